@@ -3,6 +3,7 @@
 #include "engine/operations/text/Typing.h"
 #include "platform/HookRegistry.h"
 
+#include "engine/model/document/BulletPictures.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/PostActions.h"
 #include "engine/model/formats/Style.h"
@@ -334,7 +335,8 @@ bool NearRange(int32_t p, const std::vector<TDocRange>& ranges, int32_t distance
 bool ListQualifiesToContinue(TDoc& doc, TObjHandle candidate, const TAutoList& definition,
                              const std::vector<TDocRange>& ranges, bool headerFooter) {
   const TAutoList* list = doc.List(candidate);
-  if (list == nullptr || !list->IsEqualTo(definition, 0) || IsListUsedByStyle(doc, candidate)) return false;
+  if (list == nullptr || !list->IsEqualTo(definition, 0, BulletPicturesEqualIn(doc)) || IsListUsedByStyle(doc, candidate))
+    return false;
   if (list->HasNoNumberedLevel() || headerFooter) return true;
   const std::vector<int32_t> pars = ListParagraphIndexes(doc, candidate, ListScope::MainAndNotes);
   for (int32_t p : pars)

@@ -10,6 +10,7 @@
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/undo/ObjectSubOperations.h"
+#include "engine/model/document/BulletPictures.h"
 
 #include <algorithm>
 #include <set>
@@ -27,18 +28,6 @@ void MarkSection(TDoc& doc, const TSection* s) {
   MarkRelayoutFrom(doc, s != nullptr ? s->FirstPar : 0);
 }
 
-// A picture bullet's shape belongs to the list definitions that name it: when a step's undo
-// takes such a definition out of the document, its pictures leave with it (flagged deleted,
-// as pictures taken out with their text are) unless a list still in the document names them
-// (a changed definition keeps its other levels' pictures), and the redo brings them back.
-bool DocumentListNamesPicture(const TDoc& doc, TObjHandle shape) {
-  for (int32_t h = 1; h <= doc.ListHandleCount(); ++h)
-    if (const TAutoList* list = doc.ListInDocument(h))
-      for (const TListLevel& level : list->Levels)
-        if (level.PictureBullet == shape) return true;
-  return false;
-}
-
 // A record dropped while it holds a definition frees that definition's pictures that only
 // the history kept (flagged deleted, named by no list of the document).
 void FreeHeldListPictures(TDoc& doc, const std::vector<TObjHandle>& pictures) {
@@ -50,13 +39,10 @@ void FreeHeldListPictures(TDoc& doc, const std::vector<TObjHandle>& pictures) {
   }
 }
 
-std::vector<TObjHandle> ListPictures(const TAutoList& list) {
-  std::vector<TObjHandle> pictures;
-  for (const TListLevel& level : list.Levels)
-    if (level.PictureBullet != kNoObject) pictures.push_back(level.PictureBullet);
-  return pictures;
-}
-
+// A picture bullet's shape belongs to the list definitions that name it: when a step's undo
+// takes such a definition out of the document, its pictures leave with it (flagged deleted,
+// as pictures taken out with their text are) unless a list still in the document names them
+// (a changed definition keeps its other levels' pictures), and the redo brings them back.
 void SetListPicturesDeleted(TDoc& doc, const TAutoList& list, bool deleted) {
   IShapeEditing* shapes = ShapeEditing();
   if (!shapes) return;
@@ -322,7 +308,7 @@ void TFormatAutoListOperation::Undo() {
 }
 
 TFormatAutoListOperation::~TFormatAutoListOperation() {
-  if (Held) FreeHeldListPictures(Doc, ListPictures(*Held));
+  if (Held) FreeHeldListPictures(Doc, BulletPicturesOf(*Held));
 }
 
 TAddedListsOperation::~TAddedListsOperation() {
@@ -330,7 +316,7 @@ TAddedListsOperation::~TAddedListsOperation() {
   std::vector<TObjHandle> pictures;
   for (const TObjHandle list : Lists) {
     if (const TAutoList* definition = Doc.List(list)) {
-      const std::vector<TObjHandle> own = ListPictures(*definition);
+      const std::vector<TObjHandle> own = BulletPicturesOf(*definition);
       pictures.insert(pictures.end(), own.begin(), own.end());
     }
     Doc.DeleteList(list);

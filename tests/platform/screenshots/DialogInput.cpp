@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -77,6 +79,16 @@ std::string ModalDialogText(const std::string& editName) {
   return label ? label->text().toStdString() : std::string();
 }
 
+TPoint TreeItemOnScreen(const std::string& treeName, int row) {
+  auto* tree = qobject_cast<QTreeWidget*>(ActiveDialogChild(treeName));
+  if (!tree || row < 0) return {-1, -1};
+  QTreeWidgetItemIterator it(tree);
+  for (int n = 0; *it && n < row; ++n) ++it;
+  if (!*it) return {-1, -1};
+  tree->scrollToItem(*it);
+  return ScreenPointOf(*tree->viewport(), tree->visualItemRect(*it).center());
+}
+
 // The server's input only reaches the server here; the program reads it when a method below
 // runs its events, so strokes can be queued before a dialog's own loop reads them.
 TDialogInput::TDialogInput() { X.AfterInput = nullptr; }
@@ -107,6 +119,12 @@ void TDialogInput::FocusUnderPointer() {
   xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
   xcb_flush(connection);
   RunEventsFor(kEventPauseMs);
+}
+
+void TDialogInput::Drag(TPoint from, TPoint to) {
+  X.Drag(from, to);
+  RunEventsFor(kEventPauseMs);
+  SettleEvents();
 }
 
 void TDialogInput::DoubleClick(TPoint screen) {

@@ -24,6 +24,11 @@ bool ModalDialogControlEnabled(const std::string& name);
 // The text the modal dialog's edit or label of this object name shows (empty without it).
 std::string ModalDialogText(const std::string& editName);
 
+// The middle of item `row` of the shown tree of this object name (the modal dialog's, else a
+// shown window's), scrolled into view; items count depth first, as a form's Value counts
+// them. {-1, -1} without such a tree or item.
+TPoint TreeItemOnScreen(const std::string& treeName, int row);
+
 // One key stroke with the modifiers held around it.
 struct TKeyStroke {
   uint32_t Keysym;
@@ -42,6 +47,8 @@ class TDialogInput {
   void FocusUnderPointer();
   void Click(TPoint screen);
   void DoubleClick(TPoint screen);
+  // The left button pressed at `from`, moved in steps to `to` and released there.
+  void Drag(TPoint from, TPoint to);
   void Key(uint32_t keysym, unsigned modifiers = XModifier::None);
   // Strokes sent to the server together, before the program reads any.
   void Keys(const std::vector<TKeyStroke>& strokes);

@@ -351,6 +351,40 @@ TEST_F(ListDialogOnDisplayTest, APictureBulletIsChosenSizedDrawnAndSaved) {
   std::filesystem::remove_all(folder);
 }
 
+// A picture chosen as the bullet and the dialog cancelled: the document keeps no shape of it
+// (nor of anything the dialog made while it ran), and nothing changed or can be undone.
+TEST_F(ListDialogOnDisplayTest, ACancelledPictureBulletLeavesNoShapeBehind) {
+  const std::string folder = test::MakeScratchFolder();
+  const std::string square = folder + "/blue-square.png";
+  platform::TSurface picture;
+  ASSERT_TRUE(picture.Allocate(20, 20));
+  for (int32_t y = 0; y < 20; ++y)
+    for (int32_t x = 0; x < 20; ++x) picture.Row(y)[x] = 0x0000FFu;
+  ASSERT_TRUE(platform::SaveSurfaceAsPng(picture, square));
+  PutCaretIn("First bullet");
+  const int32_t shapes = Doc().ShapeCount();
+  bool chosen = false;
+  int32_t shapesWhileOpen = 0;
+  TRun run;
+  test::TDialogPoller dialogs;
+  ASSERT_TRUE(RunListDialog(
+      run,
+      [&] {
+        dialogs.WhenUp("OpenDialog", [&] { test::TypeIntoModalChild("fileNameEdit", platform::Utf8ToUtf16(square)); },
+                       nullptr, [&] { Input.Key(XKey::Return); });
+        Input.ClickChild("PictureBtn");
+        chosen = test::SettleUntil([&] { return test::ModalDialogControlEnabled("BulPicSizeBtn"); }, 5000);
+        shapesWhileOpen = Doc().ShapeCount();
+      },
+      platform::kCancelButton));
+  EXPECT_TRUE(chosen);
+  EXPECT_GT(shapesWhileOpen, shapes) << "the chosen picture is a shape while the dialog runs";
+  EXPECT_EQ(Doc().ShapeCount(), shapes);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  EXPECT_FALSE(CanUndo(Doc()));
+  std::filesystem::remove_all(folder);
+}
+
 // The gallery's buttons: the list edited goes into the gallery and out again after the
 // question; the default bulleted list cannot be deleted. Gallery changes stay whatever closes
 // the dialog, and closing it leaves the document as it was.

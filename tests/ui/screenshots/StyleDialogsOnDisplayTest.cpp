@@ -9,6 +9,7 @@
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/settings/OptionRecords.h"
+#include "platform/CaptionWeight.h"
 #include "platform/Forms.h"
 #include "platform/Process.h"
 #include "platform/ProgramRun.h"
@@ -22,6 +23,7 @@
 #include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/OfficeText.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/dialogs/styles/StyleListDialog.h"
@@ -157,7 +159,8 @@ TRect StyleRowInk(const platform::TSurface& shot, const TRect& row) {
 
 class StyleDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
-  StyleDialogsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/style_dialogs.rtf") {}
+  explicit StyleDialogsOnDisplayTest(std::string fixture = "data/rtf/style_dialogs.rtf")
+      : TDialogsOnDisplayTest(std::move(fixture)) {}
   void SetUp() override {
     TDialogsOnDisplayTest::SetUp();
     if (HasFatalFailure()) return;
@@ -310,6 +313,118 @@ TEST_F(StyleDialogsOnDisplayTest, TheEditorsListButtonGivesTheStyleAList) {
   ExpectOneUndoRestores();
 }
 
+// Format > Style, "Quote" chosen and modified: Ctrl+Shift+F9 pressed in the editor's hot-key
+// box becomes the style's key when both dialogs close with OK. A click into the text, Ctrl+End
+// and the key give the last paragraph "Quote" as one step, which one Undo takes back byte for
+// byte and which, redone, the office suite reads from the saved file.
+TEST_F(StyleDialogsOnDisplayTest, AStylesHotKeyPressedInTheTextAppliesTheStyle) {
+  GeneralOptions().Flags &= ~kGeneralFlagsStyleDialogList;
+  const THotKeyCode key = MakeHotKeyValue(platform::ShiftState::Ctrl | platform::ShiftState::Shift, 0x78);
+  ASSERT_LT(GetHotKeyManager()->FindCommand(key), 0);
+  TRun list, editor;
+  RunDialog(list, "EditStyleListForm", [&] { OpenStyleDialog(); },
+            [&] {
+              // The tree: Normal, heading 1, Quote and Quote Small below it.
+              Input.ChooseItem("StyleTree", 2);
+              RunDialog(editor, "EditStyleForm", [&] { Input.ClickChild("EditBtn"); },
+                        [&] {
+                          Input.ClickChild("HotKeyEdt");
+                          Input.Key(kKeyF9, XModifier::Ctrl | XModifier::Shift);
+                        },
+                        [&] { Input.ClickChild(platform::kOKButton); });
+            },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(list.Scripted && editor.Scripted);
+  ASSERT_NE(StyleNamed("Quote"), nullptr);
+  ASSERT_EQ(StyleNamed("Quote")->HotKey, key) << HotKeyToText(StyleNamed("Quote")->HotKey);
+  const Bytes keyed = test::SavedRtfOf(Doc());
+
+  // The user's click into the text, as after any dialog, gives the document the keyboard;
+  // Ctrl+End takes the caret into the last paragraph.
+  PutCaretIn("Last line.");
+  const int32_t lastLine = Doc().Caret.Par;
+  PutCaretIn("A quoted line.");
+  const TPoint inside = Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 3});
+  Input.MoveTo(inside);
+  Input.FocusUnderPointer();
+  Input.Click(inside);
+  Input.Key(XKey::End, XModifier::Ctrl);
+  ASSERT_TRUE(test::SettleUntil([&] { return Doc().Caret.Par == lastLine; }, 5000)) << Doc().Caret.Par;
+  Input.Key(kKeyF9, XModifier::Ctrl | XModifier::Shift);
+  ASSERT_TRUE(test::SettleUntil([&] { return CaretStyle() == Doc().Styles.IndexOfName(u"Quote"); }, 5000))
+      << CaretStyle();
+
+  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), keyed);
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  ASSERT_TRUE(ExecuteCommand(kSaveCommand));
+  const TOfficeStyles office(Doc().FileName);
+  EXPECT_EQ(office.StyleOfParagraph("Last line."), "Quote");
+}
+
+// A document whose "Steps" style numbers its paragraphs; "Tasks" has no list.
+class StyleListFormatOnDisplayTest : public StyleDialogsOnDisplayTest {
+ protected:
+  StyleListFormatOnDisplayTest() : StyleDialogsOnDisplayTest("data/rtf/style_lists.rtf") {}
+};
+
+// Format > Style, "Tasks" modified: the editor's List button opens the List dialog with the
+// "Style-controlled list formats" tab, which offers the list "Steps" uses. Associating
+// "Tasks" with it (after a word of caution naming the style) and OK in all three dialogs
+// make "Tasks" number its paragraphs in the same list as one step: one Undo gives the file
+// back byte for byte, and after Redo the office suite reads the task numbered after the steps.
+TEST_F(StyleListFormatOnDisplayTest, TheStyleEditorAssociatesAStyleWithAnotherStylesList) {
+  GeneralOptions().Flags &= ~kGeneralFlagsStyleDialogList;
+  Boxes->Boxes->Script = {ModalResult::OK};
+  const int32_t stepsList = GetParFormatField(StyleNamed("Steps")->ParFormat, TParProp::List);
+  ASSERT_GT(stepsList, 0);
+  bool styleTab = false;
+  TRun list, editor, lists;
+  RunDialog(list, "EditStyleListForm", [&] { OpenStyleDialog(); },
+            [&] {
+              // The tree: Normal, then Steps and Tasks based on it.
+              Input.ChooseItem("StyleTree", 2);
+              RunDialog(editor, "EditStyleForm", [&] { Input.ClickChild("EditBtn"); },
+                        [&] {
+                          RunDialog(lists, "ListForm", [&] { Input.ClickChild("ListBtn"); },
+                                    [&] {
+                                      styleTab = test::ModalDialogControlEnabled("GalleryTabCtrl");
+                                      Input.ClickTab("GalleryTabCtrl", 1);
+                                      Input.ClickChild("GalleryBx");
+                                      Input.Key(XKey::Home);
+                                      Input.ClickChild("AssocBtn");
+                                      test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+                                    },
+                                    [&] { Input.ClickChild(platform::kOKButton); });
+                        },
+                        [&] { Input.ClickChild(platform::kOKButton); });
+            },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(list.Scripted && editor.Scripted && lists.Scripted);
+  SaveStyleShot(lists.Shot, "style_list_format_associated");
+  EXPECT_TRUE(styleTab);
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 1u);
+  EXPECT_NE(Boxes->Boxes->Shown[0].Text.find("You have associated the \"Tasks\" style with the highlighted list format."),
+            std::string::npos)
+      << Boxes->Boxes->Shown[0].Text;
+  Boxes->Boxes->Shown.clear();
+  const TStyle* tasks = StyleNamed("Tasks");
+  ASSERT_NE(tasks, nullptr);
+  EXPECT_EQ(GetParFormatField(tasks->ParFormat, TParProp::List), stepsList);
+  EXPECT_EQ(GetParFormatField(tasks->ParFormat, TParProp::ListLevel), 0);
+  PutCaretIn("A task to list.");
+  EXPECT_EQ(GetParFormatField(Doc().Paragraph(Doc().Caret.Par).Format, TParProp::List), stepsList);
+
+  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  ASSERT_TRUE(ExecuteCommand(kSaveCommand));
+  const test::TOfficeText office(Doc().FileName);
+  std::string all;
+  for (const std::string& line : office.Lines) all += line + "\n";
+  EXPECT_NE(all.find("3. A task to list."), std::string::npos) << all;
+}
+
 // Deleting "Quote" from the Style dialog, answering No to the question about its derived
 // style, keeps "Quote Small", now based on Normal; its paragraphs keep their looks.
 TEST_F(StyleDialogsOnDisplayTest, DeletingAStyleAloneRebasesItsDerivedStyles) {
@@ -394,6 +509,43 @@ TEST_F(StyleDialogsOnDisplayTest, TheStylesPanelDrawsTheStylesPreviewsAndApplies
   const TRect smallRow = list.ItemRect(rowOf("Quote Small"));
   Input.DoubleClick(panel.Gallery().ClientToScreen({smallRow.Left + 20, (smallRow.Top + smallRow.Bottom) / 2}));
   ASSERT_TRUE(test::SettleUntil([&] { return CaretStyle() == Doc().Styles.IndexOfName(u"Quote Small"); }, 5000));
+  ExpectOneUndoRestores();
+}
+
+// The Styles panel's tree (Normal; heading 1 and Quote below it; Quote Small below Quote):
+// "Quote Small" dragged onto "heading 1" takes it as its base as one step, and its paragraph
+// follows; Undo gives the file back byte for byte. Drops onto the style itself, onto its
+// present base and onto a style based on it are refused and change nothing.
+TEST_F(StyleDialogsOnDisplayTest, AStyleDraggedOntoAnotherInThePanelsTreeIsRebased) {
+  GeneralOptions().Flags &= ~kGeneralFlagsStylePanelList;
+  ShowBoardPanel(BoardPanel::Styles);
+  TStylePanel& panel = *StylePanelIfMade();
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }, 5000));
+  ASSERT_TRUE(panel.Form().Visible("StyleTree"));
+  const int32_t heading = Doc().Styles.IndexOfName(u"heading 1"), quote = Doc().Styles.IndexOfName(u"Quote");
+  const int32_t small = Doc().Styles.IndexOfName(u"Quote Small");
+  ASSERT_GE(heading, 0);
+  const struct {
+    const char* Name;
+    int From, To;  // tree rows
+  } refused[] = {{"onto itself", 3, 3}, {"onto its own base", 3, 2}, {"onto a style based on it", 2, 3}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Name);
+    const TPoint from = test::TreeItemOnScreen("StyleTree", c.From), to = test::TreeItemOnScreen("StyleTree", c.To);
+    ASSERT_GE(from.X, 0);
+    Input.Drag(from, {to.X + 4, to.Y});
+    test::SettleEvents();
+    EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+    EXPECT_FALSE(CanUndo(Doc()));
+  }
+
+  Input.Drag(test::TreeItemOnScreen("StyleTree", 3), test::TreeItemOnScreen("StyleTree", 1));
+  ASSERT_TRUE(test::SettleUntil([&] { return Doc().Styles[small].BasedOn == heading; }, 5000))
+      << Doc().Styles[small].BasedOn;
+  EXPECT_EQ(Doc().Styles[quote].BasedOn, 0);
+  // The tree shows it below its new base: Normal, heading 1, Quote Small, Quote.
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4 && panel.Rows()[2].Index == small; }, 5000));
+  EXPECT_EQ(panel.Rows()[2].Depth, 2);
   ExpectOneUndoRestores();
 }
 
@@ -529,14 +681,14 @@ class FormatPaletteOnDisplayTest : public StyleDialogsOnDisplayTest {
   void SetUp() override {
     StyleDialogsOnDisplayTest::SetUp();
     if (HasFatalFailure()) return;
-    // The palette of the fixture: Plain, Big Bold, Red Italic (Ctrl+Shift+F9) and Small.
+    // The palette of the fixture: Plain, Big Bold, Red Italic (Ctrl+Shift+F9), Small and Boxed.
     FreeFormatPalette();
     GetOptionsHolder().Components.FormatPalette = test::ReadFixture("data/rtf/format_palette.rtf");
     HighlightPaletteItem(0);
     ShowBoardPanel(BoardPanel::FormatPalette);
     Panel = FormatPalettePanelIfMade();
     ASSERT_NE(Panel, nullptr);
-    ASSERT_TRUE(test::SettleUntil([&] { return Panel->List().List().Count() == 4; }, 5000));
+    ASSERT_TRUE(test::SettleUntil([&] { return Panel->List().List().Count() == 5; }, 5000));
   }
   void TearDown() override {
     FreeFormatPalette();
@@ -574,6 +726,19 @@ TEST_F(FormatPaletteOnDisplayTest, ThePanelDrawsEachItemAsItsTextIsLaidOut) {
   bold[TCharProp::Bold] = 1;
   bold[TCharProp::Size] = 28;
   EXPECT_NEAR(big.Width(), LaidOutTextWidth(u"Big Bold", bold), 3);
+}
+
+// The panel heads its list with "Formats:" in bold. "Boxed", an item with paragraph
+// borders, double-clicked with "Last line." selected gives the paragraph those borders as
+// one step.
+TEST_F(FormatPaletteOnDisplayTest, TheLabelIsBoldAndAnItemsParagraphBordersAreApplied) {
+  EXPECT_TRUE(platform::CaptionBold(Panel->Form(), "FormatsLbl"));
+  SelectParagraphText("Last line.");
+  const int32_t lastLine = Doc().Caret.Par;
+  Input.DoubleClick(RowOnScreen(4));
+  ASSERT_TRUE(test::SettleUntil(
+      [&] { return GetParFormatField(Doc().Paragraph(lastLine).Format, TParProp::Borders) > 0; }, 5000));
+  ExpectOneUndoRestores();
 }
 
 // "Last line." selected and "Big Bold" double-clicked: the text is bold at 14 points, one

@@ -1,5 +1,6 @@
 #include "ui/dialogs/numbering/ListForm.h"
 
+#include "engine/model/document/BulletPictures.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/ParFormat.h"
 #include "engine/model/formats/Style.h"
@@ -293,6 +294,7 @@ TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
         return spec;
       }())),
       Doc(doc),
+      FirstNewShape(doc.ShapeHandleCount() + 1),
       Request(request),
       Bound(*Form_) {
   platform::TForm& f = *Form_;
@@ -422,7 +424,15 @@ TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
   Refresh();
 }
 
-TListForm::~TListForm() = default;
+// The bullet pictures the dialog made in the document (a chosen picture, the gallery's lists
+// copied in) belong to no list unless OK handed them out: they go with the dialog.
+TListForm::~TListForm() {
+  std::vector<TObjHandle> made;
+  for (TObjHandle shape = FirstNewShape; shape <= Doc.ShapeHandleCount(); ++shape)
+    if (std::find(HandedOutPictures.begin(), HandedOutPictures.end(), shape) == HandedOutPictures.end())
+      made.push_back(shape);
+  FreeUnnamedBulletPictures(Doc, made);
+}
 
 TAutoList* TListForm::CurrentList() const {
   return Current >= 0 ? Working[static_cast<size_t>(Current)].get() : nullptr;
@@ -1011,6 +1021,7 @@ TListDialogResult TListForm::TakeResult() {
   TListDialogResult result;
   if (Current >= 0) result.List = std::move(Working[static_cast<size_t>(Current)]);
   if (result.List) result.Associated = Associated;
+  if (result.List) HandedOutPictures = BulletPicturesOf(*result.List);
   result.Level = Current == 2 ? Level : 0;
   if (Form_->HasControl("ApplyCmbBx") && Form_->Visible("ApplyCmbBx"))
     result.Scope = Form_->Value("ApplyCmbBx") == 1 ? TListApplyScope::WholeList : TListApplyScope::Selection;
@@ -1018,15 +1029,20 @@ TListDialogResult TListForm::TakeResult() {
 }
 
 TObjHandle ListForDefinition(TDoc& doc, const TAutoList& definition) {
+  const TBulletPicturesEqual samePictures = BulletPicturesEqualIn(doc);
   for (int32_t handle = 1; handle <= doc.ListHandleCount(); ++handle)
     if (const TAutoList* list = doc.ListInDocument(handle))
-      if (list->IsEqualTo(definition, 0)) return handle;
+      if (list->IsEqualTo(definition, 0, samePictures)) {
+        // The list found shows the same pictures: copies made for the definition go.
+        FreeUnnamedBulletPictures(doc, BulletPicturesOf(definition));
+        return handle;
+      }
   return doc.AddList(CloneAutoList(definition));
 }
 
-std::vector<TObjHandle> StyleLinkedLists(TDoc& doc, int32_t styleIndex) {
+std::vector<TObjHandle> StyleLinkedLists(TDoc& doc, const TStyleList& styles, int32_t styleIndex) {
   std::vector<TObjHandle> lists;
-  for (int32_t i = 0; const TStyle* style = doc.Styles.At(i); ++i) {
+  for (int32_t i = 0; const TStyle* style = styles.At(i); ++i) {
     const int32_t list = GetParFormatField(style->ParFormat, TParProp::List);
     if (i == styleIndex || list <= 0 || list == kUndefined32 || !doc.List(list)) continue;
     if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);

@@ -27,6 +27,7 @@
 namespace qlx {
 
 class TDoc;
+class TStyleList;
 
 // Flags of ExecuteListDialog.
 namespace ListDialogFlag {
@@ -144,6 +145,8 @@ class TListForm {
 
   std::unique_ptr<platform::TForm> Form_;
   TDoc& Doc;
+  TObjHandle FirstNewShape;  // shapes from here on were made while the dialog ran
+  std::vector<TObjHandle> HandedOutPictures;
   TListDialogRequest Request;
   std::array<std::unique_ptr<TAutoList>, 3> Working;
   int Current = -1;  // the kind shown; -1: no list
@@ -165,12 +168,14 @@ class TListForm {
   std::vector<TObjHandle> StyleItems;  // the style tab's items, as lists of the document
 };
 
-// The lists the other paragraph styles of the document use, each once, in style order: the
-// style-controlled list formats the style `styleIndex` may be associated with.
-std::vector<TObjHandle> StyleLinkedLists(TDoc& doc, int32_t styleIndex);
+// The lists of the document the other paragraph styles of `styles` (the document's list or
+// a working copy of it) use, each once, in style order: the style-controlled list formats the
+// style `styleIndex` may be associated with.
+std::vector<TObjHandle> StyleLinkedLists(TDoc& doc, const TStyleList& styles, int32_t styleIndex);
 
-// A list of the document equal to the definition, else a new copy of it added to the
-// document: what a list chosen in the dialog becomes.
+// A list of the document equal to the definition (picture bullets compared by their
+// pictures), else a new copy of it added to the document: what a list chosen in the dialog
+// becomes. Picture copies the definition made are freed when an equal list is found.
 TObjHandle ListForDefinition(TDoc& doc, const TAutoList& definition);
 
 // Runs the dialog modally; true on OK with the result filled.

@@ -1,6 +1,9 @@
 #include "ui/dialogs/styles/StyleCommands.h"
 
+#include "engine/model/document/BulletPictures.h"
 #include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/ListNumbering.h"
+#include "engine/operations/formatting/ListOperations.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/StyleOperations.h"
 #include "engine/operations/selection/SelectionModel.h"
@@ -20,6 +23,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/commands/HotKeyManager.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 
 #include <algorithm>
@@ -51,6 +55,26 @@ bool WholeCellHasStyle(TDoc& doc, int32_t par, int32_t style) {
     if (GetParFormatField(doc.Paragraph(p).Format, TParProp::Style) != style) return false;
   }
   return true;
+}
+
+// A list definition the style editor changed in place (a style-controlled list the style
+// is associated with): the definition it got.
+struct TChangedListDefinition {
+  TObjHandle List = kNoObject;
+  std::shared_ptr<const TAutoList> Definition;
+};
+
+// The definitions that differ from their copies taken before the editor ran, each put back
+// as it was: the step then changes them where Undo sees it.
+std::vector<TChangedListDefinition> TakeBackChangedLists(TDoc& doc, const std::vector<std::unique_ptr<TAutoList>>& before) {
+  std::vector<TChangedListDefinition> changed;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    TAutoList* list = doc.List(static_cast<TObjHandle>(i + 1));
+    if (!list || !before[i] || list->IsEqualTo(*before[i], 0, BulletPicturesEqualIn(doc))) continue;
+    changed.push_back({static_cast<TObjHandle>(i + 1), CloneAutoList(*list)});
+    list->Assign(*before[i]);
+  }
+  return changed;
 }
 
 }  // namespace
@@ -122,12 +146,20 @@ bool EditStyleInDocument(TDoc& doc, bool isNew) {
   }
   if (!styles.At(index)) return false;
   std::unique_ptr<TStyle> copy = TStyle::CreateCopy(&styles, styles[index]);
+  std::vector<std::unique_ptr<TAutoList>> listsBefore = CopyAutoLists(doc);
   if (!ExecuteEditStyleDialog(doc, *copy, isNew)) return false;
+  std::vector<TChangedListDefinition> changedLists = TakeBackChangedLists(doc, listsBefore);
   styles[index].Assign(*copy);
   RecognizeBuiltInStyles(styles);
   info->AddChangedStyle(index);
   const String name = styles[index].Name;
   InstallEditedStyles(doc, std::move(info));
+  for (TChangedListDefinition& changed : changedLists) {
+    TFormatAutoListArgs args;
+    args.List = changed.List;
+    args.Definition = std::move(changed.Definition);
+    PerformChained(doc, OpCode::FormatAutoList, args, DefaultUndoNameOfCode(OpCode::FormatDocumentStyles));
+  }
   HighlightStyle(doc, name);
   RefreshFormAfterCommand(doc);
   return true;
@@ -200,6 +232,33 @@ int32_t SelectParagraphsOfStyle(TDoc& doc, bool countOnly) {
   return count;
 }
 
+bool CanRebaseStyle(const TDoc& doc, int32_t style, int32_t base) {
+  return style != 0 && doc.Styles.At(base) && doc.Styles.IsValidNewBase(style, base);
+}
+
+bool RebaseStyle(TDoc& doc, int32_t style, int32_t base) {
+  if (!CanRebaseStyle(doc, style, base)) return false;
+  auto info = std::make_unique<TFormatStyleListInfo>(&doc);
+  info->Styles[style].BasedOn = base;
+  info->AddChangedStyle(style);
+  const String name = info->Styles[style].Name;
+  InstallEditedStyles(doc, std::move(info));
+  HighlightStyle(doc, name);
+  RefreshFormAfterCommand(doc);
+  return true;
+}
+
+bool ApplyStyleByHotKey(TDoc& doc, uint32_t key) {
+  const int32_t index = key != 0 ? doc.Styles.IndexOfHotKey(key) : -1;
+  if (index < 0) return false;
+  TApplyStyleArgs args;
+  args.StyleIndex = index;
+  args.Reset = true;
+  PerformOperation(doc, OpCode::ApplyStyle, args);
+  RefreshFormAfterCommand(doc);
+  return true;
+}
+
 namespace {
 
 class TStyleCommands final : public TFrontExecutor {
@@ -270,6 +329,11 @@ class TStyleCommands final : public TFrontExecutor {
 
 void InstallStyleCommands(TCommandManager& manager) {
   PutExecutorInFront<TStyleCommands>(manager, TCommandRange::Paragraph);
+  if (THotKeyManager* keys = GetHotKeyManager())
+    keys->OnStyleHotKey = [](THotKeyCode code) {
+      TDoc* doc = GetActiveDoc();
+      return doc && ApplyStyleByHotKey(*doc, code);
+    };
 
   PutCommandInFront(
       manager, CommandRangeOf(StyleCmd::ApplyTemplate), StyleCmd::ApplyTemplate, [] { return GetCommandTargetDoc() != nullptr; },

@@ -48,8 +48,19 @@ int32_t SelectParagraphsOfStyle(TDoc& doc, bool countOnly);
 // The paragraphs of a style by those rules, as ranges (when out is given); their number.
 int32_t CollectParagraphsOfStyle(TDoc& doc, int32_t style, TCompoundFragment* out);
 
+// Whether the styles panel may make `base` the style's base by a drop: not the style itself,
+// its present base or a style based on it, and never for Normal, which has no base.
+bool CanRebaseStyle(const TDoc& doc, int32_t style, int32_t base);
+// The style takes `base` as its base as one step; the text of the style and of the styles
+// based on it follows.
+bool RebaseStyle(TDoc& doc, int32_t style, int32_t base);
+
+// The style of the document with the hot key applied to the selection (the caret's paragraph
+// without one) as one step; false when no style has the key.
+bool ApplyStyleByHotKey(TDoc& doc, uint32_t key);
+
 // Puts the style commands in front of the paragraph range, and Apply Document Template in
-// front of its own (start-up).
+// front of its own; styles' hot keys reach ApplyStyleByHotKey (start-up).
 void InstallStyleCommands(TCommandManager& manager);
 
 }  // namespace qlx

@@ -3,6 +3,7 @@
 #include "ui/dialogs/numbering/ListForm.h"
 
 #include "engine/find/FormatDescription.h"
+#include "engine/model/document/BulletPictures.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/ListNumbering.h"
@@ -246,21 +247,41 @@ void TEditStyleForm::EditParagraph() {
   RefreshDescription();
 }
 
-// The style's list in the List dialog: the style takes the list chosen (an equal list of the
-// document, else a new one) and the level shown, or no list.
+// The level the List dialog shows first: the style's list level, else a heading's own level,
+// else the style's outline level.
+int32_t TEditStyleForm::ListStartLevel() const {
+  const int32_t level = GetParFormatField(Style.ParFormat, TParProp::ListLevel);
+  if (level != kUndefined32) return std::clamp(level, 0, kListLevelCount - 1);
+  if (Style.IsHeading()) return std::clamp(Style.StyleId - 1, 0, kListLevelCount - 1);
+  const int32_t outline = GetParFormatField(Style.ParFormat, TParProp::OutlineLevel);
+  return outline >= 0 && outline < kListLevelCount ? outline : 0;  // 9: body text
+}
+
+// The style's list in the List dialog, which also offers the lists the other styles use: the
+// style takes the list chosen (an equal list of the document, else a new one) and the level
+// shown, or no list. A list the style is associated with takes the edited definition, which
+// the other styles of that list follow.
 void TEditStyleForm::EditList() {
   const int32_t handle = GetParFormatField(Style.ParFormat, TParProp::List);
   const TAutoList* list = handle > 0 && handle != kUndefined32 ? Doc.List(handle) : nullptr;
-  const int32_t level = GetParFormatField(Style.ParFormat, TParProp::ListLevel);
   TListDialogRequest request;
   request.Flags = ListDialogFlag::ShowGallery | ListDialogFlag::GalleryNoListItem;
   request.Subject = list ? TListDialogSubject::List : TListDialogSubject::NoList;
   request.List = list;
-  request.Level = level == kUndefined32 ? 0 : level;
+  request.Level = ListStartLevel();
+  request.StyleName = StyleRowName(Style);
+  request.StyleLinkedLists = StyleLinkedLists(Doc, *Style.Owner, Index);
+  request.AssociatedList = list ? handle : kNoObject;
   TListDialogResult result;
   if (!ExecuteListDialog(request, Doc, result)) return;
-  SetParFormatField(Style.ParFormat, TParProp::List, result.List ? ListForDefinition(Doc, *result.List) : 0);
-  SetParFormatField(Style.ParFormat, TParProp::ListLevel, result.List ? result.Level : 0);
+  TObjHandle chosen = 0;
+  if (result.List) {
+    TAutoList* associated = result.Associated != kNoObject ? Doc.List(result.Associated) : nullptr;
+    if (associated) associated->Assign(*result.List);
+    chosen = associated ? result.Associated : ListForDefinition(Doc, *result.List);
+  }
+  SetParFormatField(Style.ParFormat, TParProp::List, chosen);
+  SetParFormatField(Style.ParFormat, TParProp::ListLevel, chosen ? result.Level : 0);
   RefreshDescription();
 }
 
@@ -383,11 +404,18 @@ void TEditStyleForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) 
 }
 
 bool ExecuteEditStyleDialog(TDoc& doc, TStyle& style, bool isNew) {
-  // The list dialog edits list definitions in place: Cancel puts them back.
+  // The list dialog edits list definitions in place: Cancel puts them back, and the lists and
+  // bullet pictures added meanwhile go.
   std::vector<std::unique_ptr<TAutoList>> lists = CopyAutoLists(doc);
+  const TObjHandle firstNewList = doc.ListHandleCount() + 1, firstNewShape = doc.ShapeHandleCount() + 1;
   TEditStyleForm form(doc, style, isNew);
   if (form.ShowModal() == platform::FormResult::OK) return true;
   RestoreAutoLists(doc, std::move(lists));
+  for (TObjHandle list = doc.ListHandleCount(); list >= firstNewList; --list)
+    if (doc.List(list)) doc.DeleteList(list);
+  std::vector<TObjHandle> shapes;
+  for (TObjHandle shape = firstNewShape; shape <= doc.ShapeHandleCount(); ++shape) shapes.push_back(shape);
+  FreeUnnamedBulletPictures(doc, shapes);
   return false;
 }
 

@@ -51,6 +51,7 @@ class TEditStyleForm : public TStdDlgForm {
   void EditParagraph();
   void EditTabs();
   void EditList();
+  int32_t ListStartLevel() const;
   void EditBorders();
   bool AcceptHotKey();
 

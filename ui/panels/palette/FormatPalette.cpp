@@ -62,9 +62,11 @@ TCharFormat PaletteSampleCharFormat(const TDoc& doc, const TStyle& item) {
   return format;
 }
 
-// Of the paragraph format the sample shows only the shading.
+// Of the paragraph format the sample shows only the borders and the shading.
 TParFormat PaletteSampleParFormat(const TStyle& item) {
   TParFormat format = UndefinedParRequest();
+  const int32_t borders = GetParFormatField(item.ParFormat, TParProp::Borders);
+  if (borders != kUndefined32 && borders > 0) SetParFormatField(format, TParProp::Borders, borders);
   const int32_t shading = GetParFormatField(item.ParFormat, TParProp::Shading);
   if (shading != kUndefined32 && shading >= 0) SetParFormatField(format, TParProp::Shading, shading);
   return format;
@@ -295,7 +297,7 @@ TCharFormat PaletteItemCharFormat(const TStyle& item) {
 
 TParFormat PaletteItemParFormat(const TStyle& item) {
   TParFormat format = item.ParFormat;
-  for (const TParProp p : {TParProp::Style, TParProp::List, TParProp::ListLevel, TParProp::Borders})
+  for (const TParProp p : {TParProp::Style, TParProp::List, TParProp::ListLevel})
     SetParFormatFieldUndefined(format, static_cast<int>(p));
   return format;
 }

@@ -11,6 +11,7 @@
 #include "foundation/settings/OptionsServices.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
+#include "platform/CaptionWeight.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/FontFormatDialog.h"
@@ -159,6 +160,7 @@ TFormatPalManager::TFormatPalManager(platform::TWindow& host) : platform::TWindo
   Form_ = std::make_unique<platform::TForm>(spec, nullptr);
   List_ = std::make_unique<TFormatPalListBox>(*this);
   List_->Attach(*Form_, "PaletteBox");
+  platform::SetCaptionBold(*Form_, "FormatsLbl", true);
   Form_->SetHint("UpBtn", "Move highlighted format up");
   Form_->SetHint("DownBtn", "Move highlighted format down");
   Form_->SetValue("PopupChkBx", PalettePopupsOn() ? 1 : 0);

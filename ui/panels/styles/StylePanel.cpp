@@ -16,6 +16,7 @@
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
+#include "platform/TreeItemDrag.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/FormatPreview.h"
 #include "ui/dialogs/styles/StyleCommands.h"
@@ -236,6 +237,19 @@ TStylePanel::TStylePanel(platform::TWindow& host) : platform::TWindow(&host, pla
   Form_->OnChange = [this](const std::string& name) {
     if (!Updating && name == "StyleTree") RowChosen(Form_->Value("StyleTree"));
   };
+  // A style dragged onto another in the tree takes it as its base.
+  platform::TTreeItemDrag drag;
+  drag.CanDrop = [this](int32_t row, int32_t target) {
+    TDoc* doc = GetActiveDoc();
+    return doc && StyleOfRow(row) && StyleOfRow(target) &&
+           CanRebaseStyle(*doc, Rows_[std::size_t(row)].Index, Rows_[std::size_t(target)].Index);
+  };
+  drag.Drop = [this](int32_t row, int32_t target) {
+    TDoc* doc = GetActiveDoc();
+    if (doc && StyleOfRow(row) && StyleOfRow(target))
+      RebaseStyle(*doc, Rows_[std::size_t(row)].Index, Rows_[std::size_t(target)].Index);
+  };
+  platform::EnableTreeItemDrag(*Form_, "StyleTree", std::move(drag));
   Form_->OnDoubleClick = [this](const std::string& name) {
     if (name == "StyleTree") RowApplied(Form_->Value("StyleTree"));
   };

@@ -2,7 +2,8 @@
 // drawn in its own formatting by the document painters, or as a tree by base style. A click
 // highlights a style for the panel's commands, a double click applies it, and with hover
 // previews on, the paragraphs of the style under the pointer are previewed in the document.
-// With pop-up descriptions on, the style under the pointer is described in its hint.
+// With pop-up descriptions on, the style under the pointer is described in its hint. In the
+// tree, a style dragged onto another takes it as its base.
 #pragma once
 
 #include "foundation/controls/ListBoxControl.h"

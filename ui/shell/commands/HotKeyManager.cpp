@@ -365,6 +365,8 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
     } else if (manager && !IsSilentWhenUnavailable(command)) {
       OptionalMessageDlg(manager->GetUnavailableReasonText(), TMsgDlgType::Information, kUnavailableMessageId);
     }
+  } else if (OnStyleHotKey && OnStyleHotKey(code)) {
+    KeyConsumed = consumed = true;
   } else if (FindComplexCommand(code, &valueList, &value) >= 0) {
     KeyConsumed = consumed = true;
     RunValueHotKey(valueList, value);

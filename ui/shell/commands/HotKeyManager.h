@@ -76,6 +76,9 @@ class THotKeyManager {
   const std::vector<TSymbolHotKey>& SymbolHotKeys() const { return Symbols; }
   void SetSymbolHotKeys(std::vector<TSymbolHotKey> keys) { Symbols = std::move(keys); }
   std::function<void(const String& font, uint16_t code)> OnSymbolHotKey;
+  // A key no symbol and no command has: the active document's style that has it is applied;
+  // answers whether one took the key. Looked at before value bindings and palette items.
+  std::function<bool(THotKeyCode code)> OnStyleHotKey;
   // A key neither a command nor a value binding has: the Format Palette item that has it is
   // used; answers whether one took the key.
   std::function<bool(THotKeyCode code)> OnPaletteHotKey;

@@ -6,6 +6,9 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/formats/ParFormat.h"
+#include "engine/operations/objects/PictureFiles.h"
+#include "platform/Surface.h"
+#include "tests/support/TestEnvironment.h"
 #include "foundation/text/NumberStyles.h"
 #include "foundation/units/MeasurementUnits.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -16,6 +19,9 @@
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace qlx {
 namespace {
@@ -160,6 +166,52 @@ TEST_F(ListFormTest, AStyleWithoutStyleControlledFormatsHasNoStyleTab) {
   EXPECT_FALSE(form.Form().HasControl("GalleryTabCtrl"));
   EXPECT_TRUE(form.Form().HasControl("GalleryLbl"));
   EXPECT_NE(form.Form().Text("NoListPanel").find("in two ways"), std::string::npos);
+}
+
+// A bulleted list whose bullet is the picture of `bytes`, made as a new shape of the document.
+std::unique_ptr<TAutoList> PictureBulletList(TDoc& doc, const std::string& bytes) {
+  std::unique_ptr<TAutoList> list = NewAutoList();
+  list->SingleLevel = 1;
+  list->Levels[0].Style = NumberStyle::Bullet;
+  list->Levels[0].PictureBullet = CreatePictureShapeFromBytes(doc, bytes, u"bullet.png", PictureType::Detect, 0);
+  EXPECT_NE(list->Levels[0].PictureBullet, kNoObject);
+  return list;
+}
+
+// The bytes of a one-pixel PNG of the colour.
+std::string OnePixelPng(uint32_t rgb) {
+  platform::TSurface pixel;
+  EXPECT_TRUE(pixel.Allocate(1, 1));
+  pixel.Row(0)[0] = rgb;
+  const std::string path = test::MakeScratchFolder() + "/pixel.png";
+  EXPECT_TRUE(platform::SaveSurfaceAsPng(pixel, path));
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A picture-bullet definition applied again finds the list the first made, though its bullet
+// is a new shape of the same picture; the shape made for nothing is freed. Another picture
+// makes another list.
+TEST_F(ListFormTest, EqualPictureBulletDefinitionsShareOneList) {
+  TDoc& doc = *GetActiveDoc();
+  const std::string red = OnePixelPng(0xFF0000), blue = OnePixelPng(0x0000FF);
+  const std::unique_ptr<TAutoList> first = PictureBulletList(doc, red);
+  const TObjHandle list = ListForDefinition(doc, *first);
+  struct TCase {
+    const char* Name;
+    const std::string& Picture;
+    bool SameList;
+  } cases[] = {{"the same picture again", red, true}, {"another picture", blue, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::unique_ptr<TAutoList> again = PictureBulletList(doc, c.Picture);
+    const TObjHandle bullet = again->Levels[0].PictureBullet;
+    const TObjHandle found = ListForDefinition(doc, *again);
+    EXPECT_EQ(found == list, c.SameList);
+    EXPECT_EQ(doc.ShapeOf(bullet) != nullptr, !c.SameList) << "a copy nobody names is freed";
+    ASSERT_NE(doc.List(found), nullptr);
+    EXPECT_NE(doc.ShapeOf(doc.List(found)->Levels[0].PictureBullet), nullptr);
+  }
 }
 
 }  // namespace

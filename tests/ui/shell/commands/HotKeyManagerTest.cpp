@@ -190,6 +190,45 @@ TEST_F(HotKeyManagerTest, ValueKeysRunTheirValueAndLeaveTheFreeList) {
   EXPECT_FALSE(offers(chords, 0x594B04));   // Ctrl+K, Y deletes the line
 }
 
+// A style's key is looked at after the commands' and before value bindings and Format
+// Palette items: a command keeps its key, a style takes one that a value or an item also has.
+TEST_F(HotKeyManagerTest, AStylesKeyComesAfterCommandsAndBeforeValuesAndPaletteItems) {
+  constexpr THotKeyCode kCtrlN = 0x4E04, kCtrlShiftJ = 0x4A05, kF11 = 0x7A00, kCtrlF11 = 0x7A04;
+  std::vector<THotKeyCode> styled, paletted;
+  const std::vector<THotKeyCode> styleKeys = {kCtrlN, kCtrlShiftJ, kF11};
+  Keys.OnStyleHotKey = [&](THotKeyCode code) {
+    if (std::find(styleKeys.begin(), styleKeys.end(), code) == styleKeys.end()) return false;
+    styled.push_back(code);
+    return true;
+  };
+  Keys.OnPaletteHotKey = [&](THotKeyCode code) {
+    paletted.push_back(code);
+    return code == kF11 || code == kCtrlF11;
+  };
+  Keys.SetValueList(0, {"Arial\t" + std::to_string(kCtrlShiftJ)});
+  const struct {
+    platform::TShiftState Shift;
+    platform::TVirtualKey Key;
+    std::vector<int32_t> Commands;
+    std::vector<THotKeyCode> Styled, Paletted;
+  } cases[] = {
+      {SS::Ctrl, 'N', {100}, {}, {}},                   // File > New keeps Ctrl+N
+      {SS::Ctrl | SS::Shift, 'J', {}, {kCtrlShiftJ}, {}}, // the style before the font value
+      {0, Vk::F1 + 10, {}, {kF11}, {}},                   // the style before the palette item
+      {SS::Ctrl, Vk::F1 + 10, {}, {}, {kCtrlF11}},        // no style: the palette item
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(HotKeyToText(MakeHotKeyValue(c.Shift, uint16_t(c.Key))));
+    Executed.clear();
+    styled.clear();
+    paletted.clear();
+    EXPECT_TRUE(Press(c.Shift, c.Key));
+    EXPECT_EQ(Executed, c.Commands);
+    EXPECT_EQ(styled, c.Styled);
+    EXPECT_EQ(paletted, c.Paletted);
+  }
+}
+
 TEST(HotKeyCodesTest, ReservedKeysAndNames) {
   const struct {
     THotKeyCode Code;
