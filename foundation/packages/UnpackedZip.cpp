@@ -151,21 +151,20 @@ bool ExpandsImplausibly(uint64_t produced, uint64_t consumed) {
   return produced > kZipExpansionFloor && produced > consumed * kMaxZipExpansion;
 }
 
-}  // namespace
-
-std::optional<Bytes> TUnpackedZip::Read(const TZipEntry& entry) {
-  std::optional<Bytes> out = Unpack(entry);
-  if (!out || Crc32(*out) != entry.Crc) return std::nullopt;
-  return out;
-}
-
-std::optional<Bytes> TUnpackedZip::Unpack(const TZipEntry& entry) {
+// The entry's bytes; with `crc`, their CRC as well, taken block by block while each block
+// is still in the cache instead of in a second pass over the whole part.
+std::optional<Bytes> InflateZipEntry(const TZipEntry& entry, uint32_t* crc) {
   Bytes out;
   if (!entry.Deflated) {
     if (entry.Data.size() != entry.UncompressedSize) return std::nullopt;
     out.assign(entry.Data);
+    if (crc) *crc = UpdateCrc32(*crc, out.data(), out.size());
   } else {
     if (ExpandsImplausibly(entry.UncompressedSize, entry.Data.size())) return std::nullopt;
+    // Room for the claimed size up to the size whose expansion is never questioned, so the
+    // parts of ordinary packages are not copied as they grow; reserved room that the stream
+    // does not fill is never touched.
+    out.reserve(std::min<size_t>(entry.UncompressedSize, kZipExpansionFloor));
     z_stream stream{};
     if (inflateInit2(&stream, -15) != Z_OK) return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.Data.data()));
@@ -181,6 +180,7 @@ std::optional<Bytes> TUnpackedZip::Unpack(const TZipEntry& entry) {
       stream.next_out = reinterpret_cast<Bytef*>(out.data() + done);
       stream.avail_out = static_cast<uInt>(block);
       status = inflate(&stream, Z_NO_FLUSH);
+      if (crc) *crc = UpdateCrc32(*crc, out.data() + done, stream.total_out - done);
       if (ExpandsImplausibly(stream.total_out, stream.total_in)) status = Z_DATA_ERROR;
     }
     // Output left over once the claimed size is reached means the header lied about it.
@@ -192,6 +192,17 @@ std::optional<Bytes> TUnpackedZip::Unpack(const TZipEntry& entry) {
   }
   return out;
 }
+
+}  // namespace
+
+std::optional<Bytes> TUnpackedZip::Read(const TZipEntry& entry) {
+  uint32_t crc = kCrc32Initial;
+  std::optional<Bytes> out = InflateZipEntry(entry, &crc);
+  if (!out || crc != entry.Crc) return std::nullopt;
+  return out;
+}
+
+std::optional<Bytes> TUnpackedZip::Unpack(const TZipEntry& entry) { return InflateZipEntry(entry, nullptr); }
 
 bool ExtractZipEntry(TUnpackedZip& zip, StringView name, const String& targetPath) {
   TZipEntry* entry = zip.Find(name);

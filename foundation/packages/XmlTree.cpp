@@ -111,6 +111,10 @@ constexpr std::array<uint8_t, 256> kXmlByteClasses = [] {
 
 uint8_t XmlByteClass(char c) { return kXmlByteClasses[static_cast<unsigned char>(c)]; }
 
+// The hash of element names (FNV-1a), byte by byte.
+constexpr uint32_t kXmlNameHashSeed = 2166136261u;
+inline uint32_t XmlNameHashStep(uint32_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * 16777619u; }
+
 // Appends a code point as UTF-16 at `out`, returning the position after it.
 char16_t* PutCodePoint(char16_t* out, uint32_t code) {
   if (code < 0x10000) {
@@ -195,6 +199,17 @@ class TArenaParser {
     const size_t start = Pos;
     const uint8_t stops = attribute ? kEndsAttributeName : kEndsElementName;
     while (Pos < In.size() && (XmlByteClass(In[Pos]) & stops) == 0) ++Pos;
+    return In.substr(start, Pos - start);
+  }
+
+  // An element's name with the hash its classification is found by, taken in the same pass
+  // over its bytes.
+  std::string_view ReadElementName(uint32_t& hash) {
+    const size_t start = Pos;
+    uint32_t h = kXmlNameHashSeed;
+    while (Pos < In.size() && (XmlByteClass(In[Pos]) & kEndsElementName) == 0)
+      h = XmlNameHashStep(h, In[Pos++]);
+    hash = h;
     return In.substr(start, Pos - start);
   }
 
@@ -283,7 +298,8 @@ class TArenaParser {
   TXmlNode* ParseStep(TXmlNode* parent, size_t depth) {
     SkipPast('<');
     if (AtEnd()) return nullptr;
-    const std::string_view name = ReadName(false);
+    uint32_t nameHash = 0;
+    const std::string_view name = ReadElementName(nameHash);
     if (name == "!--") {
       ReadComment(parent);
       return nullptr;
@@ -299,7 +315,7 @@ class TArenaParser {
     if (!CountNode()) return nullptr;
     TXmlNode* node = Tree.NewNode();
     node->Name = name;
-    node->Kind = Classify(name);
+    node->Kind = Classify(name, nameHash);
     node->PreserveSpace = parent ? parent->PreserveSpace : false;
     if (ReadAttributes(*node)) ReadContent(*node, depth);
     return node;
@@ -359,7 +375,7 @@ class TArenaParser {
         if (!CountNode()) break;
         TXmlNode* run = Tree.NewNode();
         run->Name = kMixedContentName;
-        run->Kind = Classify(kMixedContentName);
+        run->Kind = MixedContentKind();
         run->Text = ReadText('<', {});
         if (TrimsText(node)) run->Text = TrimmedSpaces(run->Text);
         Children.push_back(run);
@@ -408,12 +424,21 @@ class TArenaParser {
     Children.push_back(node);
   }
 
+  uint16_t Classify(std::string_view name) {
+    uint32_t hash = kXmlNameHashSeed;
+    for (const char c : name) hash = XmlNameHashStep(hash, c);
+    return Classify(name, hash);
+  }
+
+  uint16_t MixedContentKind() {
+    if (!MixedContentKind_) MixedContentKind_ = Classify(kMixedContentName);
+    return *MixedContentKind_;
+  }
+
   // The classifier's number for a name, from a small table of the names seen so far: a part
   // has few distinct names and millions of elements.
-  uint16_t Classify(std::string_view name) {
+  uint16_t Classify(std::string_view name, uint32_t hash) {
     if (!Opt.ClassifyName) return 0;
-    uint32_t hash = 2166136261u;
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     for (size_t probe = 0; probe < kNameSlots; ++probe) {
       TNameSlot& slot = NameSlots[(hash + probe) & (kNameSlots - 1)];
       if (slot.Name.data() == nullptr) {
@@ -456,6 +481,7 @@ class TArenaParser {
     uint16_t Kind = 0;
   };
   static constexpr size_t kNameSlots = 1024;
+  std::optional<uint16_t> MixedContentKind_;
   std::vector<TNameSlot> NameSlots = std::vector<TNameSlot>(Opt.ClassifyName ? kNameSlots : 0);
 };
 

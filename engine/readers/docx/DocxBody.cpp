@@ -133,31 +133,21 @@ void TDocxReadState::StartParagraphFormat(const TXmlNode& pPr, bool restart) {
   // In a styled table, the table's styles and the conditional formats the row, the cell and
   // the paragraph select lie under the paragraph style's paragraph properties and over its
   // character properties.
-  std::vector<const TXmlNode*> tableSources;
+  TDocxTableStyleFormats* tableFormats = nullptr;
   if (TableDepth > 0) {
     SetParFormatField(format, TParProp::TableLevel, 1);
-    if (!TableStyleNodes.empty()) tableSources = StyleSources(MergeCnfStyle(CellCnf, pPr));
+    if (!TableStyleNodes.empty() && style) tableFormats = &TableStyleFormats(MergeCnfStyle(CellCnf, pPr));
   }
   if (style) {
     MergeParFormat(format, hasChain ? StyleChainPar[static_cast<size_t>(styleIndex)] : style->ResolvedParFormat);
     MergeStyleListLevel(format, *style);
-    for (auto it = tableSources.rbegin(); it != tableSources.rend(); ++it) {
-      TParFormat source;
-      MakeParFormatUndefined(source);
-      ReadParProps(source, (*it)->ChildByName("w:pPr"), false);
-      MergeParFormat(format, source);
-    }
+    if (tableFormats) MergeParFormat(format, tableFormats->Par);
   }
   MergeParFormat(format, C.ParFmt);
   DropClearTabStops(format);
   if (style && hasChain) {
     BaseFmt = StyleChainChar[static_cast<size_t>(styleIndex)];
-    for (const TXmlNode* source : tableSources) {
-      TCharFormat over;
-      MakeCharFormatUndefined(over);
-      ReadRunProps(over, source->ChildByName("w:rPr"));
-      ApplyDefinedCharProps(BaseFmt, over);
-    }
+    if (tableFormats) ApplyDefinedCharProps(BaseFmt, TableStyleCharFormat(*tableFormats));
   } else {
     BaseFmt = style ? style->ResolvedCharFormat : C.CharFmt;
   }

@@ -66,6 +66,16 @@ struct TDocxOpenField {
   int32_t ResultLength = 0;
 };
 
+// The paragraph and character properties a styled table's sources give its paragraphs for
+// one selection of conditional formats, each lowest precedence first: every paragraph of the
+// table's cells that selects the same ones takes them from here instead of reading the
+// styles' elements again.
+struct TDocxTableStyleFormats {
+  std::vector<const TXmlNode*> Sources;
+  TParFormat Par{};
+  std::optional<TCharFormat> Char;
+};
+
 class TDocxReadState {
  public:
   TDocxReadState(TLoadContext& context, TDocxPackage& package);
@@ -160,6 +170,10 @@ class TDocxReadState {
   // The table styles and the conditional formats a cnfStyle selects, lowest precedence first.
   std::vector<const TXmlNode*> StyleSources(const std::string& cnf) const;
   std::string MergeCnfStyle(std::string inForce, const TXmlNode& props) const;
+  // What the table's styles and the conditional formats of `cnf` give a paragraph of a cell;
+  // the character properties are read when first asked for.
+  TDocxTableStyleFormats& TableStyleFormats(const std::string& cnf);
+  const TCharFormat& TableStyleCharFormat(TDocxTableStyleFormats& formats);
   void ReadTableRowWords(const TXmlNode& props, TTableRowFormat& row);
 
   // --- pictures and text boxes (DocxPictures.cpp) ---
@@ -246,6 +260,9 @@ class TDocxReadState {
   std::vector<const TXmlNode*> TableStyleNodes;
   std::array<std::vector<const TXmlNode*>, 12> ConditionalNodes;
   std::string CellCnf;
+  // The formats of the current table's styles by the conditional formats that select them
+  // (bit n: the n-th digit of a cnfStyle is "1").
+  std::unordered_map<uint16_t, TDocxTableStyleFormats> TableStyleFormatsByCnf;
   std::optional<const TXmlNode*> DefaultTableStyle;
   // The paragraph that ends the cell being read, with a cell end instead of a paragraph mark.
   const TXmlNode* CellLastParagraph = nullptr;

@@ -180,6 +180,42 @@ std::vector<const TXmlNode*> TDocxReadState::StyleSources(const std::string& cnf
   return sources;
 }
 
+TDocxTableStyleFormats& TDocxReadState::TableStyleFormats(const std::string& cnf) {
+  // Only the digits of the conditional formats select anything, so a long or odd cnfStyle
+  // shares its entry with the plain one it amounts to.
+  uint16_t selected = 0;
+  for (size_t kind = 0; kind < std::min(cnf.size(), std::size(kDocxConditionalFormats)); ++kind)
+    if (cnf[kind] == '1') selected |= static_cast<uint16_t>(1u << kind);
+  if (auto found = TableStyleFormatsByCnf.find(selected); found != TableStyleFormatsByCnf.end()) return found->second;
+  TDocxTableStyleFormats formats;
+  formats.Sources = StyleSources(cnf);
+  // Paragraph properties: each source fills what the later ones leave open.
+  MakeParFormatUndefined(formats.Par);
+  const TDocxDropCap dropCap = DropCap;  // a style's frame is no drop cap of the paragraph
+  for (auto it = formats.Sources.rbegin(); it != formats.Sources.rend(); ++it) {
+    TParFormat source;
+    MakeParFormatUndefined(source);
+    ReadParProps(source, (*it)->ChildByName("w:pPr"), false);
+    MergeParFormat(formats.Par, source);
+  }
+  DropCap = dropCap;
+  return TableStyleFormatsByCnf.emplace(selected, std::move(formats)).first->second;
+}
+
+const TCharFormat& TDocxReadState::TableStyleCharFormat(TDocxTableStyleFormats& formats) {
+  if (formats.Char) return *formats.Char;
+  // Character properties: each source goes over the ones before it.
+  TCharFormat combined;
+  MakeCharFormatUndefined(combined);
+  for (const TXmlNode* source : formats.Sources) {
+    TCharFormat over;
+    MakeCharFormatUndefined(over);
+    ReadRunProps(over, source->ChildByName("w:rPr"));
+    ApplyDefinedCharProps(combined, over);
+  }
+  return formats.Char.emplace(combined);
+}
+
 // The cell margins, width and shading of a table's properties.
 void TDocxReadState::ReadTableRowWords(const TXmlNode& props, TTableRowFormat& row) {
   static constexpr std::pair<std::string_view, size_t> kMargins[] = {
@@ -223,10 +259,12 @@ void TDocxReadState::ReadTable(const TXmlNode& tbl) {
   const TXmlNode& tblPr = tbl.ChildByName("w:tblPr");
   TableStyleNodes = TableStyleChain(tblPr);
   GatherConditionalNodes();
+  TableStyleFormatsByCnf.clear();
   const std::vector<const TXmlNode*> rows = DocxTableChildren(tbl, TDocxElement::Tr);
   for (size_t r = 0; r < rows.size(); ++r) ReadTableRow(*rows[r], tblPr, r, rows.size());
   TableStyleNodes.clear();
   GatherConditionalNodes();
+  TableStyleFormatsByCnf.clear();
   CellCnf.clear();
   Grid.clear();
   --TableDepth;

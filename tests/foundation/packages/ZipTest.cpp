@@ -226,6 +226,36 @@ TEST(ZipReader, RefusesHostileEntries) {
   }
 }
 
+// A part many inflate blocks long, packed by the zip tool: read back whole when its CRC is
+// the one stored, refused when the stored one is changed.
+TEST(ZipReader, ALongPartIsCheckedWholeAgainstItsCrc) {
+  const std::string folder = test::MakeScratchFolder();
+  std::string text;
+  for (int line = 0; text.size() < (size_t{3} << 20) + 12345; ++line)
+    text += "line " + std::to_string(line) + " holds " + std::to_string(line * 7919 % 100003) + "\n";
+  WriteFile(folder + "/long.txt", text);
+  std::string output;
+  ASSERT_EQ(RunTool("cd '" + folder + "' && zip -q long.zip long.txt", &output), 0) << output;
+  const Bytes archive = platform::ReadWholeFile(Utf8ToUtf16(folder + "/long.zip")).value_or("");
+  const size_t central = archive.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  Bytes otherCrc = archive;
+  otherCrc[central + 16] = static_cast<char>(otherCrc[central + 16] ^ 0x01);
+  const std::pair<const char*, const Bytes*> cases[] = {{"as packed", &archive}, {"CRC changed", &otherCrc}};
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    TUnpackedZip zip(*bytes, u"");
+    ASSERT_NE(zip.Find(u"long.txt"), nullptr);
+    const std::optional<Bytes> read = TUnpackedZip::Read(*zip.Find(u"long.txt"));
+    if (bytes == &archive) {
+      ASSERT_TRUE(read);
+      EXPECT_TRUE(*read == text);
+    } else {
+      EXPECT_FALSE(read);
+    }
+  }
+}
+
 TEST(ZipReader, TruncatedOrForeignDataGivesFewerEntries) {
   const Bytes archive = test::ReadFixture("foundation/fixtures/zip/comment.zip");
   for (size_t cut : {size_t{0}, size_t{3}, size_t{100}, archive.size() - 30, archive.size() - 1}) {
