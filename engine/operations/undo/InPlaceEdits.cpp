@@ -1,6 +1,8 @@
 #include "engine/operations/undo/InPlaceEdits.h"
 
+#include "engine/model/document/Doc.h"
 #include "engine/model/document/ModelConstants.h"
+#include "engine/model/paragraphs/Par.h"
 #include "engine/model/document/PostActions.h"
 #include "engine/operations/undo/Operation.h"
 
@@ -21,13 +23,24 @@ std::unordered_map<const TPostActions*, TInPlaceNote>& Notes() {
   return notes;
 }
 
+// A paragraph the document map lists: one of the main text with an outline level.
+bool IsHeadingParagraph(TDoc& doc, int32_t par) {
+  if (par < 0 || par >= doc.MainParagraphCount()) return false;
+  const int32_t level = GetParFormatField(doc.Paragraph(par).Format, TParProp::OutlineLevel);
+  return level != kUndefined32 && level != 9;
+}
+
 }  // namespace
 
 void MarkTextChangedInPlace(TDoc& doc, int32_t par) {
   TPostActions& actions = CurrentPostActions(doc);
   // The request itself, without counting as another kind.
   const bool other = Notes()[&actions].Other;
+  // Typing inside body text leaves the headings as they were, so the document map is not
+  // built again after every keystroke.
+  const bool headingsChanged = doc.ModeFlag(kHeadingsChangedModeFlag) != 0;
   MarkRelayoutFrom(doc, par);
+  if (!headingsChanged && !IsHeadingParagraph(doc, par)) doc.SetModeFlag(kHeadingsChangedModeFlag, false);
   TInPlaceNote& note = Notes()[&actions];
   note.Other = other;
   if (note.Par == kUndefined32)

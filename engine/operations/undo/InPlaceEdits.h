@@ -10,6 +10,11 @@ namespace qlx {
 class TDoc;
 class TPostActions;
 
+// Document mode flag raised by every edit that may have changed the headings (their text,
+// level or place): the document map builds its heading list again only while it is set. An
+// in-place edit of a body paragraph leaves it as it was.
+inline constexpr uint8_t kHeadingsChangedModeFlag = 210;
+
 // Asks for re-layout from the paragraph, as MarkRelayoutFrom does, and notes that only its
 // text changed in place.
 void MarkTextChangedInPlace(TDoc& doc, int32_t par);

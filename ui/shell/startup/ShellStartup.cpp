@@ -89,6 +89,7 @@
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/panels/lists/ListsPanel.h"
 #include "ui/panels/sections/SectionPanel.h"
+#include "ui/panels/docmap/DocMapPanel.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/dialogs/install/InstallToForm.h"
 #include "ui/dialogs/options/OptionsCommands.h"
@@ -381,6 +382,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   RegisterClipLibraryPanel();
   RegisterBookmarkPanel();
   RegisterSectionPanel();
+  RegisterDocMapPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
