@@ -76,6 +76,9 @@ class THotKeyManager {
   const std::vector<TSymbolHotKey>& SymbolHotKeys() const { return Symbols; }
   void SetSymbolHotKeys(std::vector<TSymbolHotKey> keys) { Symbols = std::move(keys); }
   std::function<void(const String& font, uint16_t code)> OnSymbolHotKey;
+  // Ctrl with a digit goes first to the place fast navigation keeps under the digit; false
+  // (no place) leaves the key to its hot key.
+  std::function<bool(int32_t digit)> OnCtrlDigit;
   // Hot keys bound to values of the font, font size, font colour and highlight colour
   // commands: per list, lines of the value, a tab and the decimal code. A value has at most one.
   static constexpr int kValueListCount = 4;
