@@ -3,6 +3,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/ModelConstants.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/operations/objects/ContentsAndIndex.h"
 #include "engine/model/document/PostActions.h"
 #include "engine/operations/undo/Operation.h"
 
@@ -26,8 +27,7 @@ std::unordered_map<const TPostActions*, TInPlaceNote>& Notes() {
 // A paragraph the document map lists: one of the main text with an outline level.
 bool IsHeadingParagraph(TDoc& doc, int32_t par) {
   if (par < 0 || par >= doc.MainParagraphCount()) return false;
-  const int32_t level = GetParFormatField(doc.Paragraph(par).Format, TParProp::OutlineLevel);
-  return level != kUndefined32 && level != 9;
+  return ParagraphOutlineLevel(doc, doc.Paragraph(par)) != 9;
 }
 
 }  // namespace

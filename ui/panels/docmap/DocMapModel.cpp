@@ -31,11 +31,6 @@ constexpr uint8_t kDocMapDragUndoName = 21;      // "Drag & Drop"
 constexpr uint8_t kDocMapFormatUndoName = 5;     // "format paragraph"
 constexpr uint32_t kDocMapDeleteFlags = 256;
 
-int32_t DocMapOutlineLevelOf(const TPar& par) {
-  const int32_t level = GetParFormatField(par.Format, TParProp::OutlineLevel);
-  return level == kUndefined32 || level < 0 || level > kDocMapBodyLevel ? kDocMapBodyLevel : level;
-}
-
 // The level of the built-in heading style the paragraph has (0 for "heading 1"), or -1.
 int32_t DocMapHeadingStyleLevel(const TDoc& doc, const TPar& par) {
   const TStyle* style = doc.Styles.At(GetParFormatField(par.Format, TParProp::Style));
@@ -99,7 +94,7 @@ TDocMapItems BuildHeadingList(TDoc& doc) {
   const int32_t count = doc.MainParagraphCount();
   for (int32_t p = 0; p < count; ++p) {
     TPar& par = doc.Paragraph(p);
-    const int32_t level = DocMapOutlineLevelOf(par);
+    const int32_t level = ParagraphOutlineLevel(doc, par);
     if (level == kDocMapBodyLevel) continue;
     TDocMapItem item;
     item.Text = GetNumberedParagraphText(doc, p);
@@ -231,7 +226,7 @@ int32_t HeadingBlockLength(TDoc& doc, int32_t heading, int32_t limit) {
   for (; p < end; ++p) {
     const TPar& par = doc.Paragraph(p);
     const int32_t styleLevel = DocMapHeadingStyleLevel(doc, par);
-    if ((styleLevel >= 0 && styleLevel <= limit) || DocMapOutlineLevelOf(par) <= limit) break;
+    if ((styleLevel >= 0 && styleLevel <= limit) || ParagraphOutlineLevel(doc, par) <= limit) break;
   }
   return std::max(1, p - heading);
 }
