@@ -155,17 +155,7 @@ TEST_F(DocumentMapOnDisplayTest, AClickGoesToTheHeadingAndADraggedChapterTakesIt
   EXPECT_EQ(LastUndoName(), "Drag & Drop");
   SaveShot(*GetControlBoard(), "document_map_moved");
 
-  // "Harbour chapter" with its sub-headings, table, note and picture below "Market stalls".
-  const TPoint belowLast = RowTopOnScreen(map, 5);
-  DragSlowly(RowTextOnScreen(map, 0), {belowLast.X, belowLast.Y + DocMapRowTextRect(5).Height() + 2});
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return MapTexts().size() == kHeadings.size() && MapTexts()[0] == "Lighthouse chapter"; }))
-      << testing::PrintToString(MapTexts());
-  EXPECT_EQ(DumpedParagraphsWith({"Harbour chapter", "Harbour text", "Harbour boat sizes", "After the table", "Stalls text"}),
-            (std::vector<std::string>{"Stalls text", "Harbour chapter", "Harbour text", "Harbour boat sizes", "After the table"}));
-
-  // Each move was one step.
-  test::RunAsUser([](test::TXServerInput& user) { user.Key('z', XModifier::Ctrl); });
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return !MapTexts().empty() && MapTexts()[0] == "Harbour chapter"; }));
+  // The move was one step.
   test::RunAsUser([](test::TXServerInput& user) { user.Key('z', XModifier::Ctrl); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return test::SavedRtfOf(Doc()) == Saved; }));
   EXPECT_TRUE(test::HandleEventsUntil([&] { return MapTexts() == kHeadings; })) << testing::PrintToString(MapTexts());

@@ -92,6 +92,7 @@ String NoHeadingText() { return u"<No heading in document>"; }
 TDocMapItems BuildHeadingList(TDoc& doc) {
   TDocMapItems list;
   const int32_t count = doc.MainParagraphCount();
+  list.ParagraphCount = count;
   for (int32_t p = 0; p < count; ++p) {
     TPar& par = doc.Paragraph(p);
     const int32_t level = ParagraphOutlineLevel(doc, par);
@@ -123,12 +124,14 @@ TDocMapItems& HeadingListOf(TDoc& doc) {
 
 bool RefreshHeadingList(TDoc& doc) {
   std::unique_ptr<TDocMapItems>& list = DocMapLists()[&doc];
-  if (list && doc.ModeFlag(kHeadingsChangedModeFlag) == 0) return false;
+  // A load replaces the paragraphs without edits: a list of another paragraph count is stale too.
+  if (list && doc.ModeFlag(kHeadingsChangedModeFlag) == 0 && list->ParagraphCount == doc.MainParagraphCount()) return false;
   doc.SetModeFlag(kHeadingsChangedModeFlag, false);
   TDocMapItems fresh = BuildHeadingList(doc);
   if (list && SameHeadings(*list, fresh)) {
     // The same headings, but the paragraph objects may have been replaced.
     for (int32_t i = 0; i < fresh.Count(); ++i) (*list)[i].Paragraph = fresh[i].Paragraph;
+    list->ParagraphCount = fresh.ParagraphCount;
     return false;
   }
   if (!list) {
@@ -137,6 +140,7 @@ bool RefreshHeadingList(TDoc& doc) {
   }
   // The list object stays (the map holds it); its headings are replaced, its view state kept.
   list->Items = std::move(fresh.Items);
+  list->ParagraphCount = fresh.ParagraphCount;
   list->CurrentIndex = std::min(list->CurrentIndex, list->Count() - 1);
   return true;
 }

@@ -41,6 +41,7 @@ struct TDocMapItems {
   int32_t CurrentIndex = -1;
   int32_t HorizontalScroll = 0;
   int32_t FirstVisibleRow = 0;
+  int32_t ParagraphCount = 0;  // the main text's paragraphs when the list was built
 
   int32_t Count() const { return static_cast<int32_t>(Items.size()); }
   const TDocMapItem& operator[](int32_t i) const { return Items[static_cast<std::size_t>(i)]; }
