@@ -108,7 +108,7 @@ bool TListBoxControl::OnKeyDown(const TMappedKey& key, TShiftState shift, bool) 
   FUserChange = true;
   const bool handled = FList.KeyDown(key.Key, shift);
   FUserChange = false;
-  return handled;
+  return handled || (OnUnusedKey && OnUnusedKey(key, shift));
 }
 
 void TListBoxControl::OnTimer(uint32_t id) {

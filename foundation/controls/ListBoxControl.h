@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <string>
 
 namespace qlx {
@@ -44,6 +45,10 @@ class TListBoxControl : public platform::TWindow, public platform::ICustomContro
   void OnCancelMode() override;
   bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override;
   void OnTimer(uint32_t id) override;
+
+  // Keys the list does not use go here (a panel hands them to the program's hot keys);
+  // true when taken.
+  std::function<bool(const platform::TMappedKey& key, platform::TShiftState shift)> OnUnusedKey;
 
  protected:
   // The user changed something the form should hear of.

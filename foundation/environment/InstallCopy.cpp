@@ -2,6 +2,7 @@
 
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/AppFolders.h"
+#include "foundation/environment/DesktopIntegration.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/DirectoryWalk.h"
 #include "platform/Files.h"
@@ -44,7 +45,8 @@ void AddInstallTree(const String& folder, const String& target, std::vector<TIns
 }  // namespace
 
 TInstallDirection InstallDirection() {
-  return platform::IsOnRemovableMedia(OwnExecutablePath()) ? TInstallDirection::ToComputer : TInstallDirection::ToRemovable;
+  // The start-up found out once where the program runs from.
+  return ProgramPaths.Portable ? TInstallDirection::ToComputer : TInstallDirection::ToRemovable;
 }
 
 TInstallSources RunningInstallSources() {
@@ -68,6 +70,53 @@ std::vector<TInstallCopy> PortableCopyList(const TInstallSources& from, const St
   }
   AddInstallTree(from.UserFolder, target, list);
   list.push_back({platform::IncludeTrailingSeparator(from.UserData) + u"qlx.dat", target + u"qlx.dat"});
+  return list;
+}
+
+TRegularUserFolders RegularUserFolders() {
+  TRegularUserFolders folders;
+  folders.UserFolder = platform::IncludeTrailingSeparator(platform::GetSpecialFolder(platform::SpecialFolder::Documents)) + u"Quillora/";
+  folders.UserData = platform::IncludeTrailingSeparator(platform::GetSpecialFolder(platform::SpecialFolder::UserData)) + u"Quillora/";
+  return folders;
+}
+
+namespace {
+
+// What stays with the portable copy: its program, licence, data file, settings and log
+// are handled on their own, and temporary files belong to no one.
+bool StaysWithPortableCopy(const String& name, const String& programName) {
+  static constexpr const char16_t* kOwnFiles[] = {u"License.txt", u"qlx.dat", u"Quillora.ini", u"Install.log"};
+  if (name == programName || name.ends_with(u".tmp")) return true;
+  for (const char16_t* own : kOwnFiles)
+    if (name == own) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<TInstallCopy> ComputerCopyList(const TInstallSources& from, const TRegularUserFolders& to,
+                                           const String& destination) {
+  const String target = platform::IncludeTrailingSeparator(destination);
+  const String userFolder = platform::IncludeTrailingSeparator(to.UserFolder);
+  const String programFolder = platform::IncludeTrailingSeparator(from.ProgramFolder);
+  const String programName = platform::NamePart(from.ProgramFile);
+  std::vector<TInstallCopy> list;
+  for (const platform::TDirEntry& entry : platform::ListFolder(programFolder)) {
+    const String source = programFolder + entry.Name;
+    if (entry.Kind == platform::EntryKind::Folder) {
+      // The portable copy's private temporary folder belongs to no one either.
+      if (entry.Name == u"Temp") continue;
+      // The lexicons the program ships stay beside it; the user's folders go to the user folder.
+      const String folder = (entry.Name == u"spellcheck" ? target : userFolder) + entry.Name + u"/";
+      // The folder itself first: an empty one is made too.
+      list.push_back({platform::IncludeTrailingSeparator(source), folder});
+      AddInstallTree(source, folder, list);
+    } else if (entry.Kind == platform::EntryKind::File && !StaysWithPortableCopy(entry.Name, programName)) {
+      list.push_back({source, userFolder + entry.Name});
+    }
+  }
+  list.push_back({from.ProgramFile, target + programName});
+  list.push_back({programFolder + u"qlx.dat", platform::IncludeTrailingSeparator(to.UserData) + u"qlx.dat"});
   return list;
 }
 
@@ -213,6 +262,62 @@ bool WriteInstallLog(const String& destination, const std::vector<TInstallCopy>&
     AddToInstallLog(log, folder ? kInstallMadeDir : kInstallFileCopy, folder ? ExcludeTrailingBackslash(entry.Target) : entry.Target);
   }
   return platform::ReplaceFileAtomically(logPath, log);
+}
+
+}  // namespace qlx
+
+namespace qlx {
+
+namespace {
+
+constexpr char16_t kLauncherName[] = u"Quillora Word Processor.desktop";
+
+bool AddLinesToLogFile(const String& logPath, const std::vector<std::pair<const char*, String>>& lines) {
+  std::string log = platform::ReadWholeFile(logPath).value_or("");
+  for (const auto& [prefix, path] : lines) AddToInstallLog(log, prefix, path);
+  return platform::ReplaceFileAtomically(logPath, log);
+}
+
+}  // namespace
+
+String DesktopFolder() {
+  const String home = platform::GetSpecialFolder(platform::SpecialFolder::Home);
+  const String dirs = platform::GetSpecialFolder(platform::SpecialFolder::UserConfig) + u"/user-dirs.dirs";
+  const String named = platform::ParseUserDirsValue(platform::ReadWholeFile(dirs).value_or(""), "XDG_DESKTOP_DIR", home);
+  return named.empty() ? home + u"/Desktop" : named;
+}
+
+bool FinishComputerInstall(const String& destination, const String& program, const std::vector<TInstallCopy>& made,
+                           const TRegularUserFolders& to, TComputerInstallFiles* written) {
+  const String root = platform::IncludeTrailingSeparator(destination);
+  std::vector<TInstallCopy> inDestination;
+  for (const TInstallCopy& entry : made)
+    if (entry.Target.starts_with(root)) inDestination.push_back(entry);
+  bool ok = WriteInstallLog(destination, inDestination);
+  std::vector<std::pair<const char*, String>> lines;
+  for (const TInstallCopy& entry : inDestination) {
+    const bool folder = entry.Target.ends_with(u"/");
+    lines.emplace_back(folder ? kInstallMadeDir : kInstallFileCopy, folder ? ExcludeTrailingBackslash(entry.Target) : entry.Target);
+  }
+  TComputerInstallFiles files;
+  const std::string entry = DesktopEntryText(program);
+  if (entry.empty()) return false;
+  if (RegisterFileAssociations(program)) files.MenuEntry = DesktopEntryPath();
+  const String desktop = DesktopFolder();
+  // The launcher is written only into a real folder, never through a link put in its place.
+  if (platform::CreateDirectories(desktop) && IsRealInstallFolder(desktop)) {
+    const String launcher = platform::IncludeTrailingSeparator(desktop) + kLauncherName;
+    const std::optional<platform::TFileInfo> existing = platform::GetFileInfo(launcher, platform::LinkRule::DontFollow);
+    if ((!existing || (!existing->IsLink && !existing->IsDirectory)) && platform::ReplaceFileAtomically(launcher, entry))
+      files.Launcher = launcher;
+  }
+  for (const String* file : {&files.MenuEntry, &files.Launcher})
+    if (!file->empty()) lines.emplace_back(kInstallFileCopy, *file);
+  if (!platform::CreateDirectories(ExcludeTrailingBackslash(to.UserData)) ||
+      !AddLinesToLogFile(platform::IncludeTrailingSeparator(to.UserData) + u"Install.log", lines))
+    ok = false;
+  if (written) *written = files;
+  return ok;
 }
 
 }  // namespace qlx

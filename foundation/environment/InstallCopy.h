@@ -40,6 +40,23 @@ TInstallSources RunningInstallSources();
 // target leaves the destination.
 std::vector<TInstallCopy> PortableCopyList(const TInstallSources& from, const String& destination);
 
+// Where an installation that does not run portable keeps the user's files and settings
+// (kind 4) and the data file (kind 3), whatever this copy uses.
+struct TRegularUserFolders {
+  String UserFolder;
+  String UserData;
+};
+TRegularUserFolders RegularUserFolders();
+
+// A portable copy (`from`, whose program folder holds everything) installed into this
+// computer: the program and its lexicons ("spellcheck/") into `destination`; every other
+// folder of the program folder, as a whole tree, and every other file into the regular
+// user folder, except "License.txt", "qlx.dat", "Quillora.ini", "Install.log" (the copy's own
+// uninstall log), ".tmp" files and the private "Temp" folder; the data file into the regular user data folder. The
+// settings are not copied: they are written for the installed copy, with full paths.
+std::vector<TInstallCopy> ComputerCopyList(const TInstallSources& from, const TRegularUserFolders& to,
+                                           const String& destination);
+
 // The normalised destination: trimmed, absolute, without a trailing "/"; a bare mount point
 // or the home folder gets "Quillora" appended. Empty when the text is no usable folder.
 String NormalisedInstallDestination(const String& text, const String& home);
@@ -97,5 +114,20 @@ class TInstallWorker {
 
 // Records the worker's made files and folders in the destination's log and saves it.
 bool WriteInstallLog(const String& destination, const std::vector<TInstallCopy>& made);
+
+// The finishing steps of an installation into this computer, for the installed program in
+// `destination`: the destination's log records what was made there (the user's files that
+// went to the user folder stay the user's); the desktop's menu entry and a launcher in the
+// Desktop folder are written for the program; and the regular user data folder's log, the
+// one this system's uninstaller reads, records all of it. False when a log could not be
+// saved or the program's path cannot go into a desktop entry.
+struct TComputerInstallFiles {
+  String MenuEntry;  // empty when not written
+  String Launcher;
+};
+bool FinishComputerInstall(const String& destination, const String& program, const std::vector<TInstallCopy>& made,
+                           const TRegularUserFolders& to, TComputerInstallFiles* written = nullptr);
+// The user's Desktop folder (XDG_DESKTOP_DIR, else ~/Desktop).
+String DesktopFolder();
 
 }  // namespace qlx

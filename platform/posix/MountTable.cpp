@@ -180,4 +180,51 @@ std::vector<std::string> RemovableMountPoints(const std::vector<TMountEntry>& mo
 
 std::vector<std::string> OwnRemovableMountPoints() { return RemovableMountPoints(ReadOwnMounts(), "/sys"); }
 
+namespace {
+
+bool IsNetworkFsType(std::string_view type) {
+  return type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3" || type == "smbfs" ||
+         type == "fuse.sshfs" || type == "afs" || type == "ceph" || type == "glusterfs";
+}
+
+bool IsOpticalFsType(std::string_view type) { return type == "iso9660" || type == "udf"; }
+
+bool IsSystemTree(std::string_view mountPoint) {
+  if (Contains("/run/media", mountPoint)) return false;
+  for (std::string_view tree : {"/proc", "/sys", "/dev", "/run"})
+    if (Contains(tree, mountPoint)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<TDriveMount> DriveMounts(const std::vector<TMountEntry>& mounts, const std::string& sysfsRoot,
+                                     const std::function<bool(const std::string&)>& isFolder) {
+  std::vector<TDriveMount> drives;
+  for (const TMountEntry& entry : mounts) {
+    if (IsOpticalFsType(entry.FsType) || IsSystemTree(entry.MountPoint)) continue;
+    const bool network = IsNetworkFsType(entry.FsType);
+    const bool removablePlace = IsRemovableMountPoint(entry.MountPoint);
+    if (entry.MountPoint != "/" && !network && !removablePlace && !entry.Source.starts_with("/dev/")) continue;
+    if (!isFolder(entry.MountPoint)) continue;
+    TDriveMount drive{entry.MountPoint, entry.Source, TDriveMountKind::Fixed};
+    if (network) drive.Kind = TDriveMountKind::Network;
+    else if (removablePlace || DeviceIsRemovable(sysfsRoot, entry.Major, entry.Minor)) drive.Kind = TDriveMountKind::Removable;
+    const auto same = std::find_if(drives.begin(), drives.end(),
+                                   [&](const TDriveMount& d) { return d.MountPoint == drive.MountPoint; });
+    if (same != drives.end()) *same = std::move(drive);
+    else drives.push_back(std::move(drive));
+  }
+  std::sort(drives.begin(), drives.end(),
+            [](const TDriveMount& a, const TDriveMount& b) { return a.MountPoint < b.MountPoint; });
+  return drives;
+}
+
+std::vector<TDriveMount> OwnDriveMounts() {
+  return DriveMounts(ReadOwnMounts(), "/sys", [](const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  });
+}
+
 }  // namespace qlx::platform::posix

@@ -3,6 +3,8 @@
 // lies on removable media. Internal to the POSIX backend; tests reach it directly.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +44,20 @@ bool IsOnRemovableMedia(const std::string& absolutePath);
 // The mount points of removable media in the table, in mount order, each once.
 std::vector<std::string> RemovableMountPoints(const std::vector<TMountEntry>& mounts, const std::string& sysfsRoot);
 std::vector<std::string> OwnRemovableMountPoints();
+
+// A mount the user may keep files on: the Linux form of a drive.
+enum class TDriveMountKind : uint8_t { Fixed, Removable, Network };
+struct TDriveMount {
+  std::string MountPoint;
+  std::string Source;
+  TDriveMountKind Kind = TDriveMountKind::Fixed;
+};
+// The drives of the table, sorted by mount point, each mount point once (a later mount hides
+// an earlier one): the root, file systems on block devices, network shares and removable
+// media. Optical discs (read-only by nature), the system's own trees (/proc, /sys, /dev,
+// /run except /run/media) and mounts that `isFolder` rejects (a bind-mounted file) are left out.
+std::vector<TDriveMount> DriveMounts(const std::vector<TMountEntry>& mounts, const std::string& sysfsRoot,
+                                     const std::function<bool(const std::string&)>& isFolder);
+std::vector<TDriveMount> OwnDriveMounts();
 
 }  // namespace qlx::platform::posix

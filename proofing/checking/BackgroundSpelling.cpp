@@ -29,6 +29,8 @@ constexpr std::size_t kTickHeapLimit = 0x39999996;
 // Past this one painted paragraphs give their marks back.
 constexpr std::size_t kMarksHeapLimit = 0x40000000;
 constexpr int32_t kBulkSkipParagraphs = 1025;
+// A tick's share of reading a checker's lexicons ahead of opening it.
+constexpr auto kLexiconReadSlice = std::chrono::milliseconds(8);
 
 uint64_t NowMs() {
   return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
@@ -129,8 +131,9 @@ void CompleteScan(TDoc& doc, int32_t last) {
   RequestRefresh();
 }
 
-// Opening a language's checker reads its lexicons, which takes about as long as a tick may:
-// when the text at the scan position needs a checker not yet open, opening it is the tick.
+// Opening a language's checker reads its lexicons, which takes longer than a tick may: when
+// the text at the scan position needs a checker not yet open, the ticks read its lexicons a
+// slice at a time, and the tick after the last slice opens it.
 bool OpenCheckerForScanPosition(TDoc& doc) {
   const TDocSpellingState& state = doc.Spelling;
   TSpellcheckManager& manager = GetSpellcheckManager();
@@ -138,11 +141,13 @@ bool OpenCheckerForScanPosition(TDoc& doc) {
   const int32_t language = GetLanguageAt(doc, state.ScanPar, state.ScanOffset + 1);
   if (language == kNoLanguage) return false;
   const int32_t key = SpellingLanguageKey(language);
-  const bool closed = std::any_of(manager.Spellcheckers.begin(), manager.Spellcheckers.end(), [&](const auto& checker) {
-    return checker->SettingsLoaded && !checker->IsOpen && checker->Language == key;
-  });
-  if (!closed) return false;
-  manager.GetSpellchecker(language, true);
+  // The checker GetSpellchecker would take: the last one of the language.
+  TSpellchecker* closed = nullptr;
+  for (auto it = manager.Spellcheckers.rbegin(); it != manager.Spellcheckers.rend() && !closed; ++it)
+    if ((*it)->SettingsLoaded && (*it)->Language == key) closed = it->get();
+  if (!closed || closed->IsOpen) return false;
+  if (manager.ReadLexiconsAhead(*closed, std::chrono::steady_clock::now() + kLexiconReadSlice))
+    manager.GetSpellchecker(language, true);
   return true;
 }
 

@@ -19,10 +19,20 @@ bool IsNumberWord(std::string_view text) {
   return true;
 }
 
+// The paragraph's text: the one a reading pass holds, else a copy made in `copy`. Words of a
+// pass then read one text instead of copying the paragraph once a word.
+StringView HeldOrCopiedParagraphText(TDoc& doc, int32_t par, String& copy) {
+  if (SpellcheckManagerExists() && GetSpellcheckManager().HoldingParagraphTexts)
+    return GetSpellcheckManager().ParagraphText(doc, par);
+  copy = doc.Paragraph(par).PlainText();
+  return copy;
+}
+
 }  // namespace
 
 std::string SpellWordText(TDoc& doc, const TPosLenRecord& word, int32_t language) {
-  const String text = doc.Paragraph(word.Par).PlainText();
+  String copy;
+  const StringView text = HeldOrCopiedParagraphText(doc, word.Par, copy);
   const auto from = static_cast<std::size_t>(std::clamp<int32_t>(word.Offset, 0, static_cast<int32_t>(text.size())));
   String w;
   for (std::size_t i = from; i < text.size() && i < from + static_cast<std::size_t>(word.Length); ++i) {
@@ -36,7 +46,8 @@ bool IsDoubledWordPair(TDoc& doc, const TPosLenRecord& previous, const TPosLenRe
                        std::string_view wordText, std::string_view previousText, const TSpellingCharset& charset) {
   if (wordText.size() != previousText.size() || charset.Lower(wordText) != charset.Lower(previousText)) return false;
   if (previous.Par != word.Par || IsNumberWord(previousText)) return false;
-  const String text = doc.Paragraph(word.Par).PlainText();
+  String copy;
+  const StringView text = HeldOrCopiedParagraphText(doc, word.Par, copy);
   int32_t blanks = 0;
   for (int32_t i = word.Offset - 1; i >= previous.Offset && i >= 0 && i < static_cast<int32_t>(text.size()) &&
                                     text[static_cast<std::size_t>(i)] == u' ';

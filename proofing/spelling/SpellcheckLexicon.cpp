@@ -68,17 +68,25 @@ void TSpellcheckLexicon::AddWord(std::string entry) {
 }
 
 bool TSpellcheckLexicon::LoadCompressed(std::string_view fileBytes, std::string* error) {
+  TCompressedLexiconReader reader;
+  if (!reader.Begin(fileBytes, error) || !reader.Step(UINT32_MAX, error)) return false;
+  reader.Finish(*this);
+  return true;
+}
+
+bool TCompressedLexiconReader::Begin(std::string_view fileBytes, std::string* error) {
+  *this = TCompressedLexiconReader();
   if (!LooksLikeCompressedLexicon(fileBytes)) {
     SetLexiconError(error, "not a compressed lexicon");
     return false;
   }
-  const uint32_t count = ReadLexiconU32(fileBytes, 4);
+  Count = ReadLexiconU32(fileBytes, 4);
   const uint32_t bodySize = ReadLexiconU32(fileBytes, 8);
-  const uint32_t textSize = ReadLexiconU32(fileBytes, 12);
-  const auto language = static_cast<uint16_t>(ReadLexiconU32(fileBytes, 16));
-  const bool tabData = fileBytes[20] != 0;
+  TextSize = ReadLexiconU32(fileBytes, 12);
+  Language = static_cast<uint16_t>(ReadLexiconU32(fileBytes, 16));
+  TabData = fileBytes[20] != 0;
   // Every word takes at least its terminator in the body and its zero in the text.
-  if (bodySize > kLargestLexiconBody || textSize > kLargestLexiconBody || count > bodySize || count > textSize) {
+  if (bodySize > kLargestLexiconBody || TextSize > kLargestLexiconBody || Count > bodySize || Count > TextSize) {
     SetLexiconError(error, "header sizes out of range");
     return false;
   }
@@ -87,61 +95,79 @@ bool TSpellcheckLexicon::LoadCompressed(std::string_view fileBytes, std::string*
     SetLexiconError(error, "damaged or short body");
     return false;
   }
-  const TLexiconCollation& collation = TLexiconCollation::ForLanguage(language);
-  const TSpellingCharset& charset = collation.Charset();
-  std::string text;
-  text.reserve(textSize + 4);
-  std::vector<uint32_t> starts;
-  starts.reserve(count + 1);
+  Body = std::move(*body);
+  Text.reserve(TextSize + 4);
+  Starts.reserve(Count + 1);
+  Begun = true;
+  return true;
+}
+
+bool TCompressedLexiconReader::Step(uint32_t words, std::string* error) {
+  if (!Begun) return false;
+  const TSpellingCharset& charset = TLexiconCollation::ForLanguage(Language).Charset();
+  const std::string_view b(Body);
   // Each word is built in place after the one before, whose first `shared` bytes it repeats:
   // a lexicon of a few hundred thousand words opens without a string of its own per word.
-  std::size_t previousStart = 0, previousSize = 0;
-  std::size_t at = 0;
-  const std::string_view b(*body);
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t left = words; left > 0 && Built < Count; --left, ++Built) {
     std::size_t shared = 0;
-    if (i > 0 && at < b.size() && static_cast<uint8_t>(b[at]) <= kLargestPrefixCount) {
-      shared = static_cast<uint8_t>(b[at]);
-      ++at;
+    if (Built > 0 && At < b.size() && static_cast<uint8_t>(b[At]) <= kLargestPrefixCount) {
+      shared = static_cast<uint8_t>(b[At]);
+      ++At;
     }
-    const std::size_t end = b.find(static_cast<char>(kWordEnd), at);
-    if (end == std::string_view::npos || end == at || shared > previousSize) {
+    const std::size_t end = b.find(static_cast<char>(kWordEnd), At);
+    if (end == std::string_view::npos || end == At || shared > PreviousSize) {
       SetLexiconError(error, "damaged word entry");
-      return false;
+      return Fail();
     }
-    std::string_view suffix = b.substr(at, end - at);
-    at = end + 1;
+    std::string_view suffix = b.substr(At, end - At);
+    At = end + 1;
     const bool flip = static_cast<uint8_t>(suffix.back()) == kCaseFlipMark;
     if (flip) suffix.remove_suffix(1);
-    if (text.size() + shared + suffix.size() + 1 > textSize) {
+    if (Text.size() + shared + suffix.size() + 1 > TextSize) {
       SetLexiconError(error, "words longer than the header says");
-      return false;
+      return Fail();
     }
-    const std::size_t start = text.size();
+    const std::size_t start = Text.size();
     // Within the reserved size: the bytes copied from stay where they are.
-    text.append(text.data() + previousStart, shared);
-    text.append(suffix);
-    if (flip && text.size() > start) {
-      const std::string flipped = charset.FlipFirst(std::string_view(text).substr(start));
-      if (start + flipped.size() + 1 > textSize) {
+    Text.append(Text.data() + PreviousStart, shared);
+    Text.append(suffix);
+    if (flip && Text.size() > start) {
+      const std::string flipped = charset.FlipFirst(std::string_view(Text).substr(start));
+      if (start + flipped.size() + 1 > TextSize) {
         SetLexiconError(error, "words longer than the header says");
-        return false;
+        return Fail();
       }
-      text.replace(start, std::string::npos, flipped);
+      Text.replace(start, std::string::npos, flipped);
     }
-    starts.push_back(static_cast<uint32_t>(start));
-    previousStart = start;
-    previousSize = text.size() - start;
-    text.push_back('\0');
+    Starts.push_back(static_cast<uint32_t>(start));
+    PreviousStart = start;
+    PreviousSize = Text.size() - start;
+    Text.push_back('\0');
   }
-  if (text.size() != textSize || at != b.size()) {
+  if (Built == Count && (Text.size() != TextSize || At != b.size())) {
     SetLexiconError(error, "word text size differs from the header");
-    return false;
+    return Fail();
   }
-  starts.push_back(static_cast<uint32_t>(text.size()));
-  if (tabData) std::replace(text.begin(), text.end(), '\t', '\0');
-  text.append(4, '\0');
+  return true;
+}
 
+bool TCompressedLexiconReader::Fail() {
+  Begun = false;
+  return false;
+}
+
+void TCompressedLexiconReader::Finish(TSpellcheckLexicon& lexicon) {
+  Starts.push_back(static_cast<uint32_t>(Text.size()));
+  if (TabData) std::replace(Text.begin(), Text.end(), '\t', '\0');
+  Text.append(4, '\0');
+  lexicon.TakeCompressedWords(std::move(Text), std::move(Starts), Language);
+  Begun = false;
+}
+
+void TSpellcheckLexicon::TakeCompressedWords(std::string text, std::vector<uint32_t> starts, uint16_t language) {
+  const TLexiconCollation& collation = TLexiconCollation::ForLanguage(language);
+  const TSpellingCharset& charset = collation.Charset();
+  const auto count = static_cast<uint32_t>(starts.size() - 1);
   Text = std::move(text);
   Starts = std::move(starts);
   Language_ = language;
@@ -161,7 +187,6 @@ bool TSpellcheckLexicon::LoadCompressed(std::string_view fileBytes, std::string*
   }
   BuildFirstLetterRanges(firstChars);
   BuildAlphabet();
-  return true;
 }
 
 // Words that differ only in case are neighbours in collation order, so the ranges of a

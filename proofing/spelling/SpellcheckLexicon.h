@@ -5,6 +5,7 @@
 // same file share one loaded copy through the manager's lexicon cache.
 #pragma once
 
+#include "platform/Types.h"
 #include "proofing/words/WordList.h"
 
 #include <array>
@@ -57,6 +58,8 @@ class TSpellcheckLexicon {
   bool LoadCompressed(std::string_view fileBytes, std::string* error = nullptr);
 
  private:
+  friend class TCompressedLexiconReader;
+  void TakeCompressedWords(std::string text, std::vector<uint32_t> starts, uint16_t language);
   void BuildFirstLetterRanges(const std::vector<std::string_view>& firstChars);
   void BuildAlphabet();
 
@@ -67,6 +70,36 @@ class TSpellcheckLexicon {
   std::array<int32_t, 256> First{};
   std::array<int32_t, 256> Last{};
   std::vector<std::string> Alphabet_;
+};
+
+// Reads a ".zlx" image a number of words at a time, so that opening a large lexicon can be
+// spread over short steps; LoadCompressed is the same reading done at once.
+class TCompressedLexiconReader {
+ public:
+  // Checks the header and inflates the body; false when the image is not one or is damaged.
+  bool Begin(std::string_view fileBytes, std::string* error = nullptr);
+  // Builds up to `words` more words; false when the body is damaged (the reader is then done
+  // with the image).
+  bool Step(uint32_t words, std::string* error = nullptr);
+  bool Done() const { return Begun && Built == Count; }
+  // Hands the words over to the lexicon, with their index; once Done().
+  void Finish(TSpellcheckLexicon& lexicon);
+
+ private:
+  bool Fail();
+
+  bool Begun = false;
+  uint32_t Count = 0;
+  uint32_t TextSize = 0;
+  uint16_t Language = 0;
+  bool TabData = false;
+  Bytes Body;
+  std::string Text;
+  std::vector<uint32_t> Starts;
+  uint32_t Built = 0;
+  std::size_t At = 0;
+  std::size_t PreviousStart = 0;
+  std::size_t PreviousSize = 0;
 };
 
 // True when the file starts with the compressed lexicon's magic.

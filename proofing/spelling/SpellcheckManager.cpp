@@ -36,6 +36,9 @@ void FindCheckerSettings(const String& folder, std::vector<String>& out) {
   FindFilesRecursive(folder, u"*.qsc", out, false);
 }
 
+// The words a read-ahead step builds between two looks at the clock (well under a millisecond).
+constexpr uint32_t kLexiconWordsPerStep = 4096;
+
 }  // namespace
 
 TCandidateList& SuggestionScratch() { return SpellcheckLists().Scratch; }
@@ -110,6 +113,46 @@ TSpellchecker* TSpellcheckManager::GetSpellchecker(int32_t language, bool open) 
   }
   NoteMissingLanguage(key);
   return nullptr;
+}
+
+bool TSpellcheckManager::ReadLexiconsAhead(TSpellchecker& checker, std::chrono::steady_clock::time_point deadline) {
+  if (checker.IsOpen) return true;
+  if (!ReadAhead || ReadAhead->Checker != &checker) {
+    ReadAhead = std::make_unique<TLexiconReadAhead>();
+    ReadAhead->Checker = &checker;
+  }
+  TLexiconReadAhead& ahead = *ReadAhead;
+  const std::size_t fixed = checker.FixedLexiconFiles.size();
+  while (ahead.File < fixed + checker.EditableLexiconFiles.size()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    const String path = ahead.File < fixed ? checker.FixedLexiconFiles[ahead.File] : checker.EditableLexiconFiles[ahead.File - fixed];
+    if (LexiconCache.count(path)) {
+      ahead.Reading = false;
+      ++ahead.File;
+      continue;
+    }
+    if (!ahead.Reading) {
+      // Word lists and damaged files are Open's, with its messages.
+      const std::optional<Bytes> bytes = platform::ReadWholeFile(path);
+      ahead.Reading = bytes && LooksLikeCompressedLexicon(*bytes) && ahead.Reader.Begin(*bytes);
+      if (!ahead.Reading) ++ahead.File;
+      continue;
+    }
+    if (!ahead.Reader.Step(kLexiconWordsPerStep)) {
+      ahead.Reading = false;
+      ++ahead.File;
+      continue;
+    }
+    if (!ahead.Reader.Done()) continue;
+    auto lexicon = std::make_unique<TSpellcheckLexicon>(TLexiconKind::Compressed, static_cast<uint16_t>(checker.Language));
+    ahead.Reader.Finish(*lexicon);
+    lexicon->FileName = path;
+    LexiconCache[path] = std::move(lexicon);
+    ahead.Reading = false;
+    ++ahead.File;
+  }
+  ReadAhead.reset();
+  return true;
 }
 
 void TSpellcheckManager::DiscardSpellchecker(TSpellchecker* checker) {

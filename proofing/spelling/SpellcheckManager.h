@@ -9,6 +9,7 @@
 #include "proofing/spelling/ProofingLanguages.h"
 #include "proofing/spelling/Spellchecker.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,6 +50,11 @@ class TSpellcheckManager {
   // can serve. A checker that cannot be opened is discarded with its message.
   TSpellchecker* GetSpellchecker(int32_t language, bool open);
   void DiscardSpellchecker(TSpellchecker* checker);
+  // Reads the checker's compressed lexicons into the lexicon cache a slice at a time: each
+  // call works until the deadline and goes on where the last one stopped. True once every
+  // lexicon file is read (or left to Open, which reads the other kinds): opening the checker
+  // then only takes them from the cache.
+  bool ReadLexiconsAhead(TSpellchecker& checker, std::chrono::steady_clock::time_point deadline);
   void InvalidateSpelling();
   void ReloadSpellcheckers();
 
@@ -59,7 +65,14 @@ class TSpellcheckManager {
   // otherwise it is read again on each call.
   StringView ParagraphText(const TDoc& doc, int32_t par);
   bool HoldingParagraphTexts = false;
-  void ForgetParagraphText() { TextPar = nullptr; }
+  void ForgetParagraphText() {
+    TextPar = nullptr;
+    LanguagePar = nullptr;
+  }
+  // The language at the offset as GetLanguageAt gives it. While the texts are held, the
+  // paragraph's language runs are read once and serve all its words; otherwise the tags are
+  // walked again on each call.
+  int32_t LanguageAt(TDoc& doc, int32_t par, int32_t offset);
   // Fills the caret-word fields for the document.
   void CheckWordAtCaret(TDoc& doc);
 
@@ -86,8 +99,24 @@ class TSpellcheckManager {
 
  private:
   void AddSpellcheckerFor(const String& settingsFile);
+  // The lexicon file being read ahead of opening its checker.
+  struct TLexiconReadAhead {
+    const TSpellchecker* Checker = nullptr;
+    std::size_t File = 0;
+    bool Reading = false;
+    TCompressedLexiconReader Reader;
+  };
+  std::unique_ptr<TLexiconReadAhead> ReadAhead;
   const void* TextPar = nullptr;
   String TextOfPar;
+  // The held paragraph's languages: the characters below End (and from the End before) are
+  // in Language.
+  struct TLanguageStretch {
+    int32_t End;
+    int32_t Language;
+  };
+  const void* LanguagePar = nullptr;
+  std::vector<TLanguageStretch> LanguageStretches;
 };
 
 // While it lives, the manager keeps the last paragraph text it read (a pass that only reads

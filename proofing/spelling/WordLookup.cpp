@@ -263,9 +263,11 @@ int TSpellchecker::LookupAndSuggest(std::string_view word, const TDocPos* positi
     return SpellResult::ChangeAll;
   }
   bool forbidden = false;
+  // The forbidden form, made once for all the word lists.
+  std::string probe;
   for (auto it = Lexicons.rbegin(); it != Lexicons.rend() && !forbidden; ++it) {
     if ((*it)->Kind != TLexiconKind::WordList) continue;
-    const std::string probe = !word.empty() && word[0] == '-' ? std::string(word) : "-" + std::string(word);
+    if (probe.empty()) probe = !word.empty() && word[0] == '-' ? std::string(word) : "-" + std::string(word);
     forbidden = (*it)->List.Find(probe) >= 0;
   }
   int result = SpellResult::Misspelt;

@@ -7,6 +7,7 @@
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
+#include "engine/model/paragraphs/TaggedText.h"
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/text/TextBoundaries.h"
@@ -404,6 +405,44 @@ StringView TSpellcheckManager::ParagraphText(const TDoc& doc, int32_t par) {
   return TextOfPar;
 }
 
+int32_t TSpellcheckManager::LanguageAt(TDoc& doc, int32_t par, int32_t offset) {
+  // A drop cap moves the edge rule to another character: that case keeps the full look-up.
+  if (!HoldingParagraphTexts || par < 0 || par >= doc.ParagraphCount() ||
+      (doc.Paragraph(par).Flags & ParFlag::StartsWithDropCap))
+    return GetLanguageAt(doc, par, offset);
+  const TPar& paragraph = doc.Paragraph(par);
+  if (LanguagePar != &paragraph) {
+    // The same walk as the format of one character, done once for all: a character takes the
+    // language tags before the text run that holds it, or before the first object tag at or
+    // after it.
+    LanguageStretches.clear();
+    int32_t language = DefaultCharFormat()[TCharProp::Language];
+    int32_t covered = 0;
+    auto stretchTo = [&](int32_t end) {
+      if (end <= covered) return;
+      LanguageStretches.push_back({end, language});
+      covered = end;
+    };
+    ForEachTextItem(
+        paragraph.Text.Data(), paragraph.Text.Size(),
+        [&](std::size_t, std::size_t run, int32_t pos) {
+          stretchTo(pos + static_cast<int32_t>(run));
+          return true;
+        },
+        [&](std::size_t, const TTag& tag, int32_t pos) {
+          if (IsObjectTag(tag.Kind)) stretchTo(pos + 1);
+          else if (tag.Kind == static_cast<uint8_t>(TCharProp::Language)) language = tag.Value;
+          return true;
+        });
+    LanguageStretches.push_back({INT32_MAX, language});
+    LanguagePar = &paragraph;
+  }
+  const int32_t character = std::clamp(std::clamp(offset, 0, paragraph.Length) - 1, 0, std::max(paragraph.Length - 1, 0));
+  const auto stretch = std::upper_bound(LanguageStretches.begin(), LanguageStretches.end(), character,
+                                        [](int32_t c, const TLanguageStretch& s) { return c < s.End; });
+  return stretch->Language;
+}
+
 void TSpellcheckManager::GetNextWord(TDoc& doc, const TDocPos& position, TSpellWord& word, int32_t& language) {
   word = TSpellWord{};
   word.Word.Par = position.Par;
@@ -417,7 +456,7 @@ void TSpellcheckManager::GetNextWord(TDoc& doc, const TDocPos& position, TSpellW
     if (address.Length > 0) {
       word.Word = {address.Par, address.Offset, 0, 0, address.Length};
       word.IsUrl = true;
-      language = GetLanguageAt(doc, position.Par, position.Offset);
+      language = LanguageAt(doc, position.Par, position.Offset);
       return;
     }
   }
@@ -425,11 +464,11 @@ void TSpellcheckManager::GetNextWord(TDoc& doc, const TDocPos& position, TSpellW
   // reads the words inside them.
   const bool addressesAsWords = TextBoundaryServices().TreatAddressesAsWords;
   TextBoundaryServices().TreatAddressesAsWords = false;
-  language = ForcedSpellchecker ? ForcedSpellchecker->Language : GetLanguageAt(doc, position.Par, position.Offset);
+  language = ForcedSpellchecker ? ForcedSpellchecker->Language : LanguageAt(doc, position.Par, position.Offset);
   auto parse = std::make_unique<TWordParse>(*this, doc, position, language);
   parse->Run();
   if (parse->End > parse->Start && !ForcedSpellchecker) {
-    const int32_t first = GetLanguageAt(doc, position.Par, parse->Start + 1);
+    const int32_t first = LanguageAt(doc, position.Par, parse->Start + 1);
     if (first != language) {
       language = first;
       parse = std::make_unique<TWordParse>(*this, doc, position, language);

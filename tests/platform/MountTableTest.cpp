@@ -90,5 +90,40 @@ TEST(MountTable, RemovableFlagOfBlockDevice) {
   EXPECT_FALSE(DeviceIsRemovable(sys, 0, 44));  // no block device: tmpfs and the like
 }
 
+// The drive lists are built from such a table: what a user may keep files on, each mount
+// point once, and a fixed USB disk counted as removable.
+TEST(MountTable, DrivesOfTheTable) {
+  namespace fs = std::filesystem;
+  const fs::path sys = test::MakeScratchFolder();
+  fs::create_directories(sys / "devices/pci0/usb2/2-1/block/sdb/sdb1");
+  std::ofstream(sys / "devices/pci0/usb2/2-1/block/sdb/removable") << "0\n";
+  fs::create_directories(sys / "dev/block");
+  fs::create_directory_symlink(sys / "devices/pci0/usb2/2-1/block/sdb/sdb1", sys / "dev/block/8:17");
+  constexpr char kTable[] =
+      "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+      "21 27 0:20 / /proc rw - proc proc rw\n"
+      "23 27 0:6 / /dev rw - devtmpfs devtmpfs rw\n"
+      "28 27 0:25 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+      "29 27 0:26 / /tmp rw - tmpfs tmpfs rw\n"
+      "30 27 254:0 /hosts /etc/hosts rw - ext4 /dev/vda rw\n"
+      "31 27 8:17 / /srv/backup rw - ext4 /dev/sdb1 rw\n"
+      "32 27 11:0 / /media/ann/DVD ro - iso9660 /dev/sr0 ro\n"
+      "33 27 0:40 / /mnt/share rw - cifs //server/docs rw\n"
+      "34 27 8:33 / /run/media/ann/CARD rw - vfat /dev/sdc1 rw\n"
+      "35 27 8:1 / /home rw - ext4 /dev/sda1 rw\n"
+      "36 27 8:2 / /home rw - ext4 /dev/sda2 rw\n";
+  const auto drives = DriveMounts(ParseMountInfo(kTable), sys, [](const std::string& path) { return path != "/etc/hosts"; });
+  std::vector<std::string> points;
+  for (const TDriveMount& drive : drives) points.push_back(drive.MountPoint);
+  EXPECT_EQ(points, (std::vector<std::string>{"/", "/home", "/mnt/share", "/run/media/ann/CARD", "/srv/backup"}));
+  ASSERT_EQ(drives.size(), 5u);
+  EXPECT_EQ(drives[0].Kind, TDriveMountKind::Fixed);
+  EXPECT_EQ(drives[1].Source, "/dev/sda2");  // the later mount hides the earlier
+  EXPECT_EQ(drives[2].Kind, TDriveMountKind::Network);
+  EXPECT_EQ(drives[2].Source, "//server/docs");
+  EXPECT_EQ(drives[3].Kind, TDriveMountKind::Removable);
+  EXPECT_EQ(drives[4].Kind, TDriveMountKind::Removable);  // a USB disk that says it is fixed
+}
+
 }  // namespace
 }  // namespace qlx::platform::posix

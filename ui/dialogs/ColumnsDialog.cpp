@@ -463,13 +463,27 @@ void TColumnEditForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind)
   if (ModalResult() == platform::FormResult::OK && !ValidateValEdits()) SetModalResult(platform::FormResult::None);
 }
 
+namespace {
+bool& ColumnsForSectionsPanelFlag() {
+  static bool on = false;
+  return on;
+}
+}  // namespace
+
+TColumnsForSectionsPanel::TColumnsForSectionsPanel() : Was(std::exchange(ColumnsForSectionsPanelFlag(), true)) {}
+TColumnsForSectionsPanel::~TColumnsForSectionsPanel() { ColumnsForSectionsPanelFlag() = Was; }
+bool TColumnsForSectionsPanel::Active() { return ColumnsForSectionsPanelFlag(); }
+
 bool ExecuteColumnsDialog(TDoc& doc) {
   TSectColumns block = DefaultSectColumns();
   doc.GetSelectionSectionFormat(block);
   TPageFormat page;
   doc.GetCurrentPageFormat(page);
   page = WithTextWidth(page);
-  TColumnEditForm form(block, page, doc.FillApplyToList(kColumnsScopes));
+  const TApplyScopeChoice scopes = TColumnsForSectionsPanel::Active()
+                                       ? TApplyScopeChoice{{TApplyScope::ThisSection}, TApplyScope::ThisSection}
+                                       : doc.FillApplyToList(kColumnsScopes);
+  TColumnEditForm form(block, page, scopes);
   if (form.ShowModal() != platform::FormResult::OK) return false;
   TSectColumns request = form.Working();
   // Columns show only in Print Layout.

@@ -98,4 +98,18 @@ class TColumnEditForm : public TStdDlgForm {
 // and applies the columns to the chosen scope as one undoable step. True on OK.
 bool ExecuteColumnsDialog(TDoc& doc);
 
+// While one lives, the Columns command works for the Sections panel on the caret's section:
+// "This section" is the only scope and cannot be changed.
+class TColumnsForSectionsPanel {
+ public:
+  TColumnsForSectionsPanel();
+  ~TColumnsForSectionsPanel();
+  TColumnsForSectionsPanel(const TColumnsForSectionsPanel&) = delete;
+  TColumnsForSectionsPanel& operator=(const TColumnsForSectionsPanel&) = delete;
+  static bool Active();
+
+ private:
+  bool Was;
+};
+
 }  // namespace qlx

@@ -26,6 +26,7 @@
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/BookmarkChooser.h"
+#include "ui/dialogs/IndexEntryDialog.h"
 #include "ui/document/commands/RangeObjectCommands.h"
 
 #include <algorithm>
@@ -125,20 +126,8 @@ TIndexForm::TIndexForm(TDoc& doc, const String& code, bool columnsAllowed)
   };
   Bound.Bind("ColUpDnEdt", ColumnsEdit);
   f.SetItems("TabLeaderCmbBx", {kIndexLeaderItems.begin(), kIndexLeaderItems.end()});
-  // The identifiers the document's entries use, each once, sorted.
-  std::vector<String> identifiers;
-  for (TObjHandle entry : CollectIndexEntries(doc, false))
-    if (const TField* field = doc.RangeObjectOf(entry)) {
-      const String type = ParseXEFieldCode(field->Code).EntryType;
-      if (!type.empty() && std::find(identifiers.begin(), identifiers.end(), type) == identifiers.end())
-        identifiers.push_back(type);
-    }
-  std::sort(identifiers.begin(), identifiers.end(),
-            [](const String& a, const String& b) { return platform::CompareStrings(a, b, true) < 0; });
+  f.SetItems("IDCmbBx", IndexEntryIdentifiers(doc));
   std::vector<std::string> items;
-  for (const String& id : identifiers) items.push_back(platform::Utf16ToUtf8(id));
-  f.SetItems("IDCmbBx", items);
-  items.clear();
   for (const String& name : BookmarkNamesSorted(doc)) items.push_back(platform::Utf16ToUtf8(name));
   f.SetItems("BookmarkCmbBx", items);
   Updating = false;

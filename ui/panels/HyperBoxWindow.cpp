@@ -90,6 +90,7 @@ void THyperBoxWindow::OnResize(TSize) { Relayout(); }
 void THyperBoxWindow::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint point) {
   if (button == platform::TMouseButton::Left) Box_.MouseDown(point);
   Invalidate();
+  if (button == platform::TMouseButton::Right && OnContextMenu) OnContextMenu(ClientToScreen(point));
 }
 
 void THyperBoxWindow::OnMouseUp(platform::TMouseButton button, platform::TShiftState, TPoint point) {
@@ -103,7 +104,9 @@ void THyperBoxWindow::OnDoubleClick(platform::TMouseButton button, platform::TSh
 
 void THyperBoxWindow::OnMouseMove(platform::TShiftState, TPoint point) {
   Box_.MouseMove(point);
-  SetCursor(Box_.HotLink() ? platform::TCursorShape::Hand : platform::TCursorShape::Arrow);
+  const THyperBoxHLink* hot = Box_.HotLink();
+  const bool hand = hot && (!LinkShowsHand || LinkShowsHand(*hot));
+  SetCursor(hand ? platform::TCursorShape::Hand : platform::TCursorShape::Arrow);
   const std::string hint = Box_.HintAt(point);
   SetHint(platform::Utf8ToUtf16(hint));
 }

@@ -7,6 +7,7 @@
 #include "foundation/controls/HyperBox.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <memory>
 
 namespace qlx {
@@ -25,6 +26,11 @@ class THyperBoxWindow final : public platform::TWindow {
   void ScrollLines(int32_t lines);
   // The scroll bar, or null while every line fits.
   const TScrollBarExControl* VisibleScrollBar() const;
+
+  // Whether the pointer over a link is the hand (the default) or stays the arrow.
+  std::function<bool(const THyperBoxHLink& link)> LinkShowsHand;
+  // The right button was pressed at a screen point (the owner's menu).
+  std::function<void(TPoint screen)> OnContextMenu;
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;

@@ -243,8 +243,15 @@ void FillEqualColumnWidths(TSectColumns& columns, int32_t textWidth) {
 
 void ChangePageSettings(TDoc& doc, const TPageFormat& request, const TDocRange& range) {
   auto op = std::make_unique<TChangePageParamsOperation>(doc);
-  for (TSection* s : doc.GetSectionsInRange(range)) {
-    const TPageFormat merged = MergePageRequest(s->PageFormat, request);
+  const std::vector<TSection*> inRange = doc.GetSectionsInRange(range);
+  // Mirror margins and different odd and even pages hold for the whole document (the files
+  // keep them once): the sections outside the range take these two as well.
+  TPageFormat documentWide = KeepAllPageRequest();
+  documentWide.MirrorMargins = request.MirrorMargins;
+  documentWide.FacingPages = request.FacingPages;
+  for (TSection* s : doc.SectionsInOrder()) {
+    const bool inside = std::find(inRange.begin(), inRange.end(), s) != inRange.end();
+    const TPageFormat merged = MergePageRequest(s->PageFormat, inside ? request : documentWide);
     if (SamePageSettings(merged, s->PageFormat)) continue;
     op->Sections.push_back(doc.HandleOf(s));
     op->Formats.push_back(merged);
@@ -321,6 +328,47 @@ void MergeSections(TDoc& doc, TObjHandle target, TObjHandle source) {
   InsertPlainText(doc, u"\r", markAt, 0);
   DeleteText(doc, nullptr, TDocPos{breakPar + 1, 0}, TDocPos{breakPar + 1, 1}, DeleteFlag::KeepNotes);
   doc.PopModeFlag();
+}
+
+namespace {
+
+// The section keeps its break kind and takes the rest of the other's formatting.
+void GiveSectionFormatting(TDoc& doc, TSection& to, const TSectFormatting& formatting) {
+  auto op = std::make_unique<TExchangeSectFormattingOperation>(doc);
+  op->Section = doc.HandleOf(&to);
+  op->Held = formatting;
+  op->Held.Columns.BreakKind = to.Columns.BreakKind;
+  Execute(std::move(op));
+}
+
+}  // namespace
+
+bool DeleteSection(TDoc& doc, TObjHandle section) {
+  doc.UpdateSectionBounds();
+  const std::vector<TSection*> all = doc.SectionsInOrder();
+  TSection* s = doc.SectionOf(section);
+  if (all.size() < 2 || !s || std::find(all.begin(), all.end(), s) == all.end()) return false;
+  bool refused = false;
+  if (s != all.back()) {
+    const TDocPos start{s->FirstPar, 0};
+    const bool deleted = DeleteText(doc, nullptr, start, TDocPos{s->LastPar + 1, 0}, 0, &refused);
+    doc.Caret = start;
+    return deleted && !refused;
+  }
+  TSection& previous = *all[all.size() - 2];
+  const TSectFormatting previousFormatting = GetSectFormatting(previous);
+  GiveSectionFormatting(doc, previous, GetSectFormatting(*s));
+  GiveSectionFormatting(doc, *s, previousFormatting);
+  doc.UpdateSectionBounds();
+  const int32_t previousEnd = previous.LastPar;
+  const TDocPos start{previousEnd, std::max(0, doc.Paragraph(previousEnd).Length - 1)};
+  const int32_t last = s->LastPar;
+  const TDocPos end{last, std::max(0, doc.Paragraph(last).Length - 1)};
+  // The exchange settled the formatting and the headers and footers: the deletion's own
+  // rules for them would undo it where the previous section is the first.
+  const bool deleted = DeleteText(doc, nullptr, start, end, DeleteFlag::KeepSections, &refused);
+  doc.Caret = start;
+  return deleted && !refused;
 }
 
 void RegisterSectionOperations() {

@@ -52,6 +52,12 @@ void SetSectionHeadersFooters(TDoc& doc, TObjHandle section, const std::array<in
 void FormatNotes(TDoc& doc, const TDocRange& range, const TNoteOptions& footnotes, const TNoteOptions& endnotes,
                  const TCharFormat& footnoteReference, const TCharFormat& endnoteReference);
 void MergeSections(TDoc& doc, TObjHandle target, TObjHandle source);
+// Deletes a section's paragraphs through the mark of its break; the last section, which
+// has no break, goes from the end of the paragraph before it, and the section before it
+// exchanges its formatting with it, so the text that stays keeps its own pages. The caret
+// goes to where the section was. False when the document has one section or the text
+// could not be deleted (then the caller takes back what the step recorded).
+bool DeleteSection(TDoc& doc, TObjHandle section);
 
 // The even layout of a section's columns over the text width: equal widths, each column
 // but the last followed by the spacing.

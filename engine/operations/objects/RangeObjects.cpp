@@ -294,7 +294,9 @@ void CollectFieldsInRange(TDoc& doc, const TCompoundFragment* fragment, const TD
 
 const std::vector<TObjHandle>& CollectIndexEntries(TDoc& doc, bool sorted) {
   TRangeObjectBook& book = RangeBook(doc);
-  if (book.Dirty || !book.IndexEntriesValid) {
+  // The list is kept in the order last asked for: a caller asking for the other order gets
+  // it made anew.
+  if (book.Dirty || !book.IndexEntriesValid || book.IndexEntriesSorted != sorted) {
     UpdateRangeObjects(doc);
     book.IndexEntries.clear();
     for (TObjHandle h : book.RangeList)
@@ -309,6 +311,7 @@ const std::vector<TObjHandle>& CollectIndexEntries(TDoc& doc, bool sorted) {
         return ComparePos(fa.Range.Start, fb.Range.Start) < 0;
       });
     book.IndexEntriesValid = true;
+    book.IndexEntriesSorted = sorted;
   }
   return book.IndexEntries;
 }

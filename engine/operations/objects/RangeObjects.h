@@ -49,6 +49,7 @@ class TRangeObjectBook {
   std::vector<TObjHandle> LockList;
   std::vector<TObjHandle> IndexEntries;  // XE fields; valid until the next rescan
   bool IndexEntriesValid = false;
+  bool IndexEntriesSorted = false;  // the order the list was made in
   TCompoundFragment LockedRanges;
   TCompoundFragment LockedRangesNormalized;
   // Enclosing objects at the end marks; the begin-mark one is TField::Parent.

@@ -198,7 +198,8 @@ bool IsTableTextSeparator(char16_t c, int32_t separator) {
   return c == static_cast<char16_t>(separator);
 }
 
-void InsertTable(TDoc& doc, int32_t rows, int32_t columns, bool separate, const std::vector<TTableRowFormat>* formats) {
+void InsertTable(TDoc& doc, int32_t rows, int32_t columns, bool separate, const std::vector<TTableRowFormat>* formats,
+                 const std::vector<std::vector<TCharFormat>>* cellChars) {
   rows = std::max(rows, 1);
   columns = std::clamp(columns, 1, kMaxRowCells);
   if (formats != nullptr && static_cast<int32_t>(formats->size()) < rows) formats = nullptr;
@@ -237,6 +238,10 @@ void InsertTable(TDoc& doc, int32_t rows, int32_t columns, bool separate, const 
       row->Format.CellCount = std::clamp(row->Format.CellCount, 1, kMaxRowCells);
       chars.assign(static_cast<std::size_t>(row->Format.Count()), charFormat);
       pars.assign(static_cast<std::size_t>(row->Format.Count()), parFormat);
+      if (cellChars != nullptr && static_cast<std::size_t>(r) < cellChars->size()) {
+        const std::vector<TCharFormat>& given = (*cellChars)[static_cast<std::size_t>(r)];
+        for (std::size_t c = 0; c < std::min(given.size(), chars.size()); ++c) chars[c] = given[c];
+      }
     } else {
       row->Format = NewRowFormat(defaults, r, rows, columns, charFormat, parFormat, chars, pars);
     }
@@ -463,7 +468,8 @@ void AlignTableWithPrevious(TDoc& doc, int32_t firstPar) {
 
 void RegisterTableBuildingOperations() {
   RegisterOperation<TInsertTableArgs>(OpCode::InsertTable, [](TDoc& d, const TInsertTableArgs& a) {
-    InsertTable(d, a.Rows, a.Columns, false, a.RowFormats.empty() ? nullptr : &a.RowFormats);
+    InsertTable(d, a.Rows, a.Columns, false, a.RowFormats.empty() ? nullptr : &a.RowFormats,
+                a.CellCharFormats.empty() ? nullptr : &a.CellCharFormats);
   });
   RegisterOperation<TAlignTableArgs>(OpCode::AlignTableWithPrevious,
                                      [](TDoc& d, const TAlignTableArgs& a) { AlignTableWithPrevious(d, a.FirstPar); });

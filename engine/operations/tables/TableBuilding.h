@@ -5,6 +5,7 @@
 // text or joins the table above, and a paragraph always follows it.
 #pragma once
 
+#include "engine/model/formats/CharFormat.h"
 #include "engine/model/tables/TableRow.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 
@@ -20,6 +21,9 @@ struct TInsertTableArgs final : TOperationArgs {
   int32_t Rows = 1;
   int32_t Columns = 1;
   std::vector<TTableRowFormat> RowFormats;
+  // With RowFormats: the character format each cell's text starts with, per row and cell
+  // (a row or cell not given takes the format where the table goes).
+  std::vector<std::vector<TCharFormat>> CellCharFormats;
 };
 // Code 78. Separator: 2 each paragraph is a cell, 9 tabs, else that character (45 also
 // matches every dash).
@@ -41,7 +45,8 @@ int32_t& TableToTextSeparator();
 bool IsTableTextSeparator(char16_t c, int32_t separator);
 
 // separate: the one-row table of the typing pattern, which may follow a table directly.
-void InsertTable(TDoc& doc, int32_t rows, int32_t columns, bool separate, const std::vector<TTableRowFormat>* formats);
+void InsertTable(TDoc& doc, int32_t rows, int32_t columns, bool separate, const std::vector<TTableRowFormat>* formats,
+                 const std::vector<std::vector<TCharFormat>>* cellChars = nullptr);
 void ConvertTextToTable(TDoc& doc, int32_t columns, int32_t rows, int32_t separator);
 void ConvertTableToText(TDoc& doc);
 void AlignTableWithPrevious(TDoc& doc, int32_t firstPar);

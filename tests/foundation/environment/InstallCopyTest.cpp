@@ -3,6 +3,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
+#include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,68 @@ TEST(InstallCopyTest, DestinationsGetAFolderOfTheirOwn) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(NormalisedInstallDestination(c.Typed, u"/home/ann/"), c.Expected) << platform::Utf16ToUtf8(c.Typed);
+}
+
+// A portable copy installed back into this computer: the program and its lexicons go to the
+// chosen folder, the user's files to the regular user folder, the data file to the regular
+// data folder; what belongs to the portable copy alone stays behind. The installation gets a
+// menu entry and a Desktop launcher, and the logs record them so that an uninstaller finds them.
+TEST(InstallCopyTest, APortableCopyInstalledIntoTheComputerPutsEachFileInItsRegularPlace) {
+  const test::TFakeHome home;
+  const std::string portable = home.Home + "/stick/Quillora";
+  for (const char* file : {"quillora", "spellcheck/English.qsc", "Templates/Normal.qst", "Notes.txt", "Quillora.ini",
+                           "qlx.dat", "License.txt", "Install.log", "old.tmp", "Temp/~Qor1.tmp"})
+    Write(portable + "/" + file, file);
+  fs::create_directories(portable + "/Empty");
+  const TInstallSources from = {Utf8ToUtf16(portable + "/quillora"), Utf8ToUtf16(portable), Utf8ToUtf16(portable),
+                                Utf8ToUtf16(portable)};
+  const TRegularUserFolders to = RegularUserFolders();
+  EXPECT_EQ(to.UserFolder, Utf8ToUtf16(home.Home + "/Documents/Quillora/"));
+  EXPECT_EQ(to.UserData, Utf8ToUtf16(home.Home + "/data/Quillora/"));
+  const std::string destination = home.Home + "/Programs/Quillora";
+  TInstallWorker worker(ComputerCopyList(from, to, Utf8ToUtf16(destination)));
+  ASSERT_EQ(RunWorker(worker, {}), TInstallWorker::TState::Finished);
+
+  const std::string user = home.Home + "/Documents/Quillora", data = home.Home + "/data/Quillora";
+  const struct {
+    std::string Path, Content;
+  } placed[] = {
+      {destination + "/quillora", "quillora"},
+      {destination + "/spellcheck/English.qsc", "spellcheck/English.qsc"},
+      {user + "/Templates/Normal.qst", "Templates/Normal.qst"},
+      {user + "/Notes.txt", "Notes.txt"},
+      {data + "/qlx.dat", "qlx.dat"},
+      // The portable copy's own files.
+      {user + "/Quillora.ini", "<none>"},
+      {user + "/License.txt", "<none>"},
+      {user + "/Install.log", "<none>"},
+      {user + "/old.tmp", "<none>"},
+      {user + "/quillora", "<none>"},
+      {user + "/Temp/~Qor1.tmp", "<none>"},
+  };
+  for (const auto& p : placed) EXPECT_EQ(Read(p.Path), p.Content) << p.Path;
+  EXPECT_TRUE(fs::is_directory(user + "/Empty"));
+
+  // A second installation keeps the old lines and adds none twice.
+  Write(destination + "/Install.log", "File Copy: /earlier/line\n");
+  TComputerInstallFiles files;
+  const String program = Utf8ToUtf16(destination + "/quillora");
+  ASSERT_TRUE(FinishComputerInstall(Utf8ToUtf16(destination), program, worker.Made(), to, &files));
+  ASSERT_TRUE(FinishComputerInstall(Utf8ToUtf16(destination), program, worker.Made(), to, &files));
+  EXPECT_EQ(files.Launcher, Utf8ToUtf16(home.Home + "/Desktop/Quillora Word Processor.desktop"));
+  EXPECT_NE(Read(platform::Utf16ToUtf8(files.Launcher)).find("quillora"), std::string::npos);
+  EXPECT_FALSE(files.MenuEntry.empty());
+  const std::string log = Read(destination + "/Install.log");
+  EXPECT_EQ(log.find("File Copy: /earlier/line\n"), 0u);
+  const std::string programLine = "File Copy: " + destination + "/quillora\n";
+  EXPECT_NE(log.find(programLine), std::string::npos) << log;
+  EXPECT_EQ(log.find(programLine), log.rfind(programLine));
+  // The user's files are theirs: no uninstaller removes them.
+  EXPECT_EQ(log.find(user), std::string::npos) << log;
+  const std::string regularLog = Read(data + "/Install.log");
+  for (const std::string& recorded : {programLine, "File Copy: " + platform::Utf16ToUtf8(files.Launcher) + "\n",
+                                      "File Copy: " + platform::Utf16ToUtf8(files.MenuEntry) + "\n"})
+    EXPECT_NE(regularLog.find(recorded), std::string::npos) << recorded << " in\n" << regularLog;
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ std::vector<std::string> ModalDialogListItems(const std::string& listName) {
   QWidget* dialog = QApplication::activeModalWidget();
   auto* list = dialog ? dialog->findChild<QListWidget*>(QString::fromStdString(listName)) : nullptr;
   for (int i = 0; list && i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
+  auto* box = dialog && !list ? dialog->findChild<QComboBox*>(QString::fromStdString(listName)) : nullptr;
+  for (int i = 0; box && i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
   return items;
 }
 

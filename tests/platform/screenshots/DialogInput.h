@@ -16,8 +16,8 @@ namespace qlx::test {
 // without waiting for it.
 bool DialogIsUp(const std::string& objectName);
 
-// The items of the modal dialog's list of this object name, as the user reads them (none
-// without such a dialog or list).
+// The items of the modal dialog's list or combo box of this object name, as the user reads
+// them (none without such a dialog or list).
 std::vector<std::string> ModalDialogListItems(const std::string& listName);
 // Whether the modal dialog's control of this object name takes input (false without it).
 bool ModalDialogControlEnabled(const std::string& name);

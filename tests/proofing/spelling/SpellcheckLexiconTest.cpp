@@ -120,6 +120,35 @@ TEST(SpellcheckLexicon, RefusesDamagedImages) {
     TSpellcheckLexicon lexicon(TLexiconKind::Compressed, 1033);
     EXPECT_FALSE(lexicon.LoadCompressed(c.Image));
     EXPECT_EQ(lexicon.WordCount(), 0);
+    // Read a word at a time, the damage is found as well, and the reader never reports done.
+    TCompressedLexiconReader reader;
+    bool read = reader.Begin(c.Image);
+    while (read && !reader.Done()) read = reader.Step(1);
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(reader.Done());
+  }
+}
+
+// Read in slices of any size, a lexicon comes out as read at once: words, order and the
+// first-letter ranges a lookup bisects.
+TEST(SpellcheckLexicon, ReadingInSlicesGivesTheLexiconReadAtOnce) {
+  const std::optional<Bytes> image = platform::ReadWholeFile(ProgramLexiconFolder() + u"english.zlx");
+  ASSERT_TRUE(image);
+  TSpellcheckLexicon atOnce(TLexiconKind::Compressed, 1033);
+  ASSERT_TRUE(atOnce.LoadCompressed(*image));
+  for (const uint32_t slice : {1u, 7u, 4096u, 1u << 30}) {
+    SCOPED_TRACE(slice);
+    TCompressedLexiconReader reader;
+    ASSERT_TRUE(reader.Begin(*image));
+    while (!reader.Done()) ASSERT_TRUE(reader.Step(slice));
+    TSpellcheckLexicon sliced(TLexiconKind::Compressed, 1033);
+    reader.Finish(sliced);
+    ASSERT_EQ(AllWords(sliced), AllWords(atOnce));
+    for (int b = 0; b < 256; ++b) {
+      ASSERT_EQ(sliced.FirstIndex(uint8_t(b)), atOnce.FirstIndex(uint8_t(b))) << b;
+      ASSERT_EQ(sliced.LastIndex(uint8_t(b)), atOnce.LastIndex(uint8_t(b))) << b;
+    }
+    EXPECT_EQ(sliced.Alphabet(), atOnce.Alphabet());
   }
 }
 

@@ -69,6 +69,37 @@ TEST_F(SpellcheckManagerTest, CheckersNamingOneLexiconShareOneLoadedCopy) {
   EXPECT_EQ(manager.LexiconCache.count(english), 0u);
 }
 
+// The background scan reads a checker's lexicons ahead in short slices; the checker then
+// opens on the copies read, and a word list (the user dictionary) is still Open's to read.
+TEST_F(SpellcheckManagerTest, LexiconsReadAheadInSlicesServeTheOpenedChecker) {
+  test::WriteTextFile(Path("mine/Mine.qsc"), Settings(1033, "[Editable Lexicons]\r\nCount=1\r\nLexicon1=Mine.tlx\r\n"));
+  test::WriteTextFile(Path("Mine.tlx"), "zorblat\r\n");
+  TSpellcheckManager& manager = Rescan();
+  TSpellchecker* checker = manager.GetSpellchecker(1033, false);
+  ASSERT_NE(checker, nullptr);
+  // A deadline already past still lets nothing run: every call stops before its first step.
+  const auto past = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  EXPECT_FALSE(manager.ReadLexiconsAhead(*checker, past));
+  EXPECT_TRUE(manager.LexiconCache.empty());
+  int slices = 0;
+  const auto soon = [] { return std::chrono::steady_clock::now() + std::chrono::microseconds(300); };
+  while (!manager.ReadLexiconsAhead(*checker, soon()) && slices < 100000) ++slices;
+  EXPECT_GT(slices, 1) << "the large lexicon takes several slices";
+  EXPECT_FALSE(checker->IsOpen);
+  std::vector<TSpellcheckLexicon*> read;
+  for (const String& file : checker->FixedLexiconFiles) {
+    ASSERT_EQ(manager.LexiconCache.count(file), 1u) << platform::Utf16ToUtf8(file);
+    read.push_back(manager.LexiconCache[file].get());
+  }
+  EXPECT_EQ(manager.LexiconCache.count(ResolveLexiconPath(u"Mine.tlx")), 0u);
+  ASSERT_EQ(manager.GetSpellchecker(1033, true), checker);
+  for (TSpellcheckLexicon* lexicon : read) EXPECT_EQ(lexicon->RefCount, 1);
+  EXPECT_EQ(checker->CheckWord("receive", nullptr, false, nullptr, 1033), SpellResult::Correct);
+  EXPECT_EQ(checker->CheckWord("zorblat", nullptr, false, nullptr, 1033), SpellResult::Correct);
+  EXPECT_EQ(checker->CheckWord("recieve", nullptr, false, nullptr, 1033), SpellResult::Misspelt);
+  EXPECT_TRUE(manager.ReadLexiconsAhead(*checker, past)) << "an open checker has nothing to read";
+}
+
 TEST_F(SpellcheckManagerTest, AHunspellCheckerAsksTheSystemDictionary) {
   test::WriteTextFile(Path("Engine.qsc"),
                       Settings(1033, "Engine=hunspell\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en_US.dic\r\n"));

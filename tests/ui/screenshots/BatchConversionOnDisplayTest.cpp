@@ -1,9 +1,14 @@
 // Batch Conversion on a real display (Xvfb), opened by its menu keys and filled in with the
 // X server's keys and clicks: a folder holding a document of every type the dialog reads (one in a subfolder,
 // one two levels down, an encrypted one whose password is typed when it is read, a hidden
-// file and a web page that must be passed over) is converted to RTF and to DOCX. The results
-// keep the source's relative paths and the office suite reads each with its text.
+// file and a web page that must be passed over) is converted to RTF, DOCX, eBooks and encrypted
+// documents. The results keep the source's relative paths; the office suite reads each
+// document with its text, the eBook reader of another program each book, and the encrypted
+// ones, deciphered with the one password given for the batch, read as the documents they hold.
 #include "foundation/forms/FormBase.h"
+#include "foundation/packages/EncryptedDocumentFile.h"
+#include "foundation/packages/EncryptionManager.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -48,6 +53,7 @@ constexpr TSource kSources[] = {
     {"sub/sections.docx", "data/docx/sections.docx", "Portrait section"},
     {"sub/deeper/tables.odt", "data/odt/tables.odt", "Before the table"},
 };
+constexpr char kBatchPassword[] = "batch-secret";
 constexpr const char* kTypeBoxes[] = {"RTFChkBx", "DOCChkBx", "DOCXChkBx", "ODTChkBx", "CODChkBx", "TXTChkBx"};
 
 class BatchConversionOnDisplay : public testing::Test {
@@ -87,7 +93,7 @@ class BatchConversionOnDisplay : public testing::Test {
 
   // Opens the dialog by its menu keys, fills it in and confirms; the encrypted source's
   // password is typed when the conversion reads it.
-  void ConvertThroughDialog(int formatRow, const fs::path& target, platform::TSurface& shot) {
+  void ConvertThroughDialog(int formatRow, const fs::path& target, platform::TSurface& shot, bool encrypted = false) {
     TBatConvForm* shown = nullptr;
     SetModalFormObserver([&](TFormEx& form) {
       if (auto* batch = dynamic_cast<TBatConvForm*>(&form)) shown = batch;
@@ -106,13 +112,24 @@ class BatchConversionOnDisplay : public testing::Test {
           test::SettleUntil([&] { return shown->Form().Text("DestPathEdt") == target.string(); }, 10000);
         },
         &shot, [&] { Input.ClickChild(platform::kOKButton); });
+    if (encrypted)
+      poller.WhenUp(
+          "EncPswdForSavingForm",
+          [&] {
+            Input.TypeIntoChild("Edt", kBatchPassword);
+            Input.TypeIntoChild("Edt2", kBatchPassword);
+          },
+          nullptr, [&] { Input.ClickChild(platform::kOKButton); });
     poller.WhenUp("EncPswdForOpeningForm", [&] { Input.TypeIntoChild("Edt", "fuzz"); }, nullptr,
                   [&] { Input.ClickChild(platform::kOKButton); });
     test::TOneShotTimer guard(120000, [] { test::RejectModalDialog(); });
     Input.Keys({{'f', XModifier::Alt}, {'h'}});
-    test::SettleUntil([&] { return poller.Seen.size() == 2; }, 60000);
+    // The saving password is asked once, before the first document is written.
+    std::vector<std::string> expected = {"BatConvForm", "EncPswdForOpeningForm"};
+    if (encrypted) expected.insert(expected.begin() + 1, "EncPswdForSavingForm");
+    test::SettleUntil([&] { return poller.Seen.size() == expected.size(); }, 60000);
     test::SettleEvents();
-    EXPECT_EQ(poller.Seen, (std::vector<std::string>{"BatConvForm", "EncPswdForOpeningForm"}));
+    EXPECT_EQ(poller.Seen, expected);
     poller.Clear();
   }
 
@@ -121,6 +138,18 @@ class BatchConversionOnDisplay : public testing::Test {
   std::unique_ptr<TShellSession> Session;
   test::TDialogInput Input;
 };
+
+// The written files under the target: the sources' relative paths with the new extension.
+void ExpectTheSourcesTree(const fs::path& target, const char* extension) {
+  std::vector<std::string> written;
+  for (const auto& entry : fs::recursive_directory_iterator(target))
+    if (entry.is_regular_file()) written.push_back(fs::relative(entry.path(), target).string());
+  std::sort(written.begin(), written.end());
+  std::vector<std::string> expected;
+  for (const TSource& source : kSources) expected.push_back(fs::path(source.Relative).replace_extension(extension).string());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(written, expected);
+}
 
 TEST_F(BatchConversionOnDisplay, EveryReadableTypeBecomesRtfAndDocxTheOfficeSuiteReads) {
   struct TCase {
@@ -134,20 +163,51 @@ TEST_F(BatchConversionOnDisplay, EveryReadableTypeBecomesRtfAndDocxTheOfficeSuit
     platform::TSurface shot;
     ConvertThroughDialog(c.FormatRow, target, shot);
     test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/batch_conversion_" + c.Name + ".png");
-    std::vector<std::string> written;
-    for (const auto& entry : fs::recursive_directory_iterator(target))
-      if (entry.is_regular_file()) written.push_back(fs::relative(entry.path(), target).string());
-    std::sort(written.begin(), written.end());
-    std::vector<std::string> expected;
-    for (const TSource& source : kSources)
-      expected.push_back(fs::path(source.Relative).replace_extension(c.Extension).string());
-    std::sort(expected.begin(), expected.end());
-    ASSERT_EQ(written, expected);
+    ExpectTheSourcesTree(target, c.Extension);
     for (const TSource& source : kSources) {
       const fs::path file = target / fs::path(source.Relative).replace_extension(c.Extension);
       test::TOfficeText office(platform::Utf8ToUtf16(file.string()));
       EXPECT_TRUE(office.Has(source.Text)) << file << " reads as:\n" << testing::PrintToString(office.Lines);
     }
+  }
+}
+
+TEST_F(BatchConversionOnDisplay, EveryReadableTypeBecomesAnEbookAnotherReaderReads) {
+  std::string version;
+  ASSERT_EQ(test::RunTool("ebook-convert --version 2>&1", &version), 0) << "calibre is not installed (scripts/install-deps)";
+  const fs::path target = fs::path(Scratch) / "out_epub";
+  platform::TSurface shot;
+  ConvertThroughDialog(5, target, shot);
+  ExpectTheSourcesTree(target, ".epub");
+  const fs::path texts = fs::path(Scratch) / "epub_text";
+  fs::create_directories(texts);
+  for (const TSource& source : kSources) {
+    const fs::path book = target / fs::path(source.Relative).replace_extension(".epub");
+    const fs::path text = texts / fs::path(source.Relative).filename().replace_extension(".txt");
+    std::string output;
+    ASSERT_EQ(test::RunTool("ebook-convert '" + book.string() + "' '" + text.string() + "' 2>&1", &output), 0) << output;
+    const std::string read = platform::ReadWholeFile(platform::Utf8ToUtf16(text.string())).value_or("");
+    EXPECT_NE(read.find(source.Text), std::string::npos) << book << " reads as:\n" << read;
+  }
+}
+
+TEST_F(BatchConversionOnDisplay, EveryReadableTypeBecomesAnEncryptedDocumentUnderTheOnePasswordGiven) {
+  const fs::path target = fs::path(Scratch) / "out_cod";
+  platform::TSurface shot;
+  ConvertThroughDialog(3, target, shot, true);
+  ExpectTheSourcesTree(target, ".cod");
+  const fs::path plain = fs::path(Scratch) / "cod_plain";
+  fs::create_directories(plain);
+  for (const TSource& source : kSources) {
+    const fs::path file = target / fs::path(source.Relative).replace_extension(".cod");
+    const std::string sealed = platform::ReadWholeFile(platform::Utf8ToUtf16(file.string())).value_or("");
+    TEncryptionManager manager;
+    Bytes body;
+    ASSERT_EQ(DecryptDocument(manager, sealed, kBatchPassword, body), TDecryptResult::Opened) << file;
+    const fs::path inside = plain / fs::path(source.Relative).filename().replace_extension(".rtf");
+    ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(inside.string()), body));
+    test::TOfficeText office(platform::Utf8ToUtf16(inside.string()));
+    EXPECT_TRUE(office.Has(source.Text)) << file << " holds:\n" << testing::PrintToString(office.Lines);
   }
 }
 

@@ -83,10 +83,12 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   EXPECT_EQ(main.DocumentArea().Bounds().Left, board.Bounds().Right);
   EXPECT_EQ(main.DocumentArea().Bounds().Right, areaBefore.Right);
   EXPECT_EQ(board.Bounds().Width(), ControlBoardMinWidth());
-  // One tab per built panel (Bookmarks, Sections, Styles, Lists, Reveal Formatting,
-  // Selection, Find/Replace, Clip Library), the shown one pressed.
-  const std::vector<int> tabs{BoardPanel::Bookmarks, BoardPanel::Sections,  BoardPanel::Styles,     BoardPanel::Lists,
-                              BoardPanel::Reveal,    BoardPanel::Selection, BoardPanel::FindReplace, BoardPanel::ClipLibrary};
+  // One tab per built panel (Bookmarks, Index, Sections, Styles, Lists, Reveal Formatting,
+  // Selection, Find/Replace, Format Palette, Clip Library), the shown one pressed.
+  const std::vector<int> tabs{BoardPanel::Bookmarks,   BoardPanel::Index,         BoardPanel::Sections,
+                              BoardPanel::Styles,      BoardPanel::Lists,         BoardPanel::Reveal,
+                              BoardPanel::Selection,   BoardPanel::FindReplace,   BoardPanel::FormatPalette,
+                              BoardPanel::ClipLibrary};
   ASSERT_EQ(test::BoardTabPanels(board), tabs);
   for (int tab = 0; tab < int(tabs.size()); ++tab)
     EXPECT_EQ(board.Tabs().ItemCheckState(tab), tabs[size_t(tab)] == BoardPanel::ClipLibrary ? 1 : 0) << tab;

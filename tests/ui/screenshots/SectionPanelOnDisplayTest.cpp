@@ -26,17 +26,22 @@
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/OfficePdf.h"
 #include "tests/ui/support/UserOnDisplay.h"
+#include "ui/document/files/DocPreviewWindow.h"
 #include "ui/panels/HyperBoxWindow.h"
 #include "ui/panels/board/ControlBoard.h"
+#include "ui/panels/sections/SectionActions.h"
 #include "ui/panels/sections/SectionPanel.h"
 #include "ui/panels/sections/SectionText.h"
+#include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qlx {
@@ -53,7 +58,8 @@ bool PageHas(const test::TPdfPage& page, const std::string& word) { return page.
 
 class SectionPanelOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
-  SectionPanelOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/sections_panel.rtf") {}
+  explicit SectionPanelOnDisplayTest(std::string fixture = "data/rtf/sections_panel.rtf")
+      : TDialogsOnDisplayTest(std::move(fixture)) {}
   void SetUp() override {
     TDialogsOnDisplayTest::SetUp();
     if (HasFatalFailure()) return;
@@ -266,6 +272,232 @@ TEST_F(SectionPanelOnDisplayTest, AnEvenPageHeaderAsksForOddAndEvenPagesFirst) {
   EXPECT_EQ(test::SavedRtfOf(Doc()), beforeThird);
   EXPECT_EQ(OwnContainer(Doc(), Section(2), THeaderFooterSlot::EvenHeader), kNoObject);
   EXPECT_FALSE(CanRedo(Doc()));
+}
+
+// The Columns dialog from the description's "Change..." link works on the highlighted
+// section only: its one scope, "This section", cannot be changed. Cancel leaves the file as
+// it was; two columns are one step named "format sections" that Undo takes back byte for
+// byte (Redo gives the model again), and the office suite prints the saved file on its
+// three pages with the second section's line in the left column.
+TEST_F(SectionPanelOnDisplayTest, TheColumnsDialogFromThePanelChangesOnlyTheHighlightedSection) {
+  OpenGroups(1u << 2);
+  TSectionPanel& panel = ShowPanel();
+  HighlightRow(panel, 1);
+  struct TCase {
+    const char* Closing;
+    int32_t Columns;
+  };
+  for (const TCase& c : {TCase{platform::kCancelButton, 1}, TCase{platform::kOKButton, 2}}) {
+    SCOPED_TRACE(c.Closing);
+    const TPoint change = LinkOnScreen(panel, SectionLink::Columns, u"Change...");
+    std::vector<std::string> scopes;
+    bool scopeFixed = false;
+    TRun run;
+    RunDialog(run, "ColumnEditForm", [&] { Input.Click(change); },
+              [&] {
+                scopes = test::ModalDialogListItems("ApplyToCmbBx");
+                scopeFixed = !test::ModalDialogControlEnabled("ApplyToCmbBx");
+                Input.ClickChild("Preset2Bx");
+              },
+              [&] { Input.ClickChild(c.Closing); });
+    ASSERT_TRUE(run.Scripted);
+    EXPECT_EQ(scopes, std::vector<std::string>{"This section"});
+    EXPECT_TRUE(scopeFixed);
+    if (c.Columns == 2) {
+      std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+      test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/sections_panel_columns.png");
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Section(i).Columns.ColumnCount, i == 1 ? c.Columns : 1) << i;
+    if (c.Columns == 1) EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  }
+  EXPECT_EQ(LastUndoName(), "format sections");
+  EXPECT_TRUE(Describes(panel, u"2 columns; equal column width"));
+  const std::string dump = test::DumpModel(Doc());
+  Undo();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return test::SavedRtfOf(Doc()) == Saved; }));
+  ASSERT_TRUE(ExecuteCommand(3860));  // Redo
+  EXPECT_EQ(test::DumpModel(Doc()), dump);
+  ASSERT_TRUE(ExecuteCommand(180));  // Save
+
+  const std::vector<test::TPdfPage> pages = test::PdfPagesOf(test::OfficePdfOf(Doc().FileName));
+  ASSERT_EQ(pages.size(), 3u);
+  const test::TPdfWord* second = pages[1].Find("Secondsection");
+  ASSERT_NE(second, nullptr);
+  // Letter with one-inch margins and half an inch between the columns: the left column ends
+  // 72 + (612 - 144 - 36) / 2 points from the page's left edge.
+  EXPECT_LT(second->XMax, 72 + (612 - 144 - 36) / 2.0);
+  EXPECT_NE(pages[2].Find("Thirdsection"), nullptr);
+}
+
+// The description's pointer and menu: the hand over a link that acts, the arrow over a group
+// header and a check box; the right button's menu collapses and expands every group.
+TEST_F(SectionPanelOnDisplayTest, TheDescriptionsMenuExpandsAndCollapsesEveryGroup) {
+  OpenGroups(1u << 1);
+  TSectionPanel& panel = ShowPanel();
+  THyperBoxWindow& box = panel.Description();
+  struct TPointed {
+    int32_t Link;
+    const char16_t* Caption;
+    platform::TCursorShape Shape;
+  };
+  const TPointed pointed[] = {{SectionLink::Paper, u"Change...", platform::TCursorShape::Hand},
+                              {1, u"Page Settings", platform::TCursorShape::Arrow},
+                              {SectionLink::MirrorMargins, u"", platform::TCursorShape::Arrow}};
+  for (const TPointed& p : pointed) {
+    SCOPED_TRACE(p.Link);
+    Input.MoveTo(LinkOnScreen(panel, p.Link, p.Caption));
+    EXPECT_TRUE(test::HandleEventsUntil([&] { return box.ShowsCursor(p.Shape); }));
+  }
+
+  const TPoint inBox = box.ClientToScreen({box.ClientSize().Width / 2, box.ClientSize().Height - 4});
+  const auto chooseFromMenu = [&](uint32_t accessKey) {
+    test::RunAsUser([&](test::TXServerInput& user) {
+      user.Click(inBox, XModifier::None, 3);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      user.Key(accessKey);
+    });
+  };
+  chooseFromMenu('e');  // "&Expand All"
+  EXPECT_EQ(GeneralOptions().CBCats[0] & 0x7F, 0x7F);
+  EXPECT_TRUE(Describes(panel, u"Footnote location: "));
+  SaveShot(*GetControlBoard(), "sections_panel_expanded");
+  chooseFromMenu('c');  // "&Collapse All"
+  EXPECT_EQ(GeneralOptions().CBCats[0] & 0x7F, 0);
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return panel.Description().Text().find(u"Paper format:") == String::npos; }));
+}
+
+// Where the description was scrolled is kept per document: a new document shows its own from
+// the top, and closing it brings back the first document's place.
+TEST_F(SectionPanelOnDisplayTest, TheDescriptionKeepsItsPlacePerDocument) {
+  OpenGroups(0x7F);
+  TSectionPanel& panel = ShowPanel();
+  HighlightRow(panel, 1);
+  THyperBoxWindow& box = panel.Description();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return box.VisibleScrollBar() != nullptr; }));
+  const TScrollBarExControl& bar = *box.VisibleScrollBar();
+  const TSize size = bar.ClientSize();
+  for (int i = 0; i < 3; ++i) Input.Click(bar.ClientToScreen({size.Width / 2, size.Height - size.Width / 2}));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return box.Box().TopLine >= 1; })) << box.Box().TopLine;
+  const int32_t scrolled = box.Box().TopLine;
+  TDoc* first = &Doc();
+
+  ASSERT_TRUE(ExecuteCommand(100));  // New document
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return GetActiveDoc() != first; }));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return box.Box().TopLine == 0; }));
+  ASSERT_TRUE(ExecuteCommand(140));  // Close it
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return GetActiveDoc() == first; }));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return box.Box().TopLine == scrolled; })) << box.Box().TopLine;
+  EXPECT_EQ(HighlightedPanelSection(Doc()), &Section(1));
+}
+
+// The same document with different odd and even pages, and the third section (only the odd
+// third page) with an Even Page header of its own that no page shows.
+class SectionPreviewOnDisplayTest : public SectionPanelOnDisplayTest {
+ protected:
+  SectionPreviewOnDisplayTest() : SectionPanelOnDisplayTest("data/rtf/sections_preview.rtf") {}
+};
+
+// View on a header no page uses explains why and offers the preview: Yes shows the document
+// in a window of its own whose first section has the third section's formatting, so its even
+// page carries the header; Escape closes it, and the document is as it was.
+TEST_F(SectionPreviewOnDisplayTest, AHeaderNoPageUsesIsPreviewedInAWindowOfItsOwn) {
+  OpenGroups(1u << 5);
+  TSectionPanel& panel = ShowPanel();
+  HighlightRow(panel, 2);
+  ASSERT_TRUE(Describes(panel, u"currently, none of the document pages use this header."));
+  Boxes->Boxes->Script.push_back(ModalResult::Yes);
+  Input.Click(LinkOnScreen(panel, HeaderLink(kEvenHeader, SectionLink::View), u"View"));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 1 && DocPreviewWindowIfShown(); }));
+  const std::string asked = Boxes->Boxes->Shown[0].Text;
+  Boxes->Boxes->Shown.clear();
+  EXPECT_EQ(asked.find("Currently, none of the document pages use this header."), 0u) << asked;
+  EXPECT_NE(asked.find("for Section 3, and try again."), std::string::npos) << asked;
+  EXPECT_NE(asked.find("\r\rWould you like to preview the contents of this header in a separate window?"), std::string::npos);
+
+  TDoc& preview = *DocPreviewWindowDocument();
+  ASSERT_NE(&preview, &Doc());
+  const TObjHandle even = OwnContainer(preview, *preview.SectionsInOrder().front(), THeaderFooterSlot::EvenHeader);
+  ASSERT_NE(even, kNoObject);
+  EXPECT_EQ(platform::Utf16ToUtf8(GetRangeText(preview, FieldRange(preview, even), 0)), "Evenhead of the third section\r\n");
+  EXPECT_GE(PageShowingContainer(preview, even), 0) << "an even page of the preview shows it";
+  test::SettleEvents();
+  SaveShot(*DocPreviewWindowIfShown(), "sections_panel_header_preview");
+
+  const uint32_t previewWindow = test::TopLevelWindowOf(*DocPreviewWindowIfShown());
+  test::RunAsUser([&](test::TXServerInput& user) {
+    user.Focus(previewWindow);
+    user.Key(0xff1b);  // Escape
+  });
+  EXPECT_TRUE(test::HandleEventsUntil([] { return DocPreviewWindowIfShown() == nullptr; }));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+}
+
+// The same document with its second section on A5 paper.
+class SectionDeleteOnDisplayTest : public SectionPanelOnDisplayTest {
+ protected:
+  SectionDeleteOnDisplayTest() : SectionPanelOnDisplayTest("data/rtf/sections_delete.rtf") {}
+  // The "Delete section" button of the board's bar.
+  static TPoint DeleteButtonOnScreen() {
+    TCommandBar& bar = GetControlBoard()->PanelCommands();
+    for (const auto& item : bar.Items())
+      if (item.Command == 15664) return bar.ClientToScreen(test::CentreOfRect(item.Bounds));
+    ADD_FAILURE() << "no Delete section button";
+    return {-1, -1};
+  }
+};
+
+// Each section deleted from the board's button: its text goes with its break in one step
+// named "delete text", what stays keeps its own paper (the last section's text goes after
+// the break before it, so the second section keeps A5), the office suite prints the saved
+// file so, and one Undo gives back the file byte for byte (Redo deletes it again).
+TEST_F(SectionDeleteOnDisplayTest, ASectionIsDeletedInOneStep) {
+  OpenGroups(1u << 1);
+  TSectionPanel& panel = ShowPanel();
+  constexpr int32_t kA5Width = 8391, kA5Height = 11905;
+  struct TCase {
+    int Row;
+    const char* Gone;
+    std::vector<const char*> Kept;
+    std::vector<std::pair<int32_t, int32_t>> Papers;
+  };
+  const std::vector<TCase> cases = {
+      {0, "Firstword", {"Secondsection", "Thirdsection"}, {{kA5Width, kA5Height}, {kLetterWidth, kLetterHeight}}},
+      {1, "Secondsection", {"Firstword", "Thirdsection"}, {{kLetterWidth, kLetterHeight}, {kLetterWidth, kLetterHeight}}},
+      {2, "Thirdsection", {"Firstword", "Secondsection"}, {{kLetterWidth, kLetterHeight}, {kA5Width, kA5Height}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Row);
+    // Saving writes the document's properties anew: each case starts from what it found.
+    const Bytes before = test::SavedRtfOf(Doc());
+    HighlightRow(panel, c.Row);
+    Input.Click(DeleteButtonOnScreen());
+    ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.List().List().Count() == 2; }));
+    EXPECT_EQ(LastUndoName(), "delete text");
+    Undo();
+    ASSERT_TRUE(test::HandleEventsUntil([&] { return test::SavedRtfOf(Doc()) == before; }));
+    ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.List().List().Count() == 3; }));
+    ASSERT_TRUE(ExecuteCommand(3860));  // Redo
+    ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.List().List().Count() == 2; }));
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(std::make_pair(Section(i).PageFormat.PageWidth, Section(i).PageFormat.PageHeight),
+                c.Papers[static_cast<std::size_t>(i)]);
+    if (c.Row == 2) SaveShot(*GetMainForm(), "sections_panel_last_deleted");
+    ASSERT_TRUE(ExecuteCommand(180));  // Save
+    const std::string pdf = test::OfficePdfOf(Doc().FileName);
+    const std::vector<std::pair<double, double>> sizes = test::PdfInfoPageSizes(pdf);
+    const std::vector<test::TPdfPage> pages = test::PdfPagesOf(pdf);
+    ASSERT_EQ(sizes.size(), 2u);
+    ASSERT_EQ(pages.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(sizes[i].first, c.Papers[i].first / 20.0, 1.0);
+      EXPECT_NEAR(sizes[i].second, c.Papers[i].second / 20.0, 1.0);
+      EXPECT_TRUE(PageHas(pages[i], c.Kept[i]));
+      EXPECT_FALSE(PageHas(pages[i], c.Gone));
+    }
+    Undo();
+    ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.List().List().Count() == 3; }));
+  }
 }
 
 }  // namespace

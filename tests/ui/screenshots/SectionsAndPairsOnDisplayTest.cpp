@@ -22,6 +22,7 @@
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
@@ -32,6 +33,7 @@
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 
@@ -322,6 +324,38 @@ TEST_F(SectionsAndPairsOnDisplayTest, TwoDocumentsSideBySideScrollTogether) {
   EXPECT_FALSE(SideBySideView().On());
   EXPECT_EQ(one.Bounds(), oneBefore);
   EXPECT_EQ(two.Bounds(), twoBefore);
+}
+
+// A maximised document viewed side by side with another: the pair's toolbar shows while the
+// two are tiled, and closing the second document gives the first its maximised window back.
+TEST_F(SectionsAndPairsOnDisplayTest, ClosingOneOfThePairGivesTheOtherItsWindowBack) {
+  Open({test::PrivateFixtureCopy("data/rtf/print_pages.rtf"), test::PrivateFixtureCopy("data/rtf/mouse_window.rtf")},
+       {0, 0});
+  GetMainForm()->SetClientSize({900, 640});
+  test::SettleEvents();
+  const std::vector<TDoc*> docs = GetDocDispatcher()->Documents();
+  ASSERT_EQ(docs.size(), 2u);
+  TDocForm& one = *GetDocDispatcher()->FormOf(*docs[0]);
+  one.SetMaximized(true);
+  test::SettleEvents();
+  ASSERT_TRUE(one.Maximized());
+  constexpr uint32_t kPairToolbar = 1u << 18;
+  EXPECT_EQ(GetMainForm()->Band().ShownToolbars() & kPairToolbar, 0u);
+  PushCommandTargetDoc(docs[0]);
+  ASSERT_TRUE(ExecuteCommand(90400));
+  PopCommandTargetDoc();
+  ASSERT_TRUE(SideBySideView().On());
+  EXPECT_FALSE(one.Maximized());
+  EXPECT_TRUE(test::HandleEventsUntil([] { return (GetMainForm()->Band().ShownToolbars() & kPairToolbar) != 0; }));
+
+  PushCommandTargetDoc(docs[1]);
+  ASSERT_TRUE(ExecuteCommand(140));  // close the second document
+  PopCommandTargetDoc();
+  test::SettleEvents();
+  ASSERT_EQ(GetDocDispatcher()->Documents().size(), 1u);
+  EXPECT_FALSE(SideBySideView().On());
+  EXPECT_TRUE(GetDocDispatcher()->FormOf(*docs[0])->Maximized());
+  EXPECT_TRUE(test::HandleEventsUntil([] { return (GetMainForm()->Band().ShownToolbars() & kPairToolbar) == 0; }));
 }
 
 // With three documents open the partner comes from the document list, which never offers the

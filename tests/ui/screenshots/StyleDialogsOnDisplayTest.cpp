@@ -1,7 +1,8 @@
 // The style dialogs on a real display (Xvfb), driven by the X server's own input (XTest):
 // Format > Style and the style editor from their commands, each OK one step that Undo takes
 // back byte for byte, with the saved file read by the office suite under the same style
-// names; Cancel changes nothing; the Import Styles dialog asks before replacing a style.
+// names; Cancel changes nothing; the Import Styles dialog asks before replacing a style; the
+// Format Palette's samples, its items applied by a double click and by their hot keys.
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/formats/Style.h"
@@ -28,7 +29,23 @@
 #include "ui/dialogs/styles/ImportStylesDialog.h"
 #include "engine/find/FindSession.h"
 #include "ui/panels/board/ControlBoard.h"
+#include "ui/panels/palette/FormatPalette.h"
+#include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/styles/StylePanel.h"
+#include "engine/layout/pagination/Pagination.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/operations/formatting/FormattingOperations.h"
+#include "engine/operations/text/Typing.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "foundation/controls/HotKeyEdit.h"
+#include "foundation/environment/DocTemplates.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "tests/ui/support/UserOnDisplay.h"
+#include "ui/dialogs/FormatPreview.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/shell/commands/HotKeyManager.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -48,6 +65,8 @@ namespace XKey = test::XKey;
 namespace XModifier = test::XModifier;
 
 constexpr int32_t kUndoCommand = 3840, kRedoCommand = 3860, kSaveCommand = 180;
+// F9 as the X server names it; with Ctrl and Shift no command has it.
+constexpr uint32_t kKeyF9 = 0xFFC6;
 
 void SaveStyleShot(const platform::TSurface& shot, const std::string& name) {
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
@@ -166,6 +185,30 @@ class StyleDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
   }
   // Format > Style... by its menu keys.
   void OpenStyleDialog() { Input.Keys({{'o', XModifier::Alt}, {'y'}}); }
+  // The paragraph's text (without its mark) selected.
+  void SelectParagraphText(const std::string& text) {
+    PutCaretIn(text);
+    const int32_t par = Doc().Caret.Par;
+    SetSelection(Doc(), par, 0, 0, Doc().Paragraph(par).Length - 1, par);
+    test::SettleEvents();
+  }
+  // The document's window takes the keyboard, as a click into it gives it.
+  void FocusDocument() {
+    GetDocDispatcher()->FormOf(Doc())->SetFocus();
+    test::SettleEvents();
+  }
+  // View > Control Board > Show by its menu keys, then a click on the panel's tab.
+  void ShowBoardPanel(int panel) {
+    GetMainForm()->SetClientSize({1000, 720});
+    test::SettleEvents();
+    Input.Keys({{'v', XModifier::Alt}, {'a'}, {'s'}});
+    ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
+    const TPoint tab = test::BoardTabOnScreen(*GetControlBoard(), panel);
+    ASSERT_GE(tab.X, 0);
+    Input.Click(tab);
+    ASSERT_TRUE(test::SettleUntil([panel] { return ControlBoardPanelShown(panel); }, 5000));
+    test::SettleEvents();
+  }
 
   Bytes Saved;
   uint32_t KeptFlags = 0;
@@ -459,6 +502,98 @@ TEST_F(StyleDialogsOnDisplayTest, TheStyleNameDialogTakesListedNamesOrNone) {
   }
   format.StyleName.clear();
   FindSession().FindFormatOn = false;
+}
+
+// The ink of a gallery row's sample, found as StyleRowInk finds it, and the same text laid
+// out in a document of its own: the sample starts 10 pixels in and is as wide as the text.
+int32_t LaidOutTextWidth(const String& text, const TCharFormat& format) {
+  std::unique_ptr<TDoc> doc = NewPreviewDocument(30000, 4 * 1440, 0);
+  TTypeTextArgs typed;
+  typed.Text = text;
+  PerformOperation(*doc, OpCode::TypeText, typed);
+  TFormatFontArgs font;
+  font.Target = TFormatTarget::OfRange(0, 0, 0, int32_t(text.size()));
+  font.Format = format;
+  PerformOperation(*doc, OpCode::FormatFont, font);
+  PaginateToEnd(*doc);
+  TDocView view(*doc);
+  view.Rearrange();
+  TDocPos first{0, 0}, last{0, int32_t(text.size())};
+  TCaretPoint start, end;
+  EXPECT_TRUE(PosToPoint(view, first, start) && PosToPoint(view, last, end));
+  return end.X - start.X;
+}
+
+class FormatPaletteOnDisplayTest : public StyleDialogsOnDisplayTest {
+ protected:
+  void SetUp() override {
+    StyleDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The palette of the fixture: Plain, Big Bold, Red Italic (Ctrl+Shift+F9) and Small.
+    FreeFormatPalette();
+    GetOptionsHolder().Components.FormatPalette = test::ReadFixture("data/rtf/format_palette.rtf");
+    HighlightPaletteItem(0);
+    ShowBoardPanel(BoardPanel::FormatPalette);
+    Panel = FormatPalettePanelIfMade();
+    ASSERT_NE(Panel, nullptr);
+    ASSERT_TRUE(test::SettleUntil([&] { return Panel->List().List().Count() == 4; }, 5000));
+  }
+  void TearDown() override {
+    FreeFormatPalette();
+    GetOptionsHolder().Components.FormatPalette.clear();
+    StyleDialogsOnDisplayTest::TearDown();
+  }
+  TPoint RowOnScreen(int32_t row) {
+    const TRect rect = Panel->List().List().ItemRect(row);
+    return Panel->List().ClientToScreen({rect.Left + 40, (rect.Top + rect.Bottom) / 2});
+  }
+  TCharFormat FormatAt(const std::string& text) {
+    PutCaretIn(text);
+    return Doc().Paragraph(Doc().Caret.Par).CharFormatAt(1);
+  }
+
+  TFormatPalManager* Panel = nullptr;
+};
+
+// The palette panel from the board shows the fixture's items; each sample is the item's name
+// drawn in its format: "Big Bold" starts 10 pixels in, as wide as the same text laid out in
+// a document, and taller than "Small".
+TEST_F(FormatPaletteOnDisplayTest, ThePanelDrawsEachItemAsItsTextIsLaidOut) {
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(*GetControlBoard(), shot));
+  SaveStyleShot(shot, "format_palette_panel");
+  platform::TSurface list;
+  ASSERT_TRUE(test::CaptureFromScreen(Panel->List(), list));
+  const auto& rows = Panel->List().List();
+  const TRect bigRow = rows.ItemRect(1);
+  const TRect big = StyleRowInk(list, bigRow);
+  const TRect small = StyleRowInk(list, rows.ItemRect(3));
+  EXPECT_GT(big.Height(), small.Height() + 3);
+  EXPECT_NEAR(big.Left - bigRow.Left, 10, 2);
+  TCharFormat bold = DefaultCharFormat();
+  bold[TCharProp::Bold] = 1;
+  bold[TCharProp::Size] = 28;
+  EXPECT_NEAR(big.Width(), LaidOutTextWidth(u"Big Bold", bold), 3);
+}
+
+// "Last line." selected and "Big Bold" double-clicked: the text is bold at 14 points, one
+// step that Undo takes back byte for byte. Ctrl+Shift+F9, "Red Italic"'s key, pressed in the
+// document with the text selected makes it italic, again one step.
+TEST_F(FormatPaletteOnDisplayTest, AnItemAppliedByDoubleClickOrHotKeyIsOneStep) {
+  SelectParagraphText("Last line.");
+  Input.DoubleClick(RowOnScreen(1));
+  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000));
+  EXPECT_EQ(FormatAt("Last line.")[TCharProp::Size], 28);
+  ExpectOneUndoRestores();
+
+  const THotKeyCode key = MakeHotKeyValue(platform::ShiftState::Ctrl | platform::ShiftState::Shift, 0x78);
+  ASSERT_LT(GetHotKeyManager()->FindCommand(key), 0);
+  SelectParagraphText("Last line.");
+  FocusDocument();
+  Input.Key(kKeyF9, XModifier::Ctrl | XModifier::Shift);
+  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Italic] == 1; }, 5000));
+  EXPECT_NE(FormatAt("Last line.")[TCharProp::Bold], 1);
+  ExpectOneUndoRestores();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/model/tables/TableRow.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/text/TextBoundaries.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -18,6 +19,7 @@
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/FreshOpenComparison.h"
 #include "tests/ui/support/OfficePdf.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +300,70 @@ TEST_F(TablePropertiesOnDisplayTest, DefaultMakesTheWorkingRowsThePropertiesOfNe
   ASSERT_TRUE(insert.Scripted);
   ASSERT_TRUE(TableRowOfParagraph(Doc(), kAlphaPar) != nullptr);
   EXPECT_EQ(RowFormat(kAlphaPar).Alignment, 1);
+}
+
+// The cells' fonts go into "Default Table.rtf" too: the first cell made bold, "Default...",
+// Cancel (the document as it was), the bold taken back; a table inserted afterwards has a
+// bold first cell and plain others, and what is typed there is printed bold by the office
+// suite (the only bold text of the saved file).
+TEST_F(TablePropertiesOnDisplayTest, DefaultGivesNewTablesTheFontsOfItsCells) {
+  constexpr int32_t kAlphaPar = 1;
+  const auto bold = [&](int32_t par) { return Doc().Paragraph(par).CharFormatAt(0)[int(TCharProp::Bold)] != 0; };
+  const Bytes plain = Saved;
+  SetSelection(Doc(), kNorthPar, 0, 0, 5, kNorthPar);
+  GiveDocumentTheKeyboard();
+  Input.Key('b', XModifier::Ctrl);
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return bold(kNorthPar); }));
+  PlaceCaret(kNorthPar);
+  Saved = test::SavedRtfOf(Doc());
+
+  Boxes->Boxes->Script.push_back(ModalResult::Yes);
+  TRun run;
+  RunTableProperties(
+      run, 0,
+      [&] {
+        Input.ClickChild("DefBtn");
+        test::SettleEvents();
+      },
+      platform::kCancelButton);
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 1u);
+  Boxes->Boxes->Shown.clear();
+  EXPECT_TRUE(platform::FileExists(GetDefaultTableFilePath()));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+  ASSERT_EQ(test::SavedRtfOf(Doc()), plain);
+
+  PlaceCaret(kAlphaPar);
+  TRun insert;
+  RunDialog(
+      insert, "InsTableForm",
+      [&] {
+        GiveDocumentTheKeyboard();
+        Input.Keys({{'i', XModifier::Alt}, {'t'}});
+      },
+      [&] { Input.TypeIntoChild("ColEdt", "3"); }, [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(insert.Scripted);
+  const std::vector<TRowSpan> rows = TableRowSpans(Doc(), kAlphaPar);
+  ASSERT_FALSE(rows.empty());
+  ASSERT_EQ(rows.front().CellStarts.size(), 3u);
+  EXPECT_TRUE(bold(rows.front().CellStarts[0]));
+  EXPECT_FALSE(bold(rows.front().CellStarts[1]));
+  EXPECT_FALSE(bold(rows.front().CellStarts[2]));
+
+  GiveDocumentTheKeyboard();
+  Input.Type("Heavyword");
+  ASSERT_TRUE(test::HandleEventsUntil([&] {
+    return GetRangeText(Doc(), {TDocPos{kAlphaPar, 0}, TDocPos{kAlphaPar, 9}}, 0) == u"Heavyword";
+  }));
+  ASSERT_TRUE(ExecuteCommand(kSaveCommand));
+  const std::string pdf = test::OfficePdfOf(Doc().FileName);
+  const std::vector<test::TPdfPage> pages = test::PdfPagesOf(pdf);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_NE(pages.front().Find("Heavyword"), nullptr);
+  std::string fonts;
+  ASSERT_EQ(test::RunTool("pdffonts '" + pdf + "'", &fonts), 0) << fonts;
+  EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
 }
 
 }  // namespace

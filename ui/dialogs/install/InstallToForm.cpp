@@ -1,7 +1,13 @@
 #include "ui/dialogs/install/InstallToForm.h"
 
 #include "foundation/environment/AppEnvironment.h"
+#include "foundation/controls/DriveFolderLists.h"
+#include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/interface/UiTexts.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/settings/RelocatablePaths.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Files.h"
 #include "platform/FolderDialog.h"
 #include "platform/Folders.h"
@@ -12,8 +18,11 @@
 #include "ui/dialogs/MeasuredLayout.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/help/PollingProgressBar.h"
+#include "ui/shell/help/ProgressFooter.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace qlx {
 
@@ -24,36 +33,33 @@ using platform::TControlKind;
 // The worker is looked at every 50 ms; the mount table every second.
 constexpr uint32_t kInstallPollInterval = 50;
 constexpr int32_t kTicksPerDriveWatch = 20;
+constexpr int32_t kFolderListRows = 8;
 
-constexpr char kIntroText[] =
-    "Installed on a removable drive (memory flash drive, external hard disk, etc), Quillora Word Processor becomes "
-    "portable and will travel with you.\n\n\nOnce created, such a portable copy of Quillora can be run on any computer "
-    "directly from the removable drive. No further install is required. Simply plug the removable drive into the host "
-    "PC, then launch Quillora from the removable drive itself: Quillora will automatically use the settings stored on "
-    "the removable drive. Any change to these settings will automatically be saved back to the removable drive. No "
-    "traces will be left on the host PC.\n\n\nClick \"Next\" to proceed.";
-constexpr char kDestinationText[] =
-    "Please choose the removable drive and the folder where you want to install Quillora:";
 constexpr char kNoDriveText[] = "Please connect a removable drive to your computer, or choose a folder:";
-constexpr char kNoteText[] =
-    "All the settings and files of your standard copy of Quillora will automatically be transferred to that removable "
-    "drive.\nIn effect, a portable clone of your current Quillora copy will be created on the removable drive.\n\nNote "
-    "that Quillora files already present on the removable drive (if any) will be overwritten with the corresponding "
-    "Quillora files from your PC.";
+
+size_t DirectionIndex() { return InstallDirection() == TInstallDirection::ToComputer ? 1 : 0; }
+
+// A text of the direction's column; labels break their lines at "\n".
+std::string InstallerText(const std::array<std::string_view, 2>& table) {
+  std::string text(table[DirectionIndex()]);
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  return text;
+}
 
 platform::TFormSpec InstallToSpec() {
   platform::TFormSpec spec;
   spec.Name = "InstallToForm";
-  spec.Caption = "Install to Removable Drive";
+  spec.Caption = InstallerText(InstallerDialogTitles);
   spec.ClientSize = {460, 300};
   spec.Buttons = DlgButtonSet::Cancel;
   spec.Controls = {
-      platform::FormControl("IntroLbl", TControlKind::Label, kIntroText, {}),
-      platform::FormControl("DestinationLbl", TControlKind::Label, kDestinationText, {}),
+      platform::FormControl("IntroLbl", TControlKind::Label, InstallerText(InstallerExplanations).c_str(), {}),
+      platform::FormControl("DestinationLbl", TControlKind::Label, InstallerText(InstallerFolderPrompts).c_str(), {}),
       platform::FormControl("DriveCmb", TControlKind::ComboBox, "", {}),
       platform::FormControl("FolderEdt", TControlKind::Edit, "", {}),
       platform::FormControl("BrowseBtn", TControlKind::Button, "&Browse...", {}),
-      platform::FormControl("NoteLbl", TControlKind::Label, kNoteText, {}),
+      platform::FormControl("FolderLst", TControlKind::Custom, "", {}),
+      platform::FormControl("NoteLbl", TControlKind::Label, InstallerText(InstallerTransferNotes).c_str(), {}),
       platform::FormControl("StatusLbl", TControlKind::Label, "Installing. Please wait...", {}),
       platform::FormControl("ProgressBx", TControlKind::Custom, "", {}),
       platform::FormControl("NextBtn", TControlKind::Button, "&Next >", {}),
@@ -70,14 +76,21 @@ platform::TFormSpec InstallToSpec() {
 
 TInstallToForm::TInstallToForm()
     : TStdDlgForm(InstallToSpec()),
-      Progress(std::make_unique<TPollingProgressBar>([this] { Tick(); }, kInstallPollInterval)) {
+      Progress(std::make_unique<TPollingProgressBar>([this] { Tick(); }, kInstallPollInterval)),
+      Direction(InstallDirection()),
+      DriveBox(std::make_unique<TDriveComboBox>(
+          Form(), "DriveCmb", Direction == TInstallDirection::ToComputer ? TDriveFilter::Fixed : TDriveFilter::Removable)),
+      FolderList(std::make_unique<TDirectoryListBox>()) {
   platform::TForm& f = Form();
   f.AttachWindow("ProgressBx", *Progress);
+  FolderList->Attach(f, "FolderLst");
+  FolderList->SetProgramsFolder(platform::GetSpecialFolder(platform::SpecialFolder::Home));
+  DriveBox->SetDirList(FolderList.get());
   f.OnChange = [this](const std::string& name) {
-    if (name == "DriveCmb") DriveChosen();
+    if (name == "DriveCmb") DriveBox->ItemChosen();
   };
-  for (const char* later :
-       {"DestinationLbl", "DriveCmb", "FolderEdt", "BrowseBtn", "NoteLbl", "StatusLbl", "ProgressBx", "InstallBtn"})
+  for (const char* later : {"DestinationLbl", "DriveCmb", "FolderEdt", "BrowseBtn", "FolderLst", "NoteLbl", "StatusLbl",
+                            "ProgressBx", "InstallBtn"})
     f.SetVisible(later, false);
   Arrange();
   f.FocusControl("NextBtn");
@@ -85,6 +98,7 @@ TInstallToForm::TInstallToForm()
 
 TInstallToForm::~TInstallToForm() {
   Progress->StopPolling();
+  DriveBox->SetDirList(nullptr);
   // The worker's destructor stops it after the current file and waits for it.
   Worker.reset();
 }
@@ -102,20 +116,11 @@ void TInstallToForm::Arrange() {
     y = layout.Place("DriveCmb", m, y, inner).Bottom + gap;
     const int32_t browseWidth = layout.ButtonWidth({"BrowseBtn"});
     layout.Place("FolderEdt", m, y, inner - browseWidth - gap, layout.EditHeight());
-    y = layout.Place("BrowseBtn", m + inner - browseWidth, y, browseWidth, layout.EditHeight()).Bottom + 2 * gap;
+    y = layout.Place("BrowseBtn", m + inner - browseWidth, y, browseWidth, layout.EditHeight()).Bottom + gap;
+    y = layout.Place("FolderLst", m, y, inner, kFolderListRows * ScaledListItemHeight() + 2).Bottom + 2 * gap;
     y = layout.PlaceWrapped("NoteLbl", m, y, inner).Bottom + 2 * gap;
   }
-  if (f.Visible("StatusLbl")) {
-    y = layout.PlaceWrapped("StatusLbl", m, y, inner).Bottom + gap;
-    y = layout.Place("ProgressBx", m, y, inner, layout.EditHeight()).Bottom + 2 * gap;
-  }
-  const int32_t buttonWidth = layout.ButtonWidth({"NextBtn", "InstallBtn", "CancelBtn"});
-  f.SetClientSize({width, y + layout.ButtonHeight() + m});
-  DlgButtons().CreateButtons();
-  const TRect cancel = f.ControlBounds(TDlgButtons::ButtonName(TDlgButtonKind::Cancel));
-  // "Install" takes the place of "Next >" on the destination page.
-  for (const char* next : {"NextBtn", "InstallBtn"})
-    layout.Place(next, cancel.Left - gap - buttonWidth, cancel.Top, buttonWidth, cancel.Bottom - cancel.Top);
+  PlaceProgressFooter(*this, layout, y, width, {"NextBtn", "InstallBtn"});
 }
 
 void TInstallToForm::ControlClick(const std::string& name) {
@@ -133,48 +138,57 @@ void TInstallToForm::ShowDestinationPage() {
   platform::TForm& f = Form();
   f.SetVisible("IntroLbl", false);
   f.SetVisible("NextBtn", false);
-  for (const char* shown : {"DestinationLbl", "DriveCmb", "FolderEdt", "BrowseBtn", "NoteLbl", "InstallBtn"})
+  for (const char* shown : {"DestinationLbl", "DriveCmb", "FolderEdt", "BrowseBtn", "FolderLst", "NoteLbl", "InstallBtn"})
     f.SetVisible(shown, true);
-  FillDriveList({});
+  DriveBox->BuildList();
+  // Without a drive to start on, the list opens the home folder, from where any folder is
+  // reached; the typed destination stays the user's until a folder is chosen.
+  if (DriveBox->Drives().empty()) FolderList->SetDirectory(platform::GetSpecialFolder(platform::SpecialFolder::Home));
+  FolderList->OnDirectoryChange = [this] { FolderChosen(); };
   UpdateDestinationControls();
   Arrange();
   f.FocusControl("FolderEdt");
   Progress->StartPolling();
 }
 
-void TInstallToForm::FillDriveList(const String& select) {
-  Drives = platform::RemovableMountPoints();
-  std::vector<std::string> items;
-  for (const String& drive : Drives) items.push_back(platform::Utf16ToUtf8(drive));
-  platform::TForm& f = Form();
-  f.SetItems("DriveCmb", items);
-  const auto found = std::find(Drives.begin(), Drives.end(), select);
-  f.SetValue("DriveCmb", Drives.empty() ? -1 : found != Drives.end() ? int32_t(found - Drives.begin()) : 0);
-}
-
 // Without a removable drive the user may still name any folder: a folder on a stick mounted
 // elsewhere, or a portable copy kept on this computer.
 void TInstallToForm::UpdateDestinationControls() {
   platform::TForm& f = Form();
-  f.SetText("DestinationLbl", Drives.empty() ? kNoDriveText : kDestinationText);
-  f.SetEnabled("DriveCmb", !Drives.empty());
-  if (!Drives.empty() && f.Text("FolderEdt").empty()) DriveChosen();
+  const std::vector<platform::TDriveInfo>& drives = DriveBox->Drives();
+  f.SetText("DestinationLbl", drives.empty() && Direction == TInstallDirection::ToRemovable
+                                  ? std::string(kNoDriveText)
+                                  : InstallerText(InstallerFolderPrompts));
+  f.SetEnabled("DriveCmb", !drives.empty());
+  const bool listed = std::any_of(drives.begin(), drives.end(),
+                                  [&](const platform::TDriveInfo& drive) { return drive.MountPoint == DriveBox->Drive(); });
+  if (!drives.empty() && !listed) DriveBox->SetDrive(StartDrive());
   f.SetEnabled("InstallBtn", true);
 }
 
-void TInstallToForm::DriveChosen() {
-  platform::TForm& f = Form();
-  const int32_t index = f.Value("DriveCmb");
-  if (index < 0 || index >= int32_t(Drives.size())) return;
-  f.SetText("FolderEdt", platform::Utf16ToUtf8(NormalisedInstallDestination(
-                             Drives[size_t(index)], platform::GetSpecialFolder(platform::SpecialFolder::Home))));
+// Into this computer the drive of the home folder, where this user's programs go; else the
+// first drive listed.
+String TInstallToForm::StartDrive() const {
+  const std::vector<platform::TDriveInfo>& drives = DriveBox->Drives();
+  if (drives.empty()) return {};
+  if (Direction == TInstallDirection::ToComputer) {
+    const String homeDrive = platform::MountPointOf(platform::GetSpecialFolder(platform::SpecialFolder::Home));
+    for (const platform::TDriveInfo& drive : drives)
+      if (drive.MountPoint == homeDrive) return homeDrive;
+  }
+  return drives.front().MountPoint;
+}
+
+void TInstallToForm::FolderChosen() {
+  Form().SetText("FolderEdt", platform::Utf16ToUtf8(NormalisedInstallDestination(
+                                  FolderList->Directory(), platform::GetSpecialFolder(platform::SpecialFolder::Home))));
 }
 
 void TInstallToForm::Browse() {
   platform::TForm& f = Form();
   String folder = platform::Utf8ToUtf16(f.Text("FolderEdt"));
   if (platform::BrowseForFolder(u"Please choose the folder where you want to install Quillora:", folder))
-    f.SetText("FolderEdt", platform::Utf16ToUtf8(folder));
+    FolderList->SetDirectory(folder);
 }
 
 void TInstallToForm::Tick() {
@@ -185,24 +199,24 @@ void TInstallToForm::Tick() {
 // A drive plugged in while the page is open is chosen; when the chosen one is pulled, the
 // folder named for it is given up.
 void TInstallToForm::WatchDrives() {
-  const std::vector<String> now = platform::RemovableMountPoints();
-  if (now == Drives) return;
-  platform::TForm& f = Form();
-  const int32_t index = f.Value("DriveCmb");
-  const String chosen = index >= 0 && index < int32_t(Drives.size()) ? Drives[size_t(index)] : String();
-  String select = chosen;
+  const auto mountPoints = [](const std::vector<platform::TDriveInfo>& drives) {
+    std::vector<String> points;
+    for (const platform::TDriveInfo& drive : drives) points.push_back(drive.MountPoint);
+    return points;
+  };
+  const std::vector<String> before = mountPoints(DriveBox->Drives());
+  DriveBox->BuildList();
+  const std::vector<String> now = mountPoints(DriveBox->Drives());
+  if (now == before) return;
+  const String chosen = DriveBox->Drive();
+  String select = std::find(now.begin(), now.end(), chosen) != now.end() ? chosen : String();
   for (const String& drive : now)
-    if (std::find(Drives.begin(), Drives.end(), drive) == Drives.end()) {
+    if (std::find(before.begin(), before.end(), drive) == before.end()) {
       select = drive;
       break;
     }
-  const std::string typed = f.Text("FolderEdt");
-  const bool followsDrive = !chosen.empty() && platform::Utf8ToUtf16(typed).starts_with(chosen);
-  FillDriveList(select);
-  if (followsDrive || select != chosen) {
-    f.SetText("FolderEdt", "");
-    DriveChosen();
-  }
+  if (select.empty() && !now.empty()) select = now.front();
+  if (!select.empty()) DriveBox->SetDrive(select);
   UpdateDestinationControls();
 }
 
@@ -216,12 +230,15 @@ void TInstallToForm::StartInstall() {
     return;
   }
   f.SetText("FolderEdt", platform::Utf16ToUtf8(Destination));
-  for (const char* page : {"DestinationLbl", "DriveCmb", "FolderEdt", "BrowseBtn", "NoteLbl"}) f.SetVisible(page, false);
+  for (const char* page : {"DestinationLbl", "DriveCmb", "FolderEdt", "BrowseBtn", "FolderLst", "NoteLbl"})
+    f.SetVisible(page, false);
   f.SetVisible("StatusLbl", true);
   f.SetVisible("ProgressBx", true);
   f.SetEnabled("InstallBtn", false);
   Arrange();
-  Worker = std::make_unique<TInstallWorker>(PortableCopyList(RunningInstallSources(), Destination));
+  Worker = std::make_unique<TInstallWorker>(Direction == TInstallDirection::ToComputer
+                                                ? ComputerCopyList(RunningInstallSources(), RegularUserFolders(), Destination)
+                                                : PortableCopyList(RunningInstallSources(), Destination));
   // Full only after the finishing steps.
   Progress->Show(0, int64_t(Worker->Count()) * 110 / 100);
   Worker->Start();
@@ -252,17 +269,39 @@ void TInstallToForm::PollWorker() {
 void TInstallToForm::Finish() {
   Progress->StopPolling();
   Progress->Show(1, 1);
-  // A log that cannot be saved leaves the copy usable; only its uninstaller lacks it.
-  WriteInstallLog(Destination, Worker->Made());
   Installed = Destination;
   const String program = platform::IncludeTrailingSeparator(Destination) + platform::NamePart(OwnExecutablePath());
-  // Paths go in whole, never through a format: a folder may hold "%".
-  ShowInformation("A portable copy of your Quillora has been successfully installed to \"" +
-                  platform::Utf16ToUtf8(Destination) +
-                  "\".\r\rTo launch it, run the following executable file:\r\r" + platform::Utf16ToUtf8(program));
-  platform::LaunchProgram(u"xdg-open", {Destination});
+  if (Direction == TInstallDirection::ToComputer) {
+    const TRegularUserFolders to = RegularUserFolders();
+    WriteSettingsForInstalledCopy(to.UserFolder);
+    // A log that cannot be saved leaves the installation usable; only its uninstaller lacks it.
+    FinishComputerInstall(Destination, program, Worker->Made(), to);
+    ShowInformation("A non-portable copy of Quillora has been successfully installed to your PC.\r\rTo launch it, "
+                    "double-click the Quillora shortcut on your Desktop.");
+  } else {
+    WriteInstallLog(Destination, Worker->Made());
+    // Paths go in whole, never through a format: a folder may hold "%".
+    ShowInformation("A portable copy of your Quillora has been successfully installed to \"" +
+                    platform::Utf16ToUtf8(Destination) +
+                    "\".\r\rTo launch it, run the following executable file:\r\r" + platform::Utf16ToUtf8(program));
+    platform::LaunchProgram(u"xdg-open", {Destination});
+  }
   SetModalResult(platform::FormResult::OK);
   Form().EndModal(platform::FormResult::OK);
+}
+
+// The settings of this run go to the installed copy's settings file, with the paths on this
+// removable drive written in full, as the installed copy will not run from it.
+void TInstallToForm::WriteSettingsForInstalledCopy(const String& userFolder) {
+  const TRelocationContext saved = GetRelocationContext();
+  TRelocationContext context = saved;
+  context.WritingForInstalledCopy = true;
+  SetRelocationContext(context);
+  if (platform::CreateDirectories(ExcludeTrailingBackslash(userFolder))) {
+    TOptionsHolder& holder = GetOptionsHolder();
+    holder.SaveOptions(holder.Live, platform::IncludeTrailingSeparator(userFolder) + u"Quillora.ini");
+  }
+  SetRelocationContext(saved);
 }
 
 bool TInstallToForm::MayClose() {
@@ -279,7 +318,7 @@ bool TInstallToForm::MayClose() {
   return true;
 }
 
-void RunInstallToRemovable() {
+void RunInstallCopy() {
   TInstallToForm form;
   form.ShowModal();
 }
@@ -294,14 +333,9 @@ class TInstallToCommand final : public TFrontExecutor {
 
  protected:
   bool Claims(int32_t id) const override { return id == kInstallToCommand; }
-  bool Allowed(int32_t) override {
-    if (InstallDirection() == TInstallDirection::ToRemovable) return true;
-    RefuseCommand(Reason::AreaNotAvailable);
-    return false;
-  }
-  void Run(int32_t, const TVarCommandParam*) override {
-    if (InstallDirection() == TInstallDirection::ToRemovable) RunInstallToRemovable();
-  }
+  // Both ways are built: to a removable drive, and from one into this computer.
+  bool Allowed(int32_t) override { return true; }
+  void Run(int32_t, const TVarCommandParam*) override { RunInstallCopy(); }
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The "Install to Removable Drive" window: it makes a portable copy of the running program,
 // its spelling data, the user's files and settings on a removable drive or in a folder the
-// user names, per user and without elevation. The copying runs on a worker thread while the
+// user names, per user and without elevation. Run from such a copy it is "Install to PC":
+// the program goes into a folder of this computer, the user's files and settings into this
+// user's regular folders, and the desktop's menu and Desktop get a launcher. The copying runs on a worker thread while the
 // window shows its progress and relays the worker's Abort/Retry/Ignore question; the copy's
 // "Install.log" lists what was made, for the copy's uninstaller.
 #pragma once
@@ -14,6 +16,8 @@
 namespace qlx {
 
 class TPollingProgressBar;
+class TDriveComboBox;
+class TDirectoryListBox;
 
 class TInstallToForm : public TStdDlgForm {
  public:
@@ -30,9 +34,9 @@ class TInstallToForm : public TStdDlgForm {
  private:
   void Arrange();
   void ShowDestinationPage();
-  void FillDriveList(const String& select);
   void UpdateDestinationControls();
-  void DriveChosen();
+  void FolderChosen();
+  String StartDrive() const;
   void Browse();
   void Tick();
   void WatchDrives();
@@ -40,9 +44,12 @@ class TInstallToForm : public TStdDlgForm {
   void PollWorker();
   void Finish();
   bool MayClose();
+  void WriteSettingsForInstalledCopy(const String& userFolder);
 
   std::unique_ptr<TPollingProgressBar> Progress;
-  std::vector<String> Drives;
+  TInstallDirection Direction;
+  std::unique_ptr<TDriveComboBox> DriveBox;
+  std::unique_ptr<TDirectoryListBox> FolderList;
   int32_t WatchTicks = 0;
   String Destination;
   String Installed;
@@ -51,10 +58,10 @@ class TInstallToForm : public TStdDlgForm {
 
 class TCommandManager;
 
-// Command "Install to Removable Drive": the window, modally.
-void RunInstallToRemovable();
-// Puts the command in front of the file and tools area. Run from a portable copy it is
-// refused: installing such a copy back into this computer's folders is not built.
+// Command "Install to Removable Drive" ("Install to PC" when run from a removable drive):
+// the window, modally.
+void RunInstallCopy();
+// Puts the command in front of the file and tools area.
 void InstallInstallToCommand(TCommandManager& manager);
 
 }  // namespace qlx

@@ -210,7 +210,7 @@ class TStyleCommands final : public TFrontExecutor {
   bool Claims(int32_t id) const override {
     return id == StyleCmd::NewStyle || id == StyleCmd::ModifyStyle || id == StyleCmd::DeleteStyle ||
            id == StyleCmd::ApplyStyle || id == StyleCmd::SelectParagraphs || id == StyleCmd::ImportStyles ||
-           id == StyleCmd::StyleDialog;
+           id == StyleCmd::StyleDialog || id == StyleCmd::UpdateStyle;
   }
 
   bool Allowed(int32_t id) override {
@@ -246,6 +246,13 @@ class TStyleCommands final : public TFrontExecutor {
       case StyleCmd::ImportStyles: ImportStylesIntoDocument(*doc); break;
       case StyleCmd::StyleDialog: RunStyleDialog(*doc); break;
       case StyleCmd::SelectParagraphs: SelectParagraphsOfStyle(*doc, false); break;
+      case StyleCmd::UpdateStyle: {
+        TUpdateStyleArgs args;
+        args.StyleIndex = HighlightedStyle(*doc);
+        PerformOperation(*doc, OpCode::UpdateStyleFromSelection, args);
+        RefreshFormAfterCommand(*doc);
+        break;
+      }
       case StyleCmd::ApplyStyle: {
         TApplyStyleArgs args;
         args.StyleIndex = HighlightedStyle(*doc);
@@ -263,6 +270,7 @@ class TStyleCommands final : public TFrontExecutor {
 
 void InstallStyleCommands(TCommandManager& manager) {
   PutExecutorInFront<TStyleCommands>(manager, TCommandRange::Paragraph);
+
   PutCommandInFront(
       manager, CommandRangeOf(StyleCmd::ApplyTemplate), StyleCmd::ApplyTemplate, [] { return GetCommandTargetDoc() != nullptr; },
       [] {

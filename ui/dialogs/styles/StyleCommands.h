@@ -18,7 +18,8 @@ class TCompoundFragment;
 
 namespace StyleCmd {
 inline constexpr int32_t NewStyle = 9600, ModifyStyle = 9601, DeleteStyle = 9610, ApplyStyle = 9615,
-                         SelectParagraphs = 9620, ImportStyles = 9625, StyleDialog = 9300, ApplyTemplate = 15500;
+                         SelectParagraphs = 9620, ImportStyles = 9625, StyleDialog = 9300, ApplyTemplate = 15500,
+                         UpdateStyle = 9609;
 }  // namespace StyleCmd
 
 // The style highlighted for the document: the remembered name when the list still holds it,

@@ -15,7 +15,9 @@
 #include "ui/dialogs/MeasuredLayout.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/TabsDialog.h"
+#include "ui/dialogs/hotkeys/HotKeyOwners.h"
 #include "ui/dialogs/styles/StyleTree.h"
+#include "ui/panels/palette/FormatPalette.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/HotKeyManager.h"
 
@@ -283,8 +285,55 @@ void TEditStyleForm::EditBorders() {
   RefreshDescription();
 }
 
+namespace {
+
+// The owner of a key a style would take, by the name the editor's question shows: a command,
+// a value binding, a Format Palette item or a symbol; empty when the key is free.
+std::string HotKeyOwnerForStyle(uint32_t key) {
+  THotKeyManager* keys = GetHotKeyManager();
+  if (!keys) return {};
+  if (const int32_t command = keys->FindCommand(key); command >= 0) return GetCommandHint(command);
+  int list = 0;
+  std::string value;
+  if (keys->FindComplexCommand(key, &list, &value) >= 0) return HotKeyValueOwnerName(list, value);
+  if (const int32_t item = FormatPalette().IndexOfHotKey(key); item >= 0)
+    return "Format Palette item (" + platform::Utf16ToUtf8(FormatPalette().ItemLabel(item, false)) + ")";
+  for (const TSymbolHotKey& symbol : keys->SymbolHotKeys())
+    if (symbol.Key == key)
+      return "'" + platform::Utf16ToUtf8(symbol.Font) + "' symbol #" + std::to_string(symbol.Code);
+  return {};
+}
+
+// Takes the key from whichever owner HotKeyOwnerForStyle named.
+void ReleaseHotKeyForStyle(THotKeyManager& keys, uint32_t key) {
+  if (const int32_t command = keys.FindCommand(key); command >= 0) {
+    keys.RemoveCommandHotKey(command, key);
+    return;
+  }
+  int list = 0;
+  std::string value;
+  if (const int32_t line = keys.FindComplexCommand(key, &list, &value); line >= 0) {
+    keys.DeleteComplexLine(list, line);
+    return;
+  }
+  if (const int32_t item = FormatPalette().IndexOfHotKey(key); item >= 0) {
+    FormatPalette().Item(item)->HotKey = 0;
+    FormatPalette().MarkModified();
+    return;
+  }
+  for (const TSymbolHotKey& symbol : keys.SymbolHotKeys())
+    if (symbol.Key == key) {
+      const TSymbolHotKey bound = symbol;
+      keys.SetSymbolHotKey(bound.Font, bound.Code, 0);
+      return;
+    }
+}
+
+}  // namespace
+
 // The key a style takes must be free: reserved keys and other styles' keys are refused; a
-// command's key is taken from the command when the user agrees.
+// command's, a value binding's, a Format Palette item's or a symbol's key is taken from its
+// owner when the user agrees.
 bool TEditStyleForm::AcceptHotKey() {
   const uint32_t key = uint32_t(HotKeyBox.ControlValue());
   if (key == 0) {
@@ -295,7 +344,6 @@ bool TEditStyleForm::AcceptHotKey() {
   bool accepted = true;
   const int32_t otherStyle = Style.Owner->IndexOfHotKey(key);
   THotKeyManager* keys = GetHotKeyManager();
-  const int32_t command = keys ? keys->FindCommand(key) : -1;
   if (IsReservedHotKey(key)) {
     ShowWarning(FillStyleMessage("The \"%s\" hot key is reserved. Please choose another hot key.", {keyText}));
     accepted = false;
@@ -303,13 +351,13 @@ bool TEditStyleForm::AcceptHotKey() {
     ShowWarning(FillStyleMessage("The \"%s\" hot key is already assigned to style \"%s\".",
                                  {keyText, StyleRowName((*Style.Owner)[otherStyle])}));
     accepted = false;
-  } else if (command >= 0) {
+  } else if (std::string owner; !(owner = HotKeyOwnerForStyle(key)).empty()) {
     const std::string question = FillStyleMessage(
         "The \"%s\" hot key is already assigned to the \"%s\" command.\rWould you like to reassign this hot key to "
         "style \"%s\"?",
-        {keyText, GetCommandHint(command), StyleRowName(Style)});
+        {keyText, owner, StyleRowName(Style)});
     accepted = MessageDlg(question, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) == ModalResult::Yes;
-    if (accepted) keys->RemoveCommandHotKey(command, key);
+    if (accepted && keys) ReleaseHotKeyForStyle(*keys, key);
   }
   if (!accepted) {
     HotKeyBox.SetControlValue(int32_t(OpeningHotKey));

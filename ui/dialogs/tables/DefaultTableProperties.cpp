@@ -89,7 +89,17 @@ bool RestoreDefaultTableProperties() {
   return !platform::FileExists(path) || platform::DeleteFileAt(path);
 }
 
-bool SaveAsDefaultTableProperties(const std::vector<TTableRowFormat>& rows) {
+std::vector<std::vector<TCharFormat>> CellStartCharFormats(TDoc& doc, int32_t par) {
+  std::vector<std::vector<TCharFormat>> formats;
+  for (const TRowSpan& span : TableRowSpans(doc, par)) {
+    std::vector<TCharFormat>& row = formats.emplace_back();
+    for (int32_t cell : span.CellStarts) row.push_back(doc.Paragraph(cell).CharFormatAt(0));
+  }
+  return formats;
+}
+
+bool SaveAsDefaultTableProperties(const std::vector<TTableRowFormat>& rows,
+                                  const std::vector<std::vector<TCharFormat>>& cellChars) {
   if (rows.empty() ||
       MessageDlg(kUseAsDefaultTableQuestion, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
     return false;
@@ -108,6 +118,7 @@ bool SaveAsDefaultTableProperties(const std::vector<TTableRowFormat>& rows) {
   args.Rows = static_cast<int32_t>(rows.size());
   args.Columns = std::max<int32_t>(1, rows.front().CellCount);
   args.RowFormats = rows;
+  args.CellCharFormats = cellChars;
   if (!PerformOperation(*doc, OpCode::InsertTable, args)) return false;
   return WriteHiddenDocument(doc, path);
 }

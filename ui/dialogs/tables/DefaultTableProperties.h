@@ -3,6 +3,7 @@
 // properties by removing it.
 #pragma once
 
+#include "engine/model/formats/CharFormat.h"
 #include "engine/model/tables/TableRow.h"
 
 #include <vector>
@@ -28,8 +29,13 @@ void EditDefaultTableProperties();
 bool RestoreDefaultTableProperties();
 
 // Asks first; on Yes "Default Table.rtf" is written anew holding a table of the given rows
-// (an open copy is closed without saving first), so new tables take their properties. True
-// when the file was written.
-bool SaveAsDefaultTableProperties(const std::vector<TTableRowFormat>& rows);
+// whose empty cells have the given character formats (per row and cell; an open copy is
+// closed without saving first), so new tables take their properties and their cells' fonts.
+// True when the file was written.
+bool SaveAsDefaultTableProperties(const std::vector<TTableRowFormat>& rows,
+                                  const std::vector<std::vector<TCharFormat>>& cellChars = {});
+// The character format at the start of each cell of the table that holds paragraph `par`,
+// per row and cell.
+std::vector<std::vector<TCharFormat>> CellStartCharFormats(TDoc& doc, int32_t par);
 
 }  // namespace qlx

@@ -784,7 +784,7 @@ void TTablePropsForm::ControlClick(const std::string& name) {
       for (const TCellRef& c : CellPageCells()) FRows.Cell(c).VerticalAlign = uint8_t(i);
   }
   if (name == "DefBtn") {
-    if (FBound.ValidateValEdits()) SaveAsDefaultTableProperties(FEdit.Formats);
+    if (FBound.ValidateValEdits()) SaveAsDefaultTableProperties(FEdit.Formats, CellStartCharFormats(FDoc, FEdit.TablePar));
     return;
   }
   if (name == "PrevRowBtn" || name == "NextRowBtn") {

@@ -24,6 +24,7 @@
 #include "ui/document/commands/ViewOptionCommands.h"
 #include "ui/document/commands/ViewWindowHelpCommands.h"
 #include "ui/panels/bookmarks/BookmarkCommands.h"
+#include "ui/panels/index/IndexEntryCommands.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
 #include "ui/shell/sounds/SoundSettingsDialog.h"
 
@@ -43,6 +44,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallMouseBrowseCommands(manager);
   InstallReferenceCommands(manager);
   InstallBookmarkCommands(manager);
+  InstallIndexEntryCommands(manager);
   InstallCaretPlaceCommands(manager);
   InstallHeadingHighlightCommands(manager);
   InstallRangeObjectCommands(manager);

@@ -53,8 +53,7 @@ TCopiedFormats& CopiedFormats() {
 // Commands that work through a dialog or panel not in this version.
 bool IsParagraphDialogCommand(int32_t id) {
   // 9500-9521 are the list dialog's own gallery commands.
-  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9531, 9532, 9560, 9561,
-                   9609});
+  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9531, 9532, 9560, 9561});
 }
 
 bool IsParagraphCommandBuilt(int32_t id) {

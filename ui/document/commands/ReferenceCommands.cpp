@@ -82,8 +82,7 @@ bool IsClipPanelCommand(int32_t id) {
 
 bool IsReferenceDialogCommand(int32_t id) {
   switch (id) {
-    case 5260: case 5300: case 5301: case 5303:
-    case 5305: case 5310: case 5320: case 5352: case 5353: case 5354: case 5355: return true;
+    case 5260: case 5303: case 5352: case 5353: case 5354: case 5355: return true;
     default: return false;
   }
 }

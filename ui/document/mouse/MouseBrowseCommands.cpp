@@ -209,7 +209,8 @@ class TMouseModeCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override { return id >= 700 && id <= 706; }
   bool Allowed(int32_t id) override {
-    // A picked format goes to the Format Palette panel, which the program does not have yet.
+    // Picking a format from the document for the Format Palette is a mouse tool this
+    // version does not have.
     if (id == 706) {
       RefuseCommand(Reason::DialogNotAvailable);
       return false;

@@ -821,8 +821,9 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
   }
   const bool alt = shift & platform::ShiftState::Alt;
   const bool ctrl = shift & platform::ShiftState::Ctrl;
-  // Alt+X converts between a character and its code at the caret.
-  if (alt && !ctrl && key == platform::Vk::KeyA + ('X' - 'A')) {
+  // Alt+X converts between a character and its code at the caret; Alt+Shift+X is a hot key
+  // of its own (New index entry).
+  if (alt && !ctrl && !(shift & platform::ShiftState::Shift) && key == platform::Vk::KeyA + ('X' - 'A')) {
     InsertCharByCode("X");
     return true;
   }

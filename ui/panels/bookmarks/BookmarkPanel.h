@@ -13,7 +13,7 @@
 namespace qlx {
 
 class TDoc;
-class TBookmarkListBox;
+class TBoardChoiceList;
 
 class TBookmarkPanel final : public platform::TWindow {
  public:
@@ -39,7 +39,7 @@ class TBookmarkPanel final : public platform::TWindow {
   void OnResize(TSize clientSize) override;
 
  private:
-  std::unique_ptr<TBookmarkListBox> List_;
+  std::unique_ptr<TBoardChoiceList> List_;
   std::vector<String> Names_;
   String PendingChoice;
   bool ScrollToChoice = false;

@@ -27,6 +27,7 @@
 #include "ui/document/clipboard/ClipThumbnails.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/document/files/DocPreviewer.h"
+#include "ui/panels/board/BoardChoiceList.h"
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/bars/ToolbarColors.h"
@@ -224,6 +225,7 @@ void TClipLibPanel::MakeList(int32_t itemHeight) {
   if (List && List->List().ItemHeight() == itemHeight) return;
   List = std::make_unique<TClipListBox>(*this, itemHeight);
   List->SetParentWindow(*this);
+  PassUnusedKeysToProgram(*List);
   if (!ListRect.IsEmpty()) List->SetBounds(ListRect);
   List->Show();
 }

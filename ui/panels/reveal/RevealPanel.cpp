@@ -37,6 +37,7 @@ namespace qlx {
 namespace {
 
 constexpr int32_t kCompareFormattingCommand = 17005;
+constexpr uint8_t kPasteAllFormattingUndoName = 14;
 constexpr int32_t kFontDialogCommand = 12000, kParagraphDialogCommand = 9000, kStyleDialogCommand = 9300,
                   kLanguageDialogCommand = 12440;
 
@@ -381,10 +382,11 @@ void TRevealPanel::LinkClicked(const THyperBoxHLink& link, bool ctrl) {
   } else if ((id == RevealLink::RemoveDirectChars || id == RevealLink::RemoveDirectPars || id == RevealLink::RemoveRangeChars ||
               id == RevealLink::RemoveRangePars) && fragment) {
     EndHoverPreview(*doc);
-    TFormatTarget target;
-    target.Fragment = fragment;
+    TResetFormattingArgs reset;
+    reset.Target.Fragment = fragment;
     const bool characters = id == RevealLink::RemoveDirectChars || id == RevealLink::RemoveRangeChars;
-    ResetFormatting(*doc, target, characters ? 1 : 0);
+    reset.Kind = characters ? 1 : 0;
+    PerformOperation(*doc, OpCode::ResetFormatting, reset);
     doc->Caret = fragment->GetRange(0).Start;
     RefreshFormAfterCommand(*doc);
   } else if (id == RevealLink::CompareOk) {
@@ -409,10 +411,17 @@ void TRevealPanel::LinkClicked(const THyperBoxHLink& link, bool ctrl) {
     // The list, its level, the table level and the collapsed state belong to each place.
     for (int p = 18; p <= 21; ++p) SetParFormatFieldUndefined(pars, p);
     chars[TCharProp::Language] = kUndefined32;
-    TFormatTarget target;
-    target.Fragment = &to;
-    FormatFont(*doc, target, chars, 0);
-    FormatParagraphs(*doc, target, pars);
+    // Two steps, characters then paragraphs, undone as one "paste all formatting".
+    const uint32_t before = LastOperationId(*doc);
+    TFormatFontArgs font;
+    font.Target.Fragment = &to;
+    font.Format = chars;
+    PerformOperation(*doc, OpCode::FormatFont, font);
+    TFormatParagraphsArgs paragraphs;
+    paragraphs.Target.Fragment = &to;
+    paragraphs.Format = pars;
+    PerformOperation(*doc, OpCode::FormatParagraphs, paragraphs);
+    NameAndChainStepsAfter(*doc, before, kPasteAllFormattingUndoName);
     doc->Caret = to.GetRange(0).Start;
     RefreshFormAfterCommand(*doc);
   }

@@ -11,16 +11,25 @@
 #include "engine/operations/formatting/DocumentSettingsOperations.h"
 #include "engine/operations/formatting/HeaderFooterOperations.h"
 #include "engine/operations/formatting/SectionOperations.h"
+#include "engine/operations/objects/FieldEvaluation.h"
+#include "engine/operations/text/TextBoundaries.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
+#include "engine/operations/undo/SubOperation.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "engine/writers/saving/SaveDispatcher.h"
+#include "foundation/environment/FormatCodes.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "ui/dialogs/ColumnsDialog.h"
 #include "ui/dialogs/LineNumbersDialog.h"
 #include "ui/dialogs/PageSettingsDialog.h"
 #include "ui/dialogs/notes/FootnoteDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/files/DocPreviewWindow.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/window/WhiteSpaceView.h"
@@ -30,6 +39,7 @@
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/shell/startup/SoundEvents.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
@@ -41,10 +51,12 @@ namespace qlx {
 namespace {
 
 constexpr int32_t kGoToHighlighted = 15660, kSelectHighlighted = 15661, kMergeWithPrevious = 15662,
-                  kMergeWithNext = 15663, kGoToRow = 15675;
+                  kMergeWithNext = 15663, kDeleteSection = 15664, kGoToRow = 15675;
 constexpr int32_t kColumnsCommand = 15600, kPageNumberFormatCommand = 15700, kBreakMenuCommand = 15640,
                   kHideWhiteSpaceCommand = 8110;
-constexpr uint8_t kUndoFormatSections = 41;
+constexpr uint8_t kUndoFormatSections = 41, kUndoDeleteText = 20;
+constexpr int32_t kDeleteSectionSound = 2300;
+constexpr uint8_t kPreviewQuestion = 37;
 constexpr uint8_t kReasonOneSection = 61, kReasonNoSection = 62, kReasonFirstSection = 63, kReasonLastSection = 64;
 
 TDocForm* SectionFormOf(TDoc& doc) {
@@ -97,9 +109,8 @@ void ToggleSectionOption(TDoc& doc, const TSection& s, int32_t link) {
   else if (link == SectionLink::DifferentFirstPage) request.DifferentFirstPage = f.DifferentFirstPage != 0 ? 0 : 1;
   else request.FacingPages = f.FacingPages != 0 ? 0 : 1;
   GoToSection(doc, s, true);
-  // Mirror margins and different odd and even pages hold for the whole document.
-  const bool everySection = link == SectionLink::MirrorMargins || link == SectionLink::DifferentOddEven;
-  ApplyPageRequest(doc, everySection ? GetMainTextRange(doc) : WholeSectionRange(doc, s), request);
+  // Mirror margins and different odd and even pages reach every section from here too.
+  ApplyToSection(doc, s, request);
 }
 
 void EditSectionPage(TDoc& doc, const TSection& s, int32_t page) {
@@ -152,6 +163,46 @@ std::string Printf(const char* format, const std::string& noun, int32_t number) 
     for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
   }
   return text;
+}
+
+// Fields whose result is only "?" (never evaluated) get theirs, so the preview shows values.
+void UpdateUnevaluatedFields(TDoc& doc) {
+  std::vector<TObjHandle> unevaluated;
+  for (const auto& f : doc.RangeObjects())
+    if (f->Kind == TRangeKind::Field && GetRangeText(doc, f->Range, 0) == u"?") unevaluated.push_back(doc.HandleOf(f.get()));
+  TFieldContext context;
+  for (TObjHandle h : unevaluated)
+    if (const TField* f = doc.RangeObjectOf(h)) {
+      const TDocRange range = f->Range;
+      UpdateFieldsAsOperation(doc, nullptr, &range, context);
+    }
+}
+
+// The document as it stands, read anew into a preview document whose first section has the
+// section's formatting, so that the first pages show the section's own headers and footers.
+TPreviewDoc SectionPreviewDoc(TDoc& doc, int32_t index) {
+  TMemory memory;
+  TDocSavingOptions save;
+  save.ToMemory = true;
+  save.Target = &memory;
+  save.Format = kFormatRtf;
+  save.Range = WholeMainStoryRange(doc);
+  if (WriteDocument(doc, save) != 0) return nullptr;
+  TDocOpeningOptions opening;
+  InitMemoryOpeningOptions(opening, memory.Data(), memory.Size());
+  opening.Format = kFormatRtf;
+  opening.Flags = kOpenPreview;
+  TPreviewDoc preview = LoadPreviewDocFrom(opening);
+  if (!preview) return nullptr;
+  const std::vector<TSection*>& sections = preview->SectionsInOrder();
+  if (index > 0 && static_cast<std::size_t>(index) < sections.size()) {
+    TSectFormatting formatting = GetSectFormatting(*sections[static_cast<std::size_t>(index)]);
+    formatting.Columns.BreakKind = sections.front()->Columns.BreakKind;
+    SetSectFormatting(*sections.front(), formatting);
+    preview->MarkSectionBoundsStale();
+  }
+  UpdateUnevaluatedFields(*preview);
+  return preview;
 }
 
 // A Create of a first-page or even-page kind needs its option on; the user is asked.
@@ -226,11 +277,23 @@ void HeaderFooterAction(TDoc& doc, TSection& s, int kind, int32_t action) {
                            Noun(kind), index + 1));
     return;
   }
-  ShowInformation(Printf("Currently, none of the document pages use this %s. Accordingly, it cannot be viewed or edited in "
-                         "the document window.\r\rTo view or edit this %s in the document window, please create the "
-                         "appropriate pages for Section %d, and try again. You might also need to adjust the settings at "
-                         "the bottom of the \"Section properties\" box.",
-                         Noun(kind), index + 1));
+  const std::string unused = Printf("Currently, none of the document pages use this %s. Accordingly, it cannot be viewed "
+                                    "or edited in the document window.\r\rTo view or edit this %s in the document window, "
+                                    "please create the appropriate pages for Section %d, and try again. You might also need "
+                                    "to adjust the settings at the bottom of the \"Section properties\" box.",
+                                    Noun(kind), index + 1);
+  if (IsBlankContainer(doc, own)) {
+    ShowInformation(unused);
+    return;
+  }
+  // After a continuous break the section's pages are the previous section's: its own
+  // header shows in the preview without a question.
+  const bool afterContinuous = index > 0 && all[static_cast<std::size_t>(index - 1)]->Columns.BreakKind == SectionBreak::Continuous;
+  if (!afterContinuous &&
+      OptionalMessageDlg(unused + "\r\rWould you like to preview the contents of this " + Noun(kind) + " in a separate window?",
+                         TMsgDlgType::Confirm, kPreviewQuestion) != ModalResult::Yes)
+    return;
+  ShowDocumentPreviewWindow(SectionPreviewDoc(doc, index));
 }
 
 // --- the panel's commands ---
@@ -240,12 +303,12 @@ class TSectionPanelCommands final : public TFrontExecutor {
   using TFrontExecutor::TFrontExecutor;
 
  protected:
-  bool Claims(int32_t id) const override { return (id >= kGoToHighlighted && id <= kMergeWithNext) || id == kGoToRow; }
+  bool Claims(int32_t id) const override { return (id >= kGoToHighlighted && id <= kDeleteSection) || id == kGoToRow; }
   bool Allowed(int32_t id) override {
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return false;
     const std::vector<TSection*>& all = doc->SectionsInOrder();
-    const bool merging = id == kMergeWithPrevious || id == kMergeWithNext;
+    const bool merging = id == kMergeWithPrevious || id == kMergeWithNext || id == kDeleteSection;
     if (merging && all.size() < 2) return Refuse(kReasonOneSection);
     TSection* s = HighlightedPanelSection(*doc);
     if (!s) return Refuse(kReasonNoSection);
@@ -264,6 +327,8 @@ class TSectionPanelCommands final : public TFrontExecutor {
       const TDocRange range = WholeSectionRange(*doc, *s);
       SetSelection(*doc, range.Start.Par, range.Start.Offset, 0, range.End.Offset, range.End.Par);
       RefreshFormAfterCommand(*doc);
+    } else if (id == kDeleteSection) {
+      Delete(*doc, *s);
     } else {
       Merge(*doc, *s, id == kMergeWithPrevious);
     }
@@ -290,6 +355,20 @@ class TSectionPanelCommands final : public TFrontExecutor {
     PerformOperation(doc, OpCode::MergeSections, args);
     RefreshFormAfterCommand(doc);
   }
+  // One step; when the text could not all go, what the step did is taken back.
+  static void Delete(TDoc& doc, TSection& s) {
+    LeaveEditedHeaderFooter(doc);
+    ClearSelection(doc, 0);
+    const TObjHandle section = doc.HandleOf(&s);
+    bool deleted = false;
+    const bool recorded = PerformEditStep(doc, kUndoDeleteText, [&](TDoc& d) { deleted = DeleteSection(d, section); });
+    if (recorded && !deleted) {
+      UndoStep(doc, true);
+      ClearRedoHistory(doc);
+    }
+    if (deleted) PlaySoundEvent(kDeleteSectionSound);
+    RefreshFormAfterCommand(doc);
+  }
 };
 
 }  // namespace
@@ -309,10 +388,12 @@ void RunSectionLink(TDoc& doc, TSection& section, int32_t link, TPoint screen) {
   switch (link) {
     case SectionLink::BreakBefore:
     case SectionLink::BreakAfter: ShowBreakMenu(doc, section, link, screen); break;
-    case SectionLink::Columns:
+    case SectionLink::Columns: {
       GoToSection(doc, section, true);
+      const TColumnsForSectionsPanel forSection;
       ExecuteCommand(kColumnsCommand);
       break;
+    }
     case SectionLink::Paper: EditSectionPage(doc, section, kPageSettingsPaperPage); break;
     case SectionLink::Margins: EditSectionPage(doc, section, kPageSettingsMarginsPage); break;
     case SectionLink::MirrorMargins:

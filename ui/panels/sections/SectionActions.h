@@ -3,7 +3,8 @@
 // section options, and its headers and footers created empty or as a copy of the inherited
 // one, viewed in the document or deleted. Each change is one step for Undo; a header that
 // no page of the section could show is taken back and explained. The section commands of the
-// panel's bar (go to, select, merge with the previous or next section) are installed here.
+// panel's bar (go to, select, merge with the previous or next section, delete the section)
+// are installed here.
 #pragma once
 
 #include "engine/model/document/DocObjectTable.h"
@@ -24,7 +25,7 @@ void RunSectionLink(TDoc& doc, TSection& section, int32_t link, TPoint screen);
 // paginated first); -1 when none does.
 int32_t PageShowingContainer(TDoc& doc, TObjHandle container);
 
-// Installs commands 15660-15663 and 15675 (start-up, with the panel).
+// Installs commands 15660-15664 and 15675 (start-up, with the panel).
 void InstallSectionPanelCommands();
 
 }  // namespace qlx

@@ -10,11 +10,14 @@
 #include "foundation/controls/HyperBox.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
+#include "foundation/interface/MenuResources.h"
 #include "platform/Canvas.h"
+#include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/HyperBoxWindow.h"
+#include "ui/panels/board/BoardChoiceList.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/sections/SectionActions.h"
 #include "ui/panels/sections/SectionText.h"
@@ -31,10 +34,15 @@ namespace {
 
 constexpr int32_t kGoToSectionCommand = 15675;
 
-// What the panel keeps of each document it has shown.
+constexpr int32_t kExpandAllGroups = 6590, kCollapseAllGroups = 6591;
+constexpr uint8_t kAllSectionGroups = (1u << kSectionGroupCount) - 1;
+
+// What the panel keeps of each document it has shown: the highlighted section, the rows'
+// top row and the description's top line.
 struct TSectionPanelMemory {
   TObjHandle Highlighted = kNoObject;
   int32_t TopIndex = 0;
+  int32_t TopLine = 0;
 };
 std::map<const TDoc*, TSectionPanelMemory>& SectionPanelMemory() {
   static std::map<const TDoc*, TSectionPanelMemory> memory;
@@ -61,6 +69,24 @@ TSection* SectionAtCaret(TDoc& doc) {
 }
 
 bool HoverPreviewsOn() { return (ViewOptions().Flags & kViewFlagHoverPreviews) != 0; }
+
+// The group headers and the check boxes keep the arrow; the links that do something show the hand.
+bool SectionLinkShowsHand(const THyperBoxHLink& link) {
+  const int32_t id = link.Id;
+  const bool checkBox = (id >= SectionLink::MirrorMargins && id <= SectionLink::EndnoteSeparators) ||
+                        id == SectionLink::DifferentFirstPage || id == SectionLink::DifferentOddEven;
+  return !(id >= 0 && id < kSectionGroupCount) && !checkBox;
+}
+
+// The description box's menu ("HYPERBOX"): its captions and commands.
+std::vector<platform::TMenuItem> DescriptionMenuItems() {
+  TMenuNode menu;
+  menu.IsPopupRoot = true;
+  LoadMenuResourceInto(menu, "HYPERBOX");
+  std::vector<platform::TMenuItem> items;
+  for (const auto& node : menu.Items) items.push_back({node->Command, node->Caption});
+  return items;
+}
 
 }  // namespace
 
@@ -124,11 +150,23 @@ TSectionPanel::TSectionPanel(platform::TWindow& host)
     : platform::TWindow(&host, platform::TWindowKind::Child), Text(std::make_unique<TControlText>()) {
   List_ = std::make_unique<TSectionListBox>(*this);
   List_->SetParentWindow(*this);
+  PassUnusedKeysToProgram(*List_);
   Box_ = std::make_unique<THyperBoxWindow>(this);
   THyperBox& box = Box_->Box();
   box.OnLinkClick = [this](const THyperBoxHLink& link, TPoint point, bool) { LinkClicked(link, Box_->ClientToScreen(point)); };
   box.OnLinkHint = [this](const THyperBoxHLink& link, std::string& text) { return LinkHint(link, text); };
   box.OnHotLinkChange = [this] { Box_->Invalidate(); };
+  Box_->LinkShowsHand = SectionLinkShowsHand;
+  Box_->OnContextMenu = [this](TPoint screen) { ShowDescriptionMenu(screen); };
+}
+
+void TSectionPanel::ShowDescriptionMenu(TPoint screen) {
+  const int32_t chosen = platform::TrackPopupMenu(DescriptionMenuItems(), screen, this);
+  if (chosen == kExpandAllGroups) GeneralOptions().CBCats[0] |= kAllSectionGroups;
+  else if (chosen == kCollapseAllGroups) GeneralOptions().CBCats[0] &= static_cast<uint8_t>(~kAllSectionGroups);
+  else return;
+  UpdateContent();
+  RequestUIUpdate();
 }
 
 TSectionPanel::~TSectionPanel() = default;
@@ -187,6 +225,8 @@ void TSectionPanel::UpdateContent() {
   if (LayoutPending) Arrange();
   doc->UpdateSectionBounds();
   const std::vector<TSection*>& sections = doc->SectionsInOrder();
+  RememberScrolling();
+  Shown = doc;
   TSectionPanelMemory& memory = SectionPanelMemory()[doc];
   TSection* highlighted = HighlightedPanelSection(*doc);
   if (!highlighted) {
@@ -218,7 +258,29 @@ void TSectionPanel::UpdateContent() {
   TContainerShown shown;
   if (doc->ViewMode == ViewMode::PrintLayout) shown = [doc](TObjHandle container) { return PageShowingContainer(*doc, container) >= 0; };
   const String text = BuildSectionText(*doc, index, GeneralOptions().CBCats[0], shown);
-  if (Box_->ClientSize().Height > 0 && text != Box_->Text()) Box_->SetText(text, Box_->Box().TopLine);
+  if (Box_->ClientSize().Height > 0 && (text != Box_->Text() || Box_->Box().TopLine != memory.TopLine))
+    Box_->SetText(text, memory.TopLine);
+  memory.TopLine = Box_->Box().TopLine;
+}
+
+// Where the user scrolled the rows and the description of the document shown until now; a
+// document that is gone is no longer named.
+void TSectionPanel::RememberScrolling() {
+  if (!Shown) return;
+  const auto found = SectionPanelMemory().find(Shown);
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (found == SectionPanelMemory().end()) {
+    Shown = nullptr;
+    return;
+  }
+  if (!dispatcher || !dispatcher->FormOf(*Shown)) {
+    // A document at the same address later must not find the closed one's places.
+    SectionPanelMemory().erase(found);
+    Shown = nullptr;
+    return;
+  }
+  found->second.TopIndex = List_->List().TopIndex();
+  found->second.TopLine = Box_->Box().TopLine;
 }
 
 bool TSectionPanel::LinkHint(const THyperBoxHLink& link, std::string& text) {

@@ -1,8 +1,9 @@
 // The Control Board's Sections panel: the active document's sections as "Section n" rows, one
 // of them highlighted, and below them the highlighted section's description whose links
 // change it (break type, page settings, columns, numbering, line numbers, notes, and its six
-// headers and footers). The highlighted section is kept per document; with hover previews on
-// the row under the pointer shows its section's text in the document.
+// headers and footers). The highlighted section and where the rows and the description were
+// scrolled are kept per document; with hover previews on the row under the pointer shows its
+// section's text in the document. The description's menu expands or collapses all groups.
 #pragma once
 
 #include "engine/model/document/DocObjectTable.h"
@@ -44,6 +45,8 @@ class TSectionPanel final : public platform::TWindow {
   friend class TSectionListBox;
   void Arrange();
   void RowHighlighted(int32_t row);
+  void ShowDescriptionMenu(TPoint screen);
+  void RememberScrolling();
   bool LinkHint(const THyperBoxHLink& link, std::string& text);
 
   std::unique_ptr<TSectionListBox> List_;
@@ -53,6 +56,7 @@ class TSectionPanel final : public platform::TWindow {
   bool LayoutPending = false;
   bool Rebuild = true;
   bool Updating = false;
+  TDoc* Shown = nullptr;  // the document whose scrolling the rows and the description show
 };
 
 // The section the panel highlights in the document, or null when none is (or it is gone).

@@ -14,6 +14,7 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/panels/board/BoardChoiceList.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -144,6 +145,7 @@ class TSelListBox final : public TListBoxControl {
 TSelPanel::TSelPanel(platform::TWindow& host)
     : platform::TWindow(&host, platform::TWindowKind::Child), Text(std::make_unique<TControlText>()) {
   List_ = std::make_unique<TSelListBox>(*this);
+  PassUnusedKeysToProgram(*List_);
   List_->SetParentWindow(*this);
   List_->Hide();
 }

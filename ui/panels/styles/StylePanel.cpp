@@ -22,6 +22,7 @@
 #include "ui/dialogs/styles/StyleEditor.h"
 #include "ui/dialogs/styles/StyleTree.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/panels/board/BoardChoiceList.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
@@ -221,6 +222,7 @@ TStylePanel::TStylePanel(platform::TWindow& host) : platform::TWindow(&host, pla
   Form_ = std::make_unique<platform::TForm>(spec, nullptr);
   Gallery_ = std::make_unique<TStyleGalleryBox>(*this);
   Gallery_->Attach(*Form_, "GalleryBox");
+  PassUnusedKeysToProgram(*Gallery_);
   Form_->OnClick = [this](const std::string& name) {
     if (name == "TreeRb" || name == "ListRb") {
       SetStylePanelFlag(kGeneralFlagsStylePanelList, name == "ListRb");

@@ -8,6 +8,7 @@
 
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
+#include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/bars/IconStrip.h"
@@ -301,6 +302,7 @@ uint32_t ContextToolbarConditions(TDoc& doc) {
   // a section.
   if (TCommandManager* manager = GetCommandManager(); manager && manager->IsEnabled(kChangeSectionBreakCommand))
     bits |= 1u << kSectionBreakToolbar;
+  if (DocStateFlags() & DocState::SideBySide) bits |= 1u << kSideBySideToolbar;
   return bits;
 }
 

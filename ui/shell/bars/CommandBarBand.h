@@ -14,10 +14,11 @@ namespace qlx {
 class TBandScrollButton;
 class TDoc;
 
-inline constexpr int kBulletListToolbar = 16, kNumberedListToolbar = 17, kTableToolbar = 19,
+inline constexpr int kBulletListToolbar = 16, kNumberedListToolbar = 17, kSideBySideToolbar = 18, kTableToolbar = 19,
                      kSectionBreakToolbar = 25;
 // Bit i set: the condition of context toolbar i holds for the document (the caret in a
-// table, in a bulleted or numbered list, in a paragraph that ends a section).
+// table, in a bulleted or numbered list, in a paragraph that ends a section; documents
+// viewed side by side).
 uint32_t ContextToolbarConditions(TDoc& doc);
 
 class TCommandBarBand final : public platform::TWindow {

@@ -1,5 +1,6 @@
 #include "ui/shell/commands/CommandMenus.h"
 
+#include "foundation/environment/InstallCopy.h"
 #include "foundation/text/LangManager.h"
 #include "proofing/spelling/SpellcheckManager.h"
 
@@ -89,7 +90,10 @@ void ApplyItemRule(TMenuNode& item, TCommandManager& manager) {
     case 3860: item.Caption = WithHotKey("&Redo", id); break;
     case 3720: item.Checked = manager.GetCheckState(3720) == 0; break;
     case 6400: item.Caption = WithHotKey(manager.GetCheckState(6400) == 1 ? "&Hide" : "&Show", id); break;
-    case 660: item.Caption = "Install to &Removable Drive..."; break;
+    // Run from a removable drive, the program installs itself into this computer instead.
+    case 660:
+      item.Caption = InstallDirection() == TInstallDirection::ToComputer ? "Install to &PC..." : "Install to &Removable Drive...";
+      break;
     case 880: item.Visible = manager.IsEnabled(880); break;
     // The separator before the thesaurus goes with it.
     case 150330: item.Visible = manager.IsEnabled(880); break;

@@ -373,6 +373,8 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
   } else if (FindComplexCommand(code, &valueList, &value) >= 0) {
     KeyConsumed = consumed = true;
     RunValueHotKey(valueList, value);
+  } else if (OnPaletteHotKey && OnPaletteHotKey(code)) {
+    KeyConsumed = consumed = true;
   } else if ((code >> 16) & 0xFF) {
     consumed = true;  // a mistyped chord does nothing, and nothing else sees its keys
   }

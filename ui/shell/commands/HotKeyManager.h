@@ -79,6 +79,9 @@ class THotKeyManager {
   // Ctrl with a digit goes first to the place fast navigation keeps under the digit; false
   // (no place) leaves the key to its hot key.
   std::function<bool(int32_t digit)> OnCtrlDigit;
+  // A key neither a command nor a value binding has: the Format Palette item that has it is
+  // used; answers whether one took the key.
+  std::function<bool(THotKeyCode code)> OnPaletteHotKey;
   // Hot keys bound to values of the font, font size, font colour and highlight colour
   // commands: per list, lines of the value, a tab and the decimal code. A value has at most one.
   static constexpr int kValueListCount = 4;

@@ -9,7 +9,9 @@
 #include "platform/Window.h"
 #include "ui/dialogs/MeasuredLayout.h"
 #include "ui/document/commands/ViewWindowHelpCommands.h"
+#include "ui/shell/help/ContactingHostWindow.h"
 #include "ui/shell/help/PollingProgressBar.h"
+#include "ui/shell/help/ProgressFooter.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@ using platform::TControlKind;
 
 constexpr uint32_t kRemindMonthlyFlag = 0x10;
 constexpr uint32_t kPollInterval = 100;
+constexpr char kCheckUpdateCaption[] = "Check for Updates";
 constexpr char kIntroText[] =
     "When you press the Continue button below, Quillora will connect to our Web server to check for newer releases "
     "of Quillora.\n\n\n\nClick Continue to check for updates now,\nor click Close if you do not wish to do the checking "
@@ -30,7 +33,7 @@ constexpr char kIntroText[] =
 platform::TFormSpec CheckUpdateSpec() {
   platform::TFormSpec spec;
   spec.Name = "CheckUpdateForm";
-  spec.Caption = "Check for Updates";
+  spec.Caption = kCheckUpdateCaption;
   spec.ClientSize = {420, 300};
   spec.Buttons = DlgButtonSet::Cancel;
   spec.Controls = {
@@ -97,16 +100,7 @@ void TCheckUpdateForm::Arrange() {
     layout.PlaceWrapped("ClickUpdateLbl", m, y, inner - moreWidth - gap);
     y += layout.ButtonHeight() + 2 * gap;
   }
-  if (f.Visible("StatusLbl")) {
-    y = layout.PlaceWrapped("StatusLbl", m, y, inner).Bottom + gap;
-    y = layout.Place("ProgressBx", m, y, inner, layout.EditHeight()).Bottom + 2 * gap;
-  }
-  const int32_t buttonWidth = layout.ButtonWidth({"ContinueBtn", "UpdateBtn", "CancelBtn"});
-  f.SetClientSize({width, y + layout.ButtonHeight() + m});
-  DlgButtons().CreateButtons();
-  const TRect close = f.ControlBounds(TDlgButtons::ButtonName(TDlgButtonKind::Cancel));
-  for (const char* next : {"ContinueBtn", "UpdateBtn"})
-    layout.Place(next, close.Left - gap - buttonWidth, close.Top, buttonWidth, close.Bottom - close.Top);
+  PlaceProgressFooter(*this, layout, y, width, {"ContinueBtn", "UpdateBtn"});
 }
 
 void TCheckUpdateForm::ControlClick(const std::string& name) {
@@ -140,7 +134,11 @@ void TCheckUpdateForm::Continue() {
   platform::TForm& f = Form();
   DlgButtons().SetCaption(TDlgButtonKind::Cancel, "Cancel");
   f.SetEnabled("ContinueBtn", false);
-  const TUpdateFetch fetched = FetchUpdateDescription(Source, false, &Description);
+  TUpdateFetch fetched;
+  {
+    const TContactingHostWindow contacting(kCheckUpdateCaption, Source.DescriptionUrl);
+    fetched = FetchUpdateDescription(Source, false, &Description);
+  }
   if (fetched == TUpdateFetch::NotSigned || fetched == TUpdateFetch::Invalid)
     ShowError("The update information Quillora received is not signed by a trusted key, so it was not used.");
   if (fetched != TUpdateFetch::Ok) {

@@ -58,6 +58,7 @@
 #include "ui/panels/find/FindCommands.h"
 #include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/bookmarks/BookmarkPanel.h"
+#include "ui/panels/index/IndexPanel.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
@@ -88,6 +89,8 @@
 #include "ui/dialogs/FormatDialogCommands.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/panels/lists/ListsPanel.h"
+#include "ui/panels/palette/FormatPalette.h"
+#include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/sections/SectionPanel.h"
 #include "ui/panels/docmap/DocMapPanel.h"
 #include "ui/document/keys/FastNavigation.h"
@@ -377,12 +380,15 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   // The find commands stand in front of the areas whose identifiers they take.
   InstallFindCommands(*GetCommandManager());
   InstallBoardCommands(*GetCommandManager());
+  InstallFormatPaletteCommands(*GetCommandManager());
   RegisterSelectionPanel();
   RegisterStylePanel();
   RegisterListsPanel();
+  RegisterFormatPalettePanel();
   RegisterRevealPanel();
   RegisterClipLibraryPanel();
   RegisterBookmarkPanel();
+  RegisterIndexPanel();
   RegisterSectionPanel();
   RegisterDocMapPanel();
   LoadFindSettings();
@@ -476,6 +482,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     // Go To, find and Overused Words windows, which act on them, go first.
     FreeGoToDialog();
     FreeControlBoards();
+    FreeFormatPalette();
     FreeClipLibrary();
     FreeFindWindows();
     FreeOverusedWordsWindow();

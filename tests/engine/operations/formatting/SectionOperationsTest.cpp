@@ -161,5 +161,67 @@ TEST_F(SectionOperationsTest, NoteOptionsChangeEverySectionOfTheRangeAndTheRefer
   test::ExpectUndoRedoTwice(doc, before, test::TDumpScope::AllObjects);
 }
 
+// Deleting a section takes its text through its break in one step; the last one, having no
+// break, goes from the end of the paragraph before it, and what stays keeps the formatting
+// of the section it belonged to. A lone section is not deleted.
+TEST_F(SectionOperationsTest, DeletingASectionTakesItsTextAndKeepsTheOtherSectionsFormatting) {
+  struct TCase {
+    const char* Name;
+    bool First;
+    const char* Text;
+    int32_t Columns;
+    int32_t Caret;
+  };
+  const TCase cases[] = {
+      {"the first section", true, "Third#\n", 2, 0},
+      {"the last section", false, "Hello world#\nSecond#x#\n", 1, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditFixtureDoc f = MakeDoc();
+    TDoc& doc = *f.Doc;
+    const std::string before = DumpDocState(doc);
+    const int32_t firstColumns = doc.SectionOf(f.FirstSection)->Columns.ColumnCount;
+    bool deleted = false;
+    ASSERT_TRUE(PerformEditStep(doc, 20, [&](TDoc& d) { deleted = DeleteSection(d, c.First ? f.FirstSection : f.SecondSection); }));
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(StoryText(doc, TStory::Main), c.Text);
+    ASSERT_EQ(doc.SectionsInOrder().size(), 1u);
+    EXPECT_EQ(doc.SectionsInOrder()[0]->Columns.ColumnCount, c.First ? 2 : firstColumns);
+    EXPECT_EQ(doc.Caret.Par, c.Caret);
+    ASSERT_EQ(History(doc).List.size(), 1u);
+    EXPECT_EQ(UndoNameText(History(doc).List[0]->UndoName), "delete text");
+    test::ExpectUndoRedoTwice(doc, before, test::TDumpScope::AllObjects);
+
+    bool again = true;
+    UndoStep(doc, true);
+    ASSERT_TRUE(PerformEditStep(doc, 20, [&](TDoc& d) { DeleteSection(d, f.FirstSection); }));
+    PerformEditStep(doc, 20, [&](TDoc& d) { again = DeleteSection(d, d.HandleOf(d.SectionsInOrder()[0])); });
+    EXPECT_FALSE(again) << "the one section left stays";
+  }
+}
+
+// Mirror margins and different odd and even pages asked for one section reach every section:
+// the document has them or not.
+TEST_F(SectionOperationsTest, MirrorMarginsAndFacingPagesReachEverySection) {
+  TEditFixtureDoc f = MakeDoc();
+  TDoc& doc = *f.Doc;
+  const int32_t otherLeft = doc.SectionOf(f.SecondSection)->PageFormat.LeftMargin;
+  TPageSettingsArgs a;
+  a.Request = KeepAllPageRequest();
+  a.Request.MirrorMargins = 1;
+  a.Request.FacingPages = 1;
+  a.Request.LeftMargin = 2000;
+  a.Range = FirstSectionRange();
+  ASSERT_TRUE(PerformOperation(doc, OpCode::ChangePageSettings, a));
+  for (TObjHandle h : {f.FirstSection, f.SecondSection}) {
+    EXPECT_EQ(doc.SectionOf(h)->PageFormat.MirrorMargins, 1);
+    EXPECT_EQ(doc.SectionOf(h)->PageFormat.FacingPages, 1);
+  }
+  EXPECT_EQ(doc.SectionOf(f.FirstSection)->PageFormat.LeftMargin, 2000);
+  EXPECT_EQ(doc.SectionOf(f.SecondSection)->PageFormat.LeftMargin, otherLeft) << "the margin only where asked";
+  ASSERT_EQ(History(doc).List.size(), 1u);
+}
+
 }  // namespace
 }  // namespace qlx

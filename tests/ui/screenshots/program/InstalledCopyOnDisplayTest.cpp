@@ -119,5 +119,116 @@ TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsACopyIntoATypedFolderThatSt
   EXPECT_TRUE(copy.WaitForTitle("Doc01"));
 }
 
+// A portable copy made in a scratch folder, with the user's settings and a file of theirs.
+std::string MakePortableCopy(const std::string& root) {
+  const std::string user = root + "/portable-source/Documents/Quillora", data = root + "/portable-source/data/Quillora";
+  std::filesystem::create_directories(user + "/Templates");
+  std::filesystem::create_directories(data);
+  std::ofstream(user + "/Templates/Carried.txt") << "carried back";
+  std::ofstream(user + "/Quillora.ini") << "[General]\r\nRunCount=1\r\n";
+  std::ofstream(data + "/qlx.dat") << "";
+  TInstallSources from;
+  from.ProgramFile = platform::Utf8ToUtf16(test::BuiltProgram());
+  from.ProgramFolder = platform::FolderPart(from.ProgramFile);
+  from.UserFolder = platform::Utf8ToUtf16(user);
+  from.UserData = platform::Utf8ToUtf16(data);
+  const std::string stick = root + "/stick";
+  TInstallWorker worker(PortableCopyList(from, platform::Utf8ToUtf16(stick)));
+  worker.Start();
+  while (worker.State() == TInstallWorker::TState::Copying) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return worker.State() == TInstallWorker::TState::Finished ? stick : std::string();
+}
+
+// Starts the portable copy as a desktop shows a plugged-in stick: mounted below /run/media.
+// The mount is made in a mount namespace of the program's own (over a private /run), so the
+// machine's mounts stay as they are.
+std::string StickStarter(const std::string& root, const std::string& stick) {
+  const std::string script = root + "/run-from-stick.sh";
+  const std::string program = std::filesystem::path(test::BuiltProgram()).filename().string();
+  std::ofstream(script) << "#!/bin/sh\n"
+                        << "exec unshare -m sh -c 'mount -t tmpfs tmpfs /run && mkdir -p /run/media/tester/STICK && "
+                        << "mount --bind \"$0\" /run/media/tester/STICK && exec /run/media/tester/STICK/" << program
+                        << " \"$@\"' '" << stick << "' \"$@\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script;
+}
+
+// Run from a removable drive, the Tools menu offers "Install to PC": the program goes into a
+// folder of this computer, the user's files into the regular user folder of the home, the
+// Desktop gets a launcher, and the installed copy starts from its folder with those files.
+TEST(InstalledCopyOnDisplayTest, APortableCopyInstallsItselfIntoTheComputerAndTheInstalledCopyStarts) {
+  using namespace std::chrono_literals;
+  const std::string root = test::MakeScratchFolder();
+  const std::string stick = MakePortableCopy(root);
+  ASSERT_FALSE(stick.empty());
+  const std::string home = root + "/home";
+  std::filesystem::create_directories(home);
+  const std::string destination = home + "/Programs/Quillora";
+  const std::string programName = std::filesystem::path(test::BuiltProgram()).filename().string();
+  {
+    test::TProgramStart start;
+    start.Program = StickStarter(root, stick);
+    start.Home = home;
+    test::TProgramOnDisplay portable(start);
+    ASSERT_TRUE(portable.WaitForMainWindow()) << portable.Output();
+    ASSERT_TRUE(portable.WaitForTitle("Doc01"));
+
+    portable.Keys("alt+t n");
+    const auto windowTitled = [](const std::vector<test::TProgramWindow>& windows, const std::string& title) {
+      for (const auto& w : windows)
+        if (w.Title == title) return w;
+      return test::TProgramWindow{};
+    };
+    test::TProgramWindow intro;
+    ASSERT_TRUE(portable.WaitForWindows([&](const auto& windows) { return (intro = windowTitled(windows, "Install to PC")).Id != 0; }))
+        << "the window did not come as Install to PC\n" << portable.Output();
+    portable.Settle(500ms);
+    SaveInstallShot(portable, intro.Id, "install_to_pc_intro");
+    portable.Click(intro.Id, intro.Width - 136, intro.Height - 22);
+    test::TProgramWindow page;
+    ASSERT_TRUE(portable.WaitForWindows([&](const auto& windows) {
+      page = windowTitled(windows, "Install to PC");
+      return page.Id != 0 && page.Height != intro.Height;
+    })) << "the destination page did not come";
+    portable.Settle(500ms);
+    SaveInstallShot(portable, page.Id, "install_to_pc_destination");
+    portable.Keys("ctrl+a");
+    portable.Type(destination);
+    portable.Settle(300ms);
+    portable.Click(page.Id, page.Width - 136, page.Height - 22);
+    test::TProgramWindow told;
+    ASSERT_TRUE(portable.WaitForWindows([&](const auto& windows) {
+      for (const auto& w : windows)
+        if (!w.Popup && w.Id != portable.MainWindow() && w.Title != "Install to PC" && !w.Title.empty()) told = w;
+      return told.Id != 0;
+    }, 120s)) << "no message followed the copy\n" << portable.Output();
+    portable.Settle(500ms);
+    SaveInstallShot(portable, told.Id, "install_to_pc_done");
+    portable.Keys("Return");
+    EXPECT_TRUE(portable.WaitForWindows([&](const auto& windows) { return windowTitled(windows, "Install to PC").Id == 0; }));
+    // The portable copy ends before the installed one starts, which would otherwise hand its
+    // start over to the running instance.
+    portable.Terminate();
+  }
+
+  const std::string installed = destination + "/" + programName;
+  ASSERT_TRUE(std::filesystem::exists(installed));
+  EXPECT_TRUE(std::filesystem::exists(home + "/Documents/Quillora/Templates/Carried.txt"));
+  EXPECT_TRUE(std::filesystem::exists(home + "/Documents/Quillora/Quillora.ini"));
+  EXPECT_TRUE(std::filesystem::exists(home + "/Desktop/Quillora Word Processor.desktop"));
+  EXPECT_FALSE(std::filesystem::exists(destination + "/Templates")) << "the user's files go to the user folder";
+
+  test::TProgramStart start;
+  start.Program = installed;
+  start.Home = home;
+  test::TProgramOnDisplay copy(start);
+  ASSERT_TRUE(copy.WaitForMainWindow()) << copy.Output();
+  EXPECT_TRUE(copy.WaitForTitle("Doc01"));
+  // Run from the computer, it offers to make a portable copy again.
+  copy.Keys("alt+t r");
+  EXPECT_TRUE(copy.WaitForWindows([&](const auto& windows) { return InstallWindowOf(windows).Id != 0; }))
+      << copy.Output();
+}
+
 }  // namespace
 }  // namespace qlx

@@ -40,10 +40,6 @@ std::string DescribeWindows(test::TProgramOnDisplay& program) {
   return text + "\n" + program.Output();
 }
 
-// "Continue >" and "Update >" stand left of Close at the bottom right.
-void ClickNextButton(test::TProgramOnDisplay& program, const test::TProgramWindow& window) {
-  program.Click(window.Id, window.Width - 136, window.Height - 22);
-}
 
 std::string FindFile(const std::string& root, const std::string& name) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
@@ -70,8 +66,10 @@ TEST(UpdateCheckOnDisplayTest, TheHelpMenuChecksForUpdatesAndFetchesTheCheckedPa
   program.Settle(500ms);
   SaveShot(program, first.Id, "update_check_first");
 
-  // Continue: the signed description is fetched and the releases listed.
-  ClickNextButton(program, first);
+  // Continue, by Enter as the window opened: the signed description is fetched and the
+  // releases listed.
+  program.Keys("Return");
+
   test::TProgramWindow releases;
   ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
     releases = WindowTitled(windows, kTitle);
@@ -80,8 +78,8 @@ TEST(UpdateCheckOnDisplayTest, TheHelpMenuChecksForUpdatesAndFetchesTheCheckedPa
   program.Settle(500ms);
   SaveShot(program, releases.Id, "update_check_releases");
 
-  // Update: the package comes, is checked, and its place is told.
-  ClickNextButton(program, releases);
+  // Update, by Enter: the package comes, is checked, and its place is told.
+  program.Keys("Return");
   test::TProgramWindow told;
   ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
     if (WindowTitled(windows, kTitle).Id != 0) return false;
