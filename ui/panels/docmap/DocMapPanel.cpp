@@ -18,6 +18,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/panels/board/BoardChoiceList.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/docmap/DocMapModel.h"
 #include "ui/shell/bars/MenuBar.h"
@@ -68,6 +69,9 @@ class TDocMapControl final : public TListBoxControl {
  public:
   TDocMapControl() : TListBoxControl(ScaleDesignPixels(18)) {
     List().OnDrawItem = [this](platform::TCanvas& canvas, int32_t row, const TRect& rect, bool) { DrawRow(canvas, row, rect); };
+    // After a click or a drag the map holds the focus: Ctrl+Z and the other hot keys still
+    // reach the program.
+    PassUnusedKeysToProgram(*this);
   }
 
   TDoc* Doc = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/readers/rtf/RtfReader.h"
 #include "platform/Unicode.h"
 #include "tests/support/ModelDump.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,27 @@ TEST_F(DocMapModelTest, MovingAChapterTakesItsTextAlongInOneUndoStep) {
   ASSERT_TRUE(MoveSelectedHeadings(*Doc, again, 8, 2));
   const std::vector<std::string> moved = expected;
   for (int32_t p = 0; p < static_cast<int32_t>(moved.size()); ++p) EXPECT_EQ(ParText(p), moved[static_cast<std::size_t>(p)]) << p;
+  UndoStep(*Doc, true);
+  EXPECT_EQ(test::SavedRtf(*Doc), saved);
+}
+
+// The last chapter of a document that also holds a note, a picture and a table, moved above
+// the one before it as the map's drag does, and taken back.
+TEST_F(DocMapModelTest, AChapterMovedPastANoteAPictureAndATableComesBackByteForByte) {
+  Doc = NewDoc();
+  ASSERT_TRUE(ReadRtfFromMemory(*Doc, test::ReadFixture("data/rtf/document_map.rtf")).Ok);
+  SetDocumentHasWindow(*Doc, true);
+  ASSERT_TRUE(RefreshHeadingList(*Doc));
+  const std::string saved = test::SavedRtf(*Doc);
+  TDocMapItems& items = HeadingListOf(*Doc);
+  ASSERT_EQ(RowTexts(8), (std::vector<std::string>{"Harbour chapter", "Harbour boats", "Harbour boat sizes", "Market chapter",
+                                                   "Market stalls", "Lighthouse chapter"}));
+  items.ClearSelection();
+  items.SetSelected(5, true);
+  ASSERT_TRUE(MoveSelectedHeadings(*Doc, items, 8, 3));
+  ASSERT_TRUE(RefreshHeadingList(*Doc));
+  EXPECT_EQ(RowTexts(8), (std::vector<std::string>{"Harbour chapter", "Harbour boats", "Harbour boat sizes", "Lighthouse chapter",
+                                                   "Market chapter", "Market stalls"}));
   UndoStep(*Doc, true);
   EXPECT_EQ(test::SavedRtf(*Doc), saved);
 }
