@@ -49,6 +49,18 @@ inline void ShowControlBoardByMenuKeys() {
   });
 }
 
+// A new user's board opens at the start; a test that needs the documents' whole room, or that
+// shows the board by its menu, first closes it by its close button as a user does.
+inline void CloseControlBoardAtStart() {
+  TControlBoard* board = GetControlBoard();
+  if (!board || !ControlBoardShown()) return;
+  SettleEvents();
+  const TPoint close = board->ClientToScreen(CentreOfRect(board->HeaderButtonRect(2)));
+  RunAsUser([close](TXServerInput& user) { user.Click(close); });
+  HandleEventsUntil([] { return !ControlBoardShown(); });
+  SettleEvents();
+}
+
 // A point of a panel's rich-label box over a link: the box is searched line by line for the
 // first link the test accepts (its identifier and its caption, the text between its markers).
 inline bool HyperBoxLinkPoint(THyperBoxWindow& box,
