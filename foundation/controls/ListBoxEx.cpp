@@ -19,8 +19,9 @@ TListBoxEx::TListBoxEx(int32_t itemHeight, int32_t scrollBarWidth)
   FBar.OnScroll = [this] {
     // The bar moves the list: its position is the top row. Its range ends one position past
     // the last full page (the thumb measures the items), so the top row is clamped here.
-    FTopIndex = std::clamp(FBar.Position(), 0, std::max(0, Count() - VisibleRows()));
-    if (FTopIndex != FBar.Position()) UpdateScrollBar();
+    const int32_t row = std::clamp(FBar.Position(), 0, std::max(0, RowCount() - VisibleRows()));
+    FTopIndex = row * FColumns;
+    if (row != FBar.Position()) UpdateScrollBar();
     Invalidate();
   };
   FBar.OnInvalidate = [this] { Invalidate(); };
@@ -44,6 +45,17 @@ void TListBoxEx::SetSize(TSize size) {
 }
 
 int32_t TListBoxEx::VisibleRows() const { return std::max(0, Inner().Height()) / FItemHeight; }
+
+void TListBoxEx::SetColumns(int32_t count, int32_t width) {
+  count = std::max(1, count);
+  if (count == FColumns && width == FColumnWidth) return;
+  FColumns = count;
+  FColumnWidth = std::max(0, width);
+  FTopIndex = RowOf(FTopIndex) * FColumns;
+  SetTopIndex(FTopIndex);
+  UpdateScrollBar();
+  Invalidate();
+}
 
 void TListBoxEx::SetItems(std::vector<TListItem> items) {
   FItems = std::move(items);
@@ -75,8 +87,8 @@ void TListBoxEx::SetItem(int32_t index, TListItem item) {
 }
 
 void TListBoxEx::SetTopIndex(int32_t index) {
-  const int32_t last = std::max(0, Count() - VisibleRows());
-  index = std::clamp(index, 0, last);
+  const int32_t last = std::max(0, RowCount() - VisibleRows());
+  index = std::clamp(index < 0 ? 0 : RowOf(index), 0, last) * FColumns;
   if (index == FTopIndex) return;
   FTopIndex = index;
   UpdateScrollBar();
@@ -87,8 +99,9 @@ void TListBoxEx::SetItemIndex(int32_t index) {
   if (index < -1 || index >= Count()) index = -1;
   if (index >= 0) {
     const int32_t rows = std::max(1, VisibleRows());
-    if (index < FTopIndex) SetTopIndex(index);
-    else if (index >= FTopIndex + rows) SetTopIndex(index - rows + 1);
+    const int32_t row = RowOf(index), top = RowOf(FTopIndex);
+    if (row < top) SetTopIndex(row * FColumns);
+    else if (row >= top + rows) SetTopIndex((row - rows + 1) * FColumns);
   }
   if (index == FItemIndex) return;
   FItemIndex = index;
@@ -104,13 +117,23 @@ TRect TListBoxEx::ScrollBarRect() const {
 int32_t TListBoxEx::ItemAtPoint(TPoint point) const {
   const TRect inner = Inner();
   if (!inner.Contains(point) || (FBarShown && ScrollBarRect().Contains(point))) return -1;
-  const int32_t index = FTopIndex + (point.Y - inner.Top) / FItemHeight;
+  const int32_t row = RowOf(FTopIndex) + (point.Y - inner.Top) / FItemHeight;
+  int32_t column = 0;
+  if (FColumns > 1) {
+    column = FColumnWidth > 0 ? (point.X - inner.Left) / FColumnWidth : 0;
+    if (column >= FColumns) return -1;
+  }
+  const int32_t index = row * FColumns + column;
   return index < Count() ? index : -1;
 }
 
 TRect TListBoxEx::ItemRect(int32_t index) const {
   const TRect inner = Inner();
-  const int32_t top = inner.Top + (index - FTopIndex) * FItemHeight;
+  const int32_t top = inner.Top + (RowOf(index) - RowOf(FTopIndex)) * FItemHeight;
+  if (FColumns > 1) {
+    const int32_t left = inner.Left + (index % FColumns) * FColumnWidth;
+    return {left, top, left + FColumnWidth, top + FItemHeight};
+  }
   const int32_t right = FBarShown ? ScrollBarRect().Left : inner.Right;
   return {inner.Left, top, right, top + FItemHeight};
 }
@@ -118,9 +141,9 @@ TRect TListBoxEx::ItemRect(int32_t index) const {
 void TListBoxEx::UpdateScrollBar() {
   // With more items than rows the bar takes the range; otherwise it is hidden.
   const int32_t rows = VisibleRows();
-  FBarShown = Count() > rows && rows > 0;
+  FBarShown = RowCount() > rows && rows > 0;
   if (!FBarShown) return;
-  FBar.SetRange(0, Count(), rows, FTopIndex);
+  FBar.SetRange(0, RowCount(), rows, RowOf(FTopIndex));
   FBar.LargeChange = std::max(1, rows - 1);
   const TRect r = ScrollBarRect();
   FBar.SetSize({r.Width(), r.Height()});
@@ -130,12 +153,22 @@ bool TListBoxEx::KeyDown(TVirtualKey key, TShiftState) {
   if (Count() == 0) return false;
   const int32_t rows = std::max(1, VisibleRows());
   const int32_t current = FItemIndex;
+  // A page and a row in items.
+  const int32_t step = FColumns, page = (rows - 1) * FColumns;
   int32_t target;
   switch (key) {
-    case Vk::Up: target = current < 0 ? 0 : current - 1; break;
-    case Vk::Down: target = current + 1; break;
-    case Vk::Prior: target = current - rows + 1; break;
-    case Vk::Next: target = current < 0 ? rows - 1 : current + rows - 1; break;
+    case Vk::Up: target = current < 0 ? 0 : current - step; break;
+    case Vk::Down: target = current < 0 ? 0 : current + step; break;
+    case Vk::Left:
+      if (FColumns == 1) return false;
+      target = current - 1;
+      break;
+    case Vk::Right:
+      if (FColumns == 1) return false;
+      target = current + 1;
+      break;
+    case Vk::Prior: target = current - page; break;
+    case Vk::Next: target = current < 0 ? page : current + page; break;
     case Vk::Home: target = 0; break;
     case Vk::End: target = Count() - 1; break;
     default: return false;
@@ -180,7 +213,7 @@ bool TListBoxEx::DoubleClick(TPoint point) {
 void TListBoxEx::Wheel(int32_t delta, int32_t linesPerNotch) {
   const int32_t notches = delta / 120;
   const int32_t lines = linesPerNotch < 0 ? std::max(1, VisibleRows() - 1) : std::max(1, linesPerNotch);
-  SetTopIndex(FTopIndex - notches * lines);
+  SetTopIndex(FTopIndex - notches * lines * FColumns);
 }
 
 TColor TListBoxEx::Background() const {
@@ -206,11 +239,12 @@ void TListBoxEx::Paint(platform::TCanvas& canvas) {
   const TRect inner = Inner();
   canvas.FrameRect({0, 0, FSize.Width, FSize.Height}, ControlTheme().Frame);
   const int32_t rows = VisibleRows();
-  const int32_t shown = std::min(Count() - FTopIndex, rows + 1);
+  const int32_t shownRows = std::min(RowCount() - RowOf(FTopIndex), rows + 1);
+  const int32_t shown = std::min(Count() - FTopIndex, shownRows * FColumns);
   // The no-flicker list leaves the items' area alone: the items paint every pixel of it.
-  const int32_t itemsBottom = inner.Top + std::max(0, shown) * FItemHeight;
+  const int32_t itemsBottom = inner.Top + std::max(0, shownRows) * FItemHeight;
   const int32_t itemsRight = FBarShown ? ScrollBarRect().Left : inner.Right;
-  if (EraseBelowItemsOnly) {
+  if (EraseBelowItemsOnly && FColumns == 1) {
     canvas.FillRect({inner.Left, std::min(itemsBottom, inner.Bottom), itemsRight, inner.Bottom}, Background());
   } else {
     canvas.FillRect({inner.Left, inner.Top, itemsRight, inner.Bottom}, Background());

@@ -30,6 +30,11 @@ class TListBoxEx {
   int32_t ItemHeight() const { return FItemHeight; }
   // Rows that fit: the inner height div the item height.
   int32_t VisibleRows() const;
+  // Several items side by side in each row (thumbnails), left to right and then down, in
+  // columns of the given width; the rows scroll as one. One column (the default) spans the
+  // whole width.
+  void SetColumns(int32_t count, int32_t width);
+  int32_t Columns() const { return FColumns; }
 
   const std::vector<TListItem>& Items() const { return FItems; }
   void SetItems(std::vector<TListItem> items);
@@ -41,14 +46,15 @@ class TListBoxEx {
   int32_t ItemIndex() const { return FItemIndex; }
   // Makes the item current (-1: none) and scrolls it into view; OnChange when it changed.
   void SetItemIndex(int32_t index);
+  // The first item shown (the first of its row).
   int32_t TopIndex() const { return FTopIndex; }
   void SetTopIndex(int32_t index);
 
   // The item under a point of the client (-1: none) and an item's rectangle.
   int32_t ItemAtPoint(TPoint point) const;
   TRect ItemRect(int32_t index) const;
-  // More items than rows: the themed bar shows.
-  bool Overflows() const { return Count() > VisibleRows(); }
+  // More rows of items than fit: the themed bar shows.
+  bool Overflows() const { return RowCount() > VisibleRows(); }
   TScrollBarEx& ScrollBar() { return FBar; }
   bool ScrollBarShown() const { return FBarShown; }
   TRect ScrollBarRect() const;
@@ -92,8 +98,13 @@ class TListBoxEx {
 
  private:
   void UpdateScrollBar();
+  // The rows the items fill, and the row of an item.
+  int32_t RowCount() const { return (Count() + FColumns - 1) / FColumns; }
+  int32_t RowOf(int32_t index) const { return index / FColumns; }
 
   int32_t FItemHeight;
+  int32_t FColumns = 1;
+  int32_t FColumnWidth = 0;
   TSize FSize;
   std::vector<TListItem> FItems;
   int32_t FItemIndex = -1;

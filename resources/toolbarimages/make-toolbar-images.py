@@ -13,6 +13,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "png"))
+from pngfile import read_png_rgba  # noqa: E402
+
 OUTDIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.getcwd()
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
 CELL = 24
@@ -36,6 +39,7 @@ THEME_ICONS = {
     4120: "accessories-calculator", 1200: "mail-message-new", 4546: "go-previous", 4547: "go-next",
     4545: "web-browser", 7400: "go-up", 7401: "go-down", 15092: "go-top", 15093: "go-bottom",
     703: "zoom-in", 100000: "help-browser", 101120: "go-home", 640: "preferences-system",
+    1000000024: "zoom-original",
 }
 
 # The commands that get tiles: those of the built-in toolbars and a few of the menus.
@@ -53,7 +57,7 @@ TOOLBAR_COMMANDS = """
 16190 16112 16160 15001 3700 15045 15046 15049 15047 15092 15093 15110 15115 15120 5074 5075 5080 5085 5058
 5063 5076 5081 5086 5057 5064 5059 5062 15640 15643 15662 15663 8121 8126 8127 15130 15131 15132 703 100000
 101120 640 9330 9332 9334 9335 9508 6582 6583 9315 150200 150230 150233 5295 150237 5350 5351 5352 5353 5354 5355
-150236 17000 17001 17002 17005 150231 4530 4532 4533 4536 4534 4535
+150236 17000 17001 17002 17005 150231 4530 4532 4533 4536 4534 4535 1000000024
 """.split()
 GLYPHS = [150100, 150101, 151120, 151121, 151122, 151123, 151130, 1000000017]
 
@@ -132,53 +136,6 @@ def tile(command, text):
                 if bit == "1":
                     cell[y0 + dy][x0 + i * 6 + dx] = border
     return cell
-
-
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-
-
-def read_png_rgba(path):
-    """Decodes an 8-bit, non-interlaced RGB, RGBA or palette PNG into rows of (r, g, b, a)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(path + ": not a PNG")
-    at, idat, header, palette, alphas = 8, b"", None, [], b""
-    while at + 8 <= len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"PLTE":
-            palette = [tuple(body[i:i + 3]) for i in range(0, len(body) - 2, 3)]
-        elif kind == b"tRNS":
-            alphas = body
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 3, 6) or interlace:
-        raise ValueError(path + ": only 8-bit, non-interlaced RGB(A) or palette icons are read")
-    channels = {2: 3, 3: 1, 6: 4}[colour]
-    stride = width * channels
-    raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up, corner = previous[i], previous[i - channels] if i >= channels else 0
-            line[i] = (line[i] + (0, left, up, (left + up) // 2, paeth(left, up, corner))[kind]) & 0xFF
-        if colour == 3:
-            rows.append([palette[i] + ((alphas[i],) if i < len(alphas) else (255,)) for i in line])
-        else:
-            rows.append([tuple(line[x * channels:x * channels + channels]) + ((255,) if channels == 3 else ())
-                         for x in range(width)])
-        previous = line
-    return rows
 
 
 def theme_icon(name):

@@ -41,6 +41,9 @@ TInlineObjectInfo TDocInlineObjects::Describe(const TPar& par, TObjHandle handle
   };
   bound(info.Width, info.ScaleX);
   bound(info.Height, info.ScaleY);
+  // A picture bullet stands at the size its label was given (a share of the label's font),
+  // not at the shape's own scale.
+  if (par.LabelOwner()) info.LabelScale = par.LabelPictureScale;
   info.FitToArea = p.AutoFit;
   if (info.FitToArea) {
     // The picture fits the height of the page's text area of its section.

@@ -45,11 +45,10 @@ int32_t TLayoutListLabels::LabelShift(TPar& label, uint8_t alignment, bool tabSe
 }
 
 int32_t TLayoutListLabels::PictureHeight(TDoc& doc, int32_t shape) {
+  // The label's scale applies to the picture's natural size (the line formatter scales that),
+  // so the shape's own scale has no part in it.
   const TShape* s = doc.ShapeOf(shape);
-  if (!s) return 0;
-  int32_t horizontal = 100, vertical = 100;
-  s->GetScale(horizontal, vertical);
-  return static_cast<int32_t>(static_cast<int64_t>(s->GetPictureSize().Height) * std::max(vertical, 0) / 100);
+  return s ? s->GetPictureSize().Height : 0;
 }
 
 bool TLayoutListLabels::IsContinuationCell(const TPar& par) {

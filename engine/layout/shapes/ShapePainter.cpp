@@ -173,9 +173,14 @@ void PaintInlineObject(const TPar& par, int32_t handle, int32_t left, int32_t ri
     PaintRule(*shape, *target.Canvas, {left, top, right, top + std::max(1, Scale(height, target.DpiY, target.Zoom))}, dimmed);
     return;
   }
-  // The cell is as wide as the picture; its height follows from the shape's size.
+  // The cell is as wide as the picture; its height follows from the shape's size, or for a
+  // picture bullet from the label's scale of its natural size, as the line formatter measured it.
   const TSize size = ShapeDisplaySize(*shape);
-  const int32_t height = Scale(size.Height, target.DpiY, target.Zoom);
+  int32_t heightTwips = size.Height;
+  if (par.LabelOwner() && par.LabelPictureScale > 0)
+    heightTwips = static_cast<int32_t>(std::min<int64_t>(
+        int64_t{std::max(0, shape->Props.NaturalHeight)} * par.LabelPictureScale / 100, kMaxShapeSide));
+  const int32_t height = Scale(heightTwips, target.DpiY, target.Zoom);
   PaintShapePicture(*shape, *target.Canvas, {left, baseline - height, right, baseline}, dimmed);
 }
 

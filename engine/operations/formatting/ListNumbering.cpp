@@ -159,7 +159,7 @@ void EmptyLabel(TDoc& doc, TPar& par) {
   RequestRelayout(doc, par);
 }
 
-void StoreLabel(TDoc& doc, TPar& par, const TListLevel& level, TMemory text, bool tabSeparator) {
+void StoreLabel(TDoc& doc, TPar& par, const TListLevel& level, TMemory text, bool tabSeparator, int32_t pictureScale) {
   if (!par.Label()) {
     auto label = doc.CreatePar();
     label->Format = par.Format;
@@ -171,8 +171,10 @@ void StoreLabel(TDoc& doc, TPar& par, const TListLevel& level, TMemory text, boo
   const auto sameProp = [&](TParProp p) { return GetParFormatField(label.Format, p) == GetParFormatField(par.Format, p); };
   if (SameBytes(label.Text, text) && label.Length == length && sameProp(TParProp::FirstIndent) &&
       sameProp(TParProp::LeftIndent) && sameProp(TParProp::TabTable) &&
-      GetParFormatField(label.Format, TParProp::Alignment) == level.Alignment)
+      GetParFormatField(label.Format, TParProp::Alignment) == level.Alignment && label.LabelPictureScale == pictureScale)
     return;
+  // The picture's scale first: an aligned label is measured with it below.
+  label.LabelPictureScale = pictureScale;
   label.Text = std::move(text);
   label.TextChanged();
   label.Length = length;
@@ -273,8 +275,7 @@ void RenumberLists(TDoc& doc) {
     if (level.PictureBullet != 0) text = String(1, SpecialChar::InlineObject);
     par.ListNumber = number;
     par.ListLevel = static_cast<uint8_t>(own);
-    StoreLabel(doc, par, level, BuildLabelText(par, level, text), level.Follow == 0);
-    par.Label()->LabelPictureScale = PictureScale(doc, par, level);
+    StoreLabel(doc, par, level, BuildLabelText(par, level, text), level.Follow == 0, PictureScale(doc, par, level));
     history.push_back({own, number});
   }
   doc.SetModeFlag(ListMode::RenumberingNeeded, false);

@@ -9,6 +9,7 @@
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/undo/ObjectSubOperations.h"
 
 #include <algorithm>
 #include <set>
@@ -24,6 +25,44 @@ bool ParIndexValid(const TDoc& doc, int32_t par) { return par >= 0 && par < doc.
 void MarkSection(TDoc& doc, const TSection* s) {
   doc.MarkSectionBoundsStale();
   MarkRelayoutFrom(doc, s != nullptr ? s->FirstPar : 0);
+}
+
+// A picture bullet's shape belongs to the list definitions that name it: when a step's undo
+// takes such a definition out of the document, its pictures leave with it (flagged deleted,
+// as pictures taken out with their text are) unless a list still in the document names them
+// (a changed definition keeps its other levels' pictures), and the redo brings them back.
+bool DocumentListNamesPicture(const TDoc& doc, TObjHandle shape) {
+  for (int32_t h = 1; h <= doc.ListHandleCount(); ++h)
+    if (const TAutoList* list = doc.ListInDocument(h))
+      for (const TListLevel& level : list->Levels)
+        if (level.PictureBullet == shape) return true;
+  return false;
+}
+
+// A record dropped while it holds a definition frees that definition's pictures that only
+// the history kept (flagged deleted, named by no list of the document).
+void FreeHeldListPictures(TDoc& doc, const std::vector<TObjHandle>& pictures) {
+  IShapeEditing* shapes = ShapeEditing();
+  if (!shapes) return;
+  for (const TObjHandle picture : pictures) {
+    const TShape* shape = doc.ShapeOf(picture);
+    if (shape && shape->Deleted && !DocumentListNamesPicture(doc, picture)) shapes->DeleteShape(doc, picture);
+  }
+}
+
+std::vector<TObjHandle> ListPictures(const TAutoList& list) {
+  std::vector<TObjHandle> pictures;
+  for (const TListLevel& level : list.Levels)
+    if (level.PictureBullet != kNoObject) pictures.push_back(level.PictureBullet);
+  return pictures;
+}
+
+void SetListPicturesDeleted(TDoc& doc, const TAutoList& list, bool deleted) {
+  IShapeEditing* shapes = ShapeEditing();
+  if (!shapes) return;
+  for (const TListLevel& level : list.Levels)
+    if (level.PictureBullet != kNoObject && !(deleted && DocumentListNamesPicture(doc, level.PictureBullet)))
+      shapes->SetDeleted(doc, level.PictureBullet, deleted);
 }
 
 }  // namespace
@@ -276,18 +315,35 @@ void TFormatAutoListOperation::Undo() {
   std::unique_ptr<TAutoList> current = CloneAutoList(*list);
   list->Assign(*Held);
   Held = std::move(current);
+  SetListPicturesDeleted(Doc, *list, false);
+  SetListPicturesDeleted(Doc, *Held, true);
   RequestListRenumbering(Doc);
   MarkRelayoutFrom(Doc, 0);
 }
 
+TFormatAutoListOperation::~TFormatAutoListOperation() {
+  if (Held) FreeHeldListPictures(Doc, ListPictures(*Held));
+}
+
 TAddedListsOperation::~TAddedListsOperation() {
-  if (Held)
-    for (const TObjHandle list : Lists) Doc.DeleteList(list);
+  if (!Held) return;
+  std::vector<TObjHandle> pictures;
+  for (const TObjHandle list : Lists) {
+    if (const TAutoList* definition = Doc.List(list)) {
+      const std::vector<TObjHandle> own = ListPictures(*definition);
+      pictures.insert(pictures.end(), own.begin(), own.end());
+    }
+    Doc.DeleteList(list);
+  }
+  FreeHeldListPictures(Doc, pictures);
 }
 
 void TAddedListsOperation::Undo() {
   Held = !Held;
-  for (const TObjHandle list : Lists) Doc.SetListHeld(list, Held);
+  for (const TObjHandle list : Lists) {
+    Doc.SetListHeld(list, Held);
+    if (const TAutoList* definition = Doc.List(list)) SetListPicturesDeleted(Doc, *definition, Held);
+  }
   RequestListRenumbering(Doc);
 }
 

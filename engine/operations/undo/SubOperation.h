@@ -170,6 +170,7 @@ class TFormatListLevelOperation final : public TSubOperation {
 class TFormatAutoListOperation final : public TSubOperation {
  public:
   using TSubOperation::TSubOperation;
+  ~TFormatAutoListOperation() override;
   void Undo() override;
   TObjHandle List = kNoObject;
   std::unique_ptr<TAutoList> Held;

@@ -58,6 +58,40 @@ TEST_F(ListFixture, KeysMoveTheCurrentItemAndScrollItIntoView) {
   EXPECT_FALSE(List.KeyDown(Vk::F1, 0));
 }
 
+// Thumbnails side by side: three columns of 30 pixels, five rows shown. The arrows move
+// within and across rows, points and rectangles find the column, and whole rows scroll.
+TEST_F(ListFixture, ColumnsPutItemsSideBySideAndScrollByRows) {
+  List.SetItems(Items(20));  // 7 rows of three, the last one holding two
+  List.SetColumns(3, 30);
+  EXPECT_TRUE(List.Overflows());
+  struct Step {
+    platform::TVirtualKey Key;
+    int32_t Index, Top;
+  };
+  const Step steps[] = {
+      {Vk::Down, 0, 0},  {Vk::Right, 1, 0}, {Vk::Down, 4, 0},  {Vk::Next, 16, 3}, {Vk::Down, 19, 6},
+      {Vk::Left, 18, 6}, {Vk::Prior, 6, 6}, {Vk::Up, 3, 3},    {Vk::Home, 0, 0},  {Vk::Left, 0, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "key " << s.Key << " to " << s.Index);
+    EXPECT_TRUE(List.KeyDown(s.Key, 0));
+    EXPECT_EQ(List.ItemIndex(), s.Index);
+    EXPECT_EQ(List.TopIndex(), s.Top);
+  }
+  struct Place {
+    TPoint Point;
+    int32_t Index;
+  };
+  const Place places[] = {{{5, 5}, 0}, {{35, 5}, 1}, {{65, 15}, 5}, {{95, 5}, -1}};
+  for (const Place& p : places) EXPECT_EQ(List.ItemAtPoint(p.Point), p.Index) << p.Point.X << "," << p.Point.Y;
+  EXPECT_EQ(List.ItemRect(5), (TRect{61, 11, 91, 21}));
+  List.SetTopIndex(100);
+  EXPECT_EQ(List.TopIndex(), 6) << "the last full page starts at the third row";
+  List.SetColumns(1, 0);
+  EXPECT_EQ(List.TopIndex(), 6);
+  EXPECT_EQ(List.ItemRect(6).Left, 1);
+}
+
 TEST_F(ListFixture, ScrollBarShowsOnlyWhenItemsOverflowAndScrollsTheList) {
   List.SetItems(Items(5));
   EXPECT_FALSE(List.Overflows());

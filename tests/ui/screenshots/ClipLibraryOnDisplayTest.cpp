@@ -1,14 +1,17 @@
 // The Clip Library panel on the display (Xvfb), driven through the X server as a user drives
 // it: View > Control Board > Show and the panel's tab bring it up on a library of documents,
-// pictures and subfolders; a folder chosen in the tree lists its clips (thumbnails in
-// "Images") and the chosen clip is previewed; a clip dragged into the document goes in at
-// the drop point as one step for Undo; a clip changed on disk is previewed anew.
+// pictures and subfolders; a folder chosen in the tree lists its clips (thumbnails side by
+// side in "Images", the files' icons elsewhere) and the chosen clip is previewed; the
+// "Thumbnails" and "Show preview" boxes switch as they are clicked and the Preview button
+// shows the clip enlarged; a clip dragged into the document goes in at the drop point as one
+// step for Undo; a clip changed on disk is previewed anew.
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "foundation/controls/ListBoxControl.h"
 #include "foundation/controls/TreeViewEx.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -33,6 +36,7 @@
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/shell/window/MainForm.h"
+#include "platform/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,32 @@ void WriteClip(const fs::path& path, const std::string& bytes) {
 
 std::string ClipRtf(const std::string& text) {
   return "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 {\\b " + text + "}\\par}";
+}
+
+// A picture of the size in one colour.
+void WritePlainPng(const fs::path& path, TSize size, TColor colour) {
+  platform::TSurface picture;
+  ASSERT_TRUE(picture.Allocate(size.Width, size.Height));
+  picture.Canvas().FillRect(picture.Bounds(), colour);
+  picture.Flush();
+  fs::create_directories(path.parent_path());
+  ASSERT_TRUE(platform::SaveSurfaceAsPng(picture, path.string()));
+}
+
+// The screen point in the middle of a control of one of the panel's forms.
+TPoint FormControlOnScreen(platform::TForm& form, const std::string& name) {
+  const TRect r = form.ControlScreenBounds(name);
+  return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+int32_t DarkPixelsOfShot(const platform::TSurface& shot) {
+  int32_t dark = 0;
+  for (int32_t y = 0; y < shot.Height(); ++y)
+    for (int32_t x = 0; x < shot.Width(); ++x) {
+      const platform::TPixel p = shot.PixelAt(x, y);
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) ++dark;
+    }
+  return dark;
 }
 
 // A picture of 100 x 50 pixels: a red left half and a blue right half.
@@ -227,6 +257,142 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   EXPECT_FALSE(GetCommandManager()->IsEnabled(5205));
   EXPECT_EQ(GetCommandManager()->GetUnavailableReasonText().find("no clip selected in the Control Board above") != std::string::npos, true)
       << GetCommandManager()->GetUnavailableReasonText();
+}
+
+// A library of pictures, documents and subfolders: "Images" as thumbnails side by side, a
+// document folder as names with their files' icons; the two boxes clicked as a user clicks
+// them; the Preview button showing the chosen clip enlarged.
+TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPreviewButtonWork) {
+  ASSERT_TRUE(test::TXServerInput().Ok());
+  test::TDisplaySession started =
+      test::StartDisplaySession(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"), {980, 620}, {560, 420});
+  Session = std::move(started.Session);
+  const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
+  WriteTwoColourPng(library / "Images" / "flag.png");
+  WritePlainPng(library / "Images" / "green.png", {30, 30}, 0x00A000);
+  WritePlainPng(library / "Images" / "tall.png", {20, 80}, 0x0080FF);
+  WritePlainPng(library / "Images" / "wide.png", {120, 12}, 0x800080);
+  WritePlainPng(library / "Images" / "yellow.png", {36, 36}, 0x00E0E0);
+  WritePlainPng(library / "Images" / "Arrows" / "right.png", {24, 24}, 0x404040);
+  WriteClip(library / "Letters" / "Regards.rtf", ClipRtf("Kind regards"));
+  WriteClip(library / "Letters" / "Notes.txt", "Plain notes");
+  WriteClip(library / "Letters" / "Page.htm", "<p>A web page</p>");
+  std::string longText;
+  for (int line = 1; line <= 40; ++line) longText += "Line " + std::to_string(line) + " of a long clip\\par ";
+  WriteClip(library / "Letters" / "Long.rtf", ClipRtf(longText));
+  uint8_t& flags = GetOptionsHolder().ClipLib.Flags;
+  ASSERT_EQ(flags & 3, 3) << "thumbnails and the preview are on for a new user";
+
+  test::ShowControlBoardByMenuKeys();
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  TControlBoard& board = *GetControlBoard();
+  const TPoint clipTab = test::BoardTabOnScreen(board, BoardPanel::ClipLibrary);
+  AsUser([clipTab](test::TXServerInput& user) { user.Click(clipTab); });
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }));
+  TClipLibPanel& panel = *ClipLibraryPanelIfMade();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder() != nullptr; }));
+
+  // Images: five thumbnails in rows of whole 50-pixel columns, the first two side by side.
+  std::optional<TPoint> images = FolderNodePoint(panel, "Images");
+  ASSERT_TRUE(images);
+  AsUser([&](test::TXServerInput& user) { user.Click(*images); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder()->Name() == u"Images" && panel.PreviewHasContent(); }));
+  ASSERT_TRUE(panel.ThumbnailMode());
+  TListBoxEx& list = panel.ClipList().List();
+  EXPECT_EQ(list.Columns(), (panel.ClipList().ClientSize().Width - 2) / ScaleDesignPixels(50));
+  ASSERT_GE(list.Columns(), 3);
+  EXPECT_EQ(list.ItemRect(1).Top, list.ItemRect(0).Top);
+  EXPECT_EQ(list.ItemRect(1).Left, list.ItemRect(0).Right);
+  EXPECT_EQ(list.ItemRect(0).Height(), ScaleDesignPixels(42));
+  EXPECT_TRUE(panel.ThumbnailsForm().Visible("ThumbChkBx"));
+  EXPECT_EQ(panel.ThumbnailsForm().Value("ThumbChkBx"), 1);
+  EXPECT_EQ(panel.PreviewForm().Value("ShowPrevChkBx"), 1);
+  // The second thumbnail chosen by a click.
+  const TPoint green = panel.ClipList().ClientToScreen(test::CentreOfRect(list.ItemRect(1)));
+  AsUser([&](test::TXServerInput& user) { user.Click(green); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/green.png"); }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.PreviewedPath().ends_with(u"/green.png") && panel.PreviewHasContent(); }));
+  EXPECT_EQ(panel.ClipHintAt(test::CentreOfRect(list.ItemRect(1))), u"green.png\rSize: 30x30 pixels");
+  test::RunEventsFor(200);
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_library_thumbnail_columns", 24));
+
+  // "Thumbnails" off: the names one under the other, the chosen one kept; on again: the rows.
+  AsUser([&](test::TXServerInput& user) { user.Click(FormControlOnScreen(panel.ThumbnailsForm(), "ThumbChkBx")); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return !panel.ThumbnailMode(); }));
+  EXPECT_EQ(flags & 1, 0);
+  EXPECT_EQ(panel.ClipList().List().Columns(), 1);
+  EXPECT_EQ(panel.ClipList().List().ItemIndex(), 1);
+  AsUser([&](test::TXServerInput& user) { user.Click(FormControlOnScreen(panel.ThumbnailsForm(), "ThumbChkBx")); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.ThumbnailMode(); }));
+  EXPECT_EQ(flags & 1, 1);
+  EXPECT_GE(panel.ClipList().List().Columns(), 3);
+
+  // "Show preview" off: the pane keeps its row with the box and the button, the picture goes
+  // and the list takes its room; on again: the preview is back.
+  const int32_t listHeight = panel.ClipList().ClientSize().Height;
+  AsUser([&](test::TXServerInput& user) { user.Click(FormControlOnScreen(panel.PreviewForm(), "ShowPrevChkBx")); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return (flags & 2) == 0; }));
+  test::RunEventsFor(200);
+  EXPECT_TRUE(panel.PreviewPaneShown());
+  EXPECT_GT(panel.ClipList().ClientSize().Height, listHeight);
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_library_preview_off", 24));
+  AsUser([&](test::TXServerInput& user) { user.Click(FormControlOnScreen(panel.PreviewForm(), "ShowPrevChkBx")); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return (flags & 2) == 2 && panel.PreviewHasContent(); }));
+  EXPECT_EQ(panel.ClipList().ClientSize().Height, listHeight);
+
+  // A document folder: no "Thumbnails" box, the files' icons beside their names.
+  std::optional<TPoint> letters = FolderNodePoint(panel, "Letters");
+  ASSERT_TRUE(letters);
+  AsUser([&](test::TXServerInput& user) { user.Click(*letters); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder()->Name() == u"Letters" && panel.PreviewHasContent(); }));
+  EXPECT_FALSE(panel.ThumbnailMode());
+  EXPECT_FALSE(panel.ThumbnailsForm().Visible("ThumbChkBx"));
+  test::RunEventsFor(200);
+  ASSERT_TRUE(test::CaptureFromScreen(board, shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_library_icons", 24));
+
+  // A clip longer than the pane: the wheel over the preview scrolls it.
+  const TPoint longItem = panel.ClipList().ClientToScreen(test::CentreOfRect(panel.ClipList().List().ItemRect(0)));
+  AsUser([&](test::TXServerInput& user) { user.Click(longItem); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.PreviewedPath().ends_with(u"/Long.rtf") && panel.PreviewHasContent(); }));
+  test::RunEventsFor(200);
+  platform::TSurface top, scrolled;
+  ASSERT_TRUE(test::CaptureFromScreen(panel.PreviewPicture(), top));
+  const TPoint previewMiddle =
+      panel.PreviewPicture().ClientToScreen({panel.PreviewPicture().ClientSize().Width / 2, panel.PreviewPicture().ClientSize().Height / 2});
+  AsUser([&](test::TXServerInput& user) {
+    user.Click(previewMiddle, 0, 5);
+    user.Click(previewMiddle, 0, 5);
+  });
+  ASSERT_TRUE(test::CaptureFromScreen(panel.PreviewPicture(), scrolled));
+  ASSERT_EQ(scrolled.Height(), top.Height());
+  bool moved = false;
+  for (int32_t y = 0; y < top.Height() && !moved; ++y)
+    for (int32_t x = 0; x < top.Width() && !moved; ++x) moved = top.PixelAt(x, y) != scrolled.PixelAt(x, y);
+  EXPECT_TRUE(moved) << "the wheel scrolled the preview";
+
+  // The Preview button: the chosen document's page enlarged, closed with Esc.
+  const TPoint notesItem = panel.ClipList().ClientToScreen(test::CentreOfRect(panel.ClipList().List().ItemRect(1)));
+  AsUser([&](test::TXServerInput& user) { user.Click(notesItem); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.PreviewedPath().ends_with(u"/Notes.txt"); }));
+  platform::TSurface enlarged;
+  bool closed = false;
+  {
+    test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
+    test::TOneShotTimer step(100, [&] {
+      if (!test::WaitForModalDialog("PreviewWindow")) return;
+      test::CaptureModalDialog(enlarged);
+      closed = test::PressKeyInModalChild("PreviewScroll", test::TDisplayKey::Escape);
+    });
+    AsUser([&](test::TXServerInput& user) { user.Click(FormControlOnScreen(panel.PreviewForm(), "PreviewBtn")); });
+  }
+  ASSERT_TRUE(closed);
+  ASSERT_TRUE(enlarged.IsAllocated());
+  EXPECT_GT(DarkPixelsOfShot(enlarged), 100) << "the notes' text on the enlarged page";
+  test::WriteSurfacePng(enlarged, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_library_enlarged.png");
 }
 
 class ClipLibraryOptionsOnDisplayTest : public test::TDialogsOnDisplayTest {

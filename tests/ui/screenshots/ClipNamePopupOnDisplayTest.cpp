@@ -2,7 +2,8 @@
 // of documents, pictures and folders: a table of typed references and the clips or folders
 // each lists; Enter putting the clip in place of the reference as one step that one Ctrl+Z
 // takes back to what was typed; Esc removing the reference; Enter on a folder listing its
-// clips, and on an empty one saying so; three asterisks listing the last clip's folder.
+// clips, and on an empty one saying so; three asterisks listing the last clip's folder; the
+// Preview button showing the highlighted clip enlarged while the list stays.
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -22,6 +23,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/popups/ClipNamePopup.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/shell/bars/IconStrip.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,49 @@ TEST_F(ClipNamePopupOnDisplay, TypedReferencesListTheirClipsAndEnterPutsOneInAsO
   X.Key(XKey::Return);
   EXPECT_TRUE(Listed().empty());
   EXPECT_EQ(Boxes, std::vector<std::string>{"This folder is empty."});
+}
+
+// The Preview button beside the label: a click shows the highlighted clip's page enlarged
+// (closed with Esc) and leaves the list as it was; folders listed have no button.
+TEST_F(ClipNamePopupOnDisplay, ThePreviewButtonShowsTheHighlightedClipEnlarged) {
+  TDoc* doc = StartTyping();
+  ASSERT_NE(doc, nullptr);
+  TypeAfresh(u"**for");
+  ASSERT_EQ(Listed(), std::vector<std::string>{"Letters/Formal/"});
+  EXPECT_TRUE(ClipNamePopup().PreviewButtonRect().IsEmpty());
+  TypeAfresh(u"Dear *remi");
+  ASSERT_EQ(Listed(), std::vector<std::string>{"Letters/Reminder.rtf"});
+  const TRect button = ClipNamePopup().PreviewButtonRect();
+  ASSERT_FALSE(button.IsEmpty());
+  EXPECT_GE(GetCommandImageIndex(1000000024), 0) << "the button shows the preview image";
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(ClipNamePopup(), shot));
+  EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_name_list_preview_button", 16));
+
+  platform::TSurface enlarged;
+  bool closed = false;
+  {
+    test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
+    test::TOneShotTimer step(100, [&] {
+      if (!test::WaitForModalDialog("PreviewWindow")) return;
+      test::CaptureModalDialog(enlarged);
+      closed = test::PressKeyInModalChild("PreviewScroll", test::TDisplayKey::Escape);
+    });
+    X.Click(ClipNamePopup().ClientToScreen({(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2}));
+    test::RunEventsFor(300);
+  }
+  ASSERT_TRUE(closed);
+  ASSERT_TRUE(enlarged.IsAllocated());
+  int32_t dark = 0;
+  for (int32_t y = 0; y < enlarged.Height(); ++y)
+    for (int32_t x = 0; x < enlarged.Width(); ++x) {
+      const platform::TPixel p = enlarged.PixelAt(x, y);
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) ++dark;
+    }
+  EXPECT_GT(dark, 100) << "the reminder's text on the enlarged page";
+  test::WriteSurfacePng(enlarged, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_name_preview.png");
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Letters/Reminder.rtf"}) << "the list stays";
+  EXPECT_EQ(FirstParagraph(*doc), u"Dear *remi");
 }
 
 }  // namespace

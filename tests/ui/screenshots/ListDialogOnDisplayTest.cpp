@@ -3,15 +3,19 @@
 // takes back byte for byte, the window shows what a fresh open of the saved file shows, and
 // the office suite reads the same labels; on an existing list the dialog changes the whole
 // list or only the caret's paragraph, loads "(No list)" from the gallery, and Cancel changes
-// nothing.
+// nothing. A picture chosen in the dialog becomes the bullet at the size chosen for it, drawn
+// on the screen as a fresh open of the saved file draws it.
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/AutoList.h"
+#include "engine/model/shapes/Shape.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/undo/Operation.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/text/NumberStyles.h"
+#include "foundation/units/Scaling.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -21,11 +25,13 @@
 #include "tests/ui/support/UserOnDisplay.h"
 #include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/FreshOpenComparison.h"
 #include "tests/ui/support/OfficeText.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/dialogs/numbering/BulletPictureSize.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
@@ -251,6 +257,100 @@ TEST_F(ListDialogOnDisplayTest, OnAnExistingListTheDialogChangesItsScopeOrRemove
   }
 }
 
+// "Picture..." takes a red square from the picture dialog as the bullet, "Picture Size..."
+// fixes it at 24 points: both bullets show the square, 85% of a 24-point font high, as a fresh
+// open of the saved file shows them; one Undo gives the saved file back, and the office suite
+// still reads the list's text.
+TEST_F(ListDialogOnDisplayTest, APictureBulletIsChosenSizedDrawnAndSaved) {
+  const std::string folder = test::MakeScratchFolder();
+  const std::string square = folder + "/red-square.png";
+  platform::TSurface picture;
+  ASSERT_TRUE(picture.Allocate(40, 40));
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 40; ++x) picture.Row(y)[x] = 0xFF0000u;
+  ASSERT_TRUE(platform::SaveSurfaceAsPng(picture, square));
+  const TPoint startScroll = Form().View().Scroll;
+  PutCaretIn("First bullet");
+  platform::TSurface sizeShot;
+  std::string proposed;
+  bool sizeEditEnabledAtFirst = true;
+  TRun run;
+  test::TDialogPoller dialogs;
+  ASSERT_TRUE(RunListDialog(
+      run,
+      [&] {
+        dialogs.WhenUp("OpenDialog", [&] { test::TypeIntoModalChild("fileNameEdit", platform::Utf8ToUtf16(square)); },
+                       nullptr, [&] { Input.Key(XKey::Return); });
+        Input.ClickChild("PictureBtn");
+        test::SettleUntil([&] { return test::ModalDialogControlEnabled("BulPicSizeBtn"); }, 5000);
+        dialogs.WhenUp(
+            "BulPicSizeFrm",
+            [&] {
+              proposed = test::ModalDialogText("SizeEdt");
+              sizeEditEnabledAtFirst = test::ModalDialogControlEnabled("SizeEdt");
+              Input.ClickChild("FixedBtn");
+              Input.TypeIntoChild("SizeEdt", "24");
+              test::SettleEvents();
+            },
+            &sizeShot, [&] { Input.ClickChild(platform::kOKButton); });
+        Input.ClickChild("BulPicSizeBtn");
+        test::SettleEvents();
+      },
+      platform::kOKButton));
+  SaveListShot(run.Shot, "list_dialog_picture_bullet");
+  ASSERT_TRUE(sizeShot.IsAllocated());
+  SaveListShot(sizeShot, "bullet_picture_size");
+  EXPECT_FALSE(sizeEditEnabledAtFirst) << "a variable size leaves the box disabled";
+  const TListLevel* level = FirstLevelOf("First bullet");
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(level->PictureBullet, 0);
+  EXPECT_EQ(level->NumberFormat[TCharProp::Size], 48);
+  const TShape* bullet = Doc().ShapeOf(level->PictureBullet);
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_EQ(bullet->GetPictureSize(96).Height, 40);
+  EXPECT_EQ(proposed, std::to_string(ProposedBulletPictureSize(bullet->Props.NaturalHeight, ScreenPixelsPerInch())) + " pt")
+      << "a variable size proposes the size that shows the picture at its own height";
+  EXPECT_EQ(ListOf("First bullet"), ListOf("Second bullet")) << "the whole list changed";
+  EXPECT_EQ(GeneralOptions().LastBulPic, platform::Utf8ToUtf16(square));
+
+  TDoc& edited = Doc();
+  test::ResizeFromOutside(*GetMainForm(), 1000, 700);
+  Input.Key(XKey::Home, XModifier::Ctrl);
+  Input.MoveTo({1010, 750});
+  test::SettleEvents();
+  // The taller bullets scrolled the caret's line into view: the text goes back to where a
+  // fresh open shows it, so that the two views compare line for line.
+  Form().View().ScrollTo(startScroll);
+  Form().RepaintView();
+  test::SettleEvents();
+  test::TFreshOpenComparison fresh;
+  ASSERT_TRUE(test::CompareWithFreshOpen(Form(), Doc(), fresh));
+  SaveListShot(fresh.Edited, "picture_bullet_window");
+  SaveListShot(fresh.Reopened, "picture_bullet_reopened");
+  EXPECT_EQ(fresh.Differing, 0);
+  // Two bullets of about 27 pixels square (85% of the 32 pixels of a 24-point font) at the
+  // zoom the window shows.
+  const double zoom = Doc().Zoom() / 100.0;
+  const double side = 24 * 96 / 72.0 * 0.85 * zoom;
+  int32_t red = 0;
+  for (int32_t y = 0; y < fresh.Edited.Height(); ++y)
+    for (int32_t x = 0; x < fresh.Edited.Width(); ++x) red += (fresh.Edited.PixelAt(x, y) & 0xFFFFFF) == 0xFF0000u;
+  EXPECT_NEAR(red, 2 * side * side, 2 * 4 * side) << "two red squares of the bullet's size";
+  if (GetActiveDoc() != &edited) GetDocDispatcher()->CloseDocument(*GetActiveDoc());
+  GetDocDispatcher()->FormOf(edited)->Activate();
+  ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() == &edited; }, 5000));
+  ExpectOneUndoRestores();
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  ASSERT_TRUE(ExecuteCommand(kSaveCommand));
+  const test::TOfficeText office(Doc().FileName);
+  // The suite shows a picture bullet by its list's bullet character.
+  std::string all;
+  for (const std::string& line : office.Lines) all += line + "\n";
+  for (const char* text : {"\xE2\x80\xA2 First bullet", "\xE2\x80\xA2 Second bullet", "Trees1 on page", "Cell one"})
+    EXPECT_NE(all.find(text), std::string::npos) << text << " in\n" << all;
+  std::filesystem::remove_all(folder);
+}
+
 // The gallery's buttons: the list edited goes into the gallery and out again after the
 // question; the default bulleted list cannot be deleted. Gallery changes stay whatever closes
 // the dialog, and closing it leaves the document as it was.
@@ -338,6 +438,53 @@ TEST_F(ListDialogOnDisplayTest, TheListsPanelShowsTheDocumentsListSelectsAndEdit
   EXPECT_EQ(FirstLevelOf("Second bullet")->Follow, 2);
   EXPECT_EQ(ListOf("First bullet"), ListOf("Second bullet"));
   ExpectOneUndoRestores();
+}
+
+// With hover previews on, the pointer resting on "List 1" shows its two paragraphs selected
+// in the document; leaving the panel gives the caret back. With the list's paragraphs
+// selected already, hovering previews nothing.
+TEST_F(ListDialogOnDisplayTest, HoveringAListInThePanelPreviewsItsParagraphs) {
+  ViewOptions().LstManType = 3;
+  ViewOptions().Flags |= kViewFlagHoverPreviews;
+  PutCaretIn("Apples");
+  const TDocPos caret = Doc().Caret;
+  test::ShowControlBoardByMenuKeys();
+  ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
+  TControlBoard& board = *GetControlBoard();
+  const TPoint tab = test::BoardTabOnScreen(board, BoardPanel::Lists);
+  ASSERT_GE(tab.X, 0);
+  Input.Click(tab);
+  ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Lists); }, 5000));
+  TListsPanel& panel = *ListsPanelIfMade();
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }, 5000));
+  const TRect item = panel.ItemRect(0);
+  ASSERT_FALSE(item.IsEmpty());
+  const TPoint over = panel.Box().ClientToScreen({(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2});
+  Input.MoveTo(over);
+  Input.MoveTo({over.X + 2, over.Y + 1});
+  ASSERT_TRUE(test::SettleUntil([&] { return HoverPreviewState(Doc()) >= 2; }, 5000));
+  ASSERT_TRUE(HasSelection(Doc()));
+  EXPECT_EQ(Doc().Selection().GetRange(0).Start.Par, ParagraphOf("First bullet"));
+  EXPECT_EQ(Doc().Selection().GetRange(Doc().Selection().GetCount() - 1).End.Par, ParagraphOf("Second bullet"));
+  test::SettleEvents();
+  platform::TSurface view;
+  ASSERT_TRUE(test::CaptureDocumentView(Form(), view));
+  SaveListShot(view, "lists_panel_hover_preview");
+
+  // Off the previews, onto the filter box above them.
+  Input.MoveTo(panel.Box().ClientToScreen({item.Left + 10, -8}));
+  ASSERT_TRUE(test::SettleUntil([&] { return HoverPreviewState(Doc()) == 0; }, 5000));
+  EXPECT_FALSE(HasSelection(Doc()));
+  EXPECT_EQ(Doc().Caret.Par, caret.Par);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved) << "a preview changes nothing";
+
+  // The list's own paragraphs selected: hovering it previews nothing.
+  Input.DoubleClick(over);
+  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }, 5000));
+  Input.MoveTo({over.X + 3, over.Y + 2});
+  test::SettleEvents();
+  test::RunEventsFor(800);
+  EXPECT_EQ(HoverPreviewState(Doc()), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/ParFormat.h"
+#include "engine/model/formats/Style.h"
 #include "engine/operations/text/Typing.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -20,6 +21,7 @@
 #include "ui/dialogs/numbering/LevelTextEdit.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/dialogs/numbering/BulletChoices.h"
+#include "ui/dialogs/numbering/BulletPictureSize.h"
 #include "ui/dialogs/numbering/ListPreview.h"
 
 #include <algorithm>
@@ -72,6 +74,36 @@ constexpr std::array<TGalleryButton, 9> kGalleryButtons = {{
     {"RestoreBtn", "Restore", "Restore default List Gallery"},
 }};
 constexpr const char* kKindNames[] = {"simple bulleted", "simple numbered", "outline"};
+// The style tab's commands.
+constexpr const char* kAssociateHint = "Associate style \"%s\" with highlighted list format";
+constexpr const char* kDissociateHint = "Dissociate style \"%s\" from its associated list format";
+constexpr uint8_t kAssociatedCautionMessage = 29;
+constexpr const char* kAssociatedCaution =
+    "A word of caution. You have associated the \"%s\" style with the highlighted list format. From now on, the "
+    "list-formatting properties of the target style will automatically be used in combination with those of any "
+    "other style(s) already associated with the chosen list format.\n\nOf course, you can use the top panel in this "
+    "dialog to make changes to any level belonging to this list format. But be aware that such changes might affect "
+    "other styles already associated with this list format.\n\nIf you want to adjust the list formatting options of "
+    "the target style without affecting other related styles, you must first dissociate the target style from the "
+    "highlighted list format. Use the dedicated buttons on the right (bottom half of this dialog).";
+constexpr const char* kStyleWithoutListText =
+    "This style currently has no list-formatting properties.\n\nList-formatting properties can be specified for this "
+    "style in two ways:\n\n\n1) Click the relevant tab above and specify the desired properties manually.\n\n\n2) "
+    "Load a preset list format from the Quillora List Gallery below.";
+constexpr const char* kStyleWithLinkedListsText =
+    "This style currently has no list-formatting properties.\nList-formatting properties can be specified for this "
+    "style in three ways:\n\n1) Click the relevant tab above and specify the desired properties manually.\n\n2) Load "
+    "a preset list format from the Quillora List Gallery below.\n\n3) Choose a list format from the \"Style-controlled "
+    "list formats\" available below and associate it with the current style. From now on, the list-formatting "
+    "properties of the current style will automatically be used in combination with those of any other style(s) "
+    "already associated with the chosen list format.";
+// Replaces the one "%s" of a text.
+std::string WithStyleName(const char* format, const std::string& name) {
+  std::string text = format;
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, name);
+  return text;
+}
 constexpr const char* kDuplicateQuestion =
     "The List Gallery already contains a list with identical formatting. Adding this list would create a duplicate "
     "entry in the List Gallery. Do you still want to add this list to the List Gallery?";
@@ -90,9 +122,10 @@ constexpr const char* kMixedListText =
 
 constexpr std::array<const char*, 5> kPositionEdits = {"IndentBulUpDnEdt", "IndentTextUpDnEdt", "NumAlignUpDnEdt",
                                                         "IndentParTextUpDnEdt", "StartAtUpDnEdt"};
-constexpr std::array<const char*, 9> kBulletPanel = {"BulLbl",       "BulPntBx",         "SymbolBtn",
-                                                      "BulFntBtn",    "FollowBulLbl",     "FollowBulCmbBx",
-                                                      "IndentBulLbl", "IndentBulUpDnEdt", "IndentTextLbl"};
+constexpr std::array<const char*, 11> kBulletPanel = {"BulLbl",        "BulPntBx",     "SymbolBtn",
+                                                       "BulFntBtn",     "PictureBtn",   "BulPicSizeBtn",
+                                                       "FollowBulLbl",  "FollowBulCmbBx", "IndentBulLbl",
+                                                       "IndentBulUpDnEdt", "IndentTextLbl"};
 constexpr std::array<const char*, 16> kNumberPanel = {"NumFntBtn", "LevelTextLbl", "LevelTextBx",
     "NumStyleLbl",   "NumStyleCmbBx", "StartAtLbl",         "StartAtUpDnEdt", "FollowNumLbl",
     "FollowNumCmbBx", "RestartChkBx", "LegalNumChkBx",      "NumAlignCmbBx",  "NumAlignUpDnEdt",
@@ -126,15 +159,6 @@ TListLevel GalleryLevel(int kind, int level) {
   return result;
 }
 
-// A copy of a list for the document the dialog works on: bullet pictures of another document
-// do not come along.
-std::unique_ptr<TAutoList> WorkingCopy(const TAutoList& source, bool sameDocument) {
-  std::unique_ptr<TAutoList> copy = CloneAutoList(source);
-  if (!sameDocument)
-    for (TListLevel& level : copy->Levels) level.PictureBullet = 0;
-  return copy;
-}
-
 }  // namespace
 
 void TListPaintBox::OnPaint(platform::TCanvas& canvas, const TRect&) {
@@ -153,15 +177,17 @@ bool TListPaintBox::OnKeyDown(const platform::TMappedKey& key, platform::TShiftS
   return OnKey && OnKey(key.Key);
 }
 
-platform::TFormSpec TListForm::Spec(uint32_t flags) {
+platform::TFormSpec TListForm::Spec(uint32_t flags, bool styleTabs) {
   platform::TFormSpec spec;
   spec.Name = "ListForm";
   spec.Caption = "List";
   spec.HelpContext = kListDialogHelp;
   const bool gallery = (flags & ListDialogFlag::ShowGallery) != 0;
   // The standard buttons' row below everything.
+  // The gallery pane's tabs take a row of their own.
+  const int32_t tabRow = gallery && styleTabs ? 10 : 0;
   spec.ClientSize = {kListClientWidth,
-                     (gallery ? kGalleryTop + 64 + kGalleryCellHeight : kListTopHeight) + kButtonRowHeight};
+                     (gallery ? kGalleryTop + 64 + kGalleryCellHeight + tabRow : kListTopHeight) + kButtonRowHeight};
   auto add = [&spec](const char* name, TControlKind kind, const char* caption, TRect bounds,
                      std::vector<std::string> items = {}) {
     platform::TControlSpec control = platform::FormControl(name, kind, caption, bounds);
@@ -186,13 +212,15 @@ platform::TFormSpec TListForm::Spec(uint32_t flags) {
   add("BulLbl", TControlKind::Label, "Bullet:", {kPanelLeft, 72, 160, 88});
   add("BulPntBx", TControlKind::Custom, "", {kFieldLeft, 70, kFieldLeft + 69, 139});
   add("SymbolBtn", TControlKind::Button, "&Symbol...", {kFieldLeft + 80, 70, 392, 92});
-  add("BulFntBtn", TControlKind::Button, "&Font Properties...", {kFieldLeft + 80, 98, 392, 120});
-  add("FollowBulLbl", TControlKind::Label, "Follo&w bullet with:", {kPanelLeft, 156, kFieldLeft - 4, 172});
-  add("FollowBulCmbBx", TControlKind::ComboBox, "", {kFieldLeft, 152, kFieldLeft + 110, 174}, {"Tab", "Space", "Nothing"});
-  add("IndentBulLbl", TControlKind::Label, "&Indent bullet at:", {kPanelLeft, 186, kFieldLeft - 4, 202});
-  add("IndentBulUpDnEdt", TControlKind::Edit, "", {kFieldLeft, 182, kFieldLeft + 90, 204});
-  add("IndentTextLbl", TControlKind::Label, "Indent te&xt at:", {kPanelLeft, 216, kFieldLeft - 4, 232});
-  add("IndentTextUpDnEdt", TControlKind::Edit, "", {kFieldLeft, 212, kFieldLeft + 90, 234});
+  add("BulFntBtn", TControlKind::Button, "&Font Properties...", {kFieldLeft + 80, 96, 392, 118});
+  add("PictureBtn", TControlKind::Button, "&Picture...", {kFieldLeft + 80, 122, 392, 144});
+  add("BulPicSizeBtn", TControlKind::Button, "Picture Si&ze...", {kFieldLeft + 80, 148, 392, 170});
+  add("FollowBulLbl", TControlKind::Label, "Follo&w bullet with:", {kPanelLeft, 184, kFieldLeft - 4, 200});
+  add("FollowBulCmbBx", TControlKind::ComboBox, "", {kFieldLeft, 180, kFieldLeft + 110, 202}, {"Tab", "Space", "Nothing"});
+  add("IndentBulLbl", TControlKind::Label, "&Indent bullet at:", {kPanelLeft, 214, kFieldLeft - 4, 230});
+  add("IndentBulUpDnEdt", TControlKind::Edit, "", {kFieldLeft, 210, kFieldLeft + 90, 232});
+  add("IndentTextLbl", TControlKind::Label, "Indent te&xt at:", {kPanelLeft, 244, kFieldLeft - 4, 260});
+  add("IndentTextUpDnEdt", TControlKind::Edit, "", {kFieldLeft, 240, kFieldLeft + 90, 262});
   // The number panel.
   add("NumStyleLbl", TControlKind::Label, "Number st&yle:", {kPanelLeft, 72, kFieldLeft - 4, 88});
   add("NumStyleCmbBx", TControlKind::ComboBox, "", {kFieldLeft, 68, 392, 90});
@@ -221,13 +249,19 @@ platform::TFormSpec TListForm::Spec(uint32_t flags) {
     add("ApplyCmbBx", TControlKind::ComboBox, "", {416, 230, 576, 252});
   }
   if (gallery) {
-    add("GalleryLbl", TControlKind::Label, "List Gallery", {8, kGalleryTop, 400, kGalleryTop + 16});
-    add("GalleryBx", TControlKind::Custom, "",
-        {8, kGalleryTop + 20, kListClientWidth - 8, kGalleryTop + 20 + kGalleryCellHeight});
+    const int32_t boxTop = kGalleryTop + 20 + tabRow;
+    if (styleTabs) {
+      add("GalleryTabCtrl", TControlKind::PageControl, "", {8, kGalleryTop, kListClientWidth - 8, boxTop - 2});
+      add("GalleryPage", TControlKind::Page, "  List Gallery  ", {})->Parent = "GalleryTabCtrl";
+      add("StylePage", TControlKind::Page, "  Style-controlled list formats  ", {})->Parent = "GalleryTabCtrl";
+    } else {
+      add("GalleryLbl", TControlKind::Label, "List Gallery", {8, kGalleryTop, 400, kGalleryTop + 16});
+    }
+    add("GalleryBx", TControlKind::Custom, "", {8, boxTop, kListClientWidth - 8, boxTop + kGalleryCellHeight});
     add("GalleryScrl", TControlKind::ScrollBar, "",
-        {8, kGalleryTop + 20 + kGalleryCellHeight, kListClientWidth - 8, kGalleryTop + 37 + kGalleryCellHeight});
+        {8, boxTop + kGalleryCellHeight, kListClientWidth - 8, boxTop + 17 + kGalleryCellHeight});
     // The gallery's commands in one row under it, each as wide as its caption needs.
-    const int32_t top = kGalleryTop + 42 + kGalleryCellHeight;
+    const int32_t top = boxTop + 22 + kGalleryCellHeight;
     const int32_t designPercent = std::max(1, ScaleDesignPixels(100));
     TControlText text;
     int32_t left = 8;
@@ -238,13 +272,23 @@ platform::TFormSpec TListForm::Spec(uint32_t flags) {
       add(button.Name, TControlKind::Button, button.Caption, {left, top, left + width, top + 22});
       left += width + 2;
     }
+    // The style tab's two commands stand in the same row while that tab shows.
+    left = 8;
+    if (styleTabs)
+      for (const auto& [name, caption] : {std::pair{"AssocBtn", "Ass&ociate"}, std::pair{"DissocBtn", "Dissoc&iate"}}) {
+        String shown = platform::Utf8ToUtf16(caption);
+        std::erase(shown, u'&');
+        const int32_t width = text.Width(shown) * 100 / designPercent + 14;
+        add(name, TControlKind::Button, caption, {left, top, left + width, top + 22});
+        left += width + 2;
+      }
   }
   return spec;
 }
 
 TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
     : Form_(std::make_unique<platform::TForm>([&request] {
-        platform::TFormSpec spec = Spec(request.Flags);
+        platform::TFormSpec spec = Spec(request.Flags, !request.StyleName.empty() && !request.StyleLinkedLists.empty());
         spec.Caption = request.Caption;
         return spec;
       }())),
@@ -259,7 +303,7 @@ TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
   // The working lists: the given list for its kind, the gallery's default for the others.
   for (int kind = 0; kind < 3; ++kind)
     Working[static_cast<size_t>(kind)] =
-        kind == givenKind ? WorkingCopy(*given, true) : WorkingCopy(DefaultGalleryEntry(kind), false);
+        kind == givenKind ? CloneAutoList(*given) : GalleryEntryCopyFor(DefaultGalleryEntry(kind), doc);
   for (int level = 0; level < kListLevelCount; ++level) {
     NumberTemplates[static_cast<size_t>(level)] = GalleryLevel(1, 0);
     BulletTemplates[static_cast<size_t>(level)] = GalleryLevel(0, 0);
@@ -347,7 +391,7 @@ TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
     };
     Gallery.OnDoubleClickAt = [this](TPoint point) {
       HighlightGalleryItem(GalleryItemAt(point));
-      LoadHighlightedGalleryItem();
+      ActivateHighlightedItem();
     };
     Gallery.OnKey = [this](platform::TVirtualKey key) { return GalleryKey(key); };
     Gallery.SetTakesFocus(true);
@@ -356,9 +400,21 @@ TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
   f.OnChange = [this](const std::string& name) { OnControlChange(name); };
   if (f.HasControl("LoadBtn"))
     for (const TGalleryButton& button : kGalleryButtons) f.SetHint(button.Name, button.Hint);
+  if (f.HasControl("GalleryTabCtrl")) {
+    f.SetHint("AssocBtn", WithStyleName(kAssociateHint, request.StyleName));
+    f.SetHint("DissocBtn", WithStyleName(kDissociateHint, request.StyleName));
+    StyleItems = request.StyleLinkedLists;
+    // The style's own list among the style-controlled ones is its association.
+    const bool linked = std::find(StyleItems.begin(), StyleItems.end(), request.AssociatedList) != StyleItems.end();
+    Associated = linked ? request.AssociatedList : kNoObject;
+    ShowingStyleTab = Associated != kNoObject;
+    f.SetValue("GalleryTabCtrl", ShowingStyleTab ? 1 : 0);
+  }
   f.OnClick = [this](const std::string& name) {
     GalleryCommand(name);
     if (name == "SymbolBtn") ChooseBulletSymbol();
+    if (name == "PictureBtn") ChooseBulletPicture();
+    if (name == "BulPicSizeBtn") EditBulletPictureSize();
     if (name == "BulFntBtn" || name == "NumFntBtn") EditLabelFont();
   };
   f.OnValidate = [this] { return PositionEditsValid(); };
@@ -386,8 +442,14 @@ void TListForm::Refresh() {
   for (const char* name : kBulletPanel) f.SetVisible(name, list && bullet);
   f.SetVisible("IndentTextUpDnEdt", list && bullet);
   for (const char* name : kNumberPanel) f.SetVisible(name, list && !bullet);
+  // The level-number box belongs to numbered outline levels (it would cover the bullet's buttons).
+  f.SetVisible("PrevLvlNumCmbBx", list && !bullet && outline);
   f.SetVisible("NoListPanel", !list);
-  if (!list) f.SetText("NoListPanel", Mixed ? kMixedListText : kNoListText);
+  if (!list) {
+    const char* text = Mixed ? kMixedListText : kNoListText;
+    if (!Request.StyleName.empty()) text = Request.StyleLinkedLists.empty() ? kStyleWithoutListText : kStyleWithLinkedListsText;
+    f.SetText("NoListPanel", text);
+  }
   if (list) {
     const int32_t left = IndentOf(level->LevelFormat, TParProp::LeftIndent);
     const int32_t labelAt = left + IndentOf(level->LevelFormat, TParProp::FirstIndent);
@@ -402,6 +464,7 @@ void TListForm::Refresh() {
       TextAtEdit.SetValueTwips(left);
       Bullet.Invalidate();
       f.SetEnabled("BulFntBtn", level->PictureBullet == 0);
+      f.SetEnabled("BulPicSizeBtn", level->PictureBullet != 0);
     } else {
       const auto item = std::find(kStyleOfItem.begin(), kStyleOfItem.end(), level->Style);
       f.SetValue("NumStyleCmbBx", item == kStyleOfItem.end() ? 1 : static_cast<int32_t>(item - kStyleOfItem.begin()));
@@ -443,10 +506,16 @@ void TListForm::Refresh() {
 void TListForm::RefillGallery() {
   if (!Form_->HasControl("GalleryBx")) return;
   GalleryItems.clear();
-  if (Request.Flags & ListDialogFlag::GalleryNoListItem) GalleryItems.push_back(nullptr);
-  for (int kind = 0; kind < kGalleryKindCount; ++kind) {
-    if (Current >= 0 && kind != Current) continue;
-    for (int32_t i = 0; i < GalleryEntryCount(kind); ++i) GalleryItems.push_back(GalleryEntry(kind, i));
+  if (ShowingStyleTab) {
+    for (const TObjHandle handle : StyleItems) GalleryItems.push_back(Doc.List(handle));
+    const auto associated = std::find(StyleItems.begin(), StyleItems.end(), Associated);
+    if (associated != StyleItems.end()) Highlighted = static_cast<int32_t>(associated - StyleItems.begin());
+  } else {
+    if (Request.Flags & ListDialogFlag::GalleryNoListItem) GalleryItems.push_back(nullptr);
+    for (int kind = 0; kind < kGalleryKindCount; ++kind) {
+      if (Current >= 0 && kind != Current) continue;
+      for (int32_t i = 0; i < GalleryEntryCount(kind); ++i) GalleryItems.push_back(GalleryEntry(kind, i));
+    }
   }
   Highlighted = std::min(Highlighted, GalleryItemCount() - 1);
   UpdateGalleryButtons();
@@ -466,6 +535,10 @@ void TListForm::OnControlChange(const std::string& name) {
   if (name == "TabCtrl1") {
     const int32_t kind = f.Value("TabCtrl1");
     if (kind >= 0 && kind < 3) ChooseKind(kind);
+    return;
+  }
+  if (name == "GalleryTabCtrl") {
+    ShowStyleTab(f.Value("GalleryTabCtrl") == 1);
     return;
   }
   if (name == "GalleryScrl") {
@@ -566,6 +639,18 @@ void TListForm::TakePosition(const std::string& name) {
 void TListForm::ChooseBulletSymbol() {
   TAutoList* list = CurrentList();
   if (list && qlx::ChooseBulletSymbol(list->Levels[static_cast<size_t>(CurrentLevelIndex())])) Refresh();
+}
+
+void TListForm::ChooseBulletPicture() {
+  TAutoList* list = CurrentList();
+  if (list && qlx::ChooseBulletPicture(list->Levels[static_cast<size_t>(CurrentLevelIndex())], Doc)) Refresh();
+}
+
+void TListForm::EditBulletPictureSize() {
+  TAutoList* list = CurrentList();
+  if (list && list->Levels[static_cast<size_t>(CurrentLevelIndex())].PictureBullet != 0 &&
+      ExecuteBulletPictureSizeDialog(*list, CurrentLevelIndex(), Doc))
+    Refresh();
 }
 
 // The label's font in the font dialog, undefined properties allowed (they follow the text).
@@ -686,12 +771,15 @@ void TListForm::PaintGallery(platform::TCanvas& canvas, TSize size) {
     request.List = list;
     request.Subject = list ? TListPreviewSubject::List : TListPreviewSubject::NoList;
     request.HideLabels = true;
-    if (list) {
+    if (ShowingStyleTab) {
+      // The associated format shows the definition being edited.
+      if (StyleItems[static_cast<size_t>(item)] == Associated && CurrentList()) request.List = CurrentList();
+    } else if (list) {
       const std::optional<TGalleryPlace> place = FindGalleryEntry(*list);
       if (place && DefaultGalleryIndex(place->Kind) == place->Index) request.Mode = kListPreviewDefaultMark;
     }
     const TRect inner{cell.Left + 3, cell.Top + 3, cell.Right - 3, cell.Bottom - 3};
-    GenerateListPreview(request, ListGalleryDocument(), nullptr, inner, canvas);
+    GenerateListPreview(request, ShowingStyleTab ? Doc : ListGalleryDocument(), nullptr, inner, canvas);
     const TColor frame = item == Highlighted ? theme.Selection : theme.Window;
     canvas.FrameRect({cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1}, frame);
     canvas.FrameRect({cell.Left + 2, cell.Top + 2, cell.Right - 2, cell.Bottom - 2}, frame);
@@ -707,7 +795,7 @@ bool TListForm::GalleryKey(platform::TVirtualKey key) {
     case platform::Vk::Right: HighlightGalleryItem(std::min(last, Highlighted + 1)); return true;
     case platform::Vk::Home: HighlightGalleryItem(last >= 0 ? 0 : -1); return true;
     case platform::Vk::End: HighlightGalleryItem(last); return true;
-    case platform::Vk::Space: LoadHighlightedGalleryItem(); return true;
+    case platform::Vk::Space: ActivateHighlightedItem(); return true;
     default: return false;
   }
 }
@@ -736,14 +824,8 @@ void TListForm::LoadHighlightedGalleryItem() {
     return;
   }
   const int kind = static_cast<int>(entry->GetListKind());
-  Working[static_cast<size_t>(kind)] = WorkingCopy(*entry, false);
-  if (kind == 2)
-    for (int level = 0; level < kListLevelCount; ++level) {
-      const TListLevel& own = entry->Levels[static_cast<size_t>(level)];
-      TListLevel& slot = (IsBulletListStyle(own.Style) ? BulletTemplates : NumberTemplates)[static_cast<size_t>(level)];
-      slot = own;
-      slot.PictureBullet = 0;
-    }
+  Working[static_cast<size_t>(kind)] = GalleryEntryCopyFor(*entry, Doc);
+  if (kind == 2) TakeOutlineTemplates(*entry);
   const bool sameKind = kind == Current;
   Current = kind;
   Mixed = false;
@@ -752,6 +834,61 @@ void TListForm::LoadHighlightedGalleryItem() {
   const int32_t highlighted = Highlighted;
   Refresh();
   HighlightGalleryItem(std::min(highlighted, GalleryItemCount() - 1));
+}
+
+// Each level of an outline list becomes the template of its type at that level.
+void TListForm::TakeOutlineTemplates(const TAutoList& list) {
+  for (int level = 0; level < kListLevelCount; ++level) {
+    const TListLevel& own = list.Levels[static_cast<size_t>(level)];
+    TListLevel& slot = (IsBulletListStyle(own.Style) ? BulletTemplates : NumberTemplates)[static_cast<size_t>(level)];
+    slot = own;
+    slot.PictureBullet = 0;
+  }
+}
+
+// A double click or Space: loads a gallery item, or associates the style with a
+// style-controlled list format.
+void TListForm::ActivateHighlightedItem() {
+  if (ShowingStyleTab)
+    AssociateHighlightedList();
+  else
+    LoadHighlightedGalleryItem();
+}
+
+// The highlighted style-controlled format becomes the style's association, and a copy of it
+// the list edited; a word of caution follows, since its other styles change with it.
+void TListForm::AssociateHighlightedList() {
+  if (!ShowingStyleTab || Highlighted < 0 || Highlighted >= static_cast<int32_t>(StyleItems.size())) return;
+  const TObjHandle handle = StyleItems[static_cast<size_t>(Highlighted)];
+  const TAutoList* list = Doc.List(handle);
+  if (!list || handle == Associated) return;
+  const int kind = static_cast<int>(list->GetListKind());
+  Working[static_cast<size_t>(kind)] = CloneAutoList(*list);
+  if (kind == 2) TakeOutlineTemplates(*list);
+  if (kind != Current) Level = 0;
+  Current = kind;
+  Mixed = false;
+  Associated = handle;
+  Refresh();
+  OptionalMessageDlgFmtW(kAssociatedCaution, platform::Utf8ToUtf16(Request.StyleName), TMsgDlgType::Information,
+                         kAssociatedCautionMessage);
+}
+
+void TListForm::DissociateList() {
+  if (Associated == kNoObject) return;
+  Associated = kNoObject;
+  ShowStyleTab(false);
+}
+
+void TListForm::ShowStyleTab(bool shown) {
+  if (!Form_->HasControl("GalleryTabCtrl")) return;
+  ShowingStyleTab = shown;
+  Highlighted = -1;
+  GalleryScroll = 0;
+  Updating = true;
+  Form_->SetValue("GalleryTabCtrl", shown ? 1 : 0);
+  Updating = false;
+  Refresh();
 }
 
 std::optional<TGalleryPlace> TListForm::HighlightedPlace() const {
@@ -767,6 +904,15 @@ std::optional<TGalleryPlace> TListForm::HighlightedPlace() const {
 void TListForm::UpdateGalleryButtons() {
   platform::TForm& f = *Form_;
   if (!f.HasControl("LoadBtn")) return;
+  if (f.HasControl("GalleryTabCtrl")) {
+    for (const TGalleryButton& button : kGalleryButtons) f.SetVisible(button.Name, !ShowingStyleTab);
+    f.SetVisible("AssocBtn", ShowingStyleTab);
+    f.SetVisible("DissocBtn", ShowingStyleTab);
+    const bool item = ShowingStyleTab && Highlighted >= 0 && Highlighted < static_cast<int32_t>(StyleItems.size());
+    f.SetEnabled("AssocBtn", item && StyleItems[static_cast<size_t>(Highlighted)] != Associated);
+    f.SetEnabled("DissocBtn", Associated != kNoObject);
+    if (ShowingStyleTab) return;
+  }
   const std::optional<TGalleryPlace> place = HighlightedPlace();
   const bool noListItem = Highlighted >= 0 && Highlighted < GalleryItemCount() && !GalleryItems[size_t(Highlighted)];
   const TAutoList* list = CurrentList();
@@ -798,7 +944,11 @@ void TListForm::GalleryChanged(const std::optional<TGalleryPlace>& highlight) {
 
 void TListForm::GalleryCommand(const std::string& name) {
   const std::optional<TGalleryPlace> place = HighlightedPlace();
-  if (name == "LoadBtn") {
+  if (name == "AssocBtn") {
+    AssociateHighlightedList();
+  } else if (name == "DissocBtn") {
+    DissociateList();
+  } else if (name == "LoadBtn") {
     LoadHighlightedGalleryItem();
   } else if (name == "AddBtn") {
     const TAutoList* list = CurrentList();
@@ -808,7 +958,7 @@ void TListForm::GalleryCommand(const std::string& name) {
       if (MessageDlg(kDuplicateQuestion, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
         return;
     }
-    GalleryChanged(AddGalleryEntry(*list));
+    GalleryChanged(AddGalleryEntry(*list, &Doc));
   } else if (name == "NewBtn" || name == "EditBtn") {
     RunNestedGalleryDialog(name == "EditBtn" ? place : std::nullopt);
   } else if (name == "DeleteBtn" && place) {
@@ -860,6 +1010,7 @@ void TListForm::RunNestedGalleryDialog(const std::optional<TGalleryPlace>& place
 TListDialogResult TListForm::TakeResult() {
   TListDialogResult result;
   if (Current >= 0) result.List = std::move(Working[static_cast<size_t>(Current)]);
+  if (result.List) result.Associated = Associated;
   result.Level = Current == 2 ? Level : 0;
   if (Form_->HasControl("ApplyCmbBx") && Form_->Visible("ApplyCmbBx"))
     result.Scope = Form_->Value("ApplyCmbBx") == 1 ? TListApplyScope::WholeList : TListApplyScope::Selection;
@@ -871,6 +1022,16 @@ TObjHandle ListForDefinition(TDoc& doc, const TAutoList& definition) {
     if (const TAutoList* list = doc.ListInDocument(handle))
       if (list->IsEqualTo(definition, 0)) return handle;
   return doc.AddList(CloneAutoList(definition));
+}
+
+std::vector<TObjHandle> StyleLinkedLists(TDoc& doc, int32_t styleIndex) {
+  std::vector<TObjHandle> lists;
+  for (int32_t i = 0; const TStyle* style = doc.Styles.At(i); ++i) {
+    const int32_t list = GetParFormatField(style->ParFormat, TParProp::List);
+    if (i == styleIndex || list <= 0 || list == kUndefined32 || !doc.List(list)) continue;
+    if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+  }
+  return lists;
 }
 
 bool ExecuteListDialog(const TListDialogRequest& request, TDoc& doc, TListDialogResult& result) {

@@ -55,12 +55,21 @@ struct TListDialogRequest {
   bool HasSelection = false;
   bool ListUsedByStyle = false;
   bool ListFullySelected = false;
+  // Run for a paragraph style's list format: the style's name, the lists the document's other
+  // styles use (the "Style-controlled list formats", a tab of the gallery pane when there are
+  // any) and the one of them the style is associated with.
+  std::string StyleName;
+  std::vector<TObjHandle> StyleLinkedLists;
+  TObjHandle AssociatedList = kNoObject;
 };
 
 struct TListDialogResult {
   std::unique_ptr<TAutoList> List;  // null: "no list"
   int32_t Level = 0;
   TListApplyScope Scope = TListApplyScope::Selection;
+  // The style-controlled list format the style is associated with: the caller gives it the
+  // returned definition (other styles follow) and binds the style to it.
+  TObjHandle Associated = kNoObject;
 };
 
 // A paint box of the dialog: paints through the function it is given, and reports clicks.
@@ -81,7 +90,7 @@ class TListForm {
   TListForm(const TListDialogRequest& request, TDoc& doc);
   ~TListForm();
   platform::TForm& Form() { return *Form_; }
-  static platform::TFormSpec Spec(uint32_t flags);
+  static platform::TFormSpec Spec(uint32_t flags, bool styleTabs = false);
   // The result after OK.
   TListDialogResult TakeResult();
 
@@ -92,6 +101,10 @@ class TListForm {
   void LoadHighlightedGalleryItem();
   // The kind shown: 0-2, or -1 without a current list.
   int CurrentKind() const { return Current; }
+  // The gallery pane's "Style-controlled list formats" tab and the list the style is
+  // associated with there.
+  bool StyleTabShown() const { return ShowingStyleTab; }
+  TObjHandle AssociatedList() const { return Associated; }
 
  private:
   void Refresh();
@@ -103,6 +116,8 @@ class TListForm {
   void TakePosition(const std::string& name);
   bool PositionEditsValid();
   void ChooseBulletSymbol();
+  void ChooseBulletPicture();
+  void EditBulletPictureSize();
   std::pair<String, TColor> PlaceholderDisplay(char16_t placeholder) const;
   void LevelTextChanged();
   void InsertLevelNumber(char16_t placeholder);
@@ -121,6 +136,11 @@ class TListForm {
   void GalleryCommand(const std::string& name);
   void GalleryChanged(const std::optional<TGalleryPlace>& highlight);
   void RunNestedGalleryDialog(const std::optional<TGalleryPlace>& place);
+  void TakeOutlineTemplates(const TAutoList& list);
+  void ActivateHighlightedItem();
+  void AssociateHighlightedList();
+  void DissociateList();
+  void ShowStyleTab(bool shown);
 
   std::unique_ptr<platform::TForm> Form_;
   TDoc& Doc;
@@ -140,7 +160,14 @@ class TListForm {
   TValEdit StartEdit, BulletAtEdit, TextAtEdit, NumberAtEdit, ParTextAtEdit;
   TFormValEdits Bound;
   bool Updating = false;
+  bool ShowingStyleTab = false;
+  TObjHandle Associated = kNoObject;
+  std::vector<TObjHandle> StyleItems;  // the style tab's items, as lists of the document
 };
+
+// The lists the other paragraph styles of the document use, each once, in style order: the
+// style-controlled list formats the style `styleIndex` may be associated with.
+std::vector<TObjHandle> StyleLinkedLists(TDoc& doc, int32_t styleIndex);
 
 // A list of the document equal to the definition, else a new copy of it added to the
 // document: what a list chosen in the dialog becomes.

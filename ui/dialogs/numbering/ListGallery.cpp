@@ -72,7 +72,7 @@ constexpr size_t kMaxGalleryPictureBullets = 64;
 // bulleted ones, a copy of the gallery's first list with the picture as its bullet and its
 // hanging indent widened in steps of 90 twips until the picture fits.
 void AddClipLibraryPictureBullets(TListGallery& gallery) {
-  const String folder = GetAppFolder(TAppFolder::UserFolder) + u"Clip Library/Images/Bullets/";
+  const String folder = GalleryBulletsFolder();
   const TAutoList* model = nullptr;
   for (TObjHandle handle = 1; handle <= gallery.Doc->ListHandleCount() && !model; ++handle)
     model = gallery.Doc->ListInDocument(handle);
@@ -132,6 +132,8 @@ bool IsGalleryPlace(const TGalleryPlace& place) {
 }
 
 }  // namespace
+
+String GalleryBulletsFolder() { return GetAppFolder(TAppFolder::UserFolder) + u"Clip Library/Images/Bullets/"; }
 
 void LoadListGallery(bool builtInOnly) {
   TListGallery& gallery = Gallery();
@@ -197,10 +199,27 @@ std::optional<TGalleryPlace> FindGalleryEntry(const TAutoList& list) {
   return std::nullopt;
 }
 
-TGalleryPlace AddGalleryEntry(const TAutoList& source) {
-  TListGallery& gallery = LoadedGallery();
+std::unique_ptr<TAutoList> ListCopyForDocument(const TAutoList& source, TDoc& from, TDoc& to) {
   std::unique_ptr<TAutoList> copy = NewAutoList();
-  copy->AssignIntoDoc(source, [](int32_t) { return 0; });
+  if (&from == &to) {
+    copy->Assign(source);
+    return copy;
+  }
+  copy->AssignIntoDoc(source, [&](int32_t bullet) {
+    TShape* shape = from.ShapeOf(bullet);
+    const TObjHandle made = shape ? CopyShapeInto(to, *shape) : kNoObject;
+    return made == kNoObject ? 0 : made;
+  });
+  return copy;
+}
+
+std::unique_ptr<TAutoList> GalleryEntryCopyFor(const TAutoList& entry, TDoc& doc) {
+  return ListCopyForDocument(entry, ListGalleryDocument(), doc);
+}
+
+TGalleryPlace AddGalleryEntry(const TAutoList& source, TDoc* from) {
+  TListGallery& gallery = LoadedGallery();
+  std::unique_ptr<TAutoList> copy = ListCopyForDocument(source, from ? *from : *gallery.Doc, *gallery.Doc);
   const int kind = static_cast<int>(copy->GetListKind());
   std::vector<TObjHandle>& entries = gallery.Entries[static_cast<size_t>(kind)];
   entries.push_back(gallery.Doc->AddList(std::move(copy)));
@@ -208,17 +227,17 @@ TGalleryPlace AddGalleryEntry(const TAutoList& source) {
   return TGalleryPlace{kind, static_cast<int32_t>(entries.size()) - 1};
 }
 
-void ReplaceGalleryEntry(const TGalleryPlace& place, const TAutoList& source) {
+void ReplaceGalleryEntry(const TGalleryPlace& place, const TAutoList& source, TDoc* from) {
   if (!IsGalleryPlace(place)) return;
   TListGallery& gallery = LoadedGallery();
   TAutoList* entry = gallery.Doc->List(gallery.Entries[static_cast<size_t>(place.Kind)][static_cast<size_t>(place.Index)]);
   // An edit that changes the kind would put the entry among the wrong kind: it moves there.
   if (static_cast<int>(source.GetListKind()) != place.Kind) {
     if (!DeleteGalleryEntry(place)) return;
-    AddGalleryEntry(source);
+    AddGalleryEntry(source, from);
     return;
   }
-  entry->Assign(source);
+  entry->Assign(*ListCopyForDocument(source, from ? *from : *gallery.Doc, *gallery.Doc));
   MarkGalleryChanged(true);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,8 @@ inline constexpr int kGalleryKindCount = 3;
 // unless builtInOnly, else, or when the setting cannot be read or lacks a kind, from the
 // built-in resource. Stored default indices past their kind's entries become 0.
 void LoadListGallery(bool builtInOnly = false);
+// The clip library's folder of bullet pictures (with a closing separator).
+String GalleryBulletsFolder();
 // Frees the gallery (end of the run; tests). The next use loads it again.
 void FreeListGallery();
 bool IsListGalleryLoaded();
@@ -38,6 +41,12 @@ std::vector<const TAutoList*> AllGalleryEntries();
 // its index, kept in "DefBulList", "DefNumList" and "DefOutlList".
 int32_t DefaultGalleryIndex(int kind);
 const TAutoList& DefaultGalleryEntry(int kind);
+// A copy of a gallery entry for a document: its picture bullets become copies of their
+// pictures in that document (a level whose picture cannot be copied keeps its character).
+std::unique_ptr<TAutoList> GalleryEntryCopyFor(const TAutoList& entry, TDoc& doc);
+// The same for a definition of any document going to another one (the same one: a plain copy).
+std::unique_ptr<TAutoList> ListCopyForDocument(const TAutoList& source, TDoc& from, TDoc& to);
+
 // The gallery's entries equal to the definition (same levels in use), as a kind and an index.
 struct TGalleryPlace {
   int Kind = 0;
@@ -47,9 +56,10 @@ std::optional<TGalleryPlace> FindGalleryEntry(const TAutoList& list);
 
 // Edits. Each keeps the entries and the default indices consistent and marks the gallery
 // changed, so that the settings save writes it; restoring the built-in gallery clears the mark.
-// Add copies the definition (bullet pictures are not carried over) to the end of its kind.
-TGalleryPlace AddGalleryEntry(const TAutoList& source);
-void ReplaceGalleryEntry(const TGalleryPlace& place, const TAutoList& source);
+// Add copies the definition to the end of its kind; the pictures of its bullets come from
+// `from` (the gallery's own document when null).
+TGalleryPlace AddGalleryEntry(const TAutoList& source, TDoc* from = nullptr);
+void ReplaceGalleryEntry(const TGalleryPlace& place, const TAutoList& source, TDoc* from = nullptr);
 // The default entry of a kind cannot be deleted: false, nothing changed.
 bool DeleteGalleryEntry(const TGalleryPlace& place);
 // One place towards the start (step -1) or the end (+1) of its kind; the default follows its

@@ -26,6 +26,7 @@
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 
 namespace qlx {
@@ -53,14 +54,14 @@ TCopiedFormats& CopiedFormats() {
 // Commands that work through a dialog or panel not in this version.
 bool IsParagraphDialogCommand(int32_t id) {
   // 9500-9521 are the list dialog's own gallery commands.
-  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9531, 9532, 9560, 9561});
+  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9532, 9560, 9561});
 }
 
 bool IsParagraphCommandBuilt(int32_t id) {
   return (id >= 9080 && id <= 9083) ||
          IdIn(id, {9020, 9040, 9100, 9120, 9140, 9160, 9170, 9180, 9200, 9220, 9240, 9243, 9246, 9250, 9251, 9255,
                    9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9315, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350, 9351,
-                   9330, 9331, 9332, 9333, 9334, 9335, 9370, 9371, 9372, 9373, 9380, 9381, 9530, 9535, 9536, 9562, 9563, 9564, 9565});
+                   9330, 9331, 9332, 9333, 9334, 9335, 9370, 9371, 9372, 9373, 9380, 9381, 9530, 9531, 9535, 9536, 9562, 9563, 9564, 9565});
 }
 
 
@@ -138,7 +139,7 @@ void ApplyListGalleryItem(TDoc& doc, int kind) {
     RemoveListFormattingOfSelection(doc);
     return;
   }
-  const std::unique_ptr<TAutoList> definition = MakeGalleryList(kind);
+  const std::unique_ptr<TAutoList> definition = GalleryEntryCopyFor(DefaultGalleryEntry(kind), doc);
   TListArgs args;
   args.List = ListForDefinition(doc, *definition);
   PerformOperation(doc, OpCode::ApplyList, args);
@@ -199,17 +200,17 @@ void EditSelectionListInDialog(TDoc& doc) {
   PerformOperation(doc, OpCode::ApplyList, args);
 }
 
-// Choose Bullet Symbol: the caret's level of the selection's list takes the chosen symbol;
-// the list itself changes when every paragraph of it at that level is selected, else the
-// selection becomes a new list with the symbol.
-void ChooseBulletSymbolForSelection(TDoc& doc) {
+// Choose Bullet Symbol and Choose Bullet Picture: the caret's level of the selection's list
+// takes the chosen symbol or picture; the list itself changes when every paragraph of it at
+// that level is selected, else the selection becomes a new list with the new bullet.
+void ChangeBulletOfSelection(TDoc& doc, const std::function<bool(TListLevel&)>& choose) {
   if (!CanFormatListDirectly(doc)) return;
   const TSelectionList current = SelectionList(doc);
   const TAutoList* list = current.Handle != kNoObject ? doc.List(current.Handle) : nullptr;
   if (!list) return;
   const int32_t level = list->IsSingleLevel() ? 0 : std::max(current.Level, 0);
   std::unique_ptr<TAutoList> changed = CloneAutoList(*list);
-  if (!ChooseBulletSymbol(changed->Levels[static_cast<size_t>(level)])) return;
+  if (!choose(changed->Levels[static_cast<size_t>(level)])) return;
   if (IsListFullySelected(doc, current.Handle, level)) {
     TFormatAutoListArgs args;
     args.List = current.Handle;
@@ -250,7 +251,7 @@ void PanelListDialog(TDoc& doc, bool edit) {
   if (edit && !list) return;
   int kind = ListsPanelFilter();
   if (kind == 3) kind = list ? static_cast<int>(list->GetListKind()) : 0;
-  std::unique_ptr<TAutoList> shown = edit ? CloneAutoList(*list) : MakeGalleryList(kind);
+  std::unique_ptr<TAutoList> shown = edit ? CloneAutoList(*list) : GalleryEntryCopyFor(DefaultGalleryEntry(kind), doc);
   if (edit) {
     const TListLevelFormats used = CollectListLevelFormats(doc, highlighted);
     for (size_t level = 0; level < shown->Levels.size(); ++level) {
@@ -425,7 +426,10 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
     case 9321:
     case 9322: ApplyListGalleryItem(doc, id - 9320); return;
     case 9315: EditSelectionListInDialog(doc); return;
-    case 9530: ChooseBulletSymbolForSelection(doc); return;
+    case 9530: ChangeBulletOfSelection(doc, [](TListLevel& level) { return ChooseBulletSymbol(level); }); return;
+    case 9531:
+      ChangeBulletOfSelection(doc, [&doc](TListLevel& level) { return ChooseBulletPicture(level, doc); });
+      return;
     case 9330:
     case 9331:
     case 9332:
@@ -470,7 +474,7 @@ bool ParagraphCommandAllowed(int32_t id) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;
   }
-  const bool listCommand = (id >= 9340 && id <= 9381) || id == 9530 || (id >= 9535 && id <= 9565);
+  const bool listCommand = (id >= 9340 && id <= 9381) || id == 9530 || id == 9531 || (id >= 9535 && id <= 9565);
   if (listCommand && SelectionList(*doc).Handle == kNoObject) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;

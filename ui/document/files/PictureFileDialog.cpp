@@ -55,9 +55,11 @@ bool PaintPicturePreview(const String& path, TSize area, platform::TSurface& out
   return true;
 }
 
-std::optional<String> RunOpenPictureDialog(const std::string& title, const String& folder, const std::string& filter) {
+std::optional<String> RunOpenPictureDialog(const std::string& title, const String& folder, const std::string& filter,
+                                           const String& fileName) {
   platform::TFileDialogSpec spec;
   spec.Title = title;
+  spec.FileName = fileName;
   spec.Filter = filter;
   spec.Folder = folder;
   spec.ShowPreview = true;  // no choice of preview: pictures are always previewed

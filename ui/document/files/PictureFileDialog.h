@@ -22,7 +22,8 @@ bool PaintPicturePreview(const String& path, TSize area, platform::TSurface& out
 // The picture files the open dialogs offer.
 inline constexpr const char* kPictureFileFilter = "Pictures|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.wmf;*.emf|All files|*";
 
-// The open dialog in picture mode; nullopt when cancelled.
-std::optional<String> RunOpenPictureDialog(const std::string& title, const String& folder, const std::string& filter);
+// The open dialog in picture mode (proposing a file name when given); nullopt when cancelled.
+std::optional<String> RunOpenPictureDialog(const std::string& title, const String& folder, const std::string& filter,
+                                           const String& fileName = {});
 
 }  // namespace qlx

@@ -80,7 +80,7 @@ bool TypingPopupKey(TDocForm& form, platform::TVirtualKey key, platform::TShiftS
 
 void HideTypingPopups() {
   if (TCompletionPopup* popup = CompletionPopupIfMade()) popup->HideList();
-  if (TClipNamePopup* popup = ClipNamePopupIfMade()) popup->HideList();
+  if (TClipNamePopup* popup = ClipNamePopupIfMade(); popup && !popup->PreviewInProgress()) popup->HideList();
 }
 
 }  // namespace qlx

@@ -12,10 +12,13 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
+#include "ui/document/clipboard/ClipPreviewWindow.h"
 #include "ui/document/clipboard/ClipThumbnails.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/clips/ClipLibPanel.h"
+#include "ui/shell/bars/IconStrip.h"
+#include "ui/shell/bars/ToolbarColors.h"
 
 #include <algorithm>
 
@@ -29,10 +32,25 @@ constexpr TColor kClipPopupBack = 0xE1FFFF;  // the tooltip yellow
 constexpr TColor kClipPopupText = 0x000000, kClipPopupThumbFrame = 0x000000;
 constexpr const char16_t* kInsertClipLabel = u"Press Enter to insert highlighted clip:";
 constexpr const char16_t* kOpenFolderLabel = u"Press Enter to open highlighted folder:";
+constexpr const char16_t* kClipPopupPreviewHint = u"Preview";
+constexpr int32_t kClipPopupPreviewImage = 1000000024;
+constexpr int32_t kClipPopupButtonDesign = 26;
+constexpr int32_t kClipPopupButtonImageDesign = 20, kClipPopupButtonOddImageDesign = 19;
 
 std::unique_ptr<TClipNamePopup> gClipNamePopup;
 
 int32_t ClipPopupMargin() { return ScaleDesignPixels(4); }
+
+// The button's image side, and the button a square around it whose side has the image's
+// parity, so the image sits exactly in the middle.
+int32_t ClipPopupButtonImageSide() {
+  const int32_t even = ScaleDesignPixels(kClipPopupButtonImageDesign);
+  return even % 2 == 0 ? even : ScaleDesignPixels(kClipPopupButtonOddImageDesign);
+}
+int32_t ClipPopupButtonSide() {
+  const int32_t side = ScaleDesignPixels(kClipPopupButtonDesign);
+  return side % 2 == ClipPopupButtonImageSide() % 2 ? side : side + 1;
+}
 
 // "Letter.rtf" of "/lib/Letters/Letter.rtf"; a folder's own name for "/lib/Letters/".
 String ClipPopupItemName(const TClipMatch& item) {
@@ -158,7 +176,8 @@ void TClipNamePopup::ShowItems(TDocForm& form, std::vector<TClipMatch> items) {
   const TPoint caretBottom = form.ClientToScreen(form.DocToWindowPoint({caret.X, caret.Bottom}));
   const TRect work = TypingPopupWorkAreaAt(caretBottom);
   const String label = ListsFolders() ? kOpenFolderLabel : kInsertClipLabel;
-  const int32_t width = Text().Width(label) + 3 * ClipPopupMargin();
+  const int32_t button = ListsFolders() ? 0 : ClipPopupButtonSide() + ClipPopupMargin();
+  const int32_t width = Text().Width(label) + 3 * ClipPopupMargin() + button;
   const int32_t listHeight = VisibleRows() * ItemHeight() + 4;
   const int32_t height = ListTop() + listHeight + 2 * ClipPopupMargin();
   const TRect old = Bounds();
@@ -171,6 +190,54 @@ void TClipNamePopup::ShowItems(TDocForm& form, std::vector<TClipMatch> items) {
 void TClipNamePopup::DrawHeader(platform::TCanvas& canvas) {
   Text().Draw(canvas, ClipPopupMargin(), ScaleDesignPixels(8), ListsFolders() ? kOpenFolderLabel : kInsertClipLabel,
               kClipPopupText);
+  const TRect button = PreviewButtonRect();
+  if (button.IsEmpty()) return;
+  canvas.FillRect(button, ToolbarColors().Face);
+  canvas.FrameRect(button, ControlTheme().Frame);
+  const int32_t side = ClipPopupButtonImageSide();
+  const TRect image{button.Left + (button.Width() - side) / 2, button.Top + (button.Height() - side) / 2,
+                    button.Left + (button.Width() + side) / 2, button.Top + (button.Height() + side) / 2};
+  const int32_t cell = GetCommandImageIndex(kClipPopupPreviewImage);
+  if (cell >= 0) DrawCommandImage(canvas, image, cell);
+}
+
+TRect TClipNamePopup::PreviewButtonRect() const {
+  if (Items_.empty() || ListsFolders()) return {};
+  const int32_t side = ClipPopupButtonSide();
+  const int32_t right = ClientSize().Width - ClipPopupMargin();
+  const int32_t top = std::max(1, (ListTop() - side) / 2);
+  return {right - side, top, right, top + side};
+}
+
+void TClipNamePopup::PreviewHighlighted() {
+  if (Highlight_ < 0 || Highlight_ >= Count() || ListsFolders()) return;
+  const String path = Items_[size_t(Highlight_)].Path;
+  // The preview window takes the focus from the document; the list stays for the user's
+  // return.
+  PreviewInProgress_ = true;
+  ShowClipInPreviewWindow(path);
+  PreviewInProgress_ = false;
+}
+
+void TClipNamePopup::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
+  if (button == platform::TMouseButton::Left && PreviewButtonRect().Contains(at)) {
+    PreviewHighlighted();
+    return;
+  }
+  TTypingListPopup::OnMouseDown(button, shift, at);
+}
+
+// A double click on the button is two clicks on it, never Enter.
+void TClipNamePopup::OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) {
+  if (PreviewButtonRect().Contains(at)) return;
+  TTypingListPopup::OnDoubleClick(button, shift, at);
+}
+
+void TClipNamePopup::OnMouseMove(platform::TShiftState, TPoint at) {
+  const bool over = PreviewButtonRect().Contains(at);
+  if (over == PreviewHintShown_) return;
+  PreviewHintShown_ = over;
+  ShowHint(at, over ? kClipPopupPreviewHint : u"");
 }
 
 void TClipNamePopup::DrawItem(platform::TCanvas& canvas, int32_t index, const TRect& row, bool highlighted) {

@@ -1,8 +1,9 @@
 // The clip-name list: typing one to three asterisks and the start of a clip's name lists the
 // matching clips of the clip library (or, after two asterisks, its folders) below the caret.
 // Enter puts the highlighted clip in place of the typed reference as one step for Undo, or
-// lists the highlighted folder's clips; Esc removes the typed reference. It shares the
-// completion list's window, so it never takes the focus either.
+// lists the highlighted folder's clips; Esc removes the typed reference; the Preview button
+// beside the label shows the highlighted clip enlarged. It shares the completion list's
+// window, so it never takes the focus either.
 #pragma once
 
 #include "platform/Types.h"
@@ -42,6 +43,11 @@ class TClipNamePopup final : public TTypingListPopup {
   bool ThumbnailRows() const { return Thumbnails_; }
   // Enter: inserts the highlighted clip in place of the typed reference, or opens the folder.
   void Accept(TDocForm& form) override;
+  // The Preview button (none while folders are listed), in the window's coordinates.
+  TRect PreviewButtonRect() const;
+  // Shows the highlighted clip in the preview window; the list stays meanwhile.
+  void PreviewHighlighted();
+  bool PreviewInProgress() const { return PreviewInProgress_; }
 
  protected:
   int32_t Count() const override { return static_cast<int32_t>(Items_.size()); }
@@ -53,6 +59,9 @@ class TClipNamePopup final : public TTypingListPopup {
   // Esc: the typed reference goes.
   void Dismiss(TDocForm& form) override;
   void Forget() override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnMouseMove(platform::TShiftState shift, TPoint at) override;
+  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
 
  private:
   void ShowItems(TDocForm& form, std::vector<TClipMatch> items);
@@ -60,6 +69,8 @@ class TClipNamePopup final : public TTypingListPopup {
 
   std::vector<TClipMatch> Items_;
   bool Thumbnails_ = false;
+  bool PreviewInProgress_ = false;
+  bool PreviewHintShown_ = false;
   // The typed reference: its paragraph and the offsets from the first asterisk to the caret.
   int32_t RefPar_ = -1, RefStart_ = 0, RefEnd_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/controls/ListBoxControl.h"
+#include "foundation/controls/ScrollBarEx.h"
 #include "foundation/controls/TreeViewEx.h"
 #include "foundation/environment/FileTypes.h"
 #include "foundation/environment/FormatCodes.h"
@@ -10,8 +11,11 @@
 #include "platform/Canvas.h"
 #include "platform/DragDrop.h"
 #include "platform/Files.h"
+#include "platform/FormControls.h"
+#include "platform/Forms.h"
 #include "platform/Keys.h"
 #include "platform/Process.h"
+#include "platform/SystemMetrics.h"
 #include "platform/Trash.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/dialogs/StrEditDialogs.h"
@@ -24,12 +28,15 @@
 #include "ui/document/clipboard/ClipLibraryTree.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/commands/InsertCommands.h"
+#include "ui/document/clipboard/ClipPreviewWindow.h"
 #include "ui/document/clipboard/ClipThumbnails.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/document/files/DocPreviewer.h"
 #include "ui/panels/board/BoardChoiceList.h"
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
+#include "ui/panels/clips/ClipIconCache.h"
+#include "ui/shell/bars/IconStrip.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/startup/SoundEvents.h"
@@ -37,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace qlx {
 namespace {
@@ -48,8 +56,15 @@ constexpr int32_t kDeleteClipCommand = 5205;
 constexpr int32_t kStartDragSoundEvent = 10000;
 constexpr int32_t kClipGapDesign = 3;
 constexpr int32_t kPreviewPaneDesign = 117;
+constexpr int32_t kPreviewPaneClosedDesign = 21;
 constexpr int32_t kPreviewPaneMinListDesign = 190;
+constexpr int32_t kPreviewButtonDesign = 22;
+constexpr int32_t kPreviewImageCommand = 1000000024;
 constexpr int32_t kThumbnailItemDesign = kClipThumbnailSize + 2;
+constexpr int32_t kSymbolThumbnailItemDesign = kClipThumbnailSize - 8 + 2;
+constexpr int32_t kThumbnailColumnDesign = 50;
+constexpr int32_t kSymbolThumbnailColumnDesign = 35;
+constexpr uint8_t kThumbnailsFlag = 1, kShowPreviewFlag = 2;
 constexpr int32_t kDragStartReach = 5;
 constexpr int32_t kTrimBand = 5;
 
@@ -72,6 +87,24 @@ bool gClipRebuildRequested = false;
 TClipLibraryOptions& ClipOptions() { return GetOptionsHolder().ClipLib; }
 
 bool IsPictureClipPath(const String& path) { return PictureTypeFromFileName(path) != kNoPictureType; }
+
+bool ClipOptionFlag(uint8_t flag) { return (ClipOptions().Flags & flag) != 0; }
+void SetClipOptionFlag(uint8_t flag, bool on) {
+  ClipOptions().Flags = uint8_t(on ? ClipOptions().Flags | flag : ClipOptions().Flags & ~flag);
+}
+
+// One of the panel's small forms (the switches and the Preview button): no buttons row, and
+// Esc leaves it for the document.
+std::unique_ptr<platform::TForm> MakeClipPanelForm(const char* name, std::vector<platform::TControlSpec> controls) {
+  platform::TFormSpec spec;
+  spec.Name = name;
+  spec.ClientSize = {100, 20};
+  spec.Buttons = 0;
+  spec.Controls = std::move(controls);
+  auto form = std::make_unique<platform::TForm>(spec, nullptr);
+  form->OnCloseQuery = [] { return false; };
+  return form;
+}
 
 String ClipFolderPartOf(const String& path) { return path.substr(0, path.find_last_of(u'/') + 1); }
 String ClipFilePartOf(const String& path) { return path.substr(path.find_last_of(u'/') + 1); }
@@ -109,7 +142,8 @@ void RequestClipLibraryRefresh(bool rebuild) {
 // The clips of a folder: names with their icons, or thumbnails in picture and symbol folders.
 class TClipListBox final : public TListBoxControl {
  public:
-  TClipListBox(TClipLibPanel& panel, int32_t itemHeight) : TListBoxControl(itemHeight), Panel(panel) {
+  TClipListBox(TClipLibPanel& panel, int32_t itemHeight, TClipIconCache& icons)
+      : TListBoxControl(itemHeight), Panel(panel), Icons(icons) {
     List().OnDrawItem = [this](platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
       DrawItem(canvas, index, rect, selected);
     };
@@ -130,6 +164,18 @@ class TClipListBox final : public TListBoxControl {
   void OnMouseMove(platform::TShiftState shift, TPoint point) override {
     TListBoxControl::OnMouseMove(shift, point);
     if (shift == platform::ShiftState::Left) Panel.ListMovedWithButton(point);
+    // Without a drag the hint names the item under the mouse; a new text replaces the old.
+    if (shift != 0) return;
+    const String hint = Panel.ClipHintAt(point);
+    if (hint == ShownHint) return;
+    ShownHint = hint;
+    String lines = hint;
+    std::replace(lines.begin(), lines.end(), u'\r', u'\n');
+    ShowHint(point, lines);
+  }
+  void OnMouseLeave() override {
+    TListBoxControl::OnMouseLeave();
+    ShownHint.clear();
   }
   // Delete removes the chosen clip, and nothing else.
   bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override {
@@ -160,31 +206,66 @@ class TClipListBox final : public TListBoxControl {
       return;
     }
     if (Thumbnails && Folder) {
-      canvas.FillRect(rect, selected ? theme.Selection : theme.Window);
-      const platform::TSurface& thumb = InlinePreviewCache().GetPreview(Folder->Path() + items[size_t(index)].Text, *Folder);
-      const int32_t top = rect.Top + (rect.Height() - kClipThumbnailSize) / 2;
-      canvas.CopyFrom({rect.Left + gap, top, rect.Left + gap + kClipThumbnailSize, top + kClipThumbnailSize}, thumb, {0, 0});
-      const int32_t textLeft = rect.Left + 2 * gap + kClipThumbnailSize;
-      Text.Draw(canvas, textLeft, rect.Top + (rect.Height() - Text.Height()) / 2, ClipDisplayName(items[size_t(index)].Text),
-                selected ? theme.SelectionText : theme.Text, std::max(1, rect.Right - textLeft - gap));
+      DrawThumbnail(canvas, index, rect, selected);
       return;
     }
-    canvas.FillRect(rect, selected ? theme.Selection : theme.Window);
-    Text.Draw(canvas, rect.Left + gap, rect.Top + (rect.Height() - Text.Height()) / 2,
-              ClipDisplayName(items[size_t(index)].Text), selected ? theme.SelectionText : theme.Text,
-              std::max(1, rect.Width() - 2 * gap));
+    const TColor back = selected ? theme.Selection : theme.Window;
+    canvas.FillRect(rect, back);
+    const platform::TSurface& icon = Icons.GetIcon(Folder ? Folder->Path() + items[size_t(index)].Text : String(), back);
+    const int32_t iconSize = Icons.IconSize();
+    if (icon.IsAllocated()) {
+      const int32_t top = rect.Top + (rect.Height() - iconSize) / 2;
+      canvas.CopyFrom({rect.Left + gap, top, rect.Left + gap + iconSize, top + iconSize}, icon, {0, 0});
+    }
+    const int32_t textLeft = rect.Left + gap + iconSize + gap;
+    Text.Draw(canvas, textLeft, rect.Top + (rect.Height() - Text.Height()) / 2, ClipDisplayName(items[size_t(index)].Text),
+              selected ? theme.SelectionText : theme.Text, std::max(1, rect.Right - textLeft - gap));
+  }
+  // The thumbnail centred in its cell on the list's colour, cut to the cell less 2 pixels
+  // each side; the chosen one framed in black one pixel inside the cell.
+  void DrawThumbnail(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
+    canvas.FillRect(rect, List().Background());
+    const platform::TSurface& thumb = InlinePreviewCache().GetPreview(Folder->Path() + List().Items()[size_t(index)].Text, *Folder);
+    const TRect room{rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};
+    const TPoint at{rect.Left + (rect.Width() - thumb.Width()) / 2, rect.Top + (rect.Height() - thumb.Height()) / 2};
+    const TRect placed{std::max(at.X, room.Left), std::max(at.Y, room.Top), std::min(at.X + thumb.Width(), room.Right),
+                       std::min(at.Y + thumb.Height(), room.Bottom)};
+    if (placed.Left < placed.Right && placed.Top < placed.Bottom)
+      canvas.CopyFrom(placed, thumb, {placed.Left - at.X, placed.Top - at.Y});
+    if (selected) canvas.FrameRect({rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1}, 0x000000);
   }
 
   TClipLibPanel& Panel;
+  TClipIconCache& Icons;
   TControlText Text;
+  String ShownHint;
+};
+
+// A plain child window holding one of the panel's small forms, which fills it.
+class TClipFormHost final : public platform::TWindow {
+ public:
+  TClipFormHost(platform::TWindow& parent, std::unique_ptr<platform::TForm> form)
+      : platform::TWindow(&parent, platform::TWindowKind::Child), Form(std::move(form)) {
+    Form->EmbedIn(*this);
+  }
+  ~TClipFormHost() override { Form.reset(); }
+  std::unique_ptr<platform::TForm> Form;
+
+ protected:
+  void OnResize(TSize size) override { Form->SetClientSize(size); }
 };
 
 // The preview of the chosen clip, painted as built; "(None)" on the button face without one.
-class TClipPreviewPane final : public platform::TWindow {
+// A double click shows the clip enlarged.
+class TClipPreviewImage final : public platform::TWindow {
  public:
-  explicit TClipPreviewPane(platform::TWindow& parent) : platform::TWindow(&parent, platform::TWindowKind::Child) {}
+  TClipPreviewImage(platform::TWindow& parent, TClipLibPanel& panel)
+      : platform::TWindow(&parent, platform::TWindowKind::Child), Panel(panel) {}
   platform::TSurface Image;
   bool HasContent = false;
+  // How far the scroll bars moved the picture.
+  TPoint Offset;
+  std::function<void(int32_t delta)> OnWheel;
 
   void OnPaint(platform::TCanvas& canvas, const TRect&) override {
     const TSize size = ClientSize();
@@ -195,35 +276,215 @@ class TClipPreviewPane final : public platform::TWindow {
       Text.Draw(canvas, (size.Width - Text.Width(none)) / 2, (size.Height - Text.Height()) / 2, none, theme.Text);
     } else {
       canvas.FillRect({0, 0, size.Width, size.Height}, theme.Window);
-      canvas.CopyFrom({2, 2, 2 + Image.Width(), 2 + Image.Height()}, Image, {0, 0});
+      const TPoint at{2 - Offset.X, 2 - Offset.Y};
+      canvas.CopyFrom({at.X, at.Y, at.X + Image.Width(), at.Y + Image.Height()}, Image, {0, 0});
     }
     canvas.FrameRect({0, 0, size.Width, size.Height}, theme.Frame);
   }
+  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint) override {
+    if (button == platform::TMouseButton::Left) Panel.ShowChosenClipEnlarged();
+  }
+  void OnMouseWheel(int32_t delta, int32_t, platform::TShiftState, TPoint) override {
+    if (OnWheel) OnWheel(delta);
+  }
 
  private:
+  TClipLibPanel& Panel;
   TControlText Text;
 };
 
+// The pane under the list: "Show preview" and the Preview button in a row, the preview below
+// them while "Show preview" is checked.
+class TClipPreviewPane final : public platform::TWindow {
+ public:
+  TClipPreviewPane(TClipLibPanel& panel, std::unique_ptr<platform::TForm> bar)
+      : platform::TWindow(&panel, platform::TWindowKind::Child),
+        Bar(*this, std::move(bar)),
+        Picture(*this, panel),
+        Vertical(this, true),
+        Horizontal(this, false) {
+    Bar.Show();
+    Vertical.Hide();
+    Horizontal.Hide();
+    Vertical.Bar().OnScroll = [this] {
+      Picture.Offset.Y = Vertical.Bar().Position();
+      Picture.Invalidate();
+    };
+    Horizontal.Bar().OnScroll = [this] {
+      Picture.Offset.X = Horizontal.Bar().Position();
+      Picture.Invalidate();
+    };
+    Picture.OnWheel = [this](int32_t delta) {
+      if (!Vertical.IsVisible()) return;
+      Vertical.Bar().SetPosition(Vertical.Bar().Position() - delta / 120 * Vertical.Bar().SmallChange);
+      Picture.Offset.Y = Vertical.Bar().Position();
+      Picture.Invalidate();
+    };
+  }
+  // The scroll box under the row: where the picture and its scroll bars stand.
+  TSize BoxSize() const { return {Box.Width(), Box.Height()}; }
+  bool BoxShown() const { return !Box.IsEmpty(); }
+  // The picture in the box, with a scroll bar along each side it overflows.
+  void PlacePicture() {
+    if (Box.IsEmpty()) return;
+    TSize whole{0, 0};
+    if (Picture.HasContent && Picture.Image.IsAllocated()) whole = {Picture.Image.Width() + 4, Picture.Image.Height() + 4};
+    const int32_t across = platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth);
+    const int32_t down = platform::GetSystemMetric(platform::TSystemMetric::HScrollHeight);
+    bool wide = whole.Width > Box.Width(), tall = whole.Height > Box.Height();
+    if (tall && !wide) wide = whole.Width > Box.Width() - across;
+    if (wide && !tall) tall = whole.Height > Box.Height() - down;
+    const TRect view{Box.Left, Box.Top, Box.Right - (tall ? across : 0), Box.Bottom - (wide ? down : 0)};
+    Picture.SetBounds(view);
+    Picture.Offset = {};
+    const auto place = [](TScrollBarExControl& bar, bool shown, const TRect& at, int32_t whole, int32_t page) {
+      if (!shown) {
+        bar.Hide();
+        return;
+      }
+      bar.SetBounds(at);
+      bar.Bar().SetRange(0, whole, page, 0);
+      bar.Bar().SmallChange = ScaleDesignPixels(16);
+      bar.Bar().LargeChange = std::max(1, page - ScaleDesignPixels(16));
+      bar.Show();
+    };
+    place(Vertical, tall, {view.Right, Box.Top, Box.Right, view.Bottom}, whole.Height, view.Height());
+    place(Horizontal, wide, {Box.Left, view.Bottom, view.Right, Box.Bottom}, whole.Width, view.Width());
+    Picture.Invalidate();
+  }
+  platform::TForm& Form() { return *Bar.Form; }
+  // The row of the box and the button: as tall as the taller of them.
+  int32_t BarHeight() const {
+    return std::max(Bar.Form->PreferredSize("ShowPrevChkBx").Height, ScaleDesignPixels(kPreviewButtonDesign));
+  }
+  void Arrange(bool showPicture) {
+    const TSize size = ClientSize();
+    const int32_t bar = BarHeight(), button = ScaleDesignPixels(kPreviewButtonDesign);
+    Bar.SetBounds({0, 0, size.Width, bar});
+    Bar.Form->SetClientSize({size.Width, bar});
+    const TSize box = Bar.Form->PreferredSize("ShowPrevChkBx");
+    Bar.Form->SetControlBounds("ShowPrevChkBx", {0, (bar - box.Height) / 2, std::min(size.Width - button, box.Width), (bar + box.Height) / 2});
+    Bar.Form->SetControlBounds("PreviewBtn", {size.Width - button, (bar - button) / 2, size.Width, (bar + button) / 2});
+    const int32_t gap = ScaleDesignPixels(kClipGapDesign);
+    if (showPicture && size.Height > bar + gap) {
+      Box = {0, bar + gap, size.Width, size.Height};
+      PlacePicture();
+      Picture.Show();
+    } else {
+      Box = {};
+      Picture.Hide();
+      Vertical.Hide();
+      Horizontal.Hide();
+    }
+  }
+  TClipFormHost Bar;
+  TClipPreviewImage Picture;
+  TScrollBarExControl Vertical, Horizontal;
+  TRect Box;
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect&) override {
+    const TSize size = ClientSize();
+    canvas.FillRect({0, 0, size.Width, size.Height}, ToolbarColors().Face);
+  }
+};
+
+// The Preview button's picture: the command image of the preview on the bar's face.
+void SetPreviewButtonPicture(platform::TForm& form) {
+  const int32_t cell = IconStripCellSize();
+  const int32_t image = GetCommandImageIndex(kPreviewImageCommand);
+  if (cell <= 0 || image < 0) {
+    form.SetText("PreviewBtn", "...");
+    return;
+  }
+  platform::TSurface picture;
+  if (!picture.Allocate(cell, cell)) return;
+  picture.Canvas().FillRect(picture.Bounds(), 0xFFFFFF);
+  DrawCommandImage(picture.Canvas(), picture.Bounds(), image);
+  picture.Flush();
+  form.SetButtonPicture("PreviewBtn", picture);
+}
+
 TClipLibPanel::TClipLibPanel(platform::TWindow& host)
-    : platform::TWindow(&host, platform::TWindowKind::Child), Text(std::make_unique<TControlText>()) {
+    : platform::TWindow(&host, platform::TWindowKind::Child),
+      Text(std::make_unique<TControlText>()),
+      Icons(std::make_unique<TClipIconCache>()) {
   Tree = std::make_unique<TTreeViewWindow>();
   Tree->SetParentWindow(*this);
   Tree->Tree().OnSelectNode = [this](TPoint) { FolderSelected(); };
   Tree->Tree().OnToggleNode = [this] { ArrangeControls(); };
   MakeList(ScaledListItemHeight());
-  Preview = std::make_unique<TClipPreviewPane>(*this);
+  auto control = [](const char* name, platform::TControlKind kind, const char* caption) {
+    return platform::FormControl(name, kind, caption, {0, 0, 10, 10});
+  };
+  ThumbnailsBox = std::make_unique<TClipFormHost>(
+      *this, MakeClipPanelForm("ClipThumbnailsBox", {control("ThumbChkBx", platform::TControlKind::CheckBox, "Thumbnails")}));
+  ThumbnailsBox->Form->OnClick = [this](const std::string& name) {
+    if (name == "ThumbChkBx") ThumbnailsClicked();
+  };
+  Preview = std::make_unique<TClipPreviewPane>(
+      *this, MakeClipPanelForm("ClipPreviewBar", {control("ShowPrevChkBx", platform::TControlKind::CheckBox, "Show preview"),
+                                                  control("PreviewBtn", platform::TControlKind::Button, "")}));
+  platform::TForm& bar = Preview->Form();
+  bar.SetHint("PreviewBtn", "Preview");
+  SetPreviewButtonPicture(bar);
+  bar.SetValue("ShowPrevChkBx", ClipOptionFlag(kShowPreviewFlag) ? 1 : 0);
+  bar.OnClick = [this](const std::string& name) {
+    if (name == "ShowPrevChkBx") ShowPreviewClicked();
+    else if (name == "PreviewBtn") ShowChosenClipEnlarged();
+  };
   HandlersEnabled = true;
 }
 
-TClipLibPanel::~TClipLibPanel() = default;
+TClipLibPanel::~TClipLibPanel() {
+  // The forms go before the windows they are embedded in.
+  Preview.reset();
+  ThumbnailsBox.reset();
+}
 
 TListBoxControl& TClipLibPanel::ClipList() { return *List; }
 
-const platform::TSurface& TClipLibPanel::PreviewImage() const { return Preview->Image; }
+const platform::TSurface& TClipLibPanel::PreviewImage() const { return Preview->Picture.Image; }
+
+platform::TWindow& TClipLibPanel::PreviewPicture() { return Preview->Picture; }
+
+platform::TForm& TClipLibPanel::ThumbnailsForm() { return *ThumbnailsBox->Form; }
+
+platform::TForm& TClipLibPanel::PreviewForm() { return Preview->Form(); }
+
+void TClipLibPanel::ColorsChanged() {
+  InlinePreviewCache().Clear();
+  Icons->Clear();
+  PreviewStale = true;
+  ClipSelectionChanged();
+  List->Invalidate();
+  Invalidate();
+}
+
+String TClipLibPanel::ClipHintAt(TPoint listPoint) const {
+  const TClipLibFolder* folder = SelectedFolder();
+  const int32_t index = List->List().ItemAtPoint(listPoint);
+  if (!folder || !List->HasClips || index < 0 || size_t(index) >= folder->Files().size()) return {};
+  const String& file = folder->Files()[size_t(index)].Name;
+  if (ThumbnailMode_) {
+    const String pictureHint = InlinePreviewCache().GetPictureHint(folder->Path() + file);
+    return pictureHint.empty() ? ClipDisplayName(file) : pictureHint;
+  }
+  // A name the list shows whole needs no hint.
+  const TListBoxEx& list = List->List();
+  const int32_t gap = ScaleDesignPixels(kClipGapDesign);
+  const int32_t room = list.Size().Width - (list.ScrollBarShown() ? list.ScrollBarRect().Width() : 0) - 4;
+  if (Text->Width(ClipDisplayName(file)) + 2 * gap + Icons->IconSize() < room) return {};
+  return ClipDisplayName(file);
+}
+
+void TClipLibPanel::ShowChosenClipEnlarged() {
+  if (List->HasClips) ShowClipInPreviewWindow(ClipOptions().RecentClip);
+}
 
 void TClipLibPanel::MakeList(int32_t itemHeight) {
   if (List && List->List().ItemHeight() == itemHeight) return;
-  List = std::make_unique<TClipListBox>(*this, itemHeight);
+  List = std::make_unique<TClipListBox>(*this, itemHeight, *Icons);
   List->SetParentWindow(*this);
   PassUnusedKeysToProgram(*List);
   if (!ListRect.IsEmpty()) List->SetBounds(ListRect);
@@ -306,8 +567,13 @@ void TClipLibPanel::FolderSelected() {
 void TClipLibPanel::FillClipList() {
   TClipLibFolder* folder = SelectedFolder();
   const bool hasClips = folder && !folder->Files().empty();
-  ThumbnailMode_ = hasClips && (ClipOptions().Flags & 1) != 0 && (folder->IsInImagesFolder() || folder->IsInSymbolsFolder());
-  MakeList(ThumbnailMode_ ? ScaleDesignPixels(kThumbnailItemDesign) : ScaledListItemHeight());
+  const bool pictureFolder = hasClips && (folder->IsInImagesFolder() || folder->IsInSymbolsFolder());
+  ThumbnailsBox->Form->SetVisible("ThumbChkBx", pictureFolder);
+  ThumbnailsBox->Form->SetValue("ThumbChkBx", ClipOptionFlag(kThumbnailsFlag) ? 1 : 0);
+  ThumbnailMode_ = pictureFolder && ClipOptionFlag(kThumbnailsFlag);
+  const bool symbols = ThumbnailMode_ && folder->IsInSymbolsFolder();
+  MakeList(ThumbnailMode_ ? ScaleDesignPixels(symbols ? kSymbolThumbnailItemDesign : kThumbnailItemDesign)
+                          : ScaledListItemHeight());
   std::vector<TListItem> items;
   if (hasClips)
     for (const TClipFile& file : folder->Files()) items.push_back({file.Name, 0});
@@ -319,6 +585,25 @@ void TClipLibPanel::FillClipList() {
   List->List().SetItems(std::move(items));
   List->List().SetItemIndex(hasClips ? 0 : -1);
   List->Invalidate();
+}
+
+void TClipLibPanel::ThumbnailsClicked() {
+  if (!HandlersEnabled) return;
+  SetClipOptionFlag(kThumbnailsFlag, ThumbnailsBox->Form->Value("ThumbChkBx") != 0);
+  HandlersEnabled = false;
+  const int32_t index = List->List().ItemIndex();
+  FillClipList();
+  if (List->HasClips) List->List().SetItemIndex(index);
+  ArrangeControls();
+  HandlersEnabled = true;
+}
+
+void TClipLibPanel::ShowPreviewClicked() {
+  if (!HandlersEnabled) return;
+  SetClipOptionFlag(kShowPreviewFlag, Preview->Form().Value("ShowPrevChkBx") != 0);
+  PreviewStale = true;
+  ArrangeControls();
+  if (PreviewStale) BuildPreview();
 }
 
 void TClipLibPanel::ListChanged() {
@@ -335,7 +620,12 @@ void TClipLibPanel::ClipSelectionChanged() {
     clip = folder->Path() + folder->Files()[size_t(index)].Name;
   ClipOptions().RecentClip = clip;
   CurrentClip() = clip;
-  if (clip != PreviewedPath_ || PreviewStale) BuildPreview();
+  const bool wasEnabled = HandlersEnabled;
+  HandlersEnabled = false;
+  Preview->Form().SetValue("ShowPrevChkBx", ClipOptionFlag(kShowPreviewFlag) ? 1 : 0);
+  Preview->Form().SetVisible("PreviewBtn", List->HasClips);
+  HandlersEnabled = wasEnabled;
+  if (platform::ToLower(clip) != platform::ToLower(PreviewedPath_) || PreviewStale) BuildPreview();
 }
 
 bool TClipLibPanel::SelectClip(const String& path) {
@@ -361,14 +651,19 @@ void TClipLibPanel::ForgetPreviewIfChanged() {
 }
 
 void TClipLibPanel::BuildPreview() {
+  // The picture is built only while it shows; turning "Show preview" on builds it then.
+  if (!ClipOptionFlag(kShowPreviewFlag) || !Preview->BoxShown()) {
+    PreviewStale = true;
+    return;
+  }
   PreviewStale = false;
   PreviewedPath_ = ClipOptions().RecentClip;
   const std::optional<platform::TFileInfo> info = platform::GetFileInfo(PreviewedPath_);
   PreviewedWriteTime = info ? info->WriteTime : 0;
   PreviewedSize = info ? info->Size : 0;
-  const TSize box = Preview->ClientSize();
+  const TSize box = Preview->BoxSize();
   const TSize room{std::max(8, box.Width - 4), std::max(8, box.Height - 4)};
-  platform::TSurface& image = Preview->Image;
+  platform::TSurface& image = Preview->Picture.Image;
   const TColor window = ControlTheme().Window;
   PreviewHasContent_ = false;
   TClipLibFolder* folder = SelectedFolder();
@@ -396,7 +691,11 @@ void TClipLibPanel::BuildPreview() {
       const TColor paper = PaletteColorOr(TPaletteEntry::PageBackground, 0xFFFFFF);
       if (previewer.LoadFile(PreviewedPath_, kFormatDetect) && previewer.PaintToBitmap(page, TPreviewFit::NaturalSize)) {
         const TRect content = TrimToContent(page, paper);
-        if (!content.IsEmpty() && image.Allocate(std::max(room.Width, content.Width()), std::max(room.Height, content.Height()))) {
+        // Content taller than the box leaves room for the vertical scroll bar beside it.
+        const int32_t across = content.Height() > room.Height
+                                   ? platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth) : 0;
+        const int32_t width = std::max(room.Width - across, content.Width());
+        if (!content.IsEmpty() && image.Allocate(width, std::max(room.Height, content.Height()))) {
           image.Canvas().FillRect(image.Bounds(), paper);
           // The content keeps its place on the page: centred when its margins there are
           // about equal, right-aligned when the right one is smaller.
@@ -413,8 +712,8 @@ void TClipLibPanel::BuildPreview() {
     }
   }
   image.Flush();
-  Preview->HasContent = PreviewHasContent_;
-  Preview->Invalidate();
+  Preview->Picture.HasContent = PreviewHasContent_;
+  Preview->PlacePicture();
 }
 
 void TClipLibPanel::ListMovedWithButton(TPoint point) {
@@ -431,11 +730,16 @@ void TClipLibPanel::ListMovedWithButton(TPoint point) {
   DragStarted = false;
 }
 
+int32_t TClipLibPanel::ClipsRowHeight() const {
+  return std::max(ScaledPanelCaptionHeight(), ThumbnailsBox->Form->PreferredSize("ThumbChkBx").Height);
+}
+
 void TClipLibPanel::ArrangeControls() {
   const TSize size = ClientSize();
   if (size.Width <= 0 || size.Height <= 0) return;
   const int32_t gap = ScaleDesignPixels(kClipGapDesign);
   const int32_t caption = ScaledPanelCaptionHeight();
+  const int32_t clipsRow = ClipsRowHeight();
   TTreeViewEx& tree = Tree->Tree();
   tree.Width = std::max(1, size.Width - 2 * gap);
   tree.MaxHeight = std::max(caption, size.Height * 26 / 100);
@@ -444,24 +748,54 @@ void TClipLibPanel::ArrangeControls() {
   Tree->SetBounds(TreeRect);
   Tree->Show();
 
-  int32_t available = size.Height - gap - 2 * caption - gap - tree.Height();
+  int32_t available = size.Height - gap - caption - clipsRow - gap - tree.Height();
   TClipLibFolder* folder = SelectedFolder();
   const bool hasClips = folder && !folder->Files().empty();
-  const int32_t pane = ScaleDesignPixels(kPreviewPaneDesign);
-  const bool showPreview = available >= ScaleDesignPixels(kPreviewPaneMinListDesign) && hasClips &&
-                           (ClipOptions().Flags & 2) != 0 && !(ThumbnailMode_ && folder->IsInSymbolsFolder());
-  if (showPreview) available -= pane + ScaleDesignPixels(5);
-  const int32_t listTop = TreeRect.Bottom + gap + caption;
-  ListRect = {gap, listTop, size.Width - gap, listTop + std::max(List->List().ItemHeight() + 2, available)};
+  const bool symbols = folder && folder->IsInSymbolsFolder();
+  const bool pictureOn = ClipOptionFlag(kShowPreviewFlag);
+  const int32_t barHeight = Preview->BarHeight();
+  const int32_t pane = pictureOn ? std::max(ScaleDesignPixels(kPreviewPaneDesign), 3 * barHeight)
+                                 : std::max(ScaleDesignPixels(kPreviewPaneClosedDesign), barHeight);
+  const bool treeHasNodes = !NodeFolders.empty();
+  const bool showPane = available >= ScaleDesignPixels(kPreviewPaneMinListDesign) &&
+                        !(treeHasNodes && (!hasClips || (ThumbnailMode_ && symbols)));
+  if (showPane) available -= pane + ScaleDesignPixels(5);
+  // A list that would grow by less than one item keeps its height.
+  const int32_t itemHeight = List->List().ItemHeight();
+  int32_t listHeight = std::max(itemHeight + 2, available);
+  if (!ListRect.IsEmpty() && listHeight >= ListRect.Height() && listHeight - ListRect.Height() < itemHeight)
+    listHeight = ListRect.Height();
+  const int32_t listTop = TreeRect.Bottom + gap + clipsRow;
+  ListRect = {gap, listTop, size.Width - gap, listTop + listHeight};
   List->SetBounds(ListRect);
+  if (treeHasNodes && ThumbnailMode_) {
+    const int32_t column = ScaleDesignPixels(symbols ? kSymbolThumbnailColumnDesign : kThumbnailColumnDesign);
+    List->List().SetColumns(std::max(1, (ListRect.Width() - 2) / column), column);
+    List->List().BackgroundColor = symbols ? kAutoColor : 0xFFFFFF;
+  } else {
+    List->List().SetColumns(1, 0);
+    List->List().BackgroundColor = 0x80000000;
+  }
   List->Show();
-  if (showPreview) {
+  List->Invalidate();
+
+  const TSize box = ThumbnailsBox->Form->PreferredSize("ThumbChkBx");
+  const int32_t rowTop = TreeRect.Bottom + gap;
+  ThumbnailsBox->SetBounds({size.Width - gap - box.Width, rowTop + (clipsRow - box.Height) / 2, size.Width - gap,
+                            rowTop + (clipsRow + box.Height) / 2});
+  ThumbnailsBox->Form->SetControlBounds("ThumbChkBx", {0, 0, box.Width, box.Height});
+  if (ThumbnailsBox->Form->Visible("ThumbChkBx")) ThumbnailsBox->Show();
+  else ThumbnailsBox->Hide();
+
+  if (showPane) {
     const TRect previewRect{gap, ListRect.Bottom + gap, size.Width - gap, ListRect.Bottom + gap + pane};
     const bool resized = previewRect != PreviewRect;
     PreviewRect = previewRect;
     Preview->SetBounds(PreviewRect);
+    Preview->Arrange(pictureOn);
     Preview->Show();
-    if (resized) BuildPreview();
+    if (resized) PreviewStale = true;
+    if (PreviewStale) BuildPreview();
   } else {
     PreviewRect = {};
     Preview->Hide();
@@ -478,7 +812,8 @@ void TClipLibPanel::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const TColor color = colors.DarkMode ? 0xFFFFFF : ControlTheme().Text;
   const int32_t gap = ScaleDesignPixels(kClipGapDesign);
   Text->Draw(canvas, gap, gap, u"Clip folders:", color, 0, true);
-  Text->Draw(canvas, gap, TreeRect.Bottom + gap, u"Clips:", color, 0, true);
+  const int32_t clipsTop = TreeRect.Bottom + gap + (ClipsRowHeight() - Text->Height()) / 2;
+  Text->Draw(canvas, gap, clipsTop, u"Clips:", color, 0, true);
 }
 
 TClipLibFolder& UpToDateClipLibrary() {
@@ -647,10 +982,7 @@ void RegisterClipLibraryPanel() {
   };
   kind.Selected = [] { RequestClipLibraryRefresh(); };
   kind.UpdateContent = [](platform::TWindow& panel) { static_cast<TClipLibPanel&>(panel).UpdateContent(); };
-  kind.ColorsChanged = [](platform::TWindow& panel) {
-    InlinePreviewCache().Clear();
-    panel.Invalidate();
-  };
+  kind.ColorsChanged = [](platform::TWindow& panel) { static_cast<TClipLibPanel&>(panel).ColorsChanged(); };
   RegisterBoardPanel(BoardPanel::ClipLibrary, std::move(kind));
 }
 

@@ -1,7 +1,9 @@
 // The Control Board's Clip Library panel: the library's folders as a tree, the clips of the
-// chosen folder as a list (or as thumbnails in picture and symbol folders) and a preview of
-// the chosen clip. A double click inserts the clip; so does dragging it into a document
-// window, where it goes in at the drop point as one step for Undo.
+// chosen folder as a list with their files' icons (or, with "Thumbnails" checked, as rows of
+// thumbnails in picture and symbol folders) and, with "Show preview" checked, a preview of
+// the chosen clip; its Preview button shows the clip enlarged. A double click inserts the
+// clip; so does dragging it into a document window, where it goes in at the drop point as
+// one step for Undo.
 #pragma once
 
 #include "platform/Surface.h"
@@ -15,6 +17,12 @@
 
 namespace qlx {
 
+namespace platform {
+class TForm;
+}
+
+class TClipFormHost;
+class TClipIconCache;
 class TClipLibFolder;
 class TClipListBox;
 class TClipPreviewPane;
@@ -41,11 +49,25 @@ class TClipLibPanel final : public platform::TWindow {
   TTreeViewWindow& FolderTree() { return *Tree; }
   TListBoxControl& ClipList();
   const platform::TSurface& PreviewImage() const;
+  // The window the preview shows in (it scrolls a preview larger than itself).
+  platform::TWindow& PreviewPicture();
+  // The forms of the "Thumbnails" box and of the preview pane's "Show preview" box and
+  // Preview button.
+  platform::TForm& ThumbnailsForm();
+  platform::TForm& PreviewForm();
+  // Whether the pane under the list shows (it shows the picture only with "Show preview").
+  bool PreviewPaneShown() const { return !PreviewRect.IsEmpty(); }
+  // The hint the list shows over an item: its name, or a picture's name and size.
+  String ClipHintAt(TPoint listPoint) const;
+  // Theme colours changed: thumbnails and icons are made again.
+  void ColorsChanged();
 
   // The list's mouse: a press remembered, and a first move close to it starting the drag.
   void ListPressed(TPoint point) { PressPoint = point; }
   void ListMovedWithButton(TPoint point);
   void ListChanged();
+  // The Preview button (or a double click on the preview): the chosen clip enlarged.
+  void ShowChosenClipEnlarged();
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
@@ -59,10 +81,15 @@ class TClipLibPanel final : public platform::TWindow {
   void BuildPreview();
   void ArrangeControls();
   void MakeList(int32_t itemHeight);
+  void ThumbnailsClicked();
+  void ShowPreviewClicked();
+  int32_t ClipsRowHeight() const;
 
   std::unique_ptr<TControlText> Text;
+  std::unique_ptr<TClipIconCache> Icons;
   std::unique_ptr<TTreeViewWindow> Tree;
   std::unique_ptr<TClipListBox> List;
+  std::unique_ptr<TClipFormHost> ThumbnailsBox;
   std::unique_ptr<TClipPreviewPane> Preview;
   std::vector<TClipLibFolder*> NodeFolders;  // by tree node id
   String ShownFolderPath;

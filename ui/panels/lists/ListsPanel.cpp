@@ -4,14 +4,18 @@
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/ListOperations.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/numbering/ListPreview.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -30,6 +34,10 @@ constexpr int32_t kListItemDesignHeight = 150;
 constexpr int32_t kSelectListCommand = 9330;
 constexpr TColor kHighlightFrame = 0xFF0000;  // 0x00BBGGRR: blue
 constexpr const char* kKindCaptions[] = {"simple bulleted", "simple numbered", "outline"};
+// The document's hover preview moves on with these ticks once the pointer has rested.
+constexpr uint32_t kListHoverTickTimer = 2;
+constexpr uint32_t kListHoverTickMs = 100;
+constexpr int64_t kListHoverRestMs = 500;
 
 // The highlighted list of each document the panel has shown.
 std::map<const TDoc*, TObjHandle>& PanelHighlights() {
@@ -79,7 +87,10 @@ TListsPanel::TListsPanel(platform::TWindow& host) : platform::TWindow(&host, pla
   Box_.OnClick = [this](TPoint point) { ItemChosen(ItemAt(point)); };
   Box_.OnDoubleClickAt = [this](TPoint point) {
     ItemChosen(ItemAt(point));
-    if (ItemAt(point) >= 0) ExecuteCommand(kSelectListCommand);
+    if (ItemAt(point) < 0) return;
+    // The previewed selection goes first, or ending it later would take the list's back.
+    if (TDoc* doc = GetActiveDoc()) EndHoverPreview(*doc);
+    ExecuteCommand(kSelectListCommand);
   };
   Form_->AttachWindow("ListsBx", Box_);
   Form_->OnChange = [this](const std::string& name) {
@@ -203,6 +214,55 @@ void TListsPanel::PaintItems(platform::TCanvas& canvas, TSize size) {
   }
 }
 
+void TListsPanel::TBox::OnMouseMove(platform::TShiftState, TPoint point) {
+  Panel.ItemHovered(HasCapture() ? -1 : Panel.ItemAt(point));
+}
+
+void TListsPanel::TBox::OnMouseLeave() { Panel.ItemHovered(-1); }
+
+void TListsPanel::TBox::OnTimer(uint32_t id) {
+  if (id != kListHoverTickTimer) return;
+  TDoc* doc = GetActiveDoc();
+  if (!doc || HoverPreviewState(*doc) == 0) {
+    KillTimer(kListHoverTickTimer);
+    return;
+  }
+  const auto& now = ViewStateServices().Now.Get();
+  if (now && now() - HoverPreviewChangedAt(*doc) > kListHoverRestMs) HoverPreviewTick(*doc);
+}
+
+void TListsPanel::TBox::StartPreviewTicks() {
+  if (!TimerRunning(kListHoverTickTimer)) SetTimer(kListHoverTickTimer, kListHoverTickMs);
+}
+
+// A list's paragraphs preview as the selection; none when they are the selection already,
+// when previews are off, the application is in the background or a header is being edited.
+void TListsPanel::ItemHovered(int32_t item) {
+  TDoc* doc = GetActiveDoc();
+  if (!doc) return;
+  const bool previews = (ViewOptions().Flags & kViewFlagHoverPreviews) != 0;
+  TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*doc) : nullptr;
+  const bool editingHeader = form && form->View().EditingHeaderFooter();
+  const bool listed = previews && item >= 0 && item < static_cast<int32_t>(Lists_.size()) &&
+                      platform::ApplicationActive() && !editingHeader;
+  const TObjHandle list = listed ? Lists_[static_cast<size_t>(item)] : kNoObject;
+  // An empty fragment still holds one empty range: whether the list has paragraphs is asked apart.
+  const bool hasParagraphs = list != kNoObject && !ListParagraphIndexes(*doc, list, ListScope::MainAndNotes).empty();
+  TCompoundFragment paragraphs;
+  if (hasParagraphs) {
+    paragraphs = ListParagraphs(*doc, list, ListScope::MainAndNotes);
+    // In the form Select List in Document gives the selection, so that the two compare.
+    NormalizeFragment(*doc, paragraphs);
+  }
+  const bool alreadySelected = HoverPreviewState(*doc) == 0 && paragraphs.Equals(doc->Selection());
+  if (!hasParagraphs || alreadySelected) {
+    if (HoverPreviewState(*doc) != 0) EndHoverPreview(*doc);
+    return;
+  }
+  BeginHoverPreview(*doc, &paragraphs, paragraphs.GetRange(0), false);
+  Box_.StartPreviewTicks();
+}
+
 TListsPanel* ListsPanelIfMade() { return static_cast<TListsPanel*>(BoardPanelObject(BoardPanel::Lists)); }
 
 void RegisterListsPanel() {
@@ -210,6 +270,9 @@ void RegisterListsPanel() {
   kind.Create = [](platform::TWindow& host) -> std::unique_ptr<platform::TWindow> { return std::make_unique<TListsPanel>(host); };
   kind.UpdateContent = [](platform::TWindow& panel) { static_cast<TListsPanel&>(panel).UpdateContent(); };
   kind.ColorsChanged = [](platform::TWindow& panel) { panel.Invalidate(); };
+  kind.Hidden = [](platform::TWindow&) {
+    if (TDoc* doc = GetActiveDoc()) EndHoverPreview(*doc);
+  };
   RegisterBoardPanel(BoardPanel::Lists, std::move(kind));
 }
 

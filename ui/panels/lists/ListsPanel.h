@@ -2,6 +2,8 @@
 // order of their first paragraphs and then those only styles name, each drawn as a preview
 // with the indents its paragraphs use, under a box that keeps one kind of list or all. A
 // click highlights a list for the panel's commands; a double click selects its paragraphs.
+// With hover previews on, resting the pointer on a list shows its paragraphs selected in the
+// document until the pointer leaves.
 #pragma once
 
 #include "engine/model/document/DocObjectTable.h"
@@ -30,6 +32,9 @@ class TListsPanel final : public platform::TWindow {
   TRect ItemRect(int32_t item) const;
   platform::TWindow& Box() { return Box_; }
   void ItemChosen(int32_t item);
+  // The pointer over an item (-1: over none, or gone): the document previews the item's
+  // list paragraphs as the selection, or ends the preview.
+  void ItemHovered(int32_t item);
 
  protected:
   void OnResize(TSize clientSize) override;
@@ -40,8 +45,21 @@ class TListsPanel final : public platform::TWindow {
   int32_t ItemHeight() const;
   int32_t ItemAt(TPoint point) const;
 
+  // The list box: the previews, the pointer's hovering and the preview's ticks.
+  class TBox final : public TListPaintBox {
+   public:
+    explicit TBox(TListsPanel& panel) : Panel(panel) {}
+    void OnMouseMove(platform::TShiftState shift, TPoint point) override;
+    void OnMouseLeave() override;
+    void OnTimer(uint32_t id) override;
+    void StartPreviewTicks();
+
+   private:
+    TListsPanel& Panel;
+  };
+
   std::unique_ptr<platform::TForm> Form_;
-  TListPaintBox Box_;
+  TBox Box_{*this};
   std::vector<TObjHandle> Lists_;
   int32_t Top = 0;
   bool Updating = false;

@@ -1,9 +1,11 @@
 #include "engine/layout/lines/ListLabelLayout.h"
 
+#include "engine/layout/lines/InlinePictures.h"
 #include "engine/layout/lines/Line.h"
 #include "engine/layout/lines/ParagraphLineBuilder.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/model/shapes/Shape.h"
 #include "foundation/units/LayoutUnits.h"
 #include "platform/Unicode.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -18,6 +20,7 @@ class ListLabelLayoutTest : public LineLayoutTest {
   void SetUp() override {
     LineLayoutTest::SetUp();
     SetListLabelLayout(&LayoutListLabels());
+    LineLayoutServices().InlineObjects = &DocInlineObjects();
   }
   void TearDown() override {
     SetListLabelLayout(nullptr);
@@ -66,6 +69,48 @@ TEST_F(ListLabelLayoutTest, NumberedParagraphsLayOutTheirLabelsWithTheAlignments
     EXPECT_EQ(labelStart[alignment], labelStart[0] - shifts[alignment]) << "the number moves left of the indent";
   }
   EXPECT_EQ(textStart[0], textStart[2]) << "the tab after a right-aligned number still reaches the same stop";
+}
+
+// A square picture bullet stands at 85% of the height of its label's font: the paragraph
+// mark's size when the level leaves the size open, the level's own size otherwise.
+TEST_F(ListLabelLayoutTest, PictureBulletsStandAtEightyFivePercentOfTheLabelsFont) {
+  struct TCase {
+    const char* Name;
+    int32_t LevelSize;      // half-points; undefined: follows the paragraph
+    int32_t ParagraphSize;  // half-points
+  };
+  const TCase cases[] = {{"variable, 10 pt text", kUndefined32, 20},
+                         {"variable, 20 pt text", kUndefined32, 40},
+                         {"fixed 24 pt beside 10 pt text", 48, 20}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto shape = std::make_unique<TShape>(Doc.get());
+    shape->Props.NaturalWidth = 300;  // 20 pixels square
+    shape->Props.NaturalHeight = 300;
+    const TObjHandle picture = Doc->AddShape(std::move(shape));
+    auto list = NewAutoList();
+    list->SingleLevel = 1;
+    list->Levels[0].Style = NumberStyle::Bullet;
+    list->Levels[0].LevelText = u"\u2022";
+    list->Levels[0].PictureBullet = picture;
+    list->Levels[0].NumberFormat[TCharProp::Size] = c.LevelSize;
+    const TObjHandle handle = Doc->AddList(std::move(list));
+    TPar& par = AddParagraph(u"item", u"Liberation Mono", c.ParagraphSize);
+    SetParFormatField(par.Format, TParProp::List, handle);
+    SetParFormatField(par.Format, TParProp::ListLevel, 0);
+    SetParFormatField(par.Format, TParProp::LeftIndent, 720);
+    SetParFormatField(par.Format, TParProp::FirstIndent, -360);
+    RenumberLists(*Doc);
+    ASSERT_NE(par.Label(), nullptr);
+    Lay(par);
+    ASSERT_FALSE(par.Label()->Lines.empty());
+    const TLine& label = *par.Label()->Lines.front();
+    ASSERT_GE(label.Positions.size(), 2u);
+    const int32_t size = c.LevelSize != kUndefined32 ? c.LevelSize : c.ParagraphSize;
+    const double expected = size / 2.0 * 96 / 72 * 0.85;  // pixels
+    const double width = (label.Positions[1] - label.Positions[0]) / 16.0;
+    EXPECT_NEAR(width, expected, 1.5) << "the picture's width, square as it is";
+  }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The rules the list dialog keeps while the user edits a level: the level's own number leaves
 // its text with "(None)" and comes back in the place a label expects, an outline level
 // switched to bulleted and back gets its numbered definition again, and the label positions
-// move the text or the label alone.
+// move the text or the label alone. For a style, the style-controlled list formats: one is
+// associated with the style and edited in its stead, and the style dissociates again.
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/formats/ParFormat.h"
 #include "foundation/text/NumberStyles.h"
 #include "foundation/units/MeasurementUnits.h"
+#include "tests/support/ScriptedBoxes.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/numbering/ListForm.h"
 #include "ui/dialogs/numbering/ListGallery.h"
@@ -101,6 +103,63 @@ TEST_F(ListFormTest, ThePositionEditsMoveTheTextOrTheLabelAlone) {
   // The label stayed at 360 while the text went to 1440; then the label went to 720.
   EXPECT_EQ(GetParFormatField(result.List->Levels[0].LevelFormat, TParProp::LeftIndent), 1440);
   EXPECT_EQ(GetParFormatField(result.List->Levels[0].LevelFormat, TParProp::FirstIndent), -720);
+}
+
+// Two lists other styles use: the style tab shows them; associating the numbered one makes a
+// copy of it the list edited (with a word of caution naming the style), and OK hands back the
+// association; dissociating goes back to the gallery.
+TEST_F(ListFormTest, AStyleIsAssociatedWithAStyleControlledFormatAndDissociated) {
+  TDoc& doc = *GetActiveDoc();
+  const TObjHandle bulleted = doc.AddList(CloneAutoList(DefaultGalleryEntry(0)));
+  const TObjHandle numbered = doc.AddList(NumberedList(u"(" + String(1, u'\0') + u")"));
+  TListDialogRequest request;
+  request.Flags = ListDialogFlag::ShowGallery | ListDialogFlag::GalleryNoListItem;
+  request.StyleName = "Steps";
+  request.StyleLinkedLists = {bulleted, numbered};
+  test::TScriptedBoxes boxes;
+  TListForm form(request, doc);
+  platform::TForm& f = form.Form();
+  ASSERT_TRUE(f.HasControl("GalleryTabCtrl"));
+  EXPECT_FALSE(form.StyleTabShown());
+  EXPECT_NE(f.Text("NoListPanel").find("three ways"), std::string::npos);
+  f.SetValue("GalleryTabCtrl", 1);
+  ASSERT_TRUE(form.StyleTabShown());
+  EXPECT_EQ(form.GalleryItemCount(), 2);
+  EXPECT_TRUE(f.Visible("AssocBtn"));
+  EXPECT_FALSE(f.Visible("LoadBtn"));
+  EXPECT_FALSE(f.Enabled("DissocBtn"));
+
+  form.HighlightGalleryItem(1);
+  ASSERT_TRUE(f.Enabled("AssocBtn"));
+  f.Click("AssocBtn");
+  EXPECT_EQ(form.AssociatedList(), numbered);
+  EXPECT_EQ(form.CurrentKind(), 1);
+  EXPECT_FALSE(f.Enabled("AssocBtn")) << "the associated format is associated already";
+  EXPECT_TRUE(f.Enabled("DissocBtn"));
+  ASSERT_EQ(boxes.Boxes->Shown.size(), 1u);
+  EXPECT_EQ(boxes.Boxes->Shown[0].Text.rfind("A word of caution. You have associated the \"Steps\" style", 0), 0u);
+  f.Click("DissocBtn");
+  EXPECT_EQ(form.AssociatedList(), kNoObject);
+  EXPECT_FALSE(form.StyleTabShown());
+  EXPECT_TRUE(f.Visible("LoadBtn"));
+
+  f.SetValue("GalleryTabCtrl", 1);
+  form.HighlightGalleryItem(1);
+  f.Click("AssocBtn");
+  const TListDialogResult result = form.TakeResult();
+  EXPECT_EQ(result.Associated, numbered);
+  ASSERT_NE(result.List, nullptr);
+  EXPECT_TRUE(result.List->IsEqualTo(*doc.List(numbered), 0));
+}
+
+TEST_F(ListFormTest, AStyleWithoutStyleControlledFormatsHasNoStyleTab) {
+  TListDialogRequest request;
+  request.Flags = ListDialogFlag::ShowGallery;
+  request.StyleName = "Steps";
+  TListForm form(request, *GetActiveDoc());
+  EXPECT_FALSE(form.Form().HasControl("GalleryTabCtrl"));
+  EXPECT_TRUE(form.Form().HasControl("GalleryLbl"));
+  EXPECT_NE(form.Form().Text("NoListPanel").find("in two ways"), std::string::npos);
 }
 
 }  // namespace
