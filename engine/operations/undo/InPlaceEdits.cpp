@@ -24,6 +24,17 @@ std::unordered_map<const TPostActions*, TInPlaceNote>& Notes() {
   return notes;
 }
 
+// Per document: the heading paragraph an in-place edit changed since the map last looked.
+std::unordered_map<const TDoc*, int32_t>& InPlaceHeadingEdits() {
+  static std::unordered_map<const TDoc*, int32_t> edits;
+  return edits;
+}
+
+int32_t NotedInPlaceHeadingEdit(const TDoc& doc) {
+  const auto it = InPlaceHeadingEdits().find(&doc);
+  return it == InPlaceHeadingEdits().end() ? kUndefined32 : it->second;
+}
+
 // A paragraph the document map lists: one of the main text with an outline level.
 bool IsHeadingParagraph(TDoc& doc, int32_t par) {
   if (par < 0 || par >= doc.MainParagraphCount()) return false;
@@ -39,8 +50,14 @@ void MarkTextChangedInPlace(TDoc& doc, int32_t par) {
   // Typing inside body text leaves the headings as they were, so the document map is not
   // built again after every keystroke.
   const bool headingsChanged = doc.ModeFlag(kHeadingsChangedModeFlag) != 0;
+  const int32_t notedHeading = headingsChanged ? NotedInPlaceHeadingEdit(doc) : kUndefined32;
   MarkRelayoutFrom(doc, par);
-  if (!headingsChanged && !IsHeadingParagraph(doc, par)) doc.SetModeFlag(kHeadingsChangedModeFlag, false);
+  // Typing into one heading changes only that heading's text: the map takes it again alone.
+  // Edits in place in body text since then keep that so.
+  const bool heading = IsHeadingParagraph(doc, par);
+  if (!headingsChanged && !heading) doc.SetModeFlag(kHeadingsChangedModeFlag, false);
+  const int32_t stillOnlyHeading = !heading ? notedHeading : !headingsChanged || notedHeading == par ? par : kUndefined32;
+  if (stillOnlyHeading != kUndefined32) InPlaceHeadingEdits()[&doc] = stillOnlyHeading;
   TInPlaceNote& note = Notes()[&actions];
   note.Other = other;
   if (note.Par == kUndefined32)
@@ -48,6 +65,14 @@ void MarkTextChangedInPlace(TDoc& doc, int32_t par) {
   else if (note.Par != par)
     note.Other = true;
 }
+
+int32_t TakeHeadingEditedInPlace(const TDoc& doc) {
+  const int32_t par = NotedInPlaceHeadingEdit(doc);
+  InPlaceHeadingEdits().erase(&doc);
+  return par;
+}
+
+void ForgetHeadingEditedInPlace(const TDoc* doc) { InPlaceHeadingEdits().erase(doc); }
 
 void NoteOtherRelayout(const TPostActions& actions) { Notes()[&actions].Other = true; }
 

@@ -15,6 +15,14 @@ class TPostActions;
 // in-place edit of a body paragraph leaves it as it was.
 inline constexpr uint8_t kHeadingsChangedModeFlag = 210;
 
+// The heading paragraph whose text alone changed, in place, since the flag was last cleared,
+// when every other edit meanwhile was made in place in body text (the map then takes that
+// heading's text again rather than building the whole list); else kUndefined32. Either way
+// the note is forgotten.
+int32_t TakeHeadingEditedInPlace(const TDoc& doc);
+// Forgets the note (an edit of any other kind, a document closed).
+void ForgetHeadingEditedInPlace(const TDoc* doc);
+
 // Asks for re-layout from the paragraph, as MarkRelayoutFrom does, and notes that only its
 // text changed in place.
 void MarkTextChangedInPlace(TDoc& doc, int32_t par);

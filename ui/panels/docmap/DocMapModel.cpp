@@ -69,6 +69,23 @@ int32_t IndexAfterBlockMove(int32_t index, int32_t start, int32_t length, int32_
   return index;
 }
 
+// After an edit that changed only one heading's text in place: that heading's text is taken
+// again, the rest of the list stands. False when the list does not hold the paragraph as it
+// is (the whole list is then built again).
+bool RetakeHeadingText(TDoc& doc, TDocMapItems& list, int32_t par, bool& changed) {
+  if (par < 0 || par >= doc.MainParagraphCount()) return false;
+  const auto at = std::lower_bound(list.Items.begin(), list.Items.end(), par,
+                                   [](const TDocMapItem& item, int32_t p) { return item.ParagraphIndex < p; });
+  if (at == list.Items.end() || at->ParagraphIndex != par) return false;
+  TPar& paragraph = doc.Paragraph(par);
+  if (at->Paragraph != &paragraph || ParagraphOutlineLevel(doc, paragraph) != at->Level) return false;
+  String text = GetNumberedParagraphText(doc, par);
+  if (text.empty()) text = TextlessHeadingText();
+  changed = text != at->Text;
+  if (changed) at->Text = std::move(text);
+  return true;
+}
+
 }  // namespace
 
 bool TDocMapItems::Collapsed(int32_t i) const { return DocMapFlag((*this)[i], kParFlagMapCollapsed); }
@@ -124,9 +141,14 @@ TDocMapItems& HeadingListOf(TDoc& doc) {
 
 bool RefreshHeadingList(TDoc& doc) {
   std::unique_ptr<TDocMapItems>& list = DocMapLists()[&doc];
+  const int32_t editedHeading = TakeHeadingEditedInPlace(doc);
   // A load replaces the paragraphs without edits: a list of another paragraph count is stale too.
-  if (list && doc.ModeFlag(kHeadingsChangedModeFlag) == 0 && list->ParagraphCount == doc.MainParagraphCount()) return false;
+  const bool sameCount = list && list->ParagraphCount == doc.MainParagraphCount();
+  if (sameCount && doc.ModeFlag(kHeadingsChangedModeFlag) == 0) return false;
   doc.SetModeFlag(kHeadingsChangedModeFlag, false);
+  bool textChanged = false;
+  if (sameCount && editedHeading != kUndefined32 && RetakeHeadingText(doc, *list, editedHeading, textChanged))
+    return textChanged;
   TDocMapItems fresh = BuildHeadingList(doc);
   if (list && SameHeadings(*list, fresh)) {
     // The same headings, but the paragraph objects may have been replaced.
@@ -148,8 +170,12 @@ bool RefreshHeadingList(TDoc& doc) {
 void ForgetHeadingListsExcept(const std::vector<TDoc*>& open) {
   auto& lists = DocMapLists();
   for (auto it = lists.begin(); it != lists.end();) {
-    if (std::find(open.begin(), open.end(), it->first) == open.end()) it = lists.erase(it);
-    else ++it;
+    if (std::find(open.begin(), open.end(), it->first) == open.end()) {
+      ForgetHeadingEditedInPlace(it->first);
+      it = lists.erase(it);
+    } else {
+      ++it;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // The document map's model on a small outline: which headings it lists for each level limit
 // and collapse, which heading holds a paragraph, the map as text; moving a chapter with its
 // text (a collapsed one with its hidden branch) is one step that Undo takes back byte for byte, a move onto itself records nothing;
-// typing in body text leaves the heading list alone, typing in a heading has it rebuilt.
+// typing in body text leaves the heading list alone, typing in a heading has it rebuilt; after
+// any run of edits the list is the one a fresh build gives.
 #include "ui/panels/docmap/DocMapModel.h"
 
 #include "engine/model/document/Doc.h"
@@ -210,6 +211,46 @@ TEST_F(DocMapModelTest, OnlyEditsThatCanTouchHeadingsHaveTheListRebuilt) {
     EXPECT_EQ(RefreshHeadingList(*Doc), c.Rebuilt) << c.Par;
   }
   EXPECT_EQ(platform::Utf16ToUtf8(HeadingListOf(*Doc)[0].Text), "Onxe");
+}
+
+// Edits made between two looks of the map: typed keys (in place) into headings and body text,
+// and a key typed over a selection that joins two paragraphs (not in place).
+TEST_F(DocMapModelTest, AfterAnyRunOfEditsTheListIsTheOneAFreshBuildGives) {
+  struct TKey {
+    int32_t Par;
+    int32_t JoinUpTo = -1;  // the key replaces the text from the paragraph's third character to here
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TKey> Keys;
+  };
+  const TCase cases[] = {
+      {"one heading", {{0}}},
+      {"the same heading twice", {{2}, {2}}},
+      {"a heading then body text", {{4}, {6}}},
+      {"body text then a heading", {{1}, {5}}},
+      {"two headings", {{0}, {5}}},
+      {"a heading then two paragraphs joined", {{0}, {3, 4}}},
+  };
+  for (const TCase& c : cases) {
+    ForgetHeadingListsExcept({});
+    Doc = NewDoc();
+    ASSERT_TRUE(ReadRtfFromMemory(*Doc, kOutlineRtf).Ok);
+    SetDocumentHasWindow(*Doc, true);
+    ASSERT_TRUE(RefreshHeadingList(*Doc)) << c.Name;
+    for (const TKey& key : c.Keys) {
+      ClearSelection(*Doc, 0);
+      if (key.JoinUpTo >= 0) SetSelection(*Doc, key.Par, 2, 0, 1, key.JoinUpTo);
+      else MakePos(key.Par, 1, Doc->Caret);
+      TTypeTextArgs args;
+      args.Text = u"x";
+      ASSERT_TRUE(PerformOperation(*Doc, OpCode::TypeText, args)) << c.Name;
+    }
+    RefreshHeadingList(*Doc);
+    const TDocMapItems fresh = BuildHeadingList(*Doc);
+    EXPECT_TRUE(SameHeadings(HeadingListOf(*Doc), fresh)) << c.Name;
+    EXPECT_EQ(HeadingListOf(*Doc).ParagraphCount, fresh.ParagraphCount) << c.Name;
+  }
 }
 
 }  // namespace
