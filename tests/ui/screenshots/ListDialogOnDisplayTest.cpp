@@ -64,6 +64,7 @@ class ListDialogOnDisplayTest : public test::TDialogsOnDisplayTest {
   void SetUp() override {
     TDialogsOnDisplayTest::SetUp();
     if (HasFatalFailure()) return;
+    test::CloseControlBoardAtStart();  // the documents need the room
     Saved = test::SavedRtfOf(Doc());
   }
   int32_t ParagraphOf(const std::string& text) {
