@@ -148,12 +148,9 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   const std::string before = test::DocumentPartOfDump(test::DumpModel(doc));
 
   // View > Control Board > Show, then the board's Clip Library tab.
-  test::ShowControlBoardByMenuKeys();
-  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::ClipLibrary));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ClipLibraryPanelIfMade(); }));
   TControlBoard& board = *GetControlBoard();
-  const TPoint clipTab = test::BoardTabOnScreen(board, BoardPanel::ClipLibrary);
-  AsUser([clipTab](test::TXServerInput& user) { user.Click(clipTab); });
-  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }));
   TClipLibPanel& panel = *ClipLibraryPanelIfMade();
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder() != nullptr; }));
   EXPECT_EQ(panel.SelectedFolder()->Name(), u"Clip Library");
@@ -283,12 +280,9 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
   uint8_t& flags = GetOptionsHolder().ClipLib.Flags;
   ASSERT_EQ(flags & 3, 3) << "thumbnails and the preview are on for a new user";
 
-  test::ShowControlBoardByMenuKeys();
-  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::ClipLibrary));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ClipLibraryPanelIfMade(); }));
   TControlBoard& board = *GetControlBoard();
-  const TPoint clipTab = test::BoardTabOnScreen(board, BoardPanel::ClipLibrary);
-  AsUser([clipTab](test::TXServerInput& user) { user.Click(clipTab); });
-  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }));
   TClipLibPanel& panel = *ClipLibraryPanelIfMade();
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder() != nullptr; }));
 
@@ -398,6 +392,12 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
 class ClipLibraryOptionsOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
   ClipLibraryOptionsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/find_replace.rtf") {}
+  // The board that opens at the start is closed, so that the panel comes up by its menu and tab.
+  void SetUp() override {
+    TDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    test::CloseControlBoardAtStart();
+  }
 };
 
 // The options dialog from its command: the library folder shown read-only, and the switch
@@ -428,7 +428,7 @@ TEST_F(ClipLibraryOptionsOnDisplayTest, RenameClipRenamesTheChosenFileInItsFolde
   const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
   WriteClip(library / "Greeting.rtf", ClipRtf("Hello"));
   WriteClip(library / "Farewell.rtf", ClipRtf("Bye"));
-  ExecuteCommand(6500);  // View > Control Board > Show: a new user's board opens on the clips
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::ClipLibrary));
   ASSERT_TRUE(test::HandleEventsUntil([] {
     return ClipLibraryPanelIfMade() && GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/Farewell.rtf");
   }));
@@ -462,7 +462,7 @@ TEST_F(ClipLibraryOptionsOnDisplayTest, RenameClipRenamesTheChosenFileInItsFolde
 TEST_F(ClipLibraryOptionsOnDisplayTest, CopyToClipboardPutsTheChosenClipThere) {
   const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
   WriteClip(library / "Greeting.rtf", ClipRtf("Hello there"));
-  ExecuteCommand(6500);  // View > Control Board > Show: a new user's board opens on the clips
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::ClipLibrary));
   ASSERT_TRUE(test::HandleEventsUntil([] {
     return ClipLibraryPanelIfMade() && GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/Greeting.rtf");
   }));

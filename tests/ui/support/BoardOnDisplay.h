@@ -49,6 +49,18 @@ inline void ShowControlBoardByMenuKeys() {
   });
 }
 
+// View > Control Board > Show, then a click on the panel's tab, as a user brings a panel up;
+// true once the board shows the panel.
+inline bool ShowBoardPanelByItsTab(int panel) {
+  ShowControlBoardByMenuKeys();
+  if (!HandleEventsUntil([] { return ControlBoardShown(); })) return false;
+  SettleEvents();
+  const TPoint tab = BoardTabOnScreen(*GetControlBoard(), panel);
+  if (tab.X < 0) return false;
+  RunAsUser([tab](TXServerInput& user) { user.Click(tab); });
+  return HandleEventsUntil([panel] { return ControlBoardPanelShown(panel); });
+}
+
 // A new user's board opens at the start; a test that needs the documents' whole room, or that
 // shows the board by its menu, first closes it by its close button as a user does.
 inline void CloseControlBoardAtStart() {
