@@ -627,6 +627,17 @@ bool DeactivateTableOfContents(TDoc& doc) {
   return true;
 }
 
+int32_t ParagraphOutlineLevel(const TDoc& doc, const TPar& par) {
+  int32_t level = GetParFormatField(par.Format, TParProp::OutlineLevel);
+  const TStyle* style = doc.Styles.At(GetParFormatField(par.Format, TParProp::Style));
+  // A chain of based-on styles is followed a bounded number of steps (a hostile file may loop it).
+  for (int step = 0; level == kUndefined32 && style != nullptr && step < 16; ++step) {
+    level = GetParFormatField(style->ParFormat, TParProp::OutlineLevel);
+    style = style->BasedOn == kNoStyle ? nullptr : doc.Styles.At(style->BasedOn);
+  }
+  return level == kUndefined32 || level < 0 || level > 9 ? 9 : level;
+}
+
 void SetParagraphOutlineLevel(TDoc& doc, int32_t first, int32_t last, int32_t level) {
   first = std::clamp(first, 0, doc.ParagraphCount() - 1);
   last = std::clamp(last, first, doc.ParagraphCount() - 1);

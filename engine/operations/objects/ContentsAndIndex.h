@@ -17,6 +17,7 @@
 namespace qlx {
 
 class TDoc;
+class TPar;
 struct TFieldContext;
 
 // Code 37. Code empty: the table at the caret with its own code, else the default table
@@ -65,6 +66,9 @@ void GenerateTableOfContents(TDoc& doc, StringView code, const String& formatsTe
 bool DeactivateTableOfContents(TDoc& doc);
 // The outline level of paragraphs first..last: 0-8 heading levels 1-9, 9 body text.
 void SetParagraphOutlineLevel(TDoc& doc, int32_t first, int32_t last, int32_t level);
+// The outline level a paragraph has (0-8, 9 body text): its own, else its style's or the
+// level a style it is based on gives.
+int32_t ParagraphOutlineLevel(const TDoc& doc, const TPar& par);
 void GenerateIndex(TDoc& doc, StringView code, TFieldContext& context);
 void MarkIndexEntry(TDoc& doc, StringView code);
 void MarkAllIndexEntries(TDoc& doc, const std::vector<String>& texts, const std::vector<String>& codes);

@@ -10,6 +10,19 @@ namespace qlx {
 class TDoc;
 class TPostActions;
 
+// Document mode flag raised by every edit that may have changed the headings (their text,
+// level or place): the document map builds its heading list again only while it is set. An
+// in-place edit of a body paragraph leaves it as it was.
+inline constexpr uint8_t kHeadingsChangedModeFlag = 210;
+
+// The heading paragraph whose text alone changed, in place, since the flag was last cleared,
+// when every other edit meanwhile was made in place in body text (the map then takes that
+// heading's text again rather than building the whole list); else kUndefined32. Either way
+// the note is forgotten.
+int32_t TakeHeadingEditedInPlace(const TDoc& doc);
+// Forgets the note (an edit of any other kind, a document closed).
+void ForgetHeadingEditedInPlace(const TDoc* doc);
+
 // Asks for re-layout from the paragraph, as MarkRelayoutFrom does, and notes that only its
 // text changed in place.
 void MarkTextChangedInPlace(TDoc& doc, int32_t par);

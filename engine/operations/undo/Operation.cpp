@@ -178,6 +178,8 @@ void KeepCaretAfterStep(TDoc& doc, bool keepSelection) {
 }
 
 void MarkRelayoutFrom(TDoc& doc, int32_t par) {
+  doc.SetModeFlag(kHeadingsChangedModeFlag, true);
+  ForgetHeadingEditedInPlace(&doc);
   // The loader's fix-ups and its first numbering of the lists change a document whose layout
   // is yet to be built whole; a request kept from them would have the first keystroke lay out
   // again every page from the first list on.

@@ -123,19 +123,6 @@ class ClipLibraryOnDisplayTest : public testing::Test {
   void AsUser(const std::function<void(test::TXServerInput&)>& steps) { test::RunAsUser(steps); }
   static void Pause(int ms = 250) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-  // View > Control Board > Show, then a click on the board's Clip Library tab: the panel once
-  // its folder tree has chosen a folder, else null.
-  TClipLibPanel* ShowClipLibraryTab() {
-    test::ShowControlBoardByMenuKeys();
-    if (!test::HandleEventsUntil([] { return ControlBoardShown(); })) return nullptr;
-    const TPoint clipTab = test::BoardTabOnScreen(*GetControlBoard(), BoardPanel::ClipLibrary);
-    AsUser([clipTab](test::TXServerInput& user) { user.Click(clipTab); });
-    if (!test::HandleEventsUntil([] { return ControlBoardPanelShown(BoardPanel::ClipLibrary) && ClipLibraryPanelIfMade(); }))
-      return nullptr;
-    TClipLibPanel* panel = ClipLibraryPanelIfMade();
-    return test::HandleEventsUntil([&] { return panel->SelectedFolder() != nullptr; }) ? panel : nullptr;
-  }
-
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
 };
@@ -153,10 +140,11 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   const std::string before = test::DocumentPartOfDump(test::DumpModel(doc));
 
   // View > Control Board > Show, then the board's Clip Library tab.
-  TClipLibPanel* shown = ShowClipLibraryTab();
-  ASSERT_NE(shown, nullptr);
-  TClipLibPanel& panel = *shown;
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::ClipLibrary));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ClipLibraryPanelIfMade(); }));
   TControlBoard& board = *GetControlBoard();
+  TClipLibPanel& panel = *ClipLibraryPanelIfMade();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder() != nullptr; }));
   EXPECT_EQ(panel.SelectedFolder()->Name(), u"Clip Library");
 
   // Images: the picture as a thumbnail of 40 x 20 on its 40 x 40 cell, with its size as hint.
@@ -284,10 +272,11 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
   uint8_t& flags = GetOptionsHolder().ClipLib.Flags;
   ASSERT_EQ(flags & 3, 3) << "thumbnails and the preview are on for a new user";
 
-  TClipLibPanel* shown = ShowClipLibraryTab();
-  ASSERT_NE(shown, nullptr);
-  TClipLibPanel& panel = *shown;
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::ClipLibrary));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ClipLibraryPanelIfMade(); }));
   TControlBoard& board = *GetControlBoard();
+  TClipLibPanel& panel = *ClipLibraryPanelIfMade();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder() != nullptr; }));
 
   // Images: five thumbnails in rows of whole 50-pixel columns, the first two side by side.
   std::optional<TPoint> images = FolderNodePoint(panel, "Images");
@@ -387,6 +376,12 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
 class ClipLibraryOptionsOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
   ClipLibraryOptionsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/find_replace.rtf") {}
+  // The board that opens at the start is closed, so that the panel comes up by its menu and tab.
+  void SetUp() override {
+    TDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    test::CloseControlBoardAtStart();
+  }
 };
 
 // The options dialog from its command: the library folder shown read-only, and the switch
@@ -417,7 +412,7 @@ TEST_F(ClipLibraryOptionsOnDisplayTest, RenameClipRenamesTheChosenFileInItsFolde
   const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
   WriteClip(library / "Greeting.rtf", ClipRtf("Hello"));
   WriteClip(library / "Farewell.rtf", ClipRtf("Bye"));
-  ExecuteCommand(6500);  // View > Control Board > Show: a new user's board opens on the clips
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::ClipLibrary));
   ASSERT_TRUE(test::HandleEventsUntil([] {
     return ClipLibraryPanelIfMade() && GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/Farewell.rtf");
   }));
@@ -451,7 +446,7 @@ TEST_F(ClipLibraryOptionsOnDisplayTest, RenameClipRenamesTheChosenFileInItsFolde
 TEST_F(ClipLibraryOptionsOnDisplayTest, CopyToClipboardPutsTheChosenClipThere) {
   const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
   WriteClip(library / "Greeting.rtf", ClipRtf("Hello there"));
-  ExecuteCommand(6500);  // View > Control Board > Show: a new user's board opens on the clips
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::ClipLibrary));
   ASSERT_TRUE(test::HandleEventsUntil([] {
     return ClipLibraryPanelIfMade() && GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/Greeting.rtf");
   }));

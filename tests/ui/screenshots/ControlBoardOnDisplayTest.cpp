@@ -1,5 +1,6 @@
 // The Control Board on the display (Xvfb), driven through the X server as a user drives it:
-// View > Control Board > Show brings the board up beside the documents, its settings button
+// a new user's board is open at the start on the document map; its close button switches it
+// off and View > Control Board > Show brings it back beside the documents, its settings button
 // drops its menu down and moves it to the right edge, Full Screen hides it unless the user
 // keeps it there, and its close button switches it off. The Selection panel lists the
 // ranges Select All of the find panel made and goes to one on a double click. The Reveal
@@ -67,31 +68,37 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   ASSERT_TRUE(test::TXServerInput().Ok());
   Start(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"));
   TMainForm& main = *GetMainForm();
-  // The document map, the board's first panel, is not built: a new user's board waits for
-  // the user to show it.
-  EXPECT_FALSE(ControlBoardShown());
-  const TRect areaBefore = main.DocumentArea().Bounds();
-
-  // View > Control Board > Show.
-  test::ShowControlBoardByMenuKeys();
+  // A new user's board is open at the start, docked at the left on its stored current panel,
+  // the document map.
   ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
   TControlBoard& board = *GetControlBoard();
-  // A new user's board opens on its stored current panel, the Clip Library.
-  EXPECT_EQ(board.ShownPanel(), BoardPanel::ClipLibrary);
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return board.ShownPanel() == BoardPanel::DocumentMap; }));
+  // One tab per panel, the shown one pressed.
+  const std::vector<int> tabs{BoardPanel::DocumentMap, BoardPanel::Bookmarks,   BoardPanel::Index,
+                              BoardPanel::Sections,    BoardPanel::Styles,      BoardPanel::Lists,
+                              BoardPanel::Reveal,      BoardPanel::Selection,   BoardPanel::FindReplace,
+                              BoardPanel::FormatPalette, BoardPanel::ClipLibrary};
+  ASSERT_EQ(test::BoardTabPanels(board), tabs);
+  for (int tab = 0; tab < int(tabs.size()); ++tab)
+    EXPECT_EQ(board.Tabs().ItemCheckState(tab), tabs[size_t(tab)] == BoardPanel::DocumentMap ? 1 : 0) << tab;
+
+  // Its close button switches it off: the documents' area then has the whole width.
+  const TPoint closeAtStart = board.ClientToScreen(test::CentreOfRect(board.HeaderButtonRect(2)));
+  AsUser([closeAtStart](test::TXServerInput& user) { user.Click(closeAtStart); });
+  ASSERT_TRUE(test::HandleEventsUntil([] { return !ControlBoardShown(); }));
+  EXPECT_EQ(ViewOptions().ControlBoard[0], 0);
+  test::SettleEvents();
+  const TRect areaBefore = main.DocumentArea().Bounds();
+
+  // View > Control Board > Show brings it back on the same panel.
+  test::ShowControlBoardByMenuKeys();
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  EXPECT_EQ(board.ShownPanel(), BoardPanel::DocumentMap);
   // Docked at the left, the documents' area gives it its width.
   EXPECT_EQ(board.Bounds().Left, areaBefore.Left);
   EXPECT_EQ(main.DocumentArea().Bounds().Left, board.Bounds().Right);
   EXPECT_EQ(main.DocumentArea().Bounds().Right, areaBefore.Right);
   EXPECT_EQ(board.Bounds().Width(), ControlBoardMinWidth());
-  // One tab per built panel (Bookmarks, Index, Sections, Styles, Lists, Reveal Formatting,
-  // Selection, Find/Replace, Format Palette, Clip Library), the shown one pressed.
-  const std::vector<int> tabs{BoardPanel::Bookmarks,   BoardPanel::Index,         BoardPanel::Sections,
-                              BoardPanel::Styles,      BoardPanel::Lists,         BoardPanel::Reveal,
-                              BoardPanel::Selection,   BoardPanel::FindReplace,   BoardPanel::FormatPalette,
-                              BoardPanel::ClipLibrary};
-  ASSERT_EQ(test::BoardTabPanels(board), tabs);
-  for (int tab = 0; tab < int(tabs.size()); ++tab)
-    EXPECT_EQ(board.Tabs().ItemCheckState(tab), tabs[size_t(tab)] == BoardPanel::ClipLibrary ? 1 : 0) << tab;
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(main, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_left", 24));

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -55,6 +56,7 @@ class DocBarOptionsOnDisplayTest : public testing::Test {
     // side bar.
     test::ResizeFromOutside(*GetMainForm(), 1000, 700);
     test::SettleEvents();
+    test::CloseControlBoardAtStart();  // the document bars are laid out on the whole width
   }
   void TearDown() override {
     test::StopTestShell(std::move(Session));

@@ -19,6 +19,7 @@
 #include "foundation/text/TabTables.h"
 #include "platform/Surface.h"
 #include "platform/SystemMetrics.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
@@ -85,6 +86,7 @@ class DocumentMouseOnDisplayTest : public testing::Test {
     Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
+    test::CloseControlBoardAtStart();  // the document window needs the room
     if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({425, 295});
     test::SettleEvents();
   }

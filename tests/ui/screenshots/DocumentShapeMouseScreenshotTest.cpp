@@ -19,6 +19,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
@@ -90,6 +91,7 @@ class ShapeMouseOnDisplayTest : public testing::Test {
     SetCaretBlinkInterval(0);
     const String file = test::PrivateFixtureCopy(FixtureName());
     Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
+    test::CloseControlBoardAtStart();  // the documents need the room
     // Shape moves snap to the ruler unit's grid: inches whatever the locale says.
     UnitBefore = CurrentMeasurementUnit();
     SetCurrentMeasurementUnit(TMeasurementUnit::Inches);

@@ -15,6 +15,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
@@ -57,6 +58,7 @@ class DocumentWindowOnDisplayTest : public testing::Test {
     Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
+    test::CloseControlBoardAtStart();  // the document window needs the room
     // The window keeps one size whatever the bars above the document area take, so the
     // page keys and the expected image do not change with them.
     if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({425, 295});

@@ -4,6 +4,7 @@
 #include "engine/operations/selection/CollapsedHeadings.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
@@ -38,6 +39,7 @@ TEST(EditPlaceCommandsOnDisplayTest, CollapseAllLeavesOnlyTheHeadings) {
   SetCaretBlinkInterval(0);
   const String file = test::PrivateFixtureCopy("data/rtf/browse_kinds.rtf");
   auto session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
+  test::CloseControlBoardAtStart();  // the documents need the room
   InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
   test::SettleEvents();
   TDoc& doc = *GetActiveDoc();

@@ -10,6 +10,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Surface.h"
 #include "proofing/spelling/Spellchecker.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/DisplayDriver.h"
 #include "tests/support/FakeHome.h"
@@ -73,6 +74,7 @@ TEST(KeystrokeRepaintOnDisplayTest, TypingPaintsItsLinesAndLeavesWhatAFreshOpenS
   test::TFakeHome home;
   const String file = test::PrivateFixtureCopy("data/rtf/typing_window.rtf");
   auto session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
+  test::CloseControlBoardAtStart();  // the documents need the room
   InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
   // A document just opened shows no spelling marks until it is edited, while the typed one
   // underlines its typed slip: the comparison with a fresh open is about the text's pixels.

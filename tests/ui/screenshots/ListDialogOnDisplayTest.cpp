@@ -64,6 +64,7 @@ class ListDialogOnDisplayTest : public test::TDialogsOnDisplayTest {
   void SetUp() override {
     TDialogsOnDisplayTest::SetUp();
     if (HasFatalFailure()) return;
+    test::CloseControlBoardAtStart();  // the documents need the room
     Saved = test::SavedRtfOf(Doc());
   }
   int32_t ParagraphOf(const std::string& text) {
@@ -437,13 +438,8 @@ TEST_F(ListDialogOnDisplayTest, TheGalleryTakesTheEditedListAndKeepsItsDefault) 
 // dialog on it, whose OK changes the list itself as one step.
 TEST_F(ListDialogOnDisplayTest, TheListsPanelShowsTheDocumentsListSelectsAndEditsIt) {
   ViewOptions().LstManType = 3;
-  test::ShowControlBoardByMenuKeys();
-  ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::Lists));
   TControlBoard& board = *GetControlBoard();
-  const TPoint tab = test::BoardTabOnScreen(board, BoardPanel::Lists);
-  ASSERT_GE(tab.X, 0);
-  Input.Click(tab);
-  ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Lists); }, 5000));
   TListsPanel& panel = *ListsPanelIfMade();
   ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }, 5000));
   EXPECT_EQ(panel.Lists()[0], ListOf("First bullet"));
@@ -482,13 +478,7 @@ TEST_F(ListDialogOnDisplayTest, HoveringAListInThePanelPreviewsItsParagraphs) {
   ViewOptions().Flags |= kViewFlagHoverPreviews;
   PutCaretIn("Apples");
   const TDocPos caret = Doc().Caret;
-  test::ShowControlBoardByMenuKeys();
-  ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
-  TControlBoard& board = *GetControlBoard();
-  const TPoint tab = test::BoardTabOnScreen(board, BoardPanel::Lists);
-  ASSERT_GE(tab.X, 0);
-  Input.Click(tab);
-  ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Lists); }, 5000));
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::Lists));
   TListsPanel& panel = *ListsPanelIfMade();
   ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }, 5000));
   const TRect item = panel.ItemRect(0);

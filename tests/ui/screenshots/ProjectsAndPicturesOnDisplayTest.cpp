@@ -18,6 +18,7 @@
 #include "platform/Process.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -58,6 +59,7 @@ class ProjectsAndPicturesOnDisplayTest : public testing::Test {
     Folder = platform::Utf8ToUtf16(test::MakeScratchFolder());
     const String start = WriteRtf(u"start.rtf", "Start document.");
     Session = test::StartTestShell({u"-dss", start}, platform::ApplicationMode::Windowed);
+    test::CloseControlBoardAtStart();  // the documents need the room
     SavedDocBar = ViewOptions().DocBar;
     SavedFlags = ViewOptions().Flags;
     ViewOptions().DocBar = {1, 1, 1};  // shown, at the top, one row

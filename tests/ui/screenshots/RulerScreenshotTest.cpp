@@ -11,6 +11,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/startup/StartupTable.h"
 #include "platform/Surface.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
@@ -40,6 +41,7 @@ class RulerOnDisplayTest : public testing::Test {
     SetCaretBlinkInterval(0);
     const String file = test::PrivateFixtureCopy("data/rtf/ruler_tabs.rtf");
     Session = test::StartTestShell({u"-dss", file}, platform::ApplicationMode::Windowed);
+    test::CloseControlBoardAtStart();  // the documents need the room
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     // The scale in inches whatever the locale's default: the numbers then stand on whole
     // inches, away from the fixture's stops at half inches.

@@ -6,6 +6,7 @@
 #include "engine/model/paragraphs/Par.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -36,6 +37,7 @@ class ScrapoBankWindowOnDisplayTest : public testing::Test {
     // The settings are written at the end of a run (into the test's own home folder), so the
     // next start knows the bank's window was open.
     Session = test::StartTestShell({File}, platform::ApplicationMode::Windowed);
+    test::CloseControlBoardAtStart();  // the documents need the room
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
   }

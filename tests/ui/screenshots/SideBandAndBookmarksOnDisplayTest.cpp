@@ -9,6 +9,7 @@
 #include "platform/Pointer.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -131,6 +132,7 @@ class SideBandAndBookmarksOnDisplayTest : public testing::Test {
     KeptPosition = ViewOptions().Toolbars[2];
     Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/goto_kinds.rtf")},
                                    platform::ApplicationMode::Windowed);
+    test::CloseControlBoardAtStart();  // the documents need the room
     Boxes = test::InstallHeadlessBoxes();
     test::SettleEvents();
     Form = GetMainForm();

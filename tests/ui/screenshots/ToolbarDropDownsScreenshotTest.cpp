@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
@@ -69,6 +70,7 @@ class ToolbarDropDownsOnDisplayTest : public testing::Test {
     test::FrameDocumentWindows();
     Boxes = test::InstallHeadlessBoxes();
     test::SettleEvents();
+    test::CloseControlBoardAtStart();  // the side toolbars are measured against the window's edge
     Form = GetMainForm();
     ASSERT_NE(Form, nullptr);
     ASSERT_TRUE(WaitExposed(*Form));

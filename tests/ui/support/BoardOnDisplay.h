@@ -34,8 +34,10 @@ inline TPoint BoardTabOnScreen(TControlBoard& board, int panel) {
 }
 
 // View > Control Board > Show, typed as a user types the menu keys (a pause after each, as
-// the menus open in turn).
+// the menus open in turn). A board already shown (a new user's board opens on the document
+// map) is left as it is: the command would close it.
 inline void ShowControlBoardByMenuKeys() {
+  if (ControlBoardShown()) return;
   RunAsUser([](TXServerInput& user) {
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
     user.Key('v', XModifier::Alt);
@@ -45,6 +47,30 @@ inline void ShowControlBoardByMenuKeys() {
     user.Key('s');
     pause();
   });
+}
+
+// View > Control Board > Show, then a click on the panel's tab, as a user brings a panel up;
+// true once the board shows the panel.
+inline bool ShowBoardPanelByItsTab(int panel) {
+  ShowControlBoardByMenuKeys();
+  if (!HandleEventsUntil([] { return ControlBoardShown(); })) return false;
+  SettleEvents();
+  const TPoint tab = BoardTabOnScreen(*GetControlBoard(), panel);
+  if (tab.X < 0) return false;
+  RunAsUser([tab](TXServerInput& user) { user.Click(tab); });
+  return HandleEventsUntil([panel] { return ControlBoardPanelShown(panel); });
+}
+
+// A new user's board opens at the start; a test that needs the documents' whole room, or that
+// shows the board by its menu, first closes it by its close button as a user does.
+inline void CloseControlBoardAtStart() {
+  TControlBoard* board = GetControlBoard();
+  if (!board || !ControlBoardShown()) return;
+  SettleEvents();
+  const TPoint close = board->ClientToScreen(CentreOfRect(board->HeaderButtonRect(2)));
+  RunAsUser([close](TXServerInput& user) { user.Click(close); });
+  HandleEventsUntil([] { return !ControlBoardShown(); });
+  SettleEvents();
 }
 
 // A point of a panel's rich-label box over a link: the box is searched line by line for the

@@ -38,6 +38,7 @@
 #include "ui/document/keys/CharacterCodes.h"
 #include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/keys/DocContextKeys.h"
+#include "ui/document/keys/FastNavigation.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/DocDragDrop.h"
 #include "ui/document/mouse/DocMouse.h"
@@ -804,6 +805,7 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
     return true;
   }
   if (!IsModifierKey(key)) ++KeyDownCount;
+  if (key != platform::Vk::Control) ResetFastNavigationTaps();
   LastKeyCode = key;
   if (TypingPopupKey(*this, key, shift)) return true;
   // A dead key waits for the key that completes its character.
@@ -859,8 +861,12 @@ bool TDocForm::EscapeKey() {
   return true;
 }
 
-bool TDocForm::OnKeyUp(const platform::TMappedKey&, platform::TShiftState) {
+bool TDocForm::OnKeyUp(const platform::TMappedKey& mapped, platform::TShiftState shift) {
   KeyDownCount = 0;
+  // Three quick taps of Ctrl open the fast-navigation window.
+  if (IsUsable() && !View_->EditingHeaderFooter() && !HasCapture() &&
+      CountFastNavigationTap(mapped.Key, shift, platform::TickCount()))
+    ShowFastNavigationWindow();
   if (!IsUsable() || !DeferredEnter) return false;
   DeferredEnter = false;
   if (THotKeyManager* hotKeys = GetHotKeyManager())

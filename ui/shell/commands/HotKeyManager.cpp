@@ -329,6 +329,11 @@ bool THotKeyManager::HandleKey(platform::TShiftState shift, const platform::TMap
   const uint8_t modifiers = HotKeyModifiers(shift);
   // The keypad 5 without Num Lock is the keypad 5, except in Alt codes.
   if (key == platform::Vk::Clear && modifiers != kAlt) key = platform::Vk::Numpad0 + 5;
+  if (!IsChordPrefix(CurrentCode) && modifiers == kCtrl && key >= platform::Vk::Key0 && key <= platform::Vk::Key0 + 9 &&
+      OnCtrlDigit && OnCtrlDigit(key - platform::Vk::Key0)) {
+    CurrentCode = 0;
+    return true;
+  }
   if (IsChordPrefix(CurrentCode))
     CurrentCode |= THotKeyCode(key & 0xFF) << 16;  // the second stroke's modifiers do not count
   else

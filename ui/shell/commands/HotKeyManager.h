@@ -79,6 +79,9 @@ class THotKeyManager {
   // A key no symbol and no command has: the active document's style that has it is applied;
   // answers whether one took the key. Looked at before value bindings and palette items.
   std::function<bool(THotKeyCode code)> OnStyleHotKey;
+  // Ctrl with a digit goes first to the place fast navigation keeps under the digit; false
+  // (no place) leaves the key to its hot key.
+  std::function<bool(int32_t digit)> OnCtrlDigit;
   // A key neither a command nor a value binding has: the Format Palette item that has it is
   // used; answers whether one took the key.
   std::function<bool(THotKeyCode code)> OnPaletteHotKey;

@@ -92,6 +92,8 @@
 #include "ui/panels/palette/FormatPalette.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/sections/SectionPanel.h"
+#include "ui/panels/docmap/DocMapPanel.h"
+#include "ui/document/keys/FastNavigation.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/dialogs/install/InstallToForm.h"
 #include "ui/dialogs/options/OptionsCommands.h"
@@ -275,6 +277,7 @@ void LoadHotKeySettings() {
     std::printf("Quillora: the stored hot keys were damaged and are not used\n");
   hotKeys->SetSymbolHotKeys(SymbolHotKeysFromText(GetOptionsHolder().Components.SymbolHotKeys));
   hotKeys->OnSymbolHotKey = InsertSymbolFromHotKey;
+  InstallFastNavigation();
   for (int list = 0; list < THotKeyManager::kValueListCount; ++list) {
     std::vector<std::string> lines;
     for (const String& line : SplitStoredList(platform::Utf8ToUtf16(components.ComplexCmdHotKeys[size_t(list)])))
@@ -387,6 +390,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   RegisterBookmarkPanel();
   RegisterIndexPanel();
   RegisterSectionPanel();
+  RegisterDocMapPanel();
   LoadFindSettings();
   InstallSpellingCommands(*GetCommandManager());
   InstallOptionsCommands(*GetCommandManager());
