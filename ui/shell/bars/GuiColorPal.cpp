@@ -415,23 +415,11 @@ void TGuiColorPalComboBox::PaintBox(platform::TCanvas& canvas, TSize size, bool 
 void TGuiColorPalComboBox::OnPaint(platform::TCanvas& canvas, const TRect&) { PaintBox(canvas, ClientSize(), HasFocus()); }
 
 void TGuiColorPalComboBox::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint) {
-  if (button != platform::TMouseButton::Left) return;
-  SetFocus();
-  if (DroppedDown()) CloseUp();
-  else DropDown();
+  ToggleColorComboOnClick(*this, button);
 }
 
 bool TGuiColorPalComboBox::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool) {
-  const bool opens = key.Key == platform::Vk::F1 + 3 || (key.Key == platform::Vk::Down && (shift & platform::ShiftState::Alt));
-  if (opens && !DroppedDown()) {
-    DropDown();
-    return true;
-  }
-  if (key.Key == platform::Vk::Escape && DroppedDown()) {
-    CloseUp();
-    return true;
-  }
-  return false;
+  return ColorComboKey(*this, key, shift);
 }
 
 void TGuiColorPalComboBox::OnFocus(bool focused) {
