@@ -20,11 +20,12 @@ using namespace std::chrono_literals;
 using test::TProgramOnDisplay;
 using test::TProgramWindow;
 
-// Window points of the default layout on a 1280 x 800 screen (pinned fonts): the main menu's
-// "Edit" item, the Bold button of the toolbar band and a point in the first line of the page.
+// Window points of the default layout on a 1280 x 800 screen (pinned fonts), with the Control
+// Board open on the left as a new user finds it: the main menu's "Edit" item, the Bold button
+// of the toolbar band and a point in the first word of the page's first line.
 constexpr int32_t kEditMenuX = 57, kEditMenuY = 11;
 constexpr int32_t kBoldButtonX = 280, kBoldButtonY = 73;
-constexpr int32_t kFirstLineX = 160, kFirstLineY = 268;
+constexpr int32_t kFirstLineX = 388, kFirstLineY = 268;
 
 bool HasPopup(const std::vector<TProgramWindow>& windows) {
   return std::any_of(windows.begin(), windows.end(), [](const TProgramWindow& w) { return w.Popup; });
