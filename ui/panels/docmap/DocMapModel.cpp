@@ -42,13 +42,13 @@ std::map<const TDoc*, std::unique_ptr<TDocMapItems>>& DocMapLists() {
   return lists;
 }
 
-// The item's paragraph still stands where the list put it (an edit since the last refresh
-// may have moved it).
+// The item's paragraph when it still stands where the list put it (an edit since the last
+// refresh may have moved or freed it: the stored pointer is only compared, never followed).
 TPar* DocMapParagraphOf(const TDocMapItem& item) {
   TPar* par = item.Paragraph;
-  if (par == nullptr) return nullptr;
-  TDoc* doc = par->Doc();
-  if (doc == nullptr || item.ParagraphIndex < 0 || item.ParagraphIndex >= doc->MainParagraphCount()) return nullptr;
+  TDoc* doc = item.Doc;
+  if (par == nullptr || doc == nullptr) return nullptr;
+  if (item.ParagraphIndex < 0 || item.ParagraphIndex >= doc->MainParagraphCount()) return nullptr;
   return &doc->Paragraph(item.ParagraphIndex) == par ? par : nullptr;
 }
 
@@ -119,6 +119,7 @@ TDocMapItems BuildHeadingList(TDoc& doc) {
     if (item.Text.empty()) item.Text = TextlessHeadingText();
     item.ParagraphIndex = p;
     item.Paragraph = &par;
+    item.Doc = &doc;
     item.Level = level;
     item.NewLevel = level;
     list.Items.push_back(std::move(item));

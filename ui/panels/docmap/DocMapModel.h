@@ -31,7 +31,10 @@ inline constexpr int32_t kDocMapNone = static_cast<int32_t>(0x80000000u);
 struct TDocMapItem {
   String Text;
   int32_t ParagraphIndex = 0;
+  // The heading's paragraph as the list was built; only compared, never followed, until the
+  // document confirms it still holds it at ParagraphIndex (an edit may have freed it).
   TPar* Paragraph = nullptr;
+  TDoc* Doc = nullptr;
   int32_t Level = 0;     // 0-8, level 1-9
   int32_t NewLevel = 0;  // the level shown during a sideways drag
 };

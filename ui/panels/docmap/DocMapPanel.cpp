@@ -80,6 +80,19 @@ class TDocMapControl final : public TListBoxControl {
   bool FollowingCaret = false;
 
   // Recomputes the rows with the heading as current, scrolls it into view and repaints.
+  // A document closed since the last refresh takes its heading list with it: the map shows
+  // nothing of it (the next refresh finds the active document), so no row reaches freed text.
+  void LetGoOfClosedDocument() {
+    if (!Doc) return;
+    if (TDocDispatcher* dispatcher = GetDocDispatcher()) {
+      const std::vector<TDoc*> open = dispatcher->Documents();
+      if (std::find(open.begin(), open.end(), Doc) != open.end()) return;
+    }
+    Doc = nullptr;
+    Items = nullptr;
+    UpdateView(-1);
+  }
+
   void UpdateView(int32_t current) {
     if (!Items) {
       Rows.clear();
@@ -126,6 +139,7 @@ class TDocMapControl final : public TListBoxControl {
   }
 
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override {
+    LetGoOfClosedDocument();
     TListBoxControl::OnPaint(canvas, updateRect);
     if (!MoveDrag || InsertIndex == kDocMapNone) return;
     // The line the moved headings will go before.
@@ -134,6 +148,7 @@ class TDocMapControl final : public TListBoxControl {
   }
 
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override {
+    LetGoOfClosedDocument();
     if (OnScrollBar(point) || button != platform::TMouseButton::Left) {
       if (button == platform::TMouseButton::Left) TListBoxControl::OnMouseDown(button, shift, point);
       return;
@@ -150,6 +165,7 @@ class TDocMapControl final : public TListBoxControl {
   }
 
   void OnMouseMove(platform::TShiftState shift, TPoint point) override {
+    LetGoOfClosedDocument();
     if (!Pressed) {
       TListBoxControl::OnMouseMove(shift, point);
       Hover(point);
@@ -161,6 +177,7 @@ class TDocMapControl final : public TListBoxControl {
   }
 
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override {
+    LetGoOfClosedDocument();
     if (button == platform::TMouseButton::Right) {
       ShowMapMenu(point);
       return;
@@ -184,6 +201,7 @@ class TDocMapControl final : public TListBoxControl {
   }
 
   void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override {
+    LetGoOfClosedDocument();
     if (button != platform::TMouseButton::Left || OnScrollBar(point)) {
       TListBoxControl::OnDoubleClick(button, shift, point);
       return;
@@ -205,6 +223,7 @@ class TDocMapControl final : public TListBoxControl {
   }
 
   void OnTimer(uint32_t id) override {
+    LetGoOfClosedDocument();
     if (id != kDocMapScrollTimer) {
       TListBoxControl::OnTimer(id);
       return;
