@@ -21,6 +21,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServerInput.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/DisplaySession.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/FreshOpenComparison.h"
@@ -113,6 +114,8 @@ class FindOnDisplayTest : public testing::Test {
     test::TDisplaySession started = test::StartDisplaySession(file);
     Session = std::move(started.Session);
     Boxes = started.Boxes;
+    // The document takes the whole room, as the saved text's fresh open it is compared with.
+    test::CloseControlBoardAtStart();
     return *started.Form;
   }
 

@@ -11,6 +11,7 @@
 #include "foundation/startup/StartupTable.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
@@ -69,6 +70,8 @@ class MainWindowOnDisplayTest : public testing::Test {
     test::FrameDocumentWindows();
     Boxes = test::InstallHeadlessBoxes();
     Settle();
+    // The board a new user finds open is closed, so the image shows the bars and documents alone.
+    test::CloseControlBoardAtStart();
   }
   void TearDown() override {
     TShellOptions options;

@@ -10,6 +10,7 @@
 #include "platform/Pointer.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -49,6 +50,8 @@ class StatusPositionOnDisplayTest : public testing::Test {
     ASSERT_NE(Form, nullptr);
     ASSERT_TRUE(test::WaitExposed(*Form));
     test::ResizeFromOutside(*Form, 900, 600);
+    // The board a new user finds open is closed, so the image shows the bars and documents alone.
+    test::CloseControlBoardAtStart();
     Doc = GetActiveDoc();
     ASSERT_NE(Doc, nullptr);
     KeptPanels = ViewOptions().SBarPanels3;

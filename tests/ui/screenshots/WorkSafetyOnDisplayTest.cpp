@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
@@ -34,6 +35,8 @@ class WorkSafetyOnDisplayTest : public testing::Test {
     Boxes = test::InstallHeadlessBoxes();
     ASSERT_TRUE(test::WaitExposed(*GetMainForm()));
     test::SettleEvents();
+    // The board a new user finds open is closed, so the image shows the bars and documents alone.
+    test::CloseControlBoardAtStart();
   }
   void TearDown() override {
     test::StopTestShell(std::move(Session));

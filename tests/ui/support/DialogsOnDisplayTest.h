@@ -13,6 +13,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -39,6 +40,9 @@ class TDialogsOnDisplayTest : public testing::Test {
     ASSERT_TRUE(WaitExposed(Form()));
     Boxes = std::make_unique<TScriptedBoxes>();
     ASSERT_TRUE(Input.Ok()) << "the X server's test extension";
+    // The board a new user finds open would squeeze this small window's document: the dialog
+    // tests give the document its room, and bring a panel up by its menu and tab when they need it.
+    CloseControlBoardAtStart();
     Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
     Input.FocusUnderPointer();
   }
