@@ -3,6 +3,7 @@
 // back byte for byte, with the saved file read by the office suite under the same style
 // names; Cancel changes nothing; the Import Styles dialog asks before replacing a style; the
 // Format Palette's samples, its items applied by a double click and by their hot keys.
+#include "engine/operations/selection/SelectionQueries.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/formats/Style.h"
@@ -746,6 +747,11 @@ TEST_F(FormatPaletteOnDisplayTest, TheLabelIsBoldAndAnItemsParagraphBordersAreAp
 // document with the text selected makes it italic, again one step.
 TEST_F(FormatPaletteOnDisplayTest, AnItemAppliedByDoubleClickOrHotKeyIsOneStep) {
   SelectParagraphText("Last line.");
+  // The mouse comes to rest on the row first, as a hand does, so that the double click is
+  // not the tail of the pointer's jump from the board's tab.
+  Input.MoveTo(RowOnScreen(1));
+  test::SettleEvents();
+  ASSERT_TRUE(HasSelection(Doc()));
   Input.DoubleClick(RowOnScreen(1));
   ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000));
   EXPECT_EQ(FormatAt("Last line.")[TCharProp::Size], 28);
