@@ -32,6 +32,7 @@
 #include "ui/dialogs/styles/ImportStylesDialog.h"
 #include "engine/find/FindSession.h"
 #include "ui/panels/board/ControlBoard.h"
+#include "engine/operations/formatting/InsertionFormat.h"
 #include "ui/panels/palette/FormatPalette.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/styles/StylePanel.h"
@@ -753,7 +754,10 @@ TEST_F(FormatPaletteOnDisplayTest, AnItemAppliedByDoubleClickOrHotKeyIsOneStep) 
   test::SettleEvents();
   ASSERT_TRUE(HasSelection(Doc()));
   Input.DoubleClick(RowOnScreen(1));
-  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000))
+      << "highlighted row " << HighlightedPaletteItem() << ", selection " << HasSelection(Doc()) << ", shapes selected "
+      << Doc().SelectedShapes.size() << ", brush " << (MouseToolState().Tool == TMouseTool::FormatBrush) << ", last refusal: "
+      << GetCommandManager()->GetUnavailableReasonText();
   EXPECT_EQ(FormatAt("Last line.")[TCharProp::Size], 28);
   ExpectOneUndoRestores();
 
