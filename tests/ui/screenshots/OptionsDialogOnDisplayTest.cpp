@@ -12,6 +12,7 @@
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
+#include "engine/model/fonts/FontRegistry.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/DocTemplates.h"
@@ -22,6 +23,7 @@
 #include "foundation/units/MeasurementUnits.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
+#include "platform/Unicode.h"
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenArea.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -290,6 +292,59 @@ TEST_F(OptionsDialogOnDisplay, AFontSizeAddedThroughOptionsIsOfferedByTheFontDia
   EXPECT_EQ(*(at - 1), "10");
   EXPECT_EQ(*(at + 1), "11");
   GeneralOptions().FontSizes = sizes;
+}
+
+// "My Favorite Fonts..." offers every installed font in a drop-down list, never a typed name:
+// the fourth one chosen and added cannot be added twice; after OK there and in Options the
+// program's font lists offer it among the favourites, before the other installed faces.
+TEST_F(OptionsDialogOnDisplay, AFavouriteFontChosenFromTheInstalledOnesLeadsTheFontLists) {
+  TFontManager& fonts = *GetFontManager();
+  const std::vector<String> favourites = fonts.FavoriteFonts;
+  std::vector<std::string> choices;
+  bool typedBoxShown = true, addableTwice = true;
+  std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
+  std::function<void()> favouriteFonts = [&] {
+    if (!test::DialogIsUp("StrLstEditForm")) {
+      inner.push_back(std::make_unique<test::TOneShotTimer>(100, favouriteFonts));
+      return;
+    }
+    test::WaitForModalDialog("StrLstEditForm");
+    choices = test::ModalDialogListItems("PredefCmbBx");
+    typedBoxShown = test::ModalDialogControlVisible("StrEdt");
+    if (choices.size() < 4) {
+      test::RejectModalDialog();
+      return;
+    }
+    Input.ChooseItem("PredefCmbBx", 3);
+    inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+      Input.ClickChild("AddBtn");
+      inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+        addableTwice = test::ModalDialogControlEnabled("AddBtn");
+        CapturePage("favourite_fonts");
+        Input.ClickChild("OKBtn");
+        inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+          test::WaitForModalDialog(kOptionsForm);
+          Input.ClickChild("OKBtn");
+        }));
+      }));
+    }));
+  };
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 2); },
+             [&] {
+               inner.push_back(std::make_unique<test::TOneShotTimer>(100, favouriteFonts));
+               Input.ClickChild("FavFontsBtn");
+             }});
+  ASSERT_GE(choices.size(), 4u) << "installed fonts offered";
+  EXPECT_TRUE(std::is_sorted(choices.begin(), choices.end()));
+  EXPECT_FALSE(typedBoxShown);
+  EXPECT_FALSE(addableTwice);
+  const String chosen = platform::Utf8ToUtf16(choices[3]);
+  EXPECT_NE(std::find(fonts.FavoriteFonts.begin(), fonts.FavoriteFonts.end(), chosen), fonts.FavoriteFonts.end());
+  std::vector<TFontListItem> offered;
+  fonts.FillFontList(offered);
+  const auto at = std::find_if(offered.begin(), offered.end(), [&](const TFontListItem& row) { return row.Name == chosen; });
+  EXPECT_LT(size_t(at - offered.begin()), fonts.FavoriteFonts.size());
+  fonts.FavoriteFonts = favourites;
 }
 
 TEST_F(OptionsDialogOnDisplay, ZoomShowsAtOnceAndEscGivesTheFirstZoomBack) {
