@@ -516,6 +516,43 @@ TEST_F(OptionsDialogOnDisplay, ATextCursorThicknessConfirmedIsTheCaretsWidthOnSc
   SetCaretBlinkInterval(530);
 }
 
+// Typed in italics, the caret leans with the text: its bar's top stands right of its bottom on
+// the screen. With "Italic cursors and mouse pointers" cleared on the Accessibility page and
+// confirmed, the same caret stands upright.
+TEST_F(OptionsDialogOnDisplay, TheCaretSlantsInItalicTextUnlessTheOptionIsOff) {
+  SetCaretBlinkInterval(0);
+  const uint32_t flags = GeneralOptions().FlagsDOn;
+  Input.Key('i', XModifier::Ctrl);
+  Input.Type("Slanted");
+  ASSERT_TRUE(test::SettleUntil([&] { return Form->Caret().OnScreen(); }));
+  // The column of the dark pixels on a row near the bar's top and one near its bottom.
+  auto leanOnScreen = [&] {
+    const TRect caret = Form->Caret().Bounds();
+    platform::TSurface shot;
+    EXPECT_TRUE(test::CaptureFromScreen(*Form, shot));
+    auto darkColumn = [&](int32_t y) {
+      for (int32_t x = caret.Left; x < caret.Right; ++x)
+        if (Brightness(shot.PixelAt(x, y)) < 100) return x;
+      return -1;
+    };
+    return darkColumn(caret.Top + 2) - darkColumn(caret.Bottom - 3);
+  };
+  const int32_t slantedWidth = Form->Caret().Bounds().Width();
+  EXPECT_GT(leanOnScreen(), 1);
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 7); }, [&] { Input.ClickChild("ItalicCursorsChkBx"); },
+             [&] { Input.Key(XKey::Return); }});
+  EXPECT_EQ(GeneralOptions().FlagsDOn & kFlagsDOnItalicCursors, 0u);
+  const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
+  Input.MoveTo(inside);
+  Input.FocusUnderPointer();
+  Input.Key(XKey::End);
+  ASSERT_TRUE(test::SettleUntil([&] { return Form->Caret().OnScreen(); }));
+  EXPECT_LT(Form->Caret().Bounds().Width(), slantedWidth);
+  EXPECT_EQ(leanOnScreen(), 0);
+  GeneralOptions().FlagsDOn = flags;
+  SetCaretBlinkInterval(530);
+}
+
 // The default format for new documents chosen in Document Formats & Templates (opened from
 // the General page): confirmed with the Options dialog, Ctrl+N makes a DOCX document; Esc in
 // the Options dialog keeps RTF.
