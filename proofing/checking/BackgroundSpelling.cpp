@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <vector>
 
 namespace qlx {
@@ -72,6 +73,37 @@ int32_t StartOfLineBefore(const TPar& par, int32_t offset) {
 
 // The scan's last paragraph: of the body and notes, or of the header or footer being edited.
 int32_t ScanEndParagraph(TDoc& doc) { return std::clamp(GetBodyAndNotesRange(doc).End.Par, 0, doc.ParagraphCount() - 1); }
+// The scan starts where the user works (an edit restarts it there) and, once at the end, goes
+// on from the top up to that paragraph: every paragraph is passed once. Kept per document
+// while its scan runs.
+struct TScanLeg {
+  int32_t StartPar = 0;
+  bool Wrapped = false;
+};
+std::map<const TDoc*, TScanLeg>& ScanLegs() {
+  static std::map<const TDoc*, TScanLeg> legs;
+  return legs;
+}
+TScanLeg ScanLegOf(const TDoc& doc) {
+  const auto it = ScanLegs().find(&doc);
+  return it == ScanLegs().end() ? TScanLeg{} : it->second;
+}
+
+// Where the current leg of the scan ends: once it wrapped to the top, before where it started.
+int32_t ScanLegEndParagraph(TDoc& doc) {
+  const int32_t last = ScanEndParagraph(doc);
+  const TScanLeg leg = ScanLegOf(doc);
+  return leg.Wrapped ? std::min(leg.StartPar - 1, last) : last;
+}
+
+// The first paragraph of the caret or the selection, when it lies in the body or the notes:
+// after an edit, the edited paragraph. Elsewhere the top.
+int32_t ParagraphWhereTheUserWorks(TDoc& doc) {
+  int32_t par = doc.Caret.Par;
+  if (HasSelection(doc)) par = std::min(par, doc.Selection().GetRange(0).Start.Par);
+  const TDocRange body = GetBodyAndNotesRange(doc);
+  return par > body.Start.Par && par <= body.End.Par && par < doc.ParagraphCount() ? par : 0;
+}
 
 bool EditingHeaderFooter(TDoc& doc) {
   TDocRange edited{};
@@ -149,8 +181,14 @@ bool OpenCheckerForScanPosition(TDoc& doc) {
   for (auto it = manager.Spellcheckers.rbegin(); it != manager.Spellcheckers.rend() && !closed; ++it)
     if ((*it)->SettingsLoaded && (*it)->Language == key) closed = it->get();
   if (!closed || closed->IsOpen) return false;
-  if (manager.ReadLexiconsAhead(*closed, std::chrono::steady_clock::now() + kLexiconReadSlice))
+  // The checker whose lexicons are all read: opening it is a tick of its own.
+  static const TSpellchecker* lexiconsRead = nullptr;
+  if (lexiconsRead == closed) {
+    lexiconsRead = nullptr;
     manager.GetSpellchecker(language, true);
+  } else if (manager.ReadLexiconsAhead(*closed, std::chrono::steady_clock::now() + kLexiconReadSlice)) {
+    lexiconsRead = closed;
+  }
   return true;
 }
 
@@ -165,7 +203,7 @@ void RunScanStep(TDoc& doc) {
   TDocSpellingState& state = doc.Spelling;
   state.LanguageGuessRunning = false;
   if (state.TypedWordPending && NowMs() - state.TypedWordTick >= kTypedWordDelayMs) CheckTypedWord(doc, true);
-  const int32_t last = ScanEndParagraph(doc);
+  const int32_t last = ScanLegEndParagraph(doc);
   // Paragraphs may have gone since the scan stopped (a header edited and closed).
   if (state.ScanPar < 0 || state.ScanPar >= doc.ParagraphCount()) {
     state.ScanPar = std::clamp(state.ScanPar, 0, last + 1);
@@ -184,7 +222,16 @@ void RunScanStep(TDoc& doc) {
       if (!OpenCheckerForScanPosition(doc)) SpellcheckDocument(doc, TSpellRunMode::BackgroundSlice);
     }
   }
-  if (ScanReachedEnd(doc, last) && !state.TypedWordPending) CompleteScan(doc, last);
+  const TScanLeg leg = ScanLegOf(doc);
+  if (ScanReachedEnd(doc, last) && !leg.Wrapped && leg.StartPar > 0) {
+    // The paragraphs above where the scan started come last.
+    ScanLegs()[&doc].Wrapped = true;
+    state.ScanPar = 0;
+    state.ScanOffset = 0;
+  } else if (ScanReachedEnd(doc, last) && !state.TypedWordPending) {
+    ScanLegs().erase(&doc);
+    CompleteScan(doc, ScanEndParagraph(doc));
+  }
   if (state.RepaintPending) RepaintSpellingMarks(doc);
 }
 
@@ -210,7 +257,11 @@ void RestartBackgroundSpellcheckNow(TDoc& doc) {
   if (state.State == SpellState::NotStarted) state.RepaintPending = true;
   state.State = SpellState::Running;
   TDocRange edited{};
-  state.ScanPar = GetEditedHeaderFooterRange(doc, edited) ? edited.Start.Par : 0;
+  const bool headerFooter = GetEditedHeaderFooterRange(doc, edited);
+  // A header or footer being edited is scanned from its top, with nothing to wrap to.
+  const int32_t start = headerFooter ? 0 : ParagraphWhereTheUserWorks(doc);
+  ScanLegs()[&doc] = TScanLeg{start, false};
+  state.ScanPar = headerFooter ? edited.Start.Par : start;
   state.ScanOffset = 0;
   state.TypedWordPending = false;
   RequestRefresh();
@@ -276,6 +327,13 @@ void CheckTypedWord(TDoc& doc, bool repaint) {
     }
   }
   RestartBackgroundSpellcheck(doc);
+}
+
+TDocPos BackgroundScanLegEnd(TDoc& doc) {
+  TDocPos end = GetBodyAndNotesRange(doc).End;
+  const TScanLeg leg = ScanLegOf(doc);
+  if (leg.Wrapped && leg.StartPar <= end.Par) MakePos(leg.StartPar, 0, end);
+  return end;
 }
 
 bool OpenCaretCheckerWhenIdle(TDoc& doc) {
