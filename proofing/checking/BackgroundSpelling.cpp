@@ -166,9 +166,10 @@ void CompleteScan(TDoc& doc, int32_t last) {
   RequestRefresh();
 }
 
-// Opening a language's checker reads its lexicons, which takes longer than a tick may: when
-// the text at the scan position needs a checker not yet open, the ticks read its lexicons a
-// slice at a time, and the tick after the last slice opens it.
+// Opening a language's checker reads its settings and its lexicons, which takes longer than a
+// tick may: when the text at the scan position needs a checker not yet open, one tick reads
+// the settings, the next ones its lexicons a slice at a time, and the tick after the last
+// slice opens it.
 bool OpenCheckerForScanPosition(TDoc& doc) {
   const TDocSpellingState& state = doc.Spelling;
   TSpellcheckManager& manager = GetSpellcheckManager();
@@ -180,6 +181,16 @@ bool OpenCheckerForScanPosition(TDoc& doc) {
   TSpellchecker* closed = nullptr;
   for (auto it = manager.Spellcheckers.rbegin(); it != manager.Spellcheckers.rend() && !closed; ++it)
     if ((*it)->SettingsLoaded && (*it)->Language == key) closed = it->get();
+  // Settings not read yet may name the language's checker: reading them is a tick of its own
+  // (once per language, so a checker whose settings cannot be read does not hold the scan).
+  static std::vector<int32_t> settingsRead;
+  const bool unread = std::any_of(manager.Spellcheckers.begin(), manager.Spellcheckers.end(),
+                                  [](const auto& checker) { return !checker->SettingsLoaded; });
+  if (!closed && unread && std::find(settingsRead.begin(), settingsRead.end(), key) == settingsRead.end()) {
+    settingsRead.push_back(key);
+    manager.GetSpellchecker(language, false);
+    return true;
+  }
   if (!closed || closed->IsOpen) return false;
   // The checker whose lexicons are all read: opening it is a tick of its own.
   static const TSpellchecker* lexiconsRead = nullptr;
