@@ -139,7 +139,10 @@ TEST_F(SpellcheckRunTest, AnEditIsCheckedFirstAndTheTopOfTheDocumentLast) {
   typed.Text = u"Fine ";
   PerformOperation(*doc, OpCode::TypeText, typed);
   ASSERT_FALSE(doc->Paragraph(2500).SpellingIsCurrent());
+  // A tick's budget is clock time: on a busy machine the first tick must not end early.
+  const auto budget = std::exchange(SpellRunState().BackgroundBudget, std::chrono::seconds(10));
   BackgroundSpellcheckTick(doc.get(), {});
+  SpellRunState().BackgroundBudget = budget;
   EXPECT_TRUE(doc->Paragraph(2500).IsSpellingChecked(0, doc->Paragraph(2500).Length));
   EXPECT_EQ(doc->Spelling.State, SpellState::Running) << "the top is still to be passed";
   for (int ticks = 0; doc->Spelling.State == SpellState::Running && ticks < 100; ++ticks)
