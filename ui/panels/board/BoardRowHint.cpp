@@ -1,6 +1,7 @@
 #include "ui/panels/board/BoardRowHint.h"
 
 #include "platform/Canvas.h"
+#include "platform/MouseThrough.h"
 
 #include <algorithm>
 
@@ -31,7 +32,9 @@ TRect BoardRowHintBounds(int32_t listLeftOnScreen, const TRect& rowOnScreen, int
   return bounds;
 }
 
-TBoardRowHint::TBoardRowHint() : platform::TWindow(nullptr, platform::TWindowKind::Popup) {}
+// Laid over the row under the mouse, the hint must leave the mouse to the list: else the list
+// sees the mouse leave as soon as the hint shows, and takes it away again.
+TBoardRowHint::TBoardRowHint() : platform::TWindow(nullptr, platform::TWindowKind::Popup) { platform::LetMouseThrough(*this); }
 
 void TBoardRowHint::ShowOver(const TRect& bounds, int32_t textLeft, StringView text) {
   Shown = String(text);
