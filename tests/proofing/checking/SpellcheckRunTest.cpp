@@ -72,6 +72,14 @@ class SpellcheckRunTest : public testing::Test {
     return doc;
   }
   // Runs the background tick until the scan completes; returns the ticks taken.
+  // The user's typing at the start of a paragraph, as one undoable step.
+  void TypeAtParagraphStart(TDoc& doc, int32_t par, std::u16string_view text) {
+    ClearSelection(doc, SelectFlag::NoUiRefresh);
+    MakePos(par, 0, doc.Caret);
+    TTypeTextArgs typed;
+    typed.Text = String(text);
+    PerformOperation(doc, OpCode::TypeText, typed);
+  }
   int ScanToTheEnd(TDoc& doc) {
     RestartBackgroundSpellcheckNow(doc);
     int ticks = 0;
@@ -111,11 +119,7 @@ TEST_F(SpellcheckRunTest, AnEditRechecksOnlyTheEditedParagraph) {
   ScanToTheEnd(*doc);
   ASSERT_EQ(doc->Spelling.State, SpellState::Misspelt);
   // Typing into paragraph 150 makes only its state stale; the scan skips the others in bulk.
-  ClearSelection(*doc, SelectFlag::NoUiRefresh);
-  MakePos(150, 0, doc->Caret);
-  TTypeTextArgs typed;
-  typed.Text = u"Wrod ";
-  PerformOperation(*doc, OpCode::TypeText, typed);
+  TypeAtParagraphStart(*doc, 150, u"Wrod ");
   int stale = 0;
   for (int32_t p = 0; p < doc->ParagraphCount(); ++p) stale += doc->Paragraph(p).SpellingIsCurrent() ? 0 : 1;
   EXPECT_EQ(stale, 1);
@@ -133,11 +137,7 @@ TEST_F(SpellcheckRunTest, AnEditIsCheckedFirstAndTheTopOfTheDocumentLast) {
   auto doc = Windowed(text);
   ScanToTheEnd(*doc);
   ASSERT_EQ(doc->Spelling.State, SpellState::Misspelt);
-  ClearSelection(*doc, SelectFlag::NoUiRefresh);
-  MakePos(2500, 0, doc->Caret);
-  TTypeTextArgs typed;
-  typed.Text = u"Fine ";
-  PerformOperation(*doc, OpCode::TypeText, typed);
+  TypeAtParagraphStart(*doc, 2500, u"Fine ");
   ASSERT_FALSE(doc->Paragraph(2500).SpellingIsCurrent());
   // A tick's budget is clock time: on a busy machine the first tick must not end early.
   const auto budget = std::exchange(SpellRunState().BackgroundBudget, std::chrono::seconds(10));

@@ -175,10 +175,16 @@ class StyleDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
     GeneralOptions().Flags = KeptFlags;
     TDialogsOnDisplayTest::TearDown();
   }
+  // The last paragraph that begins with the text (0 when none does).
+  int32_t ParagraphStartingWith(const std::string& text) {
+    int32_t found = 0;
+    for (int32_t par = 0; par < Doc().ParagraphCount(); ++par)
+      if (platform::Utf16ToUtf8(Doc().Paragraph(par).PlainText()).rfind(text, 0) == 0) found = par;
+    return found;
+  }
   void PutCaretIn(const std::string& text) {
     ClearSelection(Doc(), 0);
-    for (int32_t par = 0; par < Doc().ParagraphCount(); ++par)
-      if (platform::Utf16ToUtf8(Doc().Paragraph(par).PlainText()).rfind(text, 0) == 0) Doc().Caret = TDocPos{par, 0};
+    Doc().Caret = TDocPos{ParagraphStartingWith(text), 0};
   }
   int32_t CaretStyle() { return GetParFormatField(Doc().Paragraph(Doc().Caret.Par).Format, TParProp::Style); }
   const TStyle* StyleNamed(const char* name) {
@@ -704,9 +710,10 @@ class FormatPaletteOnDisplayTest : public StyleDialogsOnDisplayTest {
     const TRect rect = Panel->List().List().ItemRect(row);
     return Panel->List().ClientToScreen({rect.Left + 40, (rect.Top + rect.Bottom) / 2});
   }
+  // Read without touching the caret or the selection: the tests wait on it while the
+  // double click they sent is still on its way.
   TCharFormat FormatAt(const std::string& text) {
-    PutCaretIn(text);
-    return Doc().Paragraph(Doc().Caret.Par).CharFormatAt(1);
+    return Doc().Paragraph(ParagraphStartingWith(text)).CharFormatAt(1);
   }
 
   TFormatPalManager* Panel = nullptr;
@@ -813,10 +820,6 @@ TEST_F(FormatPaletteOnDisplayTest, TheLabelIsBoldAndAnItemsParagraphBordersAreAp
 // document with the text selected makes it italic, again one step.
 TEST_F(FormatPaletteOnDisplayTest, AnItemAppliedByDoubleClickOrHotKeyIsOneStep) {
   SelectParagraphText("Last line.");
-  // The mouse comes to rest on the row first, as a hand does, so that the double click is
-  // not the tail of the pointer's jump from the board's tab.
-  Input.MoveTo(RowOnScreen(1));
-  test::SettleEvents();
   ASSERT_TRUE(HasSelection(Doc()));
   Input.DoubleClick(RowOnScreen(1));
   ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000))
