@@ -1,4 +1,5 @@
 #include "platform/Window.h"
+#include "platform/TimerCensus.h"
 
 #include "platform/Canvas.h"
 #include "platform/Unicode.h"
@@ -18,6 +19,12 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <utility>
 #include <cstring>
 
 namespace qlx::platform {
@@ -28,7 +35,9 @@ constexpr uint32_t kShortestTimer = 10;
 
 // The window that holds the mouse capture; it loses it to another window's SetCapture.
 TWindow* gCaptureOwner = nullptr;
-int32_t gRunningWindowTimers = 0;
+// The timers running now, by window and the program's timer id: counted for the idle check and
+// named when that check fails.
+std::set<std::pair<const TWindow*, uint32_t>> gRunningWindowTimers;
 
 // A window's backing gets its pixels at the widget's size when it is first used after a
 // resize (painted, drawn into directly or scrolled), all black and all to be painted. A
@@ -334,7 +343,7 @@ TWindow::TWindow(TWindow* parent, TWindowKind kind) : Impl(std::make_unique<TWin
 TWindow::~TWindow() {
   if (gCaptureOwner == this) gCaptureOwner = nullptr;
   // The toolkit stops a window's timers with its widget.
-  gRunningWindowTimers -= static_cast<int32_t>(Impl->Timers.size());
+  for (const auto& timer : Impl->Timers) gRunningWindowTimers.erase({this, timer.first});
   Impl->HoverTimer.stop();
   // The widget may already be gone with a parent window destroyed first.
   delete Impl->Widget.data();
@@ -529,7 +538,7 @@ void TWindow::SetTimer(uint32_t id, uint32_t milliseconds) {
   const int toolkitId = Impl->Widget->startTimer(int(interval));
   if (toolkitId == 0) return;
   Impl->Timers[id] = toolkitId;
-  ++gRunningWindowTimers;
+  gRunningWindowTimers.insert({this, id});
 }
 
 void TWindow::SetPreciseTimer(uint32_t id, uint32_t milliseconds) {
@@ -539,7 +548,7 @@ void TWindow::SetPreciseTimer(uint32_t id, uint32_t milliseconds) {
   const int toolkitId = Impl->Widget->startTimer(int(interval), Qt::PreciseTimer);
   if (toolkitId == 0) return;
   Impl->Timers[id] = toolkitId;
-  ++gRunningWindowTimers;
+  gRunningWindowTimers.insert({this, id});
 }
 
 void TWindow::KillTimer(uint32_t id) {
@@ -547,12 +556,26 @@ void TWindow::KillTimer(uint32_t id) {
   if (it == Impl->Timers.end()) return;
   if (Impl->Widget) Impl->Widget->killTimer(it->second);
   Impl->Timers.erase(it);
-  --gRunningWindowTimers;
+  gRunningWindowTimers.erase({this, id});
 }
 
 bool TWindow::TimerRunning(uint32_t id) const { return Impl->Timers.count(id) != 0; }
 
-int32_t RunningWindowTimerCount() { return gRunningWindowTimers; }
+int32_t RunningWindowTimerCount() { return static_cast<int32_t>(gRunningWindowTimers.size()); }
+
+std::string DescribeRunningWindowTimers() {
+  std::string description;
+  for (const auto& [window, id] : gRunningWindowTimers) {
+    if (!description.empty()) description += ", ";
+    int status = 0;
+    const char* mangled = typeid(*window).name();
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    description += (status == 0 && readable) ? readable : mangled;
+    std::free(readable);
+    description += " timer " + std::to_string(id);
+  }
+  return description;
+}
 
 void TWindow::PostMessage(uint32_t message, int64_t wParam, int64_t lParam) {
   if (Impl->Widget)

@@ -110,7 +110,9 @@ TEST_F(AutocorrectOnDisplay, TypedSlipsAreMendedAndOneUndoGivesBackWhatWasTyped)
     TypeKeys(input.Keys);
     const int32_t first = GetCurrentStoryRange(*doc).Start.Par;
     if (input.TableColumns > 0) {
-      ASSERT_TRUE(IsTableParagraph(*doc, first));
+      ASSERT_TRUE(IsTableParagraph(*doc, first))
+          << "typed into \"" << platform::Utf16ToUtf8(ParagraphWithoutMark(*doc, first)) << "\", "
+          << doc->ParagraphCount() << " paragraph(s), caret in " << doc->Caret.Par;
       int32_t cells = 0;
       while (IsTableParagraph(*doc, first + cells) && doc->Paragraph(first + cells).Length == 1 &&
              !IsRowEndParagraph(*doc, first + cells))

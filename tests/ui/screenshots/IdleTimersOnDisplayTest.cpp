@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/Pointer.h"
 #include "platform/Screens.h"
+#include "platform/TimerCensus.h"
 #include "platform/Window.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
@@ -30,6 +31,13 @@ TPoint AwayFromTheProgram(const TMainForm& form) {
   return {bounds.Right + 20, bounds.Bottom + 20};
 }
 
+// Whether nothing runs but the caret's blink: the start-up's own work (counting for the status
+// bar, the first refresh and spelling passes) may take seconds on a loaded machine, so the
+// checks wait for it to end rather than for a fixed time; a timer that never stops still fails.
+bool OnlyTheCaretRuns(const TDocForm& form) {
+  return platform::RunningWindowTimerCount() <= (form.HasFocus() ? 1 : 0) && !platform::IdlePassRequested();
+}
+
 TEST(IdleTimersOnDisplayTest, NothingTicksButTheCaretWhileTheProgramIsLeftAlone) {
   test::TFakeHome home;
   auto session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/list_labels.rtf")},
@@ -43,9 +51,10 @@ TEST(IdleTimersOnDisplayTest, NothingTicksButTheCaretWhileTheProgramIsLeftAlone)
   const TPoint away = AwayFromTheProgram(main);
   ASSERT_TRUE(away.X < screen.Right && away.Y < screen.Bottom) << "the screen leaves room beside the window";
   platform::MovePointerTo(away);
-  // The counting of the status bar, the first refresh passes and the like finish.
   test::RunEventsFor(2500);
-  EXPECT_LE(platform::RunningWindowTimerCount(), form.HasFocus() ? 1 : 0) << "only the caret blinks";
+  test::SettleUntil([&] { return OnlyTheCaretRuns(form); }, 20000);
+  EXPECT_LE(platform::RunningWindowTimerCount(), form.HasFocus() ? 1 : 0)
+      << "only the caret blinks; running: " << platform::DescribeRunningWindowTimers();
   EXPECT_FALSE(platform::IdlePassRequested());
 
   size_t item = 0;
@@ -54,12 +63,13 @@ TEST(IdleTimersOnDisplayTest, NothingTicksButTheCaretWhileTheProgramIsLeftAlone)
   EXPECT_FALSE(bar->WatchesPointer());
   const TRect button = bar->Items()[item].Bounds;
   platform::MovePointerTo(bar->ClientToScreen({(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2}));
-  test::RunEventsFor(200);
+  test::SettleUntil([&] { return bar->WatchesPointer(); }, 5000);
   EXPECT_TRUE(bar->WatchesPointer()) << "the pointer rests on the bar: its tooltip is timed";
   platform::MovePointerTo(away);
-  test::RunEventsFor(300);
+  test::SettleUntil([&] { return !bar->WatchesPointer() && OnlyTheCaretRuns(form); }, 5000);
   EXPECT_FALSE(bar->WatchesPointer()) << "the pointer went away";
-  EXPECT_LE(platform::RunningWindowTimerCount(), form.HasFocus() ? 1 : 0);
+  EXPECT_LE(platform::RunningWindowTimerCount(), form.HasFocus() ? 1 : 0)
+      << "running: " << platform::DescribeRunningWindowTimers();
   test::StopTestShell(std::move(session));
 }
 

@@ -107,6 +107,11 @@ class OptionsDialogOnDisplay : public testing::Test {
     test::SettleEvents();
     EXPECT_EQ(next, steps.size()) << "the dialog ran every step";
   }
+  // OK of the Options dialog once a nested dialog has closed and it is in front again.
+  void CloseOptionsWhenInFront() {
+    test::WaitForModalDialog(kOptionsForm);
+    Input.ClickChild("OKBtn");
+  }
   void CapturePage(const std::string& name) {
     platform::TSurface shot;
     ASSERT_TRUE(test::CaptureModalDialog(shot));
@@ -325,30 +330,22 @@ TEST_F(OptionsDialogOnDisplay, TheInterfaceColourPanelIsWorkedByArrowsEnterAndEs
 TEST_F(OptionsDialogOnDisplay, AFontSizeAddedThroughOptionsIsOfferedByTheFontDialog) {
   const std::vector<int32_t> sizes = GeneralOptions().FontSizes;
   // Edit page, "Font Sizes...", 10.5 typed and added, OK there and in Options.
-  std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
-  std::function<void()> fontSizes = [&] {
-    if (!test::DialogIsUp("FontSizesForm")) {
-      inner.push_back(std::make_unique<test::TOneShotTimer>(100, fontSizes));
-      return;
-    }
-    test::WaitForModalDialog("FontSizesForm");
-    Input.TypeIntoChild("SizeEdt", "10.5");
-    Input.ClickChild("AddBtn");
-    inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
-      CapturePage("font_sizes");
-      Input.ClickChild("OKBtn");
-      // Then the Options dialog's own OK, once it is the dialog in front again.
-      inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
-        test::WaitForModalDialog(kOptionsForm);
-        Input.ClickChild("OKBtn");
-      }));
-    }));
-  };
+  test::TDialogPoller nested;
   RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 2); },
              [&] {
-               inner.push_back(std::make_unique<test::TOneShotTimer>(100, fontSizes));
+               nested.WhenUp(
+                   "FontSizesForm",
+                   [&] {
+                     Input.TypeIntoChild("SizeEdt", "10.5");
+                     Input.ClickChild("AddBtn");
+                     test::RunEventsFor(400);
+                     CapturePage("font_sizes");
+                   },
+                   nullptr, [&] { Input.ClickChild("OKBtn"); });
                Input.ClickChild("FontSizesBtn");
-             }});
+             },
+             [&] { CloseOptionsWhenInFront(); }});
+  EXPECT_EQ(nested.Seen.size(), 1u);
   ASSERT_NE(std::find(GeneralOptions().FontSizes.begin(), GeneralOptions().FontSizes.end(), 21),
             GeneralOptions().FontSizes.end());
   // The Font dialog's size list offers 10.5 between 10 and 11.
@@ -379,38 +376,27 @@ TEST_F(OptionsDialogOnDisplay, AFavouriteFontChosenFromTheInstalledOnesLeadsTheF
   const std::vector<String> favourites = fonts.FavoriteFonts;
   std::vector<std::string> choices;
   bool typedBoxShown = true, addableTwice = true;
-  std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
-  std::function<void()> favouriteFonts = [&] {
-    if (!test::DialogIsUp("StrLstEditForm")) {
-      inner.push_back(std::make_unique<test::TOneShotTimer>(100, favouriteFonts));
-      return;
-    }
-    test::WaitForModalDialog("StrLstEditForm");
-    choices = test::ModalDialogListItems("PredefCmbBx");
-    typedBoxShown = test::ModalDialogControlVisible("StrEdt");
-    if (choices.size() < 4) {
-      test::RejectModalDialog();
-      return;
-    }
-    Input.ChooseItem("PredefCmbBx", 3);
-    inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
-      Input.ClickChild("AddBtn");
-      inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
-        addableTwice = test::ModalDialogControlEnabled("AddBtn");
-        CapturePage("favourite_fonts");
-        Input.ClickChild("OKBtn");
-        inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
-          test::WaitForModalDialog(kOptionsForm);
-          Input.ClickChild("OKBtn");
-        }));
-      }));
-    }));
-  };
+  test::TDialogPoller nested;
   RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 2); },
              [&] {
-               inner.push_back(std::make_unique<test::TOneShotTimer>(100, favouriteFonts));
+               nested.WhenUp(
+                   "StrLstEditForm",
+                   [&] {
+                     choices = test::ModalDialogListItems("PredefCmbBx");
+                     typedBoxShown = test::ModalDialogControlVisible("StrEdt");
+                     if (choices.size() < 4) return;
+                     Input.ChooseItem("PredefCmbBx", 3);
+                     test::RunEventsFor(400);
+                     Input.ClickChild("AddBtn");
+                     test::RunEventsFor(400);
+                     addableTwice = test::ModalDialogControlEnabled("AddBtn");
+                     CapturePage("favourite_fonts");
+                   },
+                   nullptr, [&] { Input.ClickChild("OKBtn"); });
                Input.ClickChild("FavFontsBtn");
-             }});
+             },
+             [&] { CloseOptionsWhenInFront(); }});
+  EXPECT_EQ(nested.Seen.size(), 1u);
   ASSERT_GE(choices.size(), 4u) << "installed fonts offered";
   EXPECT_TRUE(std::is_sorted(choices.begin(), choices.end()));
   EXPECT_FALSE(typedBoxShown);
