@@ -2,6 +2,7 @@
 
 #include "engine/model/formats/CharFormat.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocTextFace.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/formats/ParFormat.h"
 #include "engine/model/paragraphs/TaggedText.h"
@@ -92,24 +93,13 @@ class TDocTextSink : public IPlainTextSink {
   int32_t Terminated = 0;
 };
 
-// The dialog previews the bytes in the face the text will get: the template's first
-// character's, else the engine's default face.
-String PreviewFontOf(const TDoc* tmpl) {
-  const TFontManager* fonts = GetFontManager();
-  if (!fonts) return {};
-  int32_t handle = kNoFont;
-  if (tmpl && tmpl->MainParagraphCount() > 0)
-    handle = tmpl->Paragraph(tmpl->GetStoryStart(TStory::Main)).CharFormatAt(0)[TCharProp::Font];
-  return fonts->FontOrDefault(handle).Name;
-}
-
 }  // namespace
 
 TPlainTextLoadResult ReadPlainTextIntoDoc(TDoc& doc, TInputBuffer& input, const TPlainTextLoadOptions& options) {
   TPlainTextLoadResult result;
   TDocTextSink sink(doc, options);
   TPlainTextReadOptions read = options.Read;
-  if (read.PreviewFont.empty()) read.PreviewFont = PreviewFontOf(options.TemplateDoc);
+  if (read.PreviewFont.empty()) read.PreviewFont = DocTextFaceName(options.TemplateDoc);
   result.Read = DecodePlainText(input, read, sink);
   result.TerminatedParagraphs = sink.Finish();
   if (result.Read.Ok) {

@@ -1,6 +1,7 @@
 #include "engine/writers/plaintext/TextEncodingPrompt.h"
 
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocTextFace.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "foundation/settings/OptionRecords.h"
 
@@ -43,8 +44,7 @@ bool AskTextEncoding(TDoc& doc, const TDocRange* range, int32_t& encoding, uint8
   conversion.Preview = TextSavePreview(doc, range);
   conversion.Encoding = encoding;
   conversion.LineEnds = lineEnds;
-  // FIXME: the preview font is that of the plain-text template, which joins with the
-  // template tables.
+  conversion.FontName = DocTextFaceName(&doc);
   if (InstalledDialog && !InstalledDialog->Execute(conversion)) return false;
   if (conversion.Encoding < 0 || conversion.Encoding > 11 || conversion.LineEnds > 3) return false;
   encoding = conversion.Encoding;

@@ -3,6 +3,7 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -75,6 +76,12 @@ bool ModalDialogControlVisible(const std::string& name) {
   QWidget* dialog = QApplication::activeModalWidget();
   QWidget* control = dialog ? dialog->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
   return control && control->isVisible();
+}
+
+std::string ModalDialogControlFace(const std::string& name) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  QWidget* control = dialog ? dialog->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+  return control ? QFontInfo(control->font()).family().toStdString() : std::string();
 }
 
 std::string ModalDialogText(const std::string& editName) {

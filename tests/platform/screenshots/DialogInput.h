@@ -23,6 +23,9 @@ std::vector<std::string> ModalDialogListItems(const std::string& listName);
 bool ModalDialogControlEnabled(const std::string& name);
 // Whether the modal dialog's control of this object name is shown (false without it).
 bool ModalDialogControlVisible(const std::string& name);
+// The face the modal dialog's control of this object name draws its text in, as the
+// toolkit resolved it (empty without it).
+std::string ModalDialogControlFace(const std::string& name);
 // The text the modal dialog's edit or label of this object name shows (empty without it).
 std::string ModalDialogText(const std::string& editName);
 

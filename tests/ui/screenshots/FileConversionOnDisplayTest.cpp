@@ -4,7 +4,9 @@
 // the document opens with exactly the text the preview showed. Cancel opens nothing. Without
 // a display the same start asks no one and goes on with the proposal.
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocTextFace.h"
 #include "platform/Files.h"
+#include "platform/Fonts.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/DialogInput.h"
@@ -70,11 +72,13 @@ class FileConversionOnDisplayTest : public testing::Test {
 
 TEST_F(FileConversionOnDisplayTest, TheDocumentOpensWithTheTextThePreviewShowedForTheChosenEncoding) {
   test::TDialogInput input;
-  std::string proposedPreview, chosenPreview;
+  std::string proposedPreview, chosenPreview, previewFace, listFace;
   platform::TSurface shot;
   StartOnFile(platform::ApplicationMode::Windowed, [&](TFileConversionForm& form) {
     ASSERT_TRUE(test::WaitForModalDialog("FileConversionForm"));
     proposedPreview = form.Form().Text("PreviewMemo");
+    previewFace = test::ModalDialogControlFace("PreviewMemo");
+    listFace = test::ModalDialogControlFace("EncodingLstBx");
     input.ChooseItem("EncodingLstBx", kWindows1252);
     test::SettleUntil([&] { return form.Encoding() == kWindows1252; }, 10000);
     chosenPreview = form.Form().Text("PreviewMemo");
@@ -88,6 +92,11 @@ TEST_F(FileConversionOnDisplayTest, TheDocumentOpensWithTheTextThePreviewShowedF
   EXPECT_EQ(proposedPreview, "Привет, мир");
   EXPECT_EQ(chosenPreview, "Ïðèâåò, ìèð");
   EXPECT_EQ(OpenedText(), chosenPreview) << "the document holds what the preview showed";
+  // The preview showed the text in the face the document shows it in, not the interface's.
+  const std::string documentFace =
+      platform::Utf16ToUtf8(platform::ResolveFontFace(DocTextFaceName(GetActiveDoc())).FaceName);
+  EXPECT_EQ(previewFace, documentFace);
+  EXPECT_NE(previewFace, listFace);
 }
 
 TEST_F(FileConversionOnDisplayTest, CancelOpensNothingAndARunWithoutADisplayAsksNoOne) {

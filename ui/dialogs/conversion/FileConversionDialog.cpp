@@ -6,6 +6,7 @@
 #include "foundation/interface/UiTexts.h"
 #include "foundation/units/Scaling.h"
 #include "platform/CodePages.h"
+#include "platform/ControlFace.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/DialogMeasure.h"
@@ -67,7 +68,7 @@ String WithoutByteOrderMark(String text) {
 class TWindowedTextConversionDialog final : public ITextConversionDialog {
  public:
   bool Execute(TTextConversionOptions& options) override {
-    TFileConversionForm form(options.Bytes, options.Encoding);
+    TFileConversionForm form(options.Bytes, options.Encoding, options.FontName);
     if (form.ShowModal() != platform::FormResult::OK) return false;
     options.Encoding = form.Encoding();
     return true;
@@ -78,7 +79,7 @@ class TWindowedTextConversionDialog final : public ITextConversionDialog {
 class TWindowedTextSaveConversionDialog final : public ITextSaveConversionDialog {
  public:
   bool Execute(TTextSaveConversion& conversion) override {
-    TFileConversionForm form(conversion.Preview, conversion.Encoding, conversion.LineEnds);
+    TFileConversionForm form(conversion.Preview, conversion.Encoding, conversion.LineEnds, conversion.FontName);
     if (form.ShowModal() != platform::FormResult::OK) return false;
     conversion.Encoding = form.Encoding();
     conversion.LineEnds = form.LineEnds();
@@ -130,22 +131,23 @@ String FileConversionSavePreview(StringView text, int encoding) {
       platform::DecodeCodePage(codePage, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
-TFileConversionForm::TFileConversionForm(bool saving, int encoding)
+TFileConversionForm::TFileConversionForm(bool saving, int encoding, StringView face)
     : TStdDlgForm(FileConversionSpec(saving)), Saving(saving) {
+  platform::SetControlFace(Form(), "PreviewMemo", face);
   Form().SetValue("EncodingLstBx", IsTextEncoding(encoding) ? encoding : kTextEncodingUtf8);
   Form().SetVisible("LineEndLbl", saving);
   Form().SetVisible("LineEndCmbBx", saving);
 }
 
-TFileConversionForm::TFileConversionForm(std::string_view bytes, int encoding)
-    : TFileConversionForm(false, encoding) {
+TFileConversionForm::TFileConversionForm(std::string_view bytes, int encoding, StringView face)
+    : TFileConversionForm(false, encoding, face) {
   Bytes = bytes;
   Arrange();
   ShowPreview();
 }
 
-TFileConversionForm::TFileConversionForm(String text, int encoding, uint8_t lineEnds)
-    : TFileConversionForm(true, encoding) {
+TFileConversionForm::TFileConversionForm(String text, int encoding, uint8_t lineEnds, StringView face)
+    : TFileConversionForm(true, encoding, face) {
   Text = std::move(text);
   Form().SetValue("LineEndCmbBx", std::min<int>(lineEnds, kLastLineEnds));
   Arrange();

@@ -23,15 +23,15 @@ String FileConversionSavePreview(StringView text, int encoding);
 
 class TFileConversionForm final : public TStdDlgForm {
  public:
-  // Opening: the file's raw bytes.
-  TFileConversionForm(std::string_view bytes, int encoding);
+  // Opening: the file's raw bytes. The preview shows the text in `face`.
+  TFileConversionForm(std::string_view bytes, int encoding, StringView face);
   // Saving: the text, with the line ends proposed.
-  TFileConversionForm(String text, int encoding, uint8_t lineEnds);
+  TFileConversionForm(String text, int encoding, uint8_t lineEnds, StringView face);
   int Encoding() const;
   uint8_t LineEnds() const;
 
  private:
-  TFileConversionForm(bool saving, int encoding);
+  TFileConversionForm(bool saving, int encoding, StringView face);
   void Arrange();
   void ShowPreview();
 
