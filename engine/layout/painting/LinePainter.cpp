@@ -1,4 +1,5 @@
 #include "engine/layout/painting/LinePainter.h"
+#include "engine/layout/painting/TextSmoothing.h"
 #include "platform/HookRegistry.h"
 
 #include "engine/layout/lines/Line.h"
@@ -244,14 +245,13 @@ void TLinePaint::DrawPiece(const TRunFont& font, int32_t first, const String& te
   C.SetTextColor(colour);
   C.SetTextAlign(platform::TTextAlign::Baseline);
   const int32_t n = int32_t(text.size());
+  C.SetTextAntialias(DocumentTextSmoothing(T.Path));
   if (T.Path == TTextPath::Positioned) {
-    C.SetTextAntialias(platform::TTextAntialias::On);
     std::vector<double> starts(static_cast<std::size_t>(n) + 1);
     const double x0 = ExactX(first);
     for (int32_t i = 0; i <= n; ++i) starts[std::size_t(i)] = ExactX(first + i) - x0;
     C.DrawTextAtPositions(x0 + dx, double(font.Baseline + dy), text, starts);
   } else {
-    C.SetTextAntialias(platform::TTextAntialias::Off);
     std::vector<int32_t> advances(static_cast<std::size_t>(n));
     for (int32_t i = 0; i < n; ++i) advances[std::size_t(i)] = PixelX(first + i + 1) - PixelX(first + i);
     C.DrawText(PixelX(first) + dx, font.Baseline + dy, text, advances);
@@ -333,7 +333,7 @@ void TLinePaint::DrawNoteMark(int32_t k) {
   C.SetFont(font.Font->CanvasFont());
   C.SetTextColor(TextColour(f));
   C.SetTextAlign(platform::TTextAlign::Baseline);
-  C.SetTextAntialias(T.Path == TTextPath::Positioned ? platform::TTextAntialias::On : platform::TTextAntialias::Off);
+  C.SetTextAntialias(DocumentTextSmoothing(T.Path));
   C.DrawText(PixelX(k), font.Baseline, text, advances);
 }
 
@@ -343,7 +343,7 @@ void TLinePaint::DrawMarkGlyph(int32_t k, char16_t glyph) {
   C.SetFont(font.Font->CanvasFont());
   C.SetTextColor(MarkColour(f));
   C.SetTextAlign(platform::TTextAlign::Baseline);
-  C.SetTextAntialias(T.Path == TTextPath::Positioned ? platform::TTextAntialias::On : platform::TTextAntialias::Off);
+  C.SetTextAntialias(DocumentTextSmoothing(T.Path));
   const int32_t advance = font.Font->GetCharWidth(glyph);
   const String text(1, glyph);
   C.DrawText(PixelX(k), font.Baseline, text, std::span<const int32_t>(&advance, 1));
@@ -377,8 +377,7 @@ void TLinePaint::DrawTab(int32_t k) {
       C.SetFont(font.Font->CanvasFont());
       C.SetTextColor(TextColour(f));
       C.SetTextAlign(platform::TTextAlign::Baseline);
-      C.SetTextAntialias(T.Path == TTextPath::Positioned ? platform::TTextAntialias::On
-                                                         : platform::TTextAntialias::Off);
+      C.SetTextAntialias(DocumentTextSmoothing(T.Path));
       C.DrawTextEqualAdvances(start, font.Baseline, String(std::size_t(n), c), cw);
       C.RestoreClip();
     }

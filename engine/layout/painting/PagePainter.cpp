@@ -1,4 +1,5 @@
 #include "engine/layout/painting/PagePainter.h"
+#include "engine/layout/painting/TextSmoothing.h"
 
 #include "engine/layout/painting/BorderSegments.h"
 #include "engine/layout/pagination/BoxLayout.h"
@@ -450,7 +451,7 @@ void TPagePaint::PaintLineNumber(TLine& line, int32_t x, int32_t y, bool dimmed)
   C.SetFont(font.CanvasFont());
   C.SetTextColor(dimmed ? kPageLightGrey : TextColour());
   C.SetTextAlign(platform::TTextAlign::Baseline);
-  C.SetTextAntialias(T.Path == TTextPath::Positioned ? platform::TTextAntialias::On : platform::TTextAntialias::Off);
+  C.SetTextAntialias(DocumentTextSmoothing(T.Path));
   C.DrawText(x - TargetPixelsX(distance, T) - width, baseline, text, advances);
 }
 
@@ -694,7 +695,7 @@ void TPagePaint::PaintLabel(const String& text, int32_t x, int32_t y, bool above
   C.SetFont(font.CanvasFont());
   C.SetTextColor(TextColour());
   C.SetTextAlign(platform::TTextAlign::Baseline);
-  C.SetTextAntialias(platform::TTextAntialias::Off);
+  C.SetTextAntialias(DocumentTextSmoothing(TTextPath::Advances));
   C.DrawText(alignRight ? x - width : x, baseline, text, advances);
 }
 

@@ -616,6 +616,44 @@ TEST_F(OptionsDialogOnDisplay, TheCaretSlantsInItalicTextUnlessTheOptionIsOff) {
   SetCaretBlinkInterval(530);
 }
 
+// "Render document text using" on the Accessibility page: "GDI with ClearType antialiasing"
+// confirmed smooths the letters typed on the screen (grey edges appear where the default
+// draws them crisp, black on white); another choice cancelled with Esc leaves them smooth and
+// the stored choice as it was.
+TEST_F(OptionsDialogOnDisplay, TheTextRenderingChosenIsHowTheDocumentsLettersAreDrawn) {
+  SetCaretBlinkInterval(0);
+  const uint8_t stored = GeneralOptions().TxtRender;
+  Input.Type("Smooth letters");
+  ASSERT_TRUE(test::SettleUntil([&] { return Form->Caret().OnScreen(); }));
+  // The pixels of the typed line between black and white.
+  auto greyEdges = [&] {
+    const TRect caret = Form->Caret().Bounds();
+    platform::TSurface shot;
+    EXPECT_TRUE(test::CaptureFromScreen(*Form, shot));
+    int32_t grey = 0;
+    for (int32_t y = caret.Top; y < caret.Bottom; ++y)
+      for (int32_t x = std::max(0, caret.Left - 200); x < caret.Left - 2; ++x) {
+        const int32_t b = Brightness(shot.PixelAt(x, y));
+        grey += b > 90 && b < 675;
+      }
+    return grey;
+  };
+  const int32_t crisp = greyEdges();
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 7); }, [&] { Input.ChooseItem("RenderCmbBx", 2); },
+             [&] { Input.Key(XKey::Return); }});
+  EXPECT_EQ(GeneralOptions().TxtRender, 2);
+  ASSERT_TRUE(test::SettleUntil([&] { return greyEdges() > crisp + 20; }, 5000)) << crisp << " grey pixels before";
+  const int32_t smooth = greyEdges();
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 7); }, [&] { Input.ChooseItem("RenderCmbBx", 1); },
+             [&] { Input.Key(XKey::Escape); }});
+  test::SettleEvents();
+  EXPECT_EQ(GeneralOptions().TxtRender, 2);
+  EXPECT_EQ(greyEdges(), smooth);
+  GeneralOptions().TxtRender = stored;
+  GetFontManager()->SetRenderingMode(EffectiveTextRenderMode(stored, false));
+  SetCaretBlinkInterval(530);
+}
+
 // The default format for new documents chosen in Document Formats & Templates (opened from
 // the General page): confirmed with the Options dialog, Ctrl+N makes a DOCX document; Esc in
 // the Options dialog keeps RTF.

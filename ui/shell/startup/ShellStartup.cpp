@@ -24,6 +24,7 @@
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
+#include "engine/model/fonts/FontRegistry.h"
 #include "engine/operations/text/TextBoundaries.h"
 #include "engine/writers/saving/BackupCopies.h"
 #include "engine/writers/saving/SafeCopies.h"
@@ -319,6 +320,13 @@ void StoreHotKeySettings() {
   }
 }
 
+// Documents are drawn with the text smoothing the options chose in an earlier run.
+void ApplyStoredTextRendering() {
+  TFontManager* fonts = GetFontManager();
+  if (fonts && GetOptionsHolder().Live.General)
+    fonts->SetRenderingMode(EffectiveTextRenderMode(GetOptionsHolder().Live.General->TxtRender, false));
+}
+
 }  // namespace
 
 TShellSession::~TShellSession() = default;
@@ -342,6 +350,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   TStartupTable::TObserver say;
   if (options.Verbose) say = [](const TStartupStep& step) { SayStep("start-up", step); };
   session->Foundation = StartFoundation(std::move(arguments), say);
+  ApplyStoredTextRendering();
 
   LoadHotKeySettings();
   CreateSoundManager();
