@@ -11,6 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QElapsedTimer>
@@ -99,6 +102,19 @@ bool SettleUntil(const std::function<bool()>& condition, int milliseconds) {
   while (!condition() && waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   SettleEvents();
   return condition();
+}
+
+bool ShowsCursorPicture(platform::TWindow& window, const platform::TSurface& picture) {
+  const QCursor cursor = WidgetOf(window).cursor();
+  if (cursor.shape() != Qt::BitmapCursor) return false;
+  const QImage shown = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  if (shown.width() != picture.Width() || shown.height() != picture.Height()) return false;
+  for (int32_t y = 0; y < picture.Height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(shown.constScanLine(y));
+    for (int32_t x = 0; x < picture.Width(); ++x)
+      if (row[x] != picture.Row(y)[x]) return false;
+  }
+  return true;
 }
 
 bool WaitExposed(platform::TWindow& window) {

@@ -25,6 +25,8 @@ bool SettleUntil(const std::function<bool()>& condition, int milliseconds = 3000
 bool WaitExposed(platform::TWindow& window);
 // The window's client area as the display shows it.
 bool CaptureFromScreen(platform::TWindow& window, platform::TSurface& out);
+// Whether the window shows, over itself, a cursor the program drew with exactly this picture.
+bool ShowsCursorPicture(platform::TWindow& window, const platform::TSurface& picture);
 // Pixels that differ between two captures outside a rectangle (a caret, which blinks and is
 // no part of the text); every pixel when the sizes differ.
 int32_t PixelsDiffering(const platform::TSurface& a, const platform::TSurface& b, const TRect& ignored = {});

@@ -48,15 +48,6 @@ class FormatPickerOnDisplayTest : public testing::Test {
     SetCaretBlinkInterval(530);
   }
   static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
-  // A screen point over the character at `offset` of paragraph `par`.
-  TPoint PointOnCharacter(TDocForm& form, int32_t par, int32_t offset) {
-    TDocPos hit;
-    for (int32_t y = 2; y < form.ClientSize().Height; y += 2)
-      for (int32_t x = 2; x < form.ClientSize().Width; x += 2)
-        if (form.HitTest({x, y}, hit) && hit.Par == par && hit.Offset == offset) return form.ClientToScreen({x + 3, y});
-    ADD_FAILURE() << "no point on character " << offset << " of paragraph " << par;
-    return {};
-  }
   int PickButtonIndex(TControlBoard& board) {
     const auto& items = board.PanelCommands().Items();
     for (size_t i = 0; i < items.size(); ++i)
@@ -89,7 +80,7 @@ TEST_F(FormatPickerOnDisplayTest, AClickOnTextAddsItsFormatToThePaletteAndEndsTh
   ASSERT_GE(pick, 0) << "the panel offers the picker";
   const TPoint button = board.PanelCommands().ClientToScreen(test::CentreOfRect(board.PanelCommands().Items()[size_t(pick)].Bounds));
   // "red Times": red, 16-point Times New Roman.
-  const TPoint onRed = PointOnCharacter(form, 1, 1);
+  const TPoint onRed = test::ScreenPointOnCharacter(form, 1, 1);
   const TCharFormat expected = GetCharFormatInParagraph(*GetActiveDoc(), 1, 2);
   ASSERT_EQ(expected[TCharProp::Size], 32);
 

@@ -14,6 +14,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
 #include "engine/model/fonts/FontRegistry.h"
+#include "engine/operations/formatting/InsertionFormat.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/DocTemplates.h"
@@ -35,12 +36,16 @@
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileCommands.h"
+#include "ui/document/window/DocCursors.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/bars/GuiColorPal.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
+#include "ui/shell/bars/CommandBar.h"
+#include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
 
@@ -60,6 +65,7 @@ namespace {
 namespace XKey = test::XKey;
 namespace XModifier = test::XModifier;
 constexpr const char* kOptionsForm = "OptionsEditorForm";
+constexpr int32_t kFormatBrushCommand = 702;
 
 // The sum of the channels of the pixel, 0 (black) to 765 (white).
 int32_t Brightness(platform::TPixel p) { return int32_t(p & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t((p >> 16) & 0xFF); }
@@ -614,6 +620,47 @@ TEST_F(OptionsDialogOnDisplay, TheCaretSlantsInItalicTextUnlessTheOptionIsOff) {
   EXPECT_EQ(leanOnScreen(), 0);
   GeneralOptions().FlagsDOn = flags;
   SetCaretBlinkInterval(530);
+}
+
+// Over italic text the mouse shows the slanted twin of its text cursor: the I-beam's, and with
+// the Format Brush on the brush's; with "Italic cursors and mouse pointers" cleared, the
+// upright one.
+TEST_F(OptionsDialogOnDisplay, TheMousePointerSlantsOverItalicTextUnlessTheOptionIsOff) {
+  const uint32_t flags = GeneralOptions().FlagsDOn;
+  Input.Type("upright ");
+  Input.Key('i', XModifier::Ctrl);
+  Input.Type("Slanted");
+  test::SettleEvents();
+  const int32_t par = Form->Document().Caret.Par;
+  const TPoint upright = test::ScreenPointOnCharacter(*Form, par, 2);
+  const TPoint slanted = test::ScreenPointOnCharacter(*Form, par, 11);
+  auto shows = [&](TPoint at, int32_t number) {
+    Input.MoveTo({at.X + 1, at.Y});
+    Input.MoveTo(at);
+    const platform::TSurface* picture = nullptr;
+    TPoint hot;
+    const bool drawn = DocCursorImage(number, picture, hot);
+    return test::SettleUntil([&] {
+      return drawn ? test::ShowsCursorPicture(*Form, *picture) : Form->ShowsCursor(platform::TCursorShape::IBeam);
+    });
+  };
+  EXPECT_TRUE(shows(upright, DocCursor::IBeam));
+  EXPECT_TRUE(shows(slanted, DocCursor::ItalicCaret));
+  // The Format Brush's button on the toolbar, clicked as a user does.
+  size_t item = 0;
+  TCommandBar* bar = GetMainForm()->Band().FindCommand(kFormatBrushCommand, &item);
+  ASSERT_NE(bar, nullptr);
+  const TPoint button = bar->ClientToScreen(test::CentreOfRect(bar->Items()[item].Bounds));
+  Input.Click(button);
+  ASSERT_TRUE(test::SettleUntil([] { return MouseToolState().Tool == TMouseTool::FormatBrush; }));
+  EXPECT_TRUE(shows(upright, DocCursor::BrushCaret));
+  EXPECT_TRUE(shows(slanted, DocCursor::BrushCaret + 1));
+  Input.Click(button);
+  ASSERT_TRUE(test::SettleUntil([] { return MouseToolState().Tool == TMouseTool::None; }));
+  // The option cleared, as its box on the Accessibility page clears it.
+  GeneralOptions().FlagsDOn &= ~kFlagsDOnItalicCursors;
+  EXPECT_TRUE(shows(slanted, DocCursor::IBeam));
+  GeneralOptions().FlagsDOn = flags;
 }
 
 // "Render document text using" on the Accessibility page: "GDI with ClearType antialiasing"

@@ -68,4 +68,14 @@ inline bool HandleEventsUntil(const std::function<bool()>& done, int millisecond
 
 inline TPoint CentreOfRect(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
+// A screen point over the character at `offset` of paragraph `par` of the window's document.
+inline TPoint ScreenPointOnCharacter(TDocForm& form, int32_t par, int32_t offset) {
+  TDocPos hit;
+  for (int32_t y = 2; y < form.ClientSize().Height; y += 2)
+    for (int32_t x = 2; x < form.ClientSize().Width; x += 2)
+      if (form.HitTest({x, y}, hit) && hit.Par == par && hit.Offset == offset) return form.ClientToScreen({x + 3, y});
+  ADD_FAILURE() << "no point on character " << offset << " of paragraph " << par;
+  return {};
+}
+
 }  // namespace qlx::test

@@ -539,7 +539,7 @@ void TDocMouse::Move(platform::TShiftState shift, TPoint at) {
     TDoc& doc = Form.Document();
     if (doc.GetStoryOfParagraph(hit.Pos.Par) != doc.GetStoryOfParagraph(Form.MouseAnchor.Par)) return;
     ExtendDrag(hit);
-    ApplyDocCursor(Form, DocCursor::IBeam);
+    ApplyDocCursor(Form, CaretFamilyCursor(hit));
     Form.AfterCaretMove();
     return;
   }
@@ -1228,12 +1228,12 @@ void TDocMouse::HoverCursor(platform::TShiftState shift, TPoint at) {
   else if (TableResizeHandle().Contains(at)) cursor = DocCursor::SizeNWSE;
   else if (HotMarker.Kind != 0 || CollapseMarkerAt(hit, at) >= 0) cursor = DocCursor::Arrow;
   else if (hit.OnListNumber) cursor = DocCursor::SelectBullet;
-  else if (hit.SelectionBar) cursor = DocCursor::SelLine;
+  else if (hit.SelectionBar) cursor = SelectionBarCursor();
   else if (hit.Link && !HasSelection(Form.Document())) cursor = DocCursor::SystemHand;
   else if (hit.OnSelection) cursor = hit.PictureHandle ? HandleCursor(hit.PictureHandle) : DocCursor::Arrow;
   else if (hit.OnObjectChar) cursor = DocCursor::SelectPicture;
   else if (NoteReferenceUnder(hit)) cursor = DocCursor::Footnote;
-  else cursor = DocCursor::IBeam;
+  else cursor = CaretFamilyCursor(hit);
   ApplyDocCursor(Form, cursor);
 }
 

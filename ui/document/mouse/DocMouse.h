@@ -275,6 +275,12 @@ class TDocMouse {
   void TrackHand(TPoint at);
   void ReleaseHand();
   bool ToolCursor(int32_t& cursor) const;
+  // Over text: the I-beam, or the caret cursor of the tool painting formats (Format Brush,
+  // highlighter, font colour brush); each has an italic twin shown over italic text when
+  // the option for italic cursors is on.
+  int32_t CaretFamilyCursor(const TMouseHit& hit) const;
+  // Over the selection bar: the line-selection arrow, or the tool's own.
+  int32_t SelectionBarCursor() const;
 
   TDocForm& Form;
   std::unique_ptr<ISelectedShapeOutline> WrapOutline;

@@ -3,7 +3,9 @@
 // format picker, whose click on text adds the character format there to the Format Palette.
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
 #include "engine/operations/formatting/InsertionFormat.h"
+#include "foundation/settings/OptionRecords.h"
 #include "ui/document/window/DocCursors.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
@@ -116,6 +118,33 @@ bool TDocMouse::ToolCursor(int32_t& cursor) const {
       return true;
     default:
       return false;
+  }
+}
+
+int32_t TDocMouse::CaretFamilyCursor(const TMouseHit& hit) const {
+  int32_t caret = DocCursor::IBeam;
+  switch (ActiveMouseTool()) {
+    case TMouseTool::FormatBrush: caret = DocCursor::BrushCaret; break;
+    case TMouseTool::Highlighter: caret = DocCursor::HighlightCaret; break;
+    case TMouseTool::FontColorBrush: caret = DocCursor::FontColorCaret; break;
+    default: break;
+  }
+  if (!(GeneralOptions().FlagsDOn & kFlagsDOnItalicCursors) || !hit.HasPos) return caret;
+  const TDoc& doc = Form.Document();
+  const TDocPos at = hit.CharUnder;
+  if (at.Par < 0 || at.Par >= doc.ParagraphCount()) return caret;
+  const TPar& par = doc.Paragraph(at.Par);
+  if (at.Offset < 0 || at.Offset >= par.Length) return caret;
+  const bool italic = (par.CharFormatAt(at.Offset)[TCharProp::Italic] & 0xFF) != 0;
+  return italic ? caret + 1 : caret;
+}
+
+int32_t TDocMouse::SelectionBarCursor() const {
+  switch (ActiveMouseTool()) {
+    case TMouseTool::FormatBrush: return DocCursor::BrushSelLine;
+    case TMouseTool::Highlighter: return DocCursor::HighlightSelLine;
+    case TMouseTool::FontColorBrush: return DocCursor::FontColorSelLine;
+    default: return DocCursor::SelLine;
   }
 }
 
