@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <vector>
@@ -21,6 +22,44 @@ namespace CompareStep {
 inline constexpr int Off = 0, WaitingForFirst = 1, WaitingForSecond = 2, Result = 3;
 }
 
+// The fragments a report's links stand for, by the number the link carries. Most are the
+// analysis's own fragments, referred to where they stand rather than copied (a report on a long
+// document links fragments of many thousand ranges); the analyses they stand in are held here
+// until the list is cleared for the next report.
+class TRevealLinkFragments {
+ public:
+  class TIterator {
+   public:
+    using Base = std::vector<const TCompoundFragment*>::const_iterator;
+    explicit TIterator(Base at) : At(at) {}
+    const TCompoundFragment& operator*() const { return **At; }
+    TIterator& operator++() {
+      ++At;
+      return *this;
+    }
+    bool operator==(const TIterator&) const = default;
+
+   private:
+    Base At;
+  };
+
+  // A fragment of an analysis that Hold keeps alive, or one the list copies.
+  int32_t Refer(const TCompoundFragment& held);
+  int32_t Copy(const TCompoundFragment& fragment);
+  void Hold(std::shared_ptr<const void> owner) { Owners.push_back(std::move(owner)); }
+  void clear();
+
+  std::size_t size() const { return Fragments.size(); }
+  const TCompoundFragment& operator[](std::size_t n) const { return *Fragments[n]; }
+  TIterator begin() const { return TIterator(Fragments.begin()); }
+  TIterator end() const { return TIterator(Fragments.end()); }
+
+ private:
+  std::vector<const TCompoundFragment*> Fragments;
+  std::deque<TCompoundFragment> Copies;  // a deque: the fragments stay where they are as it grows
+  std::vector<std::shared_ptr<const void>> Owners;
+};
+
 struct TRevealState {
   int Compare = CompareStep::Off;
   std::array<TCompoundFragment, 2> Compared;
@@ -28,7 +67,7 @@ struct TRevealState {
   int32_t TopLine = 0;
   // The report's links point into this list (the object part of a link is an index here),
   // so a click finds its fragment until the next report.
-  std::vector<TCompoundFragment> LinkFragments;
+  TRevealLinkFragments LinkFragments;
   // The names of the fragment lists the report offers to open or close, for their links.
   std::vector<String> ListNames;
   // The formatting analysis of the text last analysed, kept per stretch of paragraphs so that

@@ -14,10 +14,10 @@
 #include "foundation/forms/MessageDialogs.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace qlx {
 
@@ -27,10 +27,45 @@ constexpr uint8_t kIndexingFormatting = 88;  // mode flag held while the index i
 
 bool SameStory(const TDoc& doc, int32_t a, int32_t b) { return doc.GetStoryOfParagraph(a) == doc.GetStoryOfParagraph(b); }
 
+}  // namespace
+
+// Entries are found by their key rather than by walking the list: a long text has thousands
+// of runs, each entering every property it sets.
+struct TRevealEntryKey {
+  int32_t Property, Value, Second, Style;
+  bool operator==(const TRevealEntryKey&) const = default;
+};
+struct TRevealEntryKeyHash {
+  std::size_t operator()(const TRevealEntryKey& k) const {
+    const uint64_t a = (static_cast<uint64_t>(static_cast<uint32_t>(k.Property)) << 32) | static_cast<uint32_t>(k.Value);
+    const uint64_t b = (static_cast<uint64_t>(static_cast<uint32_t>(k.Second)) << 32) | static_cast<uint32_t>(k.Style);
+    return std::hash<uint64_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+  }
+};
+using TRevealEntryMap = std::unordered_map<TRevealEntryKey, std::size_t, TRevealEntryKeyHash>;
+
+namespace {
+
+// Whether run, the first range of a stretch or a paragraph, joins last, the range before it of
+// the same entry: it goes on where last ends, in the same story, also across a row end.
+bool RevealRangeContinues(const TDoc& doc, const TDocRange& last, const TDocRange& run) {
+  if (!SameStory(doc, last.End.Par, run.Start.Par)) return false;
+  if (last.End.Par == run.Start.Par) return last.End.Offset >= run.Start.Offset;
+  if (run.Start.Offset != 0) return false;
+  const int32_t before = run.Start.Par - 1;
+  if (last.End.Par == before && last.End.Offset >= doc.Paragraph(before).Length) return true;
+  // Across a row end: the last range reached the paragraph before it.
+  return before >= 1 && IsRowEndParagraph(doc, before) && last.End.Par >= before - 1 &&
+         last.End.Offset >= doc.Paragraph(last.End.Par).Length;
+}
+
 class TRevealBuilder {
  public:
   TRevealBuilder(TDoc& doc, TRevealedFormatting& out, bool relative, bool runFormat, bool hasSelection)
       : Doc(doc), Out(out), Relative(relative), RunFormat(runFormat), HasSelection(hasSelection) {}
+
+  // The entries' positions in the lists by key, for keeping with the lists.
+  std::array<TRevealEntryMap, 3> TakeEntryPositions() { return std::move(Entries); }
 
   void IndexPart(int32_t par, int32_t from, int32_t to) {
     if (IsRowEndParagraph(Doc, par)) {
@@ -52,7 +87,7 @@ class TRevealBuilder {
     for (std::size_t index = 0; index < stretch.size(); ++index)
       for (const TRevealedEntry& e : stretch[index]) {
         std::vector<TRevealedEntry>& list = Out.Index[index];
-        auto [at, added] = Entries[index].try_emplace(TEntryKey{e.Property, e.Value, e.Second, e.Style}, list.size());
+        auto [at, added] = Entries[index].try_emplace(TRevealEntryKey{e.Property, e.Value, e.Second, e.Style}, list.size());
         if (added) {
           list.push_back(TRevealedEntry{e.Property, e.Value, e.Second, e.Style, {}});
           list.back().Ranges.SetCount(0);
@@ -83,24 +118,10 @@ class TRevealBuilder {
   }
 
  private:
-  // Entries are found by their key rather than by walking the list: a long text has
-  // thousands of runs, each entering every property it sets.
-  struct TEntryKey {
-    int32_t Property, Value, Second, Style;
-    bool operator==(const TEntryKey&) const = default;
-  };
-  struct TEntryKeyHash {
-    std::size_t operator()(const TEntryKey& k) const {
-      const uint64_t a = (static_cast<uint64_t>(static_cast<uint32_t>(k.Property)) << 32) | static_cast<uint32_t>(k.Value);
-      const uint64_t b = (static_cast<uint64_t>(static_cast<uint32_t>(k.Second)) << 32) | static_cast<uint32_t>(k.Style);
-      return std::hash<uint64_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
-    }
-  };
-
   void Enter(int index, int32_t property, int32_t value, int32_t second, int32_t style, int32_t par, int32_t from,
              int32_t to) {
     std::vector<TRevealedEntry>& list = Out.Index[static_cast<std::size_t>(index)];
-    const TEntryKey key{property, value, second, Relative ? style : -1};
+    const TRevealEntryKey key{property, value, second, Relative ? style : -1};
     auto [at, added] = Entries[static_cast<std::size_t>(index)].try_emplace(key, list.size());
     if (added) {
       list.push_back(TRevealedEntry{property, value, second, key.Style, {}});
@@ -132,16 +153,7 @@ class TRevealBuilder {
     return &at->second;
   }
 
-  bool Continues(const TDocRange& last, const TDocRange& run) const {
-    if (!SameStory(Doc, last.End.Par, run.Start.Par)) return false;
-    if (last.End.Par == run.Start.Par) return last.End.Offset >= run.Start.Offset;
-    if (run.Start.Offset != 0) return false;
-    const int32_t before = run.Start.Par - 1;
-    if (last.End.Par == before && last.End.Offset >= Doc.Paragraph(before).Length) return true;
-    // Across a row end: the last range reached the paragraph before it.
-    return before >= 1 && IsRowEndParagraph(Doc, before) && last.End.Par >= before - 1 &&
-           last.End.Offset >= Doc.Paragraph(last.End.Par).Length;
-  }
+  bool Continues(const TDocRange& last, const TDocRange& run) const { return RevealRangeContinues(Doc, last, run); }
 
   void ExtendOverRowEnd(int32_t par) {
     if (par == 0) return;
@@ -210,7 +222,7 @@ class TRevealBuilder {
 
   TDoc& Doc;
   TRevealedFormatting& Out;
-  std::array<std::unordered_map<TEntryKey, std::size_t, TEntryKeyHash>, 3> Entries;
+  std::array<TRevealEntryMap, 3> Entries;
   std::unordered_map<int32_t, TParFormat> StylePars;
   std::unordered_map<int32_t, TCharFormat> StyleChars;
   bool Relative;
@@ -227,6 +239,8 @@ class TRevealBuilder {
 // inside a table row. It is trusted while it holds the same paragraphs, none of which was
 // noted as changed, with the same formats and lengths and, for its rows, the same merged cells.
 constexpr int32_t kRevealStretchLimit = 1024;
+// Stretches analysed again that are joined into the kept join one by one.
+constexpr std::size_t kRevealRejoinLimit = 8;
 
 struct TRevealStretchPar {
   const TPar* Par;
@@ -239,7 +253,19 @@ struct TRevealStretch {
   std::vector<int32_t> RowEnds;   // its row-end paragraphs, counted from its first
   std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
   std::array<std::vector<TRevealedEntry>, 3> Index;
-  uint64_t Pass = 0;
+  uint64_t Pass = 0;  // the last analysis that used it
+  uint64_t Made = 0;  // which analysing of a stretch made it, counted over the cache's life
+};
+
+// The joined analysis of a fragment of whole paragraphs, kept with the stretches it was joined
+// from, so that after an edit inside one stretch only that stretch's part is joined again.
+struct TRevealKeptJoin {
+  std::vector<TDocRange> Fragment;                // the fragment's ranges
+  std::vector<std::pair<int32_t, int32_t>> Plan;  // its stretches: first paragraph, count
+  std::vector<uint64_t> Made;                     // the Made of each stretch as it was joined
+  uint64_t Pass = 0;                              // the analysis that last used it
+  std::shared_ptr<TRevealedFormatting> Result;
+  std::array<TRevealEntryMap, 3> Positions;       // the entries' places in Result by key
 };
 
 struct TStyleFormats {
@@ -278,7 +304,24 @@ bool StretchHolds(const TRevealStretch& stretch, const TDoc& doc, int32_t first,
     if (kept.Par != &par || kept.Length != par.Length || kept.Format.Bytes != par.Format.Bytes) return false;
   }
   // The same texts end the same rows; their cells may have been merged or split meanwhile.
-  return stretch.RowEnds.empty() || stretch.MergedCells == MergedCellsOfRows(doc, first, stretch.RowEnds);
+  // Compared where they stand: every stretch is checked on every analysis.
+  std::size_t cell = 0;
+  for (int32_t rowEnd : stretch.RowEnds)
+    if (const TTableRow* row = RowOfRowEndParagraph(doc, first + rowEnd))
+      for (int32_t c = 0; c < row->Format.Count(); ++c, ++cell)
+        if (cell >= stretch.MergedCells.size() || stretch.MergedCells[cell] != row->Format.Cell(c).IsContinuation()) return false;
+  return cell == stretch.MergedCells.size();
+}
+
+// Whether the styles are still those kept, compared where they stand.
+bool SameStyleFormats(const TDoc& doc, const std::vector<TStyleFormats>& kept) {
+  if (static_cast<int32_t>(kept.size()) != doc.Styles.Count()) return false;
+  for (int32_t i = 0; i < doc.Styles.Count(); ++i) {
+    const TStyleFormats& k = kept[static_cast<std::size_t>(i)];
+    const TStyle& style = doc.Styles[i];
+    if (k.BasedOn != style.BasedOn || k.Chars.Props != style.CharFormat.Props || k.Pars.Bytes != style.ParFormat.Bytes) return false;
+  }
+  return true;
 }
 
 std::vector<TStyleFormats> StyleFormatsOf(const TDoc& doc) {
@@ -306,15 +349,16 @@ class TRevealedFormattingCache {
         for (auto it = map.begin(); it != map.end();)
           it = HoldsChanged(it->second) ? map.erase(it) : std::next(it);
     }
-    std::vector<TStyleFormats> styles = StyleFormatsOf(doc);
-    if (styles != Styles) {
+    if (!SameStyleFormats(doc, Styles)) {
       Stretches[1].clear();
-      Styles = std::move(styles);
+      Styles = StyleFormatsOf(doc);
     }
   }
 
   std::array<std::unordered_map<const TPar*, TRevealStretch>, 2> Stretches;  // absolute, relative to styles
+  std::array<TRevealKeptJoin, 2> Joins;
   uint64_t Pass = 0;
+  uint64_t Made = 0;
   // How many entries the last analysis of each kind found: the next one makes room for them at
   // once, since growing the lists copies every fragment in them.
   std::array<std::array<std::size_t, 3>, 2> EntryCounts{};
@@ -356,26 +400,190 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
   stretch.MergedCells = MergedCellsOfRows(doc, first, stretch.RowEnds);
 }
 
+// The paragraph after the stretch that starts at p, within paragraphs [p, end).
+int32_t RevealStretchEnd(const TDoc& doc, int32_t p, int32_t end) {
+  int32_t next = p + 1;
+  while (next < end && !StartsRevealStretch(doc, next) && (next - p < kRevealStretchLimit || InsideTableRow(doc, next - 1)))
+    ++next;
+  return next;
+}
+
+// The kept stretch of paragraphs [first, first + count), analysed again when it no longer holds.
+TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool relative, int32_t first, int32_t count) {
+  TRevealStretch& stretch = cache.Stretches[relative ? 1 : 0][&doc.Paragraph(first)];
+  if (!StretchHolds(stretch, doc, first, count)) {
+    AnalyzeStretch(doc, first, count, relative, stretch);
+    stretch.Made = ++cache.Made;
+  }
+  stretch.Pass = cache.Pass;
+  return stretch;
+}
+
+// Drops the stretches of a kind that neither this analysis nor the kept join's last one used.
+void DropUnusedStretches(TRevealedFormattingCache& cache, bool relative) {
+  auto& stretches = cache.Stretches[relative ? 1 : 0];
+  const uint64_t joined = cache.Joins[relative ? 1 : 0].Pass;
+  for (auto it = stretches.begin(); it != stretches.end();)
+    it = it->second.Pass != cache.Pass && it->second.Pass != joined ? stretches.erase(it) : std::next(it);
+}
+
 // Paragraphs [first, end), whole, through the kept stretches.
 void IndexWholeParagraphs(TDoc& doc, TRevealBuilder& builder, TRevealedFormattingCache& cache, bool relative,
                           int32_t first, int32_t end) {
-  auto& stretches = cache.Stretches[relative ? 1 : 0];
   for (int32_t p = first; p < end;) {
-    int32_t next = p + 1;
-    while (next < end && !StartsRevealStretch(doc, next) &&
-           (next - p < kRevealStretchLimit || InsideTableRow(doc, next - 1)))
-      ++next;
+    const int32_t next = RevealStretchEnd(doc, p, end);
     // A stretch that ends inside a row is not kept: its rows' merged cells are not all in it.
     if (InsideTableRow(doc, next - 1)) {
       for (int32_t q = p; q < next; ++q) builder.IndexPart(q, 0, doc.Paragraph(q).Length);
     } else {
-      TRevealStretch& stretch = stretches[&doc.Paragraph(p)];
-      if (!StretchHolds(stretch, doc, p, next - p)) AnalyzeStretch(doc, p, next - p, relative, stretch);
-      stretch.Pass = cache.Pass;
-      builder.AppendStretch(stretch.Index, p);
+      builder.AppendStretch(CurrentStretch(doc, cache, relative, p, next - p).Index, p);
     }
     p = next;
   }
+}
+
+// The stretches of a fragment whose ranges are whole paragraphs, in order and apart, none
+// ending inside a table row; false for any other fragment.
+bool WholeParagraphStretches(const TDoc& doc, const TCompoundFragment& fragment,
+                             std::vector<std::pair<int32_t, int32_t>>& plan) {
+  plan.clear();
+  int32_t after = 0;  // the paragraph after the last range
+  for (int32_t i = 0; i < fragment.GetCount(); ++i) {
+    const TDocRange& r = fragment.GetRange(i);
+    if (r.Start.Par < after || r.End.Par < r.Start.Par || r.End.Par >= doc.ParagraphCount() || r.Start.Offset != 0 ||
+        doc.Paragraph(r.Start.Par).Length == 0 || r.End.Offset != doc.Paragraph(r.End.Par).Length)
+      return false;
+    for (int32_t p = r.Start.Par; p <= r.End.Par;) {
+      const int32_t next = RevealStretchEnd(doc, p, r.End.Par + 1);
+      if (InsideTableRow(doc, next - 1)) return false;
+      plan.emplace_back(p, next - p);
+      p = next;
+    }
+    after = r.End.Par + 1;
+  }
+  return !plan.empty();
+}
+
+std::vector<TDocRange> RangesOfFragment(const TCompoundFragment& f) {
+  std::vector<TDocRange> ranges;
+  for (int32_t i = 0; i < f.GetCount(); ++i) ranges.push_back(f.GetRange(i));
+  return ranges;
+}
+
+bool SameRanges(const std::vector<TDocRange>& kept, const TCompoundFragment& f) {
+  if (static_cast<int32_t>(kept.size()) != f.GetCount()) return false;
+  for (int32_t i = 0; i < f.GetCount(); ++i)
+    if (ComparePos(kept[static_cast<std::size_t>(i)].Start, f.GetRange(i).Start) != 0 ||
+        ComparePos(kept[static_cast<std::size_t>(i)].End, f.GetRange(i).End) != 0)
+      return false;
+  return true;
+}
+
+// Joins every stretch of the plan afresh.
+void JoinStretchesAfresh(TDoc& doc, TRevealedFormattingCache& cache, bool relative, TRevealKeptJoin& join) {
+  auto result = std::make_shared<TRevealedFormatting>();
+  TRevealBuilder builder(doc, *result, relative, false, true);
+  std::array<std::size_t, 3>& entryCounts = cache.EntryCounts[relative ? 1 : 0];
+  for (std::size_t index = 0; index < result->Index.size(); ++index) result->Index[index].reserve(entryCounts[index] + 16);
+  join.Made.clear();
+  for (const auto& [first, count] : join.Plan) {
+    const TRevealStretch& stretch = CurrentStretch(doc, cache, relative, first, count);
+    builder.AppendStretch(stretch.Index, first);
+    join.Made.push_back(stretch.Made);
+  }
+  for (std::size_t index = 0; index < result->Index.size(); ++index) entryCounts[index] = result->Index[index].size();
+  join.Positions = builder.TakeEntryPositions();
+  join.Result = std::move(result);
+}
+
+// One entry's ranges with what a stretch of paragraphs [first, first + count) now holds of it
+// (added, counted from first; null for nothing) in place of what it held, joined at its ends as
+// joining every stretch afresh joins them. False when that cannot be told without joining
+// afresh: the entry's first range lies in the stretch (the entries are listed by where they
+// begin), or a special character's range runs over the stretch's ends.
+bool RejoinEntryRanges(const TDoc& doc, TCompoundFragment& ranges, const TCompoundFragment* added, int32_t first,
+                       int32_t count, bool specials) {
+  const int32_t n = ranges.GetCount();
+  const TDocPos a{first, 0}, b{first + count, 0};
+  auto rangeAt = [&ranges](int32_t i) -> const TDocRange& { return ranges.GetRange(i); };
+  // [lo, hi): the ranges that reach into the stretch (the ranges are in order and apart).
+  const TDocRange* all = n > 0 ? &ranges.GetRange(0) : nullptr;
+  const TDocRange* reaching = std::partition_point(all, all + n, [&a](const TDocRange& r) { return ComparePos(r.End, a) < 0; });
+  const TDocRange* beyond = std::partition_point(reaching, all + n, [&b](const TDocRange& r) { return ComparePos(r.Start, b) < 0; });
+  const auto lo = static_cast<int32_t>(reaching - all), hi = static_cast<int32_t>(beyond - all);
+  const bool inside = lo < hi;
+  const bool hasAdded = added != nullptr && added->GetCount() > 0;
+  if (!inside && !hasAdded) return true;
+  const bool crossesStart = inside && ComparePos(rangeAt(lo).Start, a) < 0;
+  const bool crossesEnd = inside && ComparePos(rangeAt(hi - 1).End, b) >= 0;
+  if (lo == 0 && !crossesStart) return false;
+  if (specials && (crossesStart || crossesEnd)) return false;
+  std::vector<TDocRange> window;
+  auto join = [&](const TDocRange& run) {
+    if (!window.empty() && RevealRangeContinues(doc, window.back(), run)) {
+      if (ComparePos(run.End, window.back().End) > 0) window.back().End = run.End;
+    } else {
+      window.push_back(run);
+    }
+  };
+  int32_t from = lo, to = hi;  // the ranges replaced
+  if (crossesStart) {
+    // What the stretches before it joined ends with the paragraph before it.
+    TDocRange head = rangeAt(lo);
+    head.End = TDocPos{first - 1, doc.Paragraph(first - 1).Length};
+    window.push_back(head);
+  } else {
+    from = lo - 1;
+    window.push_back(rangeAt(from));
+  }
+  if (hasAdded) {
+    TDocRange run = added->GetRange(0);
+    run.Start.Par += first;
+    run.End.Par += first;
+    join(run);
+    for (int32_t i = 1; i < added->GetCount(); ++i) {
+      run = added->GetRange(i);
+      run.Start.Par += first;
+      run.End.Par += first;
+      window.push_back(run);
+    }
+  }
+  if (crossesEnd) {
+    join(TDocRange{b, rangeAt(hi - 1).End});
+  } else if (hi < n) {
+    join(rangeAt(hi));
+    to = hi + 1;
+  }
+  const std::size_t unit = sizeof(TDocRange);
+  if (static_cast<int32_t>(window.size()) == to - from) {
+    for (std::size_t i = 0; i < window.size(); ++i) ranges.GetRange(from + static_cast<int32_t>(i)) = window[i];
+  } else {
+    ranges.Delete(static_cast<std::size_t>(from) * unit, static_cast<std::size_t>(to - from) * unit);
+    ranges.Insert(static_cast<std::size_t>(from) * unit, window.data(), window.size() * unit);
+  }
+  return true;
+}
+
+// Puts what a stretch analysed again holds into the kept join in place of what it held.
+bool RejoinStretch(const TDoc& doc, TRevealKeptJoin& join, const TRevealStretch& stretch, int32_t first, int32_t count) {
+  // A row end at either end joins over it in ways the ranges alone do not tell.
+  if (IsRowEndParagraph(doc, first) || IsRowEndParagraph(doc, first + count)) return false;
+  for (std::size_t index = 0; index < stretch.Index.size(); ++index) {
+    std::unordered_map<std::size_t, const TCompoundFragment*> added;
+    for (const TRevealedEntry& e : stretch.Index[index]) {
+      const auto at = join.Positions[index].find(TRevealEntryKey{e.Property, e.Value, e.Second, e.Style});
+      if (at == join.Positions[index].end()) return false;  // a kind first met here
+      added.emplace(at->second, &e.Ranges);
+    }
+    std::vector<TRevealedEntry>& entries = join.Result->Index[index];
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const auto at = added.find(e);
+      if (!RejoinEntryRanges(doc, entries[e].Ranges, at == added.end() ? nullptr : at->second, first, count,
+                             index == RevealIndex::Specials))
+        return false;
+    }
+  }
+  return true;
 }
 
 // The ranges of a that also lie in b (both in document order, normalised).
@@ -406,6 +614,61 @@ void CleanSimilarResult(TDoc& doc, TCompoundFragment& f) {
     if (ComparePos(r.Start, r.End) < 0) out.AppendRange(r);
   }
   f = out;
+}
+
+void ClearRevealedObjects(TRevealedFormatting& out) {
+  out.Tables.clear();
+  out.RangeObjects.clear();
+  out.Shapes.clear();
+  out.BrokenReferences.clear();
+}
+
+// The tables, objects and shapes of the fragment, and references to missing bookmarks.
+void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevealedFormatting& out) {
+  ClearRevealedObjects(out);
+  std::set<int32_t> tableStarts;
+  // Handles are the object table's slots, from 0: a flag per slot rather than a hashed set, as
+  // the whole text holds thousands of notes and fields.
+  std::vector<bool> objectsSeen;
+  for (int32_t i = 0; i < fragment.GetCount(); ++i) {
+    const TDocRange& r = fragment.GetRange(i);
+    int32_t tableEnd = -1;  // the last paragraph of the table met last
+    for (int32_t p = r.Start.Par; p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
+      if (p > tableEnd && IsTableParagraph(doc, p)) {
+        const TDocRange t = TableRangeOfParagraph(doc, p);
+        tableEnd = t.End.Par;
+        if (tableStarts.insert(t.Start.Par).second) out.Tables.push_back(t);
+      }
+      for (TObjHandle s : doc.Paragraph(p).AnchoredShapes)
+        if (std::find(out.Shapes.begin(), out.Shapes.end(), s) == out.Shapes.end()) out.Shapes.push_back(s);
+    }
+    std::vector<TField*> objects;
+    CollectFieldsInRange(doc, nullptr, r, objects, 255, -1);
+    for (TField* f : objects) {
+      const TObjHandle h = doc.HandleOf(f);
+      if (h < 0) continue;
+      const auto slot = static_cast<std::size_t>(h);
+      if (slot >= objectsSeen.size()) objectsSeen.resize(slot + 1);
+      if (objectsSeen[slot]) continue;
+      objectsSeen[slot] = true;
+      out.RangeObjects.push_back(h);
+      if (f->Kind != TRangeKind::Field) continue;
+      String bookmark;
+      if (f->Type == 37 || f->Type == 72) {
+        // The bookmark name is the first word after the keyword.
+        const std::size_t space = f->Code.find(u' ');
+        if (space != String::npos) {
+          String rest = f->Code.substr(space + 1);
+          while (!rest.empty() && rest.front() == u' ') rest.erase(rest.begin());
+          bookmark = rest.substr(0, rest.find(u' '));
+        }
+      } else if (f->Type == 88) {
+        const THyperlink link = ParseHyperlinkFieldCode(f->Code);
+        if (link.Target.empty()) bookmark = link.Bookmark;
+      }
+      if (!bookmark.empty() && FindBookmarkByName(doc, bookmark) == nullptr) out.BrokenReferences.push_back(h);
+    }
+  }
 }
 
 }  // namespace
@@ -448,50 +711,56 @@ TRevealedFormatting CollectRevealedFormatting(TDoc& doc, const TCompoundFragment
     }
   }
   for (std::size_t index = 0; index < out.Index.size(); ++index) entryCounts[index] = out.Index[index].size();
-  // What this analysis did not use is dropped: it keeps the stretches of the scope last shown.
-  auto& stretches = cache.Stretches[relativeToStyle ? 1 : 0];
-  for (auto it = stretches.begin(); it != stretches.end();)
-    it = it->second.Pass != cache.Pass ? stretches.erase(it) : std::next(it);
+  // What this analysis did not use is dropped: it keeps the stretches of the scope last shown
+  // and those of the kept join.
+  DropUnusedStretches(cache, relativeToStyle);
   doc.PopModeFlag();
-  // The tables, objects and shapes of the fragment, and references to missing bookmarks.
-  std::set<int32_t> tableStarts;
-  std::unordered_set<TObjHandle> objectsSeen;
-  for (int32_t i = 0; i < fragment.GetCount(); ++i) {
-    const TDocRange& r = fragment.GetRange(i);
-    int32_t tableEnd = -1;  // the last paragraph of the table met last
-    for (int32_t p = r.Start.Par; p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
-      if (p > tableEnd && IsTableParagraph(doc, p)) {
-        const TDocRange t = TableRangeOfParagraph(doc, p);
-        tableEnd = t.End.Par;
-        if (tableStarts.insert(t.Start.Par).second) out.Tables.push_back(t);
-      }
-      for (TObjHandle s : doc.Paragraph(p).AnchoredShapes)
-        if (std::find(out.Shapes.begin(), out.Shapes.end(), s) == out.Shapes.end()) out.Shapes.push_back(s);
-    }
-    std::vector<TField*> objects;
-    CollectFieldsInRange(doc, nullptr, r, objects, 255, -1);
-    for (TField* f : objects) {
-      const TObjHandle h = doc.HandleOf(f);
-      if (!objectsSeen.insert(h).second) continue;
-      out.RangeObjects.push_back(h);
-      if (f->Kind != TRangeKind::Field) continue;
-      String bookmark;
-      if (f->Type == 37 || f->Type == 72) {
-        // The bookmark name is the first word after the keyword.
-        const std::size_t space = f->Code.find(u' ');
-        if (space != String::npos) {
-          String rest = f->Code.substr(space + 1);
-          while (!rest.empty() && rest.front() == u' ') rest.erase(rest.begin());
-          bookmark = rest.substr(0, rest.find(u' '));
-        }
-      } else if (f->Type == 88) {
-        const THyperlink link = ParseHyperlinkFieldCode(f->Code);
-        if (link.Target.empty()) bookmark = link.Bookmark;
-      }
-      if (!bookmark.empty() && FindBookmarkByName(doc, bookmark) == nullptr) out.BrokenReferences.push_back(h);
+  CollectRevealedObjects(doc, fragment, out);
+  return out;
+}
+
+std::shared_ptr<const TRevealedFormatting> KeptRevealedFormatting(TDoc& doc, const TCompoundFragment& fragment,
+                                                                  bool relativeToStyle, bool withObjects) {
+  std::vector<std::pair<int32_t, int32_t>> plan;
+  if (!WholeParagraphStretches(doc, fragment, plan)) {
+    auto out = std::make_shared<TRevealedFormatting>(CollectRevealedFormatting(doc, fragment, relativeToStyle));
+    if (!withObjects) ClearRevealedObjects(*out);
+    return out;
+  }
+  doc.PushModeFlagOn(kIndexingFormatting);
+  TRevealState& state = RevealStateOf(doc);
+  if (!state.Analysis) state.Analysis = std::make_shared<TRevealedFormattingCache>();
+  TRevealedFormattingCache& cache = *state.Analysis;
+  cache.Refresh(doc);
+  ++cache.Pass;
+  TRevealKeptJoin& join = cache.Joins[relativeToStyle ? 1 : 0];
+  // The kept join is changed in place only while no one else holds it (a shown report's links).
+  bool rejoined = join.Result && join.Result.use_count() == 1 && join.Plan == plan && SameRanges(join.Fragment, fragment);
+  if (rejoined) {
+    // The stretches made again since the join, by this analysis or any other in between.
+    std::vector<std::size_t> analysed;
+    for (std::size_t i = 0; i < plan.size(); ++i)
+      if (CurrentStretch(doc, cache, relativeToStyle, plan[i].first, plan[i].second).Made != join.Made[i]) analysed.push_back(i);
+    // Past a few stretches (a style changed, a replace-all) joining afresh costs no more.
+    rejoined = analysed.size() <= kRevealRejoinLimit;
+    for (std::size_t k = 0; rejoined && k < analysed.size(); ++k) {
+      const auto [first, count] = plan[analysed[k]];
+      const TRevealStretch& stretch = cache.Stretches[relativeToStyle ? 1 : 0][&doc.Paragraph(first)];
+      rejoined = RejoinStretch(doc, join, stretch, first, count);
+      join.Made[analysed[k]] = stretch.Made;
     }
   }
-  return out;
+  if (!rejoined) {
+    join.Plan = std::move(plan);
+    join.Fragment = RangesOfFragment(fragment);
+    JoinStretchesAfresh(doc, cache, relativeToStyle, join);
+  }
+  join.Pass = cache.Pass;
+  DropUnusedStretches(cache, relativeToStyle);
+  doc.PopModeFlag();
+  if (withObjects) CollectRevealedObjects(doc, fragment, *join.Result);
+  else ClearRevealedObjects(*join.Result);
+  return join.Result;
 }
 
 int32_t FindSimilarFormatting(TDoc& doc, bool font, bool paragraph) {

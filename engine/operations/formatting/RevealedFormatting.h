@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qlx {
@@ -45,6 +46,15 @@ struct TRevealedFormatting {
 // runFormat: the runs' own formats even where only the caret stands (Find Similar).
 TRevealedFormatting CollectRevealedFormatting(TDoc& doc, const TCompoundFragment& fragment, bool relativeToStyle,
                                               bool runFormat = false);
+
+// The same analysis, kept with the document's reveal state for the next call of its kind:
+// for a fragment of whole paragraphs (the whole text) an edit inside a few stretches of
+// paragraphs since then costs only the joining in of those stretches, not the whole text's
+// ranges again. withObjects: also the tables, objects, shapes and broken references. Valid
+// until the next call of its kind for the document changes it in place, which it does only
+// while the caller no longer holds it.
+std::shared_ptr<const TRevealedFormatting> KeptRevealedFormatting(TDoc& doc, const TCompoundFragment& fragment,
+                                                                  bool relativeToStyle, bool withObjects);
 
 // Selects every fragment formatted like the selection (font, paragraph or both); answers the
 // number of ranges selected, 0 after the message that there are none.

@@ -7,6 +7,7 @@
 #include "engine/model/paragraphs/TaggedText.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace qlx {
@@ -155,11 +156,15 @@ TDocRange TableRangeOfParagraph(TDoc& doc, int32_t par) { return TableRowsOfPara
 
 TDocRange TableRowsOfParagraph(TDoc& doc, int32_t par, std::vector<TTableRow*>* rows) {
   TTableCaches& caches = TableCachesOf(doc);
-  for (auto it = caches.Tables.rbegin(); it != caches.Tables.rend(); ++it)
-    if (par >= it->Range.Start.Par && par <= it->Range.End.Par) {
-      if (rows) *rows = it->Rows;
-      return it->Range;
-    }
+  // The located tables are kept in paragraph order (tables never overlap): the one that may
+  // hold the paragraph is the last that starts at or before it. A report over a long document
+  // asks for every table in turn.
+  const auto after = std::upper_bound(caches.Tables.begin(), caches.Tables.end(), par,
+                                      [](int32_t p, const TTableCaches::TTable& t) { return p < t.Range.Start.Par; });
+  if (after != caches.Tables.begin() && par <= std::prev(after)->Range.End.Par) {
+    if (rows) *rows = std::prev(after)->Rows;
+    return std::prev(after)->Range;
+  }
   const auto [storyStart, storyEnd] = StoryBounds(doc, par);
   int32_t first = par;
   while (first > storyStart && IsTableParagraph(doc, first - 1)) --first;
@@ -173,8 +178,7 @@ TDocRange TableRowsOfParagraph(TDoc& doc, int32_t par, std::vector<TTableRow*>* 
   if (rows) *rows = t.Rows;
   // Only real tables are remembered: a paragraph outside tables answers itself each time.
   if (!IsTableParagraph(doc, par)) return t.Range;
-  caches.Tables.push_back(std::move(t));
-  return caches.Tables.back().Range;
+  return caches.Tables.insert(after, std::move(t))->Range;
 }
 
 std::pair<int32_t, int32_t> CellBoundsOfParagraph(TDoc& doc, int32_t par) {

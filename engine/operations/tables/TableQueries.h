@@ -29,7 +29,7 @@ class TTableCaches {
     int32_t Last = 0;
     int32_t Index = 0;
   };
-  std::vector<TTable> Tables;
+  std::vector<TTable> Tables;  // in paragraph order
   std::vector<std::pair<int32_t, int32_t>> Rows;   // first paragraph, row-end paragraph
   std::vector<std::pair<int32_t, int32_t>> Cells;  // first and last paragraph
   std::vector<TCellIndex> CellIndexes;

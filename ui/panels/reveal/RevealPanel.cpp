@@ -57,7 +57,7 @@ void FocusDocumentOf(TDoc& doc) {
 }
 
 const TCompoundFragment* LinkFragment(TDoc& doc, const THyperBoxHLink& link) {
-  const std::vector<TCompoundFragment>& kept = RevealStateOf(doc).LinkFragments;
+  const TRevealLinkFragments& kept = RevealStateOf(doc).LinkFragments;
   if (link.SubId < 0 || static_cast<std::size_t>(link.SubId) >= kept.size()) return nullptr;
   return &kept[static_cast<std::size_t>(link.SubId)];
 }

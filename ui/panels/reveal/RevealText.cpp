@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qlx {
@@ -80,27 +82,11 @@ bool IsNormalFragment(const TCompoundFragment& f) {
   return true;
 }
 
-bool SameFragment(const TCompoundFragment& a, const TCompoundFragment& b) {
-  // The analysis gives its fragments in normal form: a long one is told from a short one by
-  // its count, without copying either.
-  const TCompoundFragment& fewer = a.GetCount() <= b.GetCount() ? a : b;
-  const TCompoundFragment& more = &fewer == &a ? b : a;
-  if (IsNormalFragment(more)) {
-    // Normalising never adds ranges.
-    if (fewer.GetCount() < more.GetCount()) return false;
-    if (IsNormalFragment(fewer)) return a.Equals(b);
-  }
-  TCompoundFragment x = a, y = b;
-  x.Normalize();
-  y.Normalize();
-  return x.Equals(y);
-}
-
 const String& StyleName(const TStyle& style) { return style.DisplayName.empty() ? style.Name : style.DisplayName; }
 
 struct TUsedStyle {
   const TStyle* Style;
-  TCompoundFragment Paragraphs;  // the scope's text in paragraphs of the style
+  const TCompoundFragment* Paragraphs;  // the scope's text in paragraphs of the style (the analysis's)
 };
 
 class TRevealWriter {
@@ -145,9 +131,33 @@ class TRevealWriter {
 
  private:
   // --- markup ---
-  int32_t KeepFragment(const TCompoundFragment& fragment) {
-    State.LinkFragments.push_back(fragment);
-    return static_cast<int32_t>(State.LinkFragments.size()) - 1;
+  // A fragment of the analyses, which the link list holds for as long as it refers to them.
+  int32_t KeepFragment(const TCompoundFragment& analysed) { return State.LinkFragments.Refer(analysed); }
+  // A fragment made for the report alone.
+  int32_t KeepCopy(const TCompoundFragment& fragment) { return State.LinkFragments.Copy(fragment); }
+
+  bool IsNormal(const TCompoundFragment& f) {
+    // The analysis's fragments are compared many times over and never change while the
+    // report is written: each is walked once.
+    const auto [at, added] = NormalFragments.try_emplace(&f, false);
+    if (added) at->second = IsNormalFragment(f);
+    return at->second;
+  }
+
+  bool SameFragment(const TCompoundFragment& a, const TCompoundFragment& b) {
+    // The analysis gives its fragments in normal form: a long one is told from a short one by
+    // its count, without copying either.
+    const TCompoundFragment& fewer = a.GetCount() <= b.GetCount() ? a : b;
+    const TCompoundFragment& more = &fewer == &a ? b : a;
+    if (IsNormal(more)) {
+      // Normalising never adds ranges.
+      if (fewer.GetCount() < more.GetCount()) return false;
+      if (IsNormal(fewer)) return a.Equals(b);
+    }
+    TCompoundFragment x = a, y = b;
+    x.Normalize();
+    y.Normalize();
+    return x.Equals(y);
   }
   static String Link(int32_t id, int32_t object, StringView hint, StringView caption) {
     String s;
@@ -198,20 +208,24 @@ class TRevealWriter {
   }
 
   void Analyze() {
-    Absolute = CollectRevealedFormatting(Doc, ScopeFragment, false);
-    if (Options.DirectOnly) Relative = CollectRevealedFormatting(Doc, ScopeFragment, true);
+    Absolute = KeptRevealedFormatting(Doc, ScopeFragment, false, true);
+    State.LinkFragments.Hold(Absolute);
+    if (Options.DirectOnly) {
+      Relative = KeptRevealedFormatting(Doc, ScopeFragment, true, false);
+      State.LinkFragments.Hold(Relative);
+    }
     MakeCharFormatUndefined(UniformChars);
-    for (const TRevealedEntry& e : Absolute.Index[RevealIndex::Chars])
+    for (const TRevealedEntry& e : Absolute->Index[RevealIndex::Chars])
       if (SameFragment(e.Ranges, ScopeFragment)) UniformChars[e.Property] = e.Value;
     MakeParFormatUndefined(UniformPars);
-    for (const TRevealedEntry& e : Absolute.Index[RevealIndex::Paragraphs]) {
+    for (const TRevealedEntry& e : Absolute->Index[RevealIndex::Paragraphs]) {
       if (!SameFragment(e.Ranges, ScopeFragment)) continue;
       SetEntryInto(UniformPars, e);
     }
     // The styles in use, by name, each with the text of its paragraphs.
-    for (const TRevealedEntry& e : Absolute.Index[RevealIndex::Paragraphs])
+    for (const TRevealedEntry& e : Absolute->Index[RevealIndex::Paragraphs])
       if (e.Property == static_cast<int>(TParProp::Style))
-        if (const TStyle* style = Doc.Styles.At(e.Value)) Used.push_back({style, e.Ranges});
+        if (const TStyle* style = Doc.Styles.At(e.Value)) Used.push_back({style, &e.Ranges});
     std::sort(Used.begin(), Used.end(), [](const TUsedStyle& a, const TUsedStyle& b) { return StyleName(*a.Style) < StyleName(*b.Style); });
   }
 
@@ -323,7 +337,7 @@ class TRevealWriter {
       TCompoundFragment one;
       one.SetCount(0);
       one.AppendRange(fragment.GetRange(i));
-      const int32_t kept = KeepFragment(one);
+      const int32_t kept = KeepCopy(one);
       Out += HyperCode::Indent2;
       Out += Link(RevealLink::SelectRange, kept, u"Click to select fragment in the document", u"#" + Bold(Num(i + 1)));
       if (rangeAction != 0) Out += u" " + Link(rangeAction, kept, {}, Icon(kIconEdit));
@@ -348,7 +362,7 @@ class TRevealWriter {
     bool any = false;
     if (!Options.DirectOnly) {
       std::vector<const TRevealedEntry*> entries;
-      for (const TRevealedEntry& e : Absolute.Index[static_cast<std::size_t>(index)])
+      for (const TRevealedEntry& e : Absolute->Index[static_cast<std::size_t>(index)])
         if (wanted(e) && !SameFragment(e.Ranges, ScopeFragment)) entries.push_back(&e);
       std::sort(entries.begin(), entries.end(), byPropertyThenValue);
       if (!entries.empty()) Includes();
@@ -373,7 +387,7 @@ class TRevealWriter {
     }
     for (const TUsedStyle& used : Used) {
       std::vector<const TRevealedEntry*> entries;
-      for (const TRevealedEntry& e : Relative.Index[static_cast<std::size_t>(index)])
+      for (const TRevealedEntry& e : Relative->Index[static_cast<std::size_t>(index)])
         if (wanted(e) && e.Style == used.Style->Index()) entries.push_back(&e);
       if (entries.empty()) continue;
       std::sort(entries.begin(), entries.end(), byPropertyThenValue);
@@ -393,7 +407,7 @@ class TRevealWriter {
       while (!entries.empty()) {
         // The entries over the same fragment make one line.
         std::vector<const TRevealedEntry*> line;
-        const TCompoundFragment first = entries.front()->Ranges;
+        const TCompoundFragment& first = entries.front()->Ranges;
         for (auto it = entries.begin(); it != entries.end();)
           if (SameFragment((*it)->Ranges, first)) {
             line.push_back(*it);
@@ -421,14 +435,14 @@ class TRevealWriter {
   void PassHeader(const TUsedStyle& used, std::vector<const TRevealedEntry*>& entries, bool characters) {
     std::vector<const TRevealedEntry*> whole;
     for (auto it = entries.begin(); it != entries.end();)
-      if (SameFragment((*it)->Ranges, used.Paragraphs)) {
+      if (SameFragment((*it)->Ranges, *used.Paragraphs)) {
         whole.push_back(*it);
         it = entries.erase(it);
       } else {
         ++it;
       }
     const String name = StyleName(*used.Style);
-    const int32_t paragraphs = KeepFragment(used.Paragraphs);
+    const int32_t paragraphs = KeepFragment(*used.Paragraphs);
     Break();
     Shade(GetPanelShadeColor());
     Break();
@@ -489,14 +503,14 @@ class TRevealWriter {
       for (const TUsedStyle& used : Used) {
         if (!first) Break();
         first = false;
-        const int32_t kept = KeepFragment(used.Paragraphs);
-        const int32_t count = used.Paragraphs.GetCount();
+        const int32_t kept = KeepFragment(*used.Paragraphs);
+        const int32_t count = used.Paragraphs->GetCount();
         Out += Link(RevealLink::SelectFragment, kept,
                     count == 1 ? u"Click to select fragment in the document" : u"Click to select fragments in the document",
                     Count(count, u"fragment", u"fragments"));
         Out += u" formatted with the " +
                Bold(Link(RevealLink::ChooseStyle, kept, u"Click to choose a different style", StyleName(*used.Style))) + u" style";
-        FragmentList(used.Paragraphs, u"style/" + Num(used.Style->Index()), RevealLink::ChooseStyleForRange, false);
+        FragmentList(*used.Paragraphs, u"style/" + Num(used.Style->Index()), RevealLink::ChooseStyleForRange, false);
       }
     } else if (!Used.empty()) {
       Out += u"The text at the current cursor position is formatted with the " +
@@ -554,7 +568,7 @@ class TRevealWriter {
     }
     Includes();
     std::vector<const TRevealedEntry*> languages;
-    for (const TRevealedEntry& e : Absolute.Index[RevealIndex::Chars])
+    for (const TRevealedEntry& e : Absolute->Index[RevealIndex::Chars])
       if (e.Property == static_cast<int>(TCharProp::Language)) languages.push_back(&e);
     std::sort(languages.begin(), languages.end(), [](const TRevealedEntry* a, const TRevealedEntry* b) {
       return GetLanguageName(a->Value) < GetLanguageName(b->Value);
@@ -577,10 +591,11 @@ class TRevealWriter {
     }
   }
 
-  void ObjectLine(int32_t id, int kind, const TCompoundFragment& fragment, const String& listName) {
+  // analysed: a fragment of the analyses, else one made for the report.
+  void ObjectLine(int32_t id, int kind, const TCompoundFragment& fragment, bool analysed, const String& listName) {
     Break();
     Out += u"   ";
-    const int32_t kept = KeepFragment(fragment);
+    const int32_t kept = analysed ? KeepFragment(fragment) : KeepCopy(fragment);
     const int32_t count = fragment.GetCount();
     Out += Link(id, kept, count == 1 ? u"Click to select object in the document" : u"Click to select objects in the document",
                 String(kObjectKindNames[static_cast<std::size_t>(kind)]) + u": " + Bold(Num(count)));
@@ -597,25 +612,25 @@ class TRevealWriter {
   void ObjectsGroup() {
     bool any = false;
     for (int kind = 0; kind <= 13; ++kind) {
-      if (const TRevealedEntry* e = Absolute.Find(RevealIndex::Specials, kSpecialKeys[static_cast<std::size_t>(kind)],
+      if (const TRevealedEntry* e = Absolute->Find(RevealIndex::Specials, kSpecialKeys[static_cast<std::size_t>(kind)],
                                                   kSpecialKeys[static_cast<std::size_t>(kind)])) {
-        ObjectLine(RevealLink::ObjectKinds + kind, kind, e->Ranges, {});
+        ObjectLine(RevealLink::ObjectKinds + kind, kind, e->Ranges, true, {});
         any = true;
       }
-      if (kind == 13 && !Absolute.Shapes.empty()) {
+      if (kind == 13 && !Absolute->Shapes.empty()) {
         Break();
         Out += u"   " + Link(RevealLink::FloatingPictures, -1, u"Click to select objects in the document",
-                             String(kObjectKindNames[14]) + u": " + Bold(Num(static_cast<int64_t>(Absolute.Shapes.size()))));
+                             String(kObjectKindNames[14]) + u": " + Bold(Num(static_cast<int64_t>(Absolute->Shapes.size()))));
         any = true;
       }
     }
-    if (!Absolute.Tables.empty()) {
-      ObjectLine(RevealLink::ObjectKinds + 16, 16, RangesOf(Absolute.Tables), {});
+    if (!Absolute->Tables.empty()) {
+      ObjectLine(RevealLink::ObjectKinds + 16, 16, RangesOf(Absolute->Tables), false, {});
       any = true;
     }
     std::vector<TDocRange> footnotes, endnotes, dropCaps, hyperlinks;
     std::map<std::pair<String, int>, std::vector<TDocRange>> fields;
-    for (TObjHandle h : Absolute.RangeObjects) {
+    for (TObjHandle h : Absolute->RangeObjects) {
       const TField* f = Doc.RangeObjectOf(h);
       if (!f) continue;
       if (f->Kind == TRangeKind::NoteReference) (f->NoteKind == kEndnote ? endnotes : footnotes).push_back(f->Range);
@@ -625,11 +640,11 @@ class TRevealWriter {
     }
     for (auto [kind, list] : {std::pair{17, &footnotes}, std::pair{18, &endnotes}, std::pair{20, &dropCaps}})
       if (!list->empty()) {
-        ObjectLine(RevealLink::ObjectKinds + kind, kind, RangesOf(*list), {});
+        ObjectLine(RevealLink::ObjectKinds + kind, kind, RangesOf(*list), false, {});
         any = true;
       }
     if (!hyperlinks.empty()) {
-      ObjectLine(RevealLink::FieldTypes + kHyperlinkFieldType, 19, RangesOf(hyperlinks), u"hlinks");
+      ObjectLine(RevealLink::FieldTypes + kHyperlinkFieldType, 19, RangesOf(hyperlinks), false, u"hlinks");
       any = true;
     }
     if (!any && fields.empty()) {
@@ -645,7 +660,7 @@ class TRevealWriter {
         for (const auto& [key, ranges] : fields) {
           Break();
           const TCompoundFragment fragment = RangesOf(ranges);
-          const int32_t kept = KeepFragment(fragment);
+          const int32_t kept = KeepCopy(fragment);
           Out += Link(RevealLink::FieldTypes + key.second, kept,
                       ranges.size() == 1 ? u"Click to select object in the document" : u"Click to select objects in the document",
                       key.first + u": " + Bold(Num(static_cast<int64_t>(ranges.size()))));
@@ -654,7 +669,7 @@ class TRevealWriter {
         Out += HyperCode::Indent2;
       }
     }
-    if (!Absolute.BrokenReferences.empty()) {
+    if (!Absolute->BrokenReferences.empty()) {
       Break(2);
       Out += u"   ";
       Out += HyperCode::TextColor + Num(kRevealWarningColor) + HyperCode::TextColor;
@@ -663,13 +678,13 @@ class TRevealWriter {
       if (Expanded(Group::Broken)) {
         Out += HyperCode::Indent1;
         int32_t n = 0;
-        for (TObjHandle h : Absolute.BrokenReferences)
+        for (TObjHandle h : Absolute->BrokenReferences)
           if (const TField* f = Doc.RangeObjectOf(h)) {
             Break();
             TCompoundFragment one;
             one.SetCount(0);
             one.AppendRange(f->Range);
-            Out += Link(RevealLink::SelectRange, KeepFragment(one), u"Click to select fragment in the document", u"#" + Bold(Num(++n)));
+            Out += Link(RevealLink::SelectRange, KeepCopy(one), u"Click to select fragment in the document", u"#" + Bold(Num(++n)));
           }
         Out += HyperCode::Indent1;
       }
@@ -703,7 +718,7 @@ class TRevealWriter {
       Out += u"Please select the " + Bold(u"first fragment") +
              u" in the document whose formatting you would like to compare, then click the " + Bold(u"OK") + u" button below.";
     } else {
-      Out += u"The " + Link(RevealLink::SelectFragment, KeepFragment(State.Compared[0]), u"Click to select fragment in the document", u"first selection fragment") +
+      Out += u"The " + Link(RevealLink::SelectFragment, KeepCopy(State.Compared[0]), u"Click to select fragment in the document", u"first selection fragment") +
              u" has been recorded.";
       Break(2);
       Out += u"Please select the " + Bold(u"second fragment") +
@@ -716,7 +731,7 @@ class TRevealWriter {
   }
 
   String FragmentNumberLink(int n, const char16_t* caption) {
-    return Link(RevealLink::SelectFragment, KeepFragment(State.Compared[static_cast<std::size_t>(n)]),
+    return Link(RevealLink::SelectFragment, KeepCopy(State.Compared[static_cast<std::size_t>(n)]),
                 u"Click to select fragment in the document", String(caption) + kNbsp + Bold(u"#" + Num(n + 1)));
   }
 
@@ -749,7 +764,7 @@ class TRevealWriter {
         const int32_t style = GetParFormatField(p, TParProp::Style);
         SetParFormatFieldUndefined(p, static_cast<int>(TParProp::Style));
         std::vector<String> parts;
-        const int32_t kept = KeepFragment(State.Compared[n]);
+        const int32_t kept = KeepCopy(State.Compared[n]);
         const String charText = DescribeFormat(&c, nullptr, u", ", kLineFlags, &Doc);
         const String parText = DescribeFormat(nullptr, &p, u", ", kLineFlags, &Doc);
         if (!charText.empty()) parts.push_back(Link(RevealLink::FontOfFragment, kept, {}, charText));
@@ -791,8 +806,10 @@ class TRevealWriter {
   String Out;
   int Scope = RevealScope::Document;
   TCompoundFragment ScopeFragment;
-  TRevealedFormatting Absolute;
-  TRevealedFormatting Relative;
+  // Shared with the link list, which refers to their fragments until the next report.
+  std::shared_ptr<const TRevealedFormatting> Absolute = std::make_shared<TRevealedFormatting>();
+  std::shared_ptr<const TRevealedFormatting> Relative = std::make_shared<TRevealedFormatting>();
+  std::unordered_map<const TCompoundFragment*, bool> NormalFragments;
   TCharFormat UniformChars{};
   TParFormat UniformPars{};
   std::vector<TUsedStyle> Used;

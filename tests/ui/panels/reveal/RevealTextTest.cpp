@@ -295,6 +295,27 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
          SetParFormatField(indent.Format, TParProp::LeftIndent, 720);
          ASSERT_TRUE(PerformOperation(doc, OpCode::FormatParagraphs, indent));
        }},
+      {"typing at the start of a body paragraph", [&] { type(ParagraphStarting(doc, u"Plain text", 100), 0, u"q"); }},
+      {"typing in the paragraph after a table row", [&] { type(ParagraphStarting(doc, u"End.", 120), 0, u"v"); }},
+      {"making a whole paragraph italic",
+       [&] {
+         const int32_t par = ParagraphStarting(doc, u"Plain text", 170);
+         ASSERT_GE(par, 0);
+         TFormatFontArgs font;
+         font.Target = TFormatTarget::OfRange(par, 0, par, doc.Paragraph(par).Length);
+         font.Format[TCharProp::Italic] = 1;
+         ASSERT_TRUE(PerformOperation(doc, OpCode::FormatFont, font));
+       }},
+      {"a font size met nowhere else",
+       [&] {
+         const int32_t par = ParagraphStarting(doc, u"A centred", 190);
+         ASSERT_GE(par, 0);
+         TFormatFontArgs font;
+         font.Target = TFormatTarget::OfRange(par, 2, par, 9);
+         font.Format[TCharProp::Size] = 144;
+         ASSERT_TRUE(PerformOperation(doc, OpCode::FormatFont, font));
+       }},
+      {"undoing that size", [&] { UndoStep(doc, true); }},
       {"splitting a paragraph", [&] { type(ParagraphStarting(doc, u"Derived style", 200), 7, u"\r"); }},
       {"joining two paragraphs",
        [&] {
