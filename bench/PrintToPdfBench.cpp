@@ -1,7 +1,9 @@
 // Printing the thousand-page RTF document to the PDF printer as a whole process: the real
 // program started off-screen with "-pt file.rtf "Print to PDF"", which starts up, loads and
-// lays out the document, prints every page to file.pdf beside it and quits. Reports the
-// wall time and the peak resident memory of the process.
+// lays out the document, prints every page to file.pdf beside it and quits; and the same
+// through the Print command's dialog ("-p -npd file.rtf": the page count first, then the
+// dialog's defaults, the PDF printer where the system has no printer). Reports the wall time
+// and the peak resident memory of the process.
 #include "bench/ScratchHomeEnvironment.h"
 #include "bench/ThousandPageRtf.h"
 
@@ -25,20 +27,26 @@ struct TPrintRun {
   uintmax_t PdfBytes = 0;
 };
 
-bool PrintOnce(const std::filesystem::path& home, const std::filesystem::path& rtf, TPrintRun& run) {
+// The program's arguments after its name, the document's path in place of "{file}".
+bool PrintOnce(const std::filesystem::path& home, const std::filesystem::path& rtf,
+               const std::vector<std::string>& switches, TPrintRun& run) {
   std::vector<std::string> environment = qlx::bench::ScratchHomeEnvironment(home.string());
   std::vector<char*> envp;
   for (std::string& value : environment) envp.push_back(value.data());
   envp.push_back(nullptr);
   std::string program = QLX_PROGRAM_PATH;
-  std::string dss = "-dss", pt = "-pt", file = rtf.string(), printer = "Print to PDF";
-  char* argv[] = {program.data(), dss.data(), pt.data(), file.data(), printer.data(), nullptr};
+  std::vector<std::string> arguments = switches;
+  for (std::string& argument : arguments)
+    if (argument == "{file}") argument = rtf.string();
+  std::vector<char*> argv = {program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const auto started = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
@@ -53,7 +61,7 @@ bool PrintOnce(const std::filesystem::path& home, const std::filesystem::path& r
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !error && run.PdfBytes > 0;
 }
 
-void BM_PrintThousandPagesToPdfProcess(benchmark::State& state) {
+void PrintThousandPagesToPdf(benchmark::State& state, const std::vector<std::string>& switches) {
   const std::filesystem::path home = std::filesystem::temp_directory_path() / "quillora-print-bench";
   std::filesystem::create_directories(home);
   const std::filesystem::path rtf = home / "long-document.rtf";
@@ -63,7 +71,7 @@ void BM_PrintThousandPagesToPdfProcess(benchmark::State& state) {
   int runs = 0;
   for (auto _ : state) {
     TPrintRun run;
-    if (!PrintOnce(home, rtf, run)) {
+    if (!PrintOnce(home, rtf, switches, run)) {
       state.SkipWithError("the program did not print the document and end cleanly");
       break;
     }
@@ -79,6 +87,14 @@ void BM_PrintThousandPagesToPdfProcess(benchmark::State& state) {
   }
   std::filesystem::remove_all(home);
 }
+void BM_PrintThousandPagesToPdfProcess(benchmark::State& state) {
+  PrintThousandPagesToPdf(state, {"-dss", "-pt", "{file}", "Print to PDF"});
+}
 BENCHMARK(BM_PrintThousandPagesToPdfProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PrintThousandPagesThroughPrintDialogProcess(benchmark::State& state) {
+  PrintThousandPagesToPdf(state, {"-dss", "-p", "-npd", "{file}"});
+}
+BENCHMARK(BM_PrintThousandPagesThroughPrintDialogProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

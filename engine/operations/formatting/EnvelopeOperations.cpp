@@ -205,13 +205,13 @@ bool IsEnvelopeStyleParagraph(TDoc& doc, const TPar& par) {
   return style != nullptr && (style->StyleId == kEnvelopeAddressStyle || style->StyleId == kEnvelopeReturnStyle);
 }
 
+}  // namespace
+
 bool PageHoldsEnvelopeLine(TDoc& doc, const TPage& page) {
   for (const TLine* line : page.CollectLines())
     if (line != nullptr && line->Par != nullptr && IsEnvelopeStyleParagraph(doc, *line->Par)) return true;
   return false;
 }
-
-}  // namespace
 
 int32_t CountTrailingEnvelopePages(TDoc& doc) {
   PaginateToEnd(doc);

@@ -15,6 +15,7 @@
 namespace qlx {
 
 class TDoc;
+class TPage;
 
 // The envelope's size (twips) and the addresses' places, in ten-thousandths of the width
 // (left) and the height (top).
@@ -46,6 +47,8 @@ String TrimEnvelopeAddress(StringView text, bool delivery);
 // that hold a line in an envelope style, up to the first that holds none. The first page is
 // never counted (a document of one page is printed whole). Lays the document out to its end.
 int32_t CountTrailingEnvelopePages(TDoc& doc);
+// Whether the laid-out page holds a line in an envelope style (a page of an attached envelope).
+bool PageHoldsEnvelopeLine(TDoc& doc, const TPage& page);
 
 // Registers code 48 (start-up).
 void RegisterEnvelopeOperations();

@@ -8,7 +8,6 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/sections/Section.h"
-#include "engine/operations/formatting/EnvelopeOperations.h"
 #include "engine/operations/objects/FieldEvaluation.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/selection/SelectionQueries.h"
@@ -140,15 +139,17 @@ void PrintDocument(TDoc& doc) {
     RunPrintAndReport(doc, settings, doc.FileName);
     return;
   }
-  PaginateToEnd(doc);
-  const int32_t pageCount = DocLayout(doc).PageCount();
+  // The dialog needs the page count; a long document is counted without being kept laid
+  // out whole, and the job then prints it the same way.
+  const TPrintPageCount counted = CountPagesForPrinting(doc);
+  const int32_t pageCount = counted.Pages;
   if (pageCount <= 0) return;
   TPrintOptions& options = GetOptionsHolder().Print;
   TPrintSettings settings;
   int32_t envelopePages = 0;
   TPrintDialogInput input;
   input.PageCount = pageCount;
-  input.EnvelopePages = CountTrailingEnvelopePages(doc);
+  input.EnvelopePages = counted.EnvelopePages;
   input.HasSelection = HasSelection(doc);
   input.Printers = platform::PrinterNames();
   input.Printer = platform::DefaultPrinterName();

@@ -10,6 +10,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/sections/Section.h"
+#include "engine/operations/formatting/EnvelopeOperations.h"
 #include "engine/operations/objects/FieldEvaluation.h"
 #include "foundation/settings/DataFile.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -43,6 +44,36 @@ TPageFormat PrintPageFormat(TDoc& doc, const TPage& page) {
   TPageFormat format;
   SetDefaultPageFormat(format);
   return format;
+}
+
+// Lays the document out from its first page on, a few pages at a time, and hands each page
+// to `visit` as soon as it is laid out (false from it stops); the pages visited give their
+// layout back before the next few, all but those the next page's pagination still reads.
+// Only FreeLayout may follow (see ReleasePageContents).
+template <class TVisitPage>
+void VisitPagesAsLaidOut(TDoc& doc, TVisitPage&& visit) {
+  constexpr int32_t kPagesPerChunk = 8;
+  TDocLayout& layout = DocLayout(doc);
+  int32_t visited = 0;
+  for (;;) {
+    const int32_t before = layout.PageCount();
+    if (!layout.Complete) Paginate(doc, before, before + kPagesPerChunk - 1);
+    for (; visited < layout.PageCount(); ++visited)
+      if (!visit(*layout.Page(visited))) return;
+    // Pagination that ends, or stalls without adding a page, has nothing more to give.
+    if (layout.Complete || layout.PageCount() == before) return;
+    ReleasePageContents(doc, std::min(visited, FirstPageReadByNextPage(doc)));
+  }
+}
+
+// A list of pages that can be printed as pagination makes them: ascending, one page a
+// sheet, in one pass (no two-sided or booklet passes; copies of a page come in a row).
+bool ListedPagesPrintAsLaidOut(const TPrintSettings& settings) {
+  if (settings.Pages.empty() || settings.PagesPerSheetIndex != 0 || settings.TwoSided || settings.Booklet)
+    return false;
+  if (settings.Copies > 1 && settings.Collate) return false;
+  return std::adjacent_find(settings.Pages.begin(), settings.Pages.end(),
+                            [](int32_t a, int32_t b) { return a >= b; }) == settings.Pages.end();
 }
 
 class TPrintRun {
@@ -351,21 +382,34 @@ bool TPrintRun::NoPageNeedsShrinking() const {
   return true;
 }
 
-// Pages are laid out a few at a time; those printed give their layout back before the next
-// few, all but the ones the next page's pagination still reads.
+// Every page in order, or the listed pages (ascending) each with its copies in a row, as
+// pagination makes them.
 TPrintResult TPrintRun::RunAsLaidOut() {
-  constexpr int32_t kPagesPerChunk = 8;
-  int32_t printed = 0;
-  for (;;) {
-    if (!Layout.Complete) Paginate(Doc, Layout.PageCount(), Layout.PageCount() + kPagesPerChunk - 1);
-    if (printed < Layout.PageCount() && !OpenJob()) return Result;
-    for (; printed < Layout.PageCount(); ++printed) {
-      PrintPage(*Layout.Page(printed));
-      if (Settings.Progress) Settings.Progress(printed + 1, Layout.Complete ? Layout.PageCount() : printed + 2);
+  const bool everyPage = Settings.EveryPageInOrder;
+  const int32_t copies = everyPage ? 1 : std::max(1, Settings.Copies);
+  const int32_t listedSlots = everyPage ? 0 : int32_t(Settings.Pages.size()) * copies;
+  size_t nextListed = 0;
+  int32_t done = 0;
+  bool opened = true;
+  VisitPagesAsLaidOut(Doc, [&](TPage& page) {
+    if (!everyPage) {
+      if (nextListed >= Settings.Pages.size()) return false;
+      if (Settings.Pages[nextListed] != page.PageIndex) return true;
+      ++nextListed;
     }
-    if (Layout.Complete) break;
-    ReleasePageContents(Doc, std::min(printed, FirstPageReadByNextPage(Doc)));
-  }
+    if (!OpenJob()) {
+      opened = false;
+      return false;
+    }
+    for (int32_t copy = 0; copy < copies; ++copy) {
+      PrintPage(page);
+      ++done;
+      if (Settings.Progress)
+        Settings.Progress(done, !everyPage ? listedSlots : Layout.Complete ? Layout.PageCount() : done + 1);
+    }
+    return everyPage || nextListed < Settings.Pages.size();
+  });
+  if (!opened) return Result;
   if (!Device) {
     Result.Outcome = TPrintOutcome::Cancelled;  // no page: nothing to print
     return Result;
@@ -488,7 +532,9 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuesti
   {
     const TWhiteSpaceShownForPrint wholePages(doc);
     TLayoutFieldContext fields(doc);
-    if (settings.EveryPageInOrder && !HeaderFooterFieldsNeedWholeDocument(doc)) {
+    const bool inDocumentOrder =
+        settings.EveryPageInOrder || (!DocLayout(doc).Complete && ListedPagesPrintAsLaidOut(settings));
+    if (inDocumentOrder && !HeaderFooterFieldsNeedWholeDocument(doc)) {
       TPrintRun run(doc, settings, questions);
       if (run.NoPageNeedsShrinking()) {
         // Header and footer fields take each page's own number as it is laid out.
@@ -519,6 +565,26 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuesti
   DocLayout(doc).FieldContext = viewContext;
   if (result.Outcome != TPrintOutcome::Printed) doc.PrintTime = printedBefore;
   return result;
+}
+
+TPrintPageCount CountPagesForPrinting(TDoc& doc) {
+  TPrintPageCount count;
+  TDocLayout& layout = DocLayout(doc);
+  if (layout.Complete) {
+    count.Pages = layout.PageCount();
+    count.EnvelopePages = CountTrailingEnvelopePages(doc);
+    return count;
+  }
+  // The first page is never an attached envelope's (see CountTrailingEnvelopePages).
+  VisitPagesAsLaidOut(doc, [&](TPage& page) {
+    const bool envelope = page.PageIndex >= 1 && PageHoldsEnvelopeLine(doc, page);
+    count.EnvelopePages = envelope ? count.EnvelopePages + 1 : 0;
+    return true;
+  });
+  count.Pages = layout.PageCount();
+  FreeLayout(doc);
+  LayOutWindowAgain(doc);
+  return count;
 }
 
 }  // namespace qlx

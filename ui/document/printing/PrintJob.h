@@ -65,10 +65,23 @@ struct TPrintResult {
 String PdfFileBesideDocument(const TDoc& doc);
 
 // Paginates the document and prints the settings' pages. The document must be complete.
-// Every page in order is printed chunk by chunk as it is laid out, each chunk's layout given
-// back before the next, when nothing needs the whole layout first (no header or footer
-// field counting pages, no page that needs shrinking); the document's layout is then made
-// anew on demand.
+// Pages are printed chunk by chunk as they are laid out, each chunk's layout given back
+// before the next, when nothing needs the whole layout first (no header or footer field
+// counting pages, no page that needs shrinking, one page a sheet in one pass) and the pages
+// go in document order: every page in order, or a list of pages in ascending order while the
+// document is not laid out whole already (then its pages are printed from that layout). The
+// document's layout is then made anew on demand.
 TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuestions& questions);
+
+// The pages of a document and the attached envelope pages at its end (see
+// CountTrailingEnvelopePages), as the Print dialog offers them. A document not laid out whole
+// is counted as pagination makes its pages, a few at a time, each few giving its layout back
+// before the next, so that a long document is never held laid out whole for its count; its
+// layout is then made anew on demand. Call it with the white space between pages shown.
+struct TPrintPageCount {
+  int32_t Pages = 0;
+  int32_t EnvelopePages = 0;
+};
+TPrintPageCount CountPagesForPrinting(TDoc& doc);
 
 }  // namespace qlx

@@ -4,10 +4,13 @@
 #include "ui/document/printing/PrintJob.h"
 
 #include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/pagination/PageList.h"
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/operations/formatting/EnvelopeOperations.h"
 #include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/statistics/DocumentStatistics.h"
 #include "foundation/settings/DataFile.h"
 #include "foundation/settings/OptionRecords.h"
@@ -19,6 +22,7 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/printing/PrintCommands.h"
+#include "ui/document/window/WhiteSpaceView.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 
@@ -258,6 +262,87 @@ TEST_F(PrintToPdfTest, PagesPrintedAsTheyAreLaidOutMatchAPrintOfTheWholeLayout) 
     const std::string text = ToolOutput("pdftotext " + ShellQuoted(folder + "/as-laid-out.pdf") + " -");
     EXPECT_GT(text.size(), size_t(pages)) << "some text on the pages";
     EXPECT_EQ(text, ToolOutput("pdftotext " + ShellQuoted(folder + "/whole.pdf") + " -"));
+  }
+}
+
+// A list of pages in document order, printed while the document is not laid out whole, is
+// printed as pagination makes the pages, each few giving back its layout: the same sheets
+// with the same text as the list printed from the whole layout.
+TEST_F(PrintToPdfTest, ListedPagesPrintedAsTheyAreLaidOutMatchAPrintOfTheWholeLayout) {
+  struct TCase {
+    const char* Name;
+    std::vector<int32_t> Pages;
+    int32_t Copies;
+    bool Collate;
+  } cases[] = {
+      {"pages 2-4 and 7", {1, 2, 3, 6}, 1, true},
+      {"odd pages", {0, 2, 4, 6}, 1, true},
+      {"the last page alone", {7}, 1, true},
+      {"two copies of each page in a row", {0, 1, 2, 3, 4, 5, 6, 7}, 2, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto session = Start({u"-dss", test::PrivateFixtureCopy("data/rtf/print_pages.rtf")});
+    TDoc& doc = *GetActiveDoc();
+    const std::string folder = test::MakeScratchFolder();
+    TPrintSettings settings;
+    settings.Printer = platform::kPdfPrinterName;
+    settings.Pages = c.Pages;
+    settings.Copies = c.Copies;
+    settings.Collate = c.Collate;
+    FreeLayout(doc);
+    ASSERT_FALSE(DocLayout(doc).Complete);
+    settings.OutputFile = platform::Utf8ToUtf16(folder + "/as-laid-out.pdf");
+    ASSERT_EQ(RunPrintJob(doc, settings, ProgramPrintQuestions()).Outcome, TPrintOutcome::Printed);
+
+    PaginateToEnd(doc);
+    settings.OutputFile = platform::Utf8ToUtf16(folder + "/whole.pdf");
+    ASSERT_EQ(RunPrintJob(doc, settings, ProgramPrintQuestions()).Outcome, TPrintOutcome::Printed);
+    Stop(std::move(session));
+
+    const std::regex pageCount(R"(Pages:\s+([0-9]+))");
+    std::smatch streamedPages, wholePages;
+    const std::string streamedInfo = ToolOutput("pdfinfo " + ShellQuoted(folder + "/as-laid-out.pdf"));
+    const std::string wholeInfo = ToolOutput("pdfinfo " + ShellQuoted(folder + "/whole.pdf"));
+    ASSERT_TRUE(std::regex_search(streamedInfo, streamedPages, pageCount)) << streamedInfo;
+    ASSERT_TRUE(std::regex_search(wholeInfo, wholePages, pageCount)) << wholeInfo;
+    EXPECT_EQ(streamedPages[1], std::to_string(c.Pages.size() * size_t(c.Copies)));
+    EXPECT_EQ(wholePages[1], streamedPages[1]);
+    const std::string text = ToolOutput("pdftotext " + ShellQuoted(folder + "/as-laid-out.pdf") + " -");
+    EXPECT_NE(text.find(kFixtureWords[c.Pages.back()]), std::string::npos) << text;
+    EXPECT_EQ(text, ToolOutput("pdftotext " + ShellQuoted(folder + "/whole.pdf") + " -"));
+  }
+}
+
+// The Print dialog's page count and attached envelope pages, counted as the pages are laid
+// out and given back, are those of the whole layout.
+TEST_F(PrintToPdfTest, PagesCountedForPrintingAsTheyAreLaidOutMatchTheWholeLayout) {
+  for (const int32_t envelopes : {0, 1, 2}) {
+    SCOPED_TRACE(std::to_string(envelopes) + " envelope(s)");
+    auto session = Start({u"-dss", test::PrivateFixtureCopy("data/rtf/print_pages.rtf")});
+    TDoc& doc = *GetActiveDoc();
+    for (int32_t e = 0; e < envelopes; ++e) {
+      doc.Selection().Clear();
+      const int32_t last = doc.GetStoryEnd(TStory::Main);
+      doc.Caret = TDocPos{last, doc.Paragraph(last).Length - 1};
+      TEnvelopeArgs args;
+      args.Delivery = u"Jane Roe\r\n1 Main St";
+      args.Return = String(u"Me");
+      args.Layout = TEnvelopeLayout{};
+      ASSERT_TRUE(PerformOperation(doc, OpCode::CreateEnvelope, args));
+    }
+    FreeLayout(doc);
+    TPrintPageCount counted;
+    {
+      const TWhiteSpaceShownForPrint wholePages(doc);
+      counted = CountPagesForPrinting(doc);
+    }
+    PaginateToEnd(doc);
+    EXPECT_EQ(counted.Pages, DocLayout(doc).PageCount());
+    EXPECT_EQ(counted.Pages, 8 + envelopes);
+    EXPECT_EQ(counted.EnvelopePages, CountTrailingEnvelopePages(doc));
+    EXPECT_EQ(counted.EnvelopePages, envelopes);
+    Stop(std::move(session));
   }
 }
 
