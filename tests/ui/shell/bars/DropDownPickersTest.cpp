@@ -35,7 +35,9 @@
 #include "foundation/units/Scaling.h"
 #include "ui/panels/palette/FormatPalette.h"
 #include "ui/shell/bars/PaletteDropDown.h"
+#include "platform/PopupMenu.h"
 #include "platform/SystemMetrics.h"
+#include "ui/shell/bars/DropDownMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -361,7 +363,7 @@ TEST_F(DropDownPickersTest, ToolbarMenuRemovesAddsResetsAndHides) {
 // The built-in Format Palette: the Format Brush's drop-down lists its 22 formats in palette
 // order, in two columns of 11 (12 rows at most), each column as wide as its widest sample,
 // between 50 and 300 design pixels, with a check mark's room; a name too long for the widest
-// item is cut to it.
+// item is cut to it. An empty palette drops nothing down.
 TEST_F(DropDownPickersTest, FormatBrushDropDownListsThePaletteInColumns) {
   FreeFormatPalette();
   GetOptionsHolder().Components.FormatPalette.clear();
@@ -389,6 +391,17 @@ TEST_F(DropDownPickersTest, FormatBrushDropDownListsThePaletteInColumns) {
   EXPECT_EQ(cells[11].Bounds.Left, cells[0].Bounds.Right);
   EXPECT_EQ(cells[21].Bounds.Width(), ScaleDesignPixels(300) + checkRoom);
   EXPECT_GE(picker.ClientSize().Width, cells[21].Bounds.Right);
+  // An empty palette drops nothing down: neither a picker nor the general menu.
+  while (FormatPalette().Count() > 0) ASSERT_TRUE(FormatPalette().DeleteFormat(0));
+  bool menuShown = false;
+  platform::SetPopupMenuChooser([&](const std::vector<platform::TMenuItem>&) {
+    menuShown = true;
+    return 0;
+  });
+  OpenToolbarDropDown(702, {0, 0, 30, 24});
+  platform::SetPopupMenuChooser({});
+  EXPECT_EQ(OpenPickerWindow(), nullptr);
+  EXPECT_FALSE(menuShown);
   FreePickers();
   FreeFormatPalette();
 }
