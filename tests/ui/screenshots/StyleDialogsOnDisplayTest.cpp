@@ -52,6 +52,8 @@
 #include "ui/shell/commands/HotKeyManager.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "ui/shell/bars/CommandBar.h"
+#include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/bars/DropDownPickers.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -837,6 +839,135 @@ TEST_F(FormatPaletteOnDisplayTest, AnItemAppliedByDoubleClickOrHotKeyIsOneStep) 
   ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Italic] == 1; }, 5000));
   EXPECT_NE(FormatAt("Last line.")[TCharProp::Bold], 1);
   ExpectOneUndoRestores();
+}
+
+// The arrow of the Format Brush button, clicked, drops the fixture's palette down below the
+// button, each format drawn as its sample: "Big Bold" taller than "Small" and as wide as the
+// same text laid out in a document, "Red Italic" with its hot key. "Big Bold" clicked with
+// "Last line." selected makes the text bold at 14 points as one step. Clicked without a
+// selection, "Red Italic" goes into the Format Brush, and the drop-down opened again marks
+// it with red frames; "Big Bold" chosen from it then takes its place in the brush, the text
+// untouched though selected.
+TEST_F(FormatPaletteOnDisplayTest, TheFormatBrushDropDownDrawsThePaletteAndAppliesOrLoadsAnItem) {
+  size_t item = SIZE_MAX;
+  TCommandBar* bar = GetMainForm()->Band().FindCommand(702, &item);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsVisible());
+  const TRect arrow = bar->Items()[item].Arrow;
+  ASSERT_GT(arrow.Right, arrow.Left);
+  const TPoint arrowOnScreen = bar->ClientToScreen({(arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2});
+  const auto cellOnScreen = [](TPickerWindow& picker, size_t cell) {
+    const TRect r = picker.Cells()[cell].Bounds;
+    return picker.ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  // The arrow clicked, and the pointer taken down onto the drop-down's "Small" (so the bar's
+  // overflow window, which the pointer on the bar opens, closes again).
+  const auto openDropDown = [&]() -> TPickerWindow* {
+    Input.Click(arrowOnScreen);
+    if (!test::SettleUntil([] { return OpenPickerWindow() != nullptr; }, 5000)) return nullptr;
+    TPickerWindow* picker = OpenPickerWindow();
+    if (!test::WaitExposed(*picker) || picker->Cells().size() != 5) return nullptr;
+    Input.MoveTo(cellOnScreen(*picker, 3));
+    if (!test::SettleUntil([&] { return picker->HotCell() == 3; }, 5000)) return nullptr;
+    test::RunEventsFor(300);
+    return picker;
+  };
+
+  SelectParagraphText("Last line.");
+  TPickerWindow* picker = openDropDown();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->Kind(), TPickerKind::Palette);
+  EXPECT_EQ(picker->Bounds().Top, bar->ClientToScreen({0, arrow.Bottom}).Y);
+  ASSERT_EQ(picker->Cells().size(), 5u);
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(*picker, shot));
+  SaveStyleShot(shot, "format_brush_dropdown");
+  const TRect big = StyleRowInk(shot, picker->Cells()[1].Bounds);
+  const TRect small = StyleRowInk(shot, picker->Cells()[3].Bounds);
+  EXPECT_GT(big.Height(), small.Height() + 3);
+  EXPECT_NEAR(big.Left - picker->Cells()[1].Bounds.Left, 10, 2);
+  TCharFormat bold = DefaultCharFormat();
+  bold[TCharProp::Bold] = 1;
+  bold[TCharProp::Size] = 28;
+  EXPECT_NEAR(big.Width(), LaidOutTextWidth(u"Big Bold", bold), 3);
+  // The hot key widens "Red Italic" past "Plain", whose column it shares.
+  EXPECT_GT(StyleRowInk(shot, picker->Cells()[2].Bounds).Width(), 2 * StyleRowInk(shot, picker->Cells()[0].Bounds).Width());
+
+  Input.Click(cellOnScreen(*picker, 1));
+  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000));
+  EXPECT_EQ(OpenPickerWindow(), nullptr);
+  EXPECT_EQ(FormatAt("Last line.")[TCharProp::Size], 28);
+  EXPECT_NE(MouseToolState().Tool, TMouseTool::FormatBrush);
+  ExpectOneUndoRestores();
+
+  PutCaretIn("Last line.");
+  picker = openDropDown();
+  ASSERT_NE(picker, nullptr);
+  Input.Click(cellOnScreen(*picker, 2));
+  ASSERT_TRUE(test::SettleUntil([] { return MouseToolState().Tool == TMouseTool::FormatBrush; }, 5000));
+  EXPECT_EQ(MouseToolState().Brush[TCharProp::Italic], 1);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  picker = openDropDown();
+  ASSERT_NE(picker, nullptr);
+  test::SettleEvents();
+  ASSERT_TRUE(test::CaptureFromScreen(*picker, shot));
+  SaveStyleShot(shot, "format_brush_dropdown_brush");
+  const TRect marked = picker->Cells()[2].Bounds, plain = picker->Cells()[0].Bounds;
+  EXPECT_EQ(shot.PixelAt(marked.Left, (marked.Top + marked.Bottom) / 2) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(shot.PixelAt(plain.Left, (plain.Top + plain.Bottom) / 2) & 0xFFFFFF, 0xFF0000u);
+  // In Format Brush mode a click loads the brush, even with text selected.
+  SelectParagraphText("Last line.");
+  Input.Click(cellOnScreen(*picker, 1));
+  ASSERT_TRUE(test::SettleUntil([] { return MouseToolState().Brush[TCharProp::Bold] == 1; }, 5000));
+  EXPECT_EQ(OpenPickerWindow(), nullptr);
+  EXPECT_EQ(MouseToolState().Brush[TCharProp::Size], 28);
+  EXPECT_NE(MouseToolState().Brush[TCharProp::Italic], 1);
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  ASSERT_TRUE(ExecuteCommand(700));
+}
+
+// The Styles panel's gallery draws "Steps", a numbered style, with its label: the label "1."
+// at the style's first-line indent (a quarter inch, 24 pixels, right of where "Normal"
+// starts), and the name where the text of a "Steps" paragraph of the document starts, as
+// far right of a "Normal" paragraph's start as in the document. "Tasks", without a list,
+// starts where "Normal" does.
+TEST_F(StyleListFormatOnDisplayTest, TheStylesGalleryDrawsAStylesListLabel) {
+  GeneralOptions().Flags |= kGeneralFlagsStylePanelList;
+  ShowBoardPanel(BoardPanel::Styles);
+  TStylePanel& panel = *StylePanelIfMade();
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 3; }, 5000));
+  auto rowOf = [&](const char* name) {
+    for (size_t row = 0; row < panel.Rows().size(); ++row)
+      if (platform::Utf16ToUtf8(panel.StyleOfRow(int32_t(row))->Name) == name) return int32_t(row);
+    return -1;
+  };
+  test::SettleEvents();
+  platform::TSurface gallery;
+  ASSERT_TRUE(test::CaptureFromScreen(panel.Gallery(), gallery));
+  SaveStyleShot(gallery, "styles_gallery_list_label");
+  const auto& list = panel.Gallery().List();
+  const TRect steps = StyleRowInk(gallery, list.ItemRect(rowOf("Steps")));
+  const TRect normal = StyleRowInk(gallery, list.ItemRect(rowOf("Normal")));
+  const TRect tasks = StyleRowInk(gallery, list.ItemRect(rowOf("Tasks")));
+
+  // Where the document puts the text of a "Steps" paragraph, right of a "Normal" one's.
+  TDocView view(Doc());
+  view.Rearrange();
+  TDocPos stepText{ParagraphStartingWith("First step."), 0}, normalText{ParagraphStartingWith("Last line."), 0};
+  TCaretPoint stepAt, normalAt;
+  ASSERT_TRUE(PosToPoint(view, stepText, stepAt) && PosToPoint(view, normalText, normalAt));
+  const int32_t textOffset = (stepAt.X - normalAt.X) * 100 / Doc().Zoom();
+  ASSERT_GT(textOffset, 30);
+
+  TCharFormat roman = DefaultCharFormat();
+  roman[TCharProp::Font] = StyleNamed("Steps")->CharFormat[TCharProp::Font];
+  roman[TCharProp::Size] = 24;
+  const int32_t stepsTextLeft = steps.Right - LaidOutTextWidth(u"Steps", roman);
+  EXPECT_NEAR(stepsTextLeft - normal.Left, textOffset, 3);
+  EXPECT_NEAR(steps.Left - normal.Left, 24, 3);
+  EXPECT_LT(steps.Left, stepsTextLeft - 10);
+  EXPECT_NEAR(tasks.Left, normal.Left, 3);
 }
 
 }  // namespace

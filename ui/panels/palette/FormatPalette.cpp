@@ -387,11 +387,15 @@ void LoadPaletteFormatIntoBrush(int32_t k) {
   if (TDoc* doc = GetActiveDoc()) FocusPaletteTargetDocument(*doc);
 }
 
+void UsePaletteItem(TDoc* doc, int32_t k) {
+  if (doc && HasSelection(*doc) && MouseToolState().Tool != TMouseTool::FormatBrush) ApplyPaletteFormat(*doc, k);
+  else LoadPaletteFormatIntoBrush(k);
+}
+
 bool RunPaletteHotKey(TDoc* doc, uint32_t key) {
   const int32_t k = FormatPalette().IndexOfHotKey(key);
   if (k < 0) return false;
-  if (doc && HasSelection(*doc) && MouseToolState().Tool != TMouseTool::FormatBrush) ApplyPaletteFormat(*doc, k);
-  else LoadPaletteFormatIntoBrush(k);
+  UsePaletteItem(doc, k);
   return true;
 }
 

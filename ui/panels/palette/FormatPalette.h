@@ -22,6 +22,10 @@ namespace qlx {
 class TDoc;
 class TStyle;
 
+// The height of an item's picture in design pixels, in the panel's list and the Format
+// Brush's drop-down alike.
+inline constexpr int32_t kPaletteItemDesignHeight = 28;
+
 // The frames an item is drawn with.
 struct TPaletteItemLook {
   int32_t Inset = 1;       // of the blue frame
@@ -102,8 +106,11 @@ std::string FormatNameProblem(const TFormatPalette& palette, int32_t k, StringVi
 void ApplyPaletteFormat(TDoc& doc, int32_t k);
 // The Format Brush switched on (when off) and loaded with item k's formats.
 void LoadPaletteFormatIntoBrush(int32_t k);
-// The hot-key dispatcher's step: with a selection and the brush off the item is applied,
-// else the brush takes it. False when no item has the key.
+// Item k as a hot key or the Format Brush's drop-down uses it: applied to the document's
+// selection when it has one and the brush is off, else loaded into the brush.
+void UsePaletteItem(TDoc* doc, int32_t k);
+// The hot-key dispatcher's step: UsePaletteItem with the item that has the key. False when
+// no item has it.
 bool RunPaletteHotKey(TDoc* doc, uint32_t key);
 
 }  // namespace qlx

@@ -37,7 +37,6 @@ namespace {
 
 using platform::TControlKind;
 
-constexpr int32_t kPaletteItemDesignHeight = 28;
 constexpr uint8_t kPaletteEmptyReason = 70, kDefaultPaletteLoadedReason = 71;
 constexpr uint32_t kPaletteFontHelp = 9100, kPaletteParagraphHelp = 10100;
 constexpr int32_t kEndFormatBrushCommand = 700;

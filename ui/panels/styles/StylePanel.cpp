@@ -3,9 +3,12 @@
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/layout/view/CaretPlacement.h"
 #include "engine/layout/view/DocView.h"
+#include "engine/layout/lines/Line.h"
+#include "engine/model/paragraphs/Par.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/FormattingOperations.h"
+#include "engine/operations/formatting/ListNumbering.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "engine/operations/text/Typing.h"
 #include "engine/operations/undo/OperationDispatcher.h"
@@ -20,6 +23,7 @@
 #include "platform/TreeItemDrag.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/FormatPreview.h"
+#include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/dialogs/styles/StyleEditor.h"
 #include "ui/dialogs/styles/StyleTree.h"
@@ -41,6 +45,7 @@ constexpr int32_t kGalleryItemDesignHeight = 34;
 constexpr int32_t kGalleryTextInset = 10;
 constexpr int32_t kSmallestSampleSize = 8, kLargestSampleSize = 28;  // half-points
 constexpr int32_t kSampleTwipsPerPixel = 15;
+constexpr int32_t kLayoutUnitsPerSamplePixel = 16;  // layout positions are sixteenths of a pixel at 100 %
 constexpr TColor kSelectedItemFrame = 0xFF0000;  // blue
 
 bool StylePanelFlag(uint32_t bit) { return (GeneralOptions().Flags & bit) != 0; }
@@ -50,7 +55,8 @@ void SetStylePanelFlag(uint32_t bit, bool on) {
 }
 bool StyleHoverPreviewsOn() { return (ViewOptions().Flags & kViewFlagHoverPreviews) != 0; }
 
-// The part of a style's paragraph format a gallery item shows.
+// The part of a style's paragraph format a gallery item shows (its list apart: it must be
+// copied into the item's document first).
 TParFormat GalleryParFormat(const TParFormat& resolved) {
   TParFormat format{};
   MakeParFormatUndefined(format);
@@ -59,8 +65,14 @@ TParFormat GalleryParFormat(const TParFormat& resolved) {
   return format;
 }
 
+// The list definition a style's resolved paragraph format names in its document, or null.
+const TAutoList* GalleryStyleList(const TDoc& doc, const TParFormat& resolved) {
+  const int32_t handle = GetParFormatField(resolved, TParProp::List);
+  return handle > 0 && handle != kUndefined32 ? doc.ListInDocument(handle) : nullptr;
+}
+
 // Everything a gallery row draws from, to tell when the rows must be drawn again.
-std::string StyleRowsSignature(const TStyleList& styles, const std::vector<TStyleRow>& rows) {
+std::string StyleRowsSignature(const TDoc& doc, const TStyleList& styles, const std::vector<TStyleRow>& rows) {
   std::string signature;
   for (const TStyleRow& row : rows) {
     const TStyle& style = styles[row.Index];
@@ -68,10 +80,22 @@ std::string StyleRowsSignature(const TStyleList& styles, const std::vector<TStyl
     TParFormat parFormat;
     ResolveStyleFormats(style, &charFormat, &parFormat, 0);
     signature += platform::Utf16ToUtf8(StyleGalleryText(style)) + '\x01' + std::to_string(row.Depth) + '\x01';
+    // A list edited in place keeps its handle: its label tells the change.
+    if (const TAutoList* list = GalleryStyleList(doc, parFormat))
+      signature += platform::Utf16ToUtf8(GetLevelPreviewLabel(*list, std::clamp(GetParFormatField(parFormat, TParProp::ListLevel), 0, 8), 0)) + '\x01';
     signature.append(reinterpret_cast<const char*>(charFormat.Props.data()), sizeof charFormat.Props);
     signature.append(reinterpret_cast<const char*>(parFormat.Bytes.data()), parFormat.Bytes.size());
   }
   return signature;
+}
+
+// How far left of the text a line's list label starts, in pixels at 100 % (0 without one):
+// the label ends where the text begins.
+int32_t GalleryLabelWidth(const TLine& line) {
+  const TPar* label = line.HasListLabel() ? line.Par->Label() : nullptr;
+  if (!label || !label->Lines.front() || label->Lines.front()->Positions.empty()) return 0;
+  const std::vector<int32_t>& at = label->Lines.front()->Positions;
+  return (at.back() - at.front() + kLayoutUnitsPerSamplePixel / 2) / kLayoutUnitsPerSamplePixel;
 }
 
 }  // namespace
@@ -82,7 +106,7 @@ String StyleGalleryText(const TStyle& style) {
   return text;
 }
 
-void PaintStyleGalleryItem(platform::TSurface& bitmap, const TStyle& style, const String& text, bool selected) {
+void PaintStyleGalleryItem(platform::TSurface& bitmap, TDoc& styleDoc, const TStyle& style, const String& text, bool selected) {
   if (!bitmap.IsAllocated()) return;
   platform::TCanvas& canvas = bitmap.Canvas();
   canvas.FillRect(bitmap.Bounds(), DialogSchemeColor(TPaletteEntry::PageBackground));
@@ -103,11 +127,20 @@ void PaintStyleGalleryItem(platform::TSurface& bitmap, const TStyle& style, cons
   TFormatParagraphsArgs paragraph;
   paragraph.Target = TFormatTarget::OfRange(0, 0, 0, length);
   paragraph.Format = GalleryParFormat(parFormat);
+  // The style's list, copied into the item's document, so the layout draws its label as a
+  // paragraph of the style shows it.
+  if (const TAutoList* list = GalleryStyleList(styleDoc, parFormat)) {
+    SetParFormatField(paragraph.Format, TParProp::List, doc->AddList(ListCopyForDocument(*list, styleDoc, *doc)));
+    const int32_t level = GetParFormatField(parFormat, TParProp::ListLevel);
+    SetParFormatField(paragraph.Format, TParProp::ListLevel, level == kUndefined32 ? 0 : std::clamp(level, 0, 8));
+  }
   PerformOperation(*doc, OpCode::FormatParagraphs, paragraph);
   TFormatFontArgs font;
   font.Target = TFormatTarget::OfRange(0, 0, 0, length);
   font.Format = charFormat;
   PerformOperation(*doc, OpCode::FormatFont, font);
+  // The label is made by numbering the lists, which a hidden document is not left to wait for.
+  RenumberLists(*doc);
 
   PaginateToEnd(*doc);
   TDocView view(*doc);
@@ -119,7 +152,8 @@ void PaintStyleGalleryItem(platform::TSurface& bitmap, const TStyle& style, cons
     // The first character's place (a list label counts as part of the line).
     TDocPos start{0, 0};
     TCaretPoint first;
-    const int32_t firstX = PosToPoint(view, start, first) ? first.X - page.Left : line.Rect.Left - page.Left;
+    const int32_t textX = PosToPoint(view, start, first) ? first.X - page.Left : line.Rect.Left - page.Left;
+    const int32_t firstX = textX - (line.Line ? GalleryLabelWidth(*line.Line) : 0);
     const int32_t shift = std::max(0, kGalleryTextInset + firstX - width * 8 / 10);
     const int32_t top = (height - line.Rect.Height()) / 2 - (line.Rect.Top - page.Top);
     PaintPreviewPage(*doc, bitmap, kGalleryTextInset - shift, top);
@@ -183,7 +217,8 @@ class TStyleGalleryBox final : public TListBoxControl {
 
   void DrawItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
     const TStyle* style = Panel.StyleOfRow(index);
-    if (!style) return;
+    TDoc* doc = GetActiveDoc();
+    if (!style || !doc) return;
     const std::size_t at = std::size_t(index);
     while (Pictures.size() < std::size_t(List().Count())) {
       Pictures.push_back(std::make_unique<platform::TSurface>());
@@ -193,7 +228,7 @@ class TStyleGalleryBox final : public TListBoxControl {
     if (!picture.IsAllocated() || picture.Width() != rect.Width() || picture.Height() != rect.Height() ||
         Selected[at] != selected) {
       picture.Allocate(rect.Width(), rect.Height());
-      PaintStyleGalleryItem(picture, *style, List().Items()[at].Text, selected);
+      PaintStyleGalleryItem(picture, *doc, *style, List().Items()[at].Text, selected);
       Selected[at] = selected;
     }
     canvas.CopyFrom(rect, picture, {0, 0});
@@ -345,7 +380,7 @@ void TStylePanel::Refill(TDoc& doc) {
   const bool list = ListMode();
   std::vector<TStyleRow> rows = StyleRows(doc.Styles, !list);
   const int32_t highlighted = HighlightedStyle(doc);
-  const std::string signature = StyleRowsSignature(doc.Styles, rows) + (list ? "L" : "T");
+  const std::string signature = StyleRowsSignature(doc, doc.Styles, rows) + (list ? "L" : "T");
   const auto highlightedRow = [&rows, highlighted] {
     const auto at = std::find_if(rows.begin(), rows.end(), [highlighted](const TStyleRow& r) { return r.Index == highlighted; });
     return at == rows.end() ? -1 : int32_t(at - rows.begin());

@@ -30,9 +30,10 @@ inline constexpr uint32_t kGeneralFlagsStylePopups = 0x800;
 
 // One gallery item as the painters draw it: the text laid out as the one paragraph of a
 // hidden document in the style's resolved formats (the size kept within 4 to 14 points; of
-// the paragraph only the indents, tabs, borders and shading), framed, the line vertically
-// centred 10 pixels in and moved left as far as it would start beyond 80 % of the width.
-void PaintStyleGalleryItem(platform::TSurface& bitmap, const TStyle& style, const String& text, bool selected);
+// the paragraph only the indents, tabs, list and level, borders and shading; the list copied
+// from the style's document, so its label shows), framed, the line vertically centred 10
+// pixels in and moved left as far as it would start beyond 80 % of the width.
+void PaintStyleGalleryItem(platform::TSurface& bitmap, TDoc& styleDoc, const TStyle& style, const String& text, bool selected);
 // The text of a gallery item: the name, with the hot key in brackets when it has one.
 String StyleGalleryText(const TStyle& style);
 

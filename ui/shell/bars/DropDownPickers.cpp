@@ -21,6 +21,8 @@
 #include "ui/document/commands/QuickTables.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
+#include "ui/panels/palette/FormatPalette.h"
+#include "ui/shell/bars/PaletteDropDown.h"
 #include "ui/shell/bars/ToolbarColors.h"
 
 #include <algorithm>
@@ -31,7 +33,7 @@ namespace {
 
 constexpr int32_t kUnderlineCommand = 12160, kUnderlineColourCommand = 12150, kColumnsCommand = 15600,
                   kTableCommand = 15900, kHighlightCommand = 704, kFontColourCommand = 705,
-                  kCellShadingCommand = 16180;
+                  kCellShadingCommand = 16180, kFormatBrushCommand = 702;
 constexpr int32_t kUnderlineKinds[] = {0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43};
 constexpr int kGridColumns = 10, kGridRows = 8;
 constexpr TColor kPickerHot = 0xF7DFC8;    // light blue (stored as BGR)
@@ -105,6 +107,7 @@ TPickerKind PickerKindOf(int32_t command) {
     case kUnderlineCommand: return TPickerKind::Underline;
     case kColumnsCommand: return TPickerKind::Columns;
     case kTableCommand: return TPickerKind::Table;
+    case kFormatBrushCommand: return TPickerKind::Palette;
     case kHighlightCommand:
     case kFontColourCommand:
     case kUnderlineColourCommand:
@@ -183,7 +186,7 @@ void ApplyPaletteColour(int32_t command, uint32_t colour) {
   RequestUIUpdate();
 }
 
-TPickerWindow::TPickerWindow(int32_t command)
+TPickerWindow::TPickerWindow(int32_t command, const TRect& buttonScreen)
     : TWindow(nullptr, platform::TWindowKind::FocusPopup),
       Command_(command),
       Kind_(PickerKindOf(command)),
@@ -193,6 +196,7 @@ TPickerWindow::TPickerWindow(int32_t command)
     case TPickerKind::Colour: BuildColour(); break;
     case TPickerKind::Columns: BuildColumns(); break;
     case TPickerKind::Table: BuildTable(); break;
+    case TPickerKind::Palette: BuildPalette(buttonScreen); break;
     case TPickerKind::None: break;
   }
   SetClientSize(Extent);
@@ -277,6 +281,20 @@ void TPickerWindow::BuildTable() {
     y = cell.Bounds.Bottom;
   }
   Extent = {width + 8, y + 4};
+}
+
+TRect ButtonWorkArea(const TRect& button);
+
+void TPickerWindow::BuildPalette(const TRect& buttonScreen) {
+  PalettePictures = std::make_unique<TPaletteMenuPictures>();
+  const int32_t perColumn = MenuItemsPerColumn(FormatPalette().Count(), DropDownRoom(buttonScreen, ButtonWorkArea(buttonScreen)),
+                                               PaletteMenuItemHeight());
+  for (const TPaletteMenuCell& item : ArrangePaletteMenu(perColumn, Extent)) {
+    TPickerCell cell;
+    cell.Bounds = item.Bounds;
+    cell.Value = item.Item;
+    Cells_.push_back(cell);
+  }
 }
 
 std::string TPickerWindow::GridCaption() const {
@@ -371,6 +389,7 @@ void TPickerWindow::PaintCell(platform::TCanvas& canvas, const TPickerCell& cell
       canvas.FrameRect(inner, marked ? kPickerFrame : kPickerBorder);
       break;
     }
+    case TPickerKind::Palette: PalettePictures->Paint(canvas, {cell.Bounds, cell.Value}, hot); break;
     case TPickerKind::None: break;
   }
 }
@@ -454,6 +473,7 @@ void TPickerWindow::Choose(size_t index) {
         InsertGridTable(cell.Value / 100, cell.Value % 100);
       }
       break;
+    case TPickerKind::Palette: UsePaletteItem(GetCommandTargetDoc(), cell.Value); break;
     case TPickerKind::None: break;
   }
 }
@@ -476,7 +496,9 @@ TPoint PlaceDropDown(const TRect& button, TSize size, const TRect& workArea) {
 bool OpenPicker(int32_t command, const TRect& buttonScreen) {
   if (PickerKindOf(command) == TPickerKind::None) return false;
   if (gPicker) gPicker->Dismiss();
-  gPicker = std::make_unique<TPickerWindow>(command);
+  // An empty palette has nothing to drop down.
+  if (PickerKindOf(command) == TPickerKind::Palette && FormatPalette().Count() == 0) return true;
+  gPicker = std::make_unique<TPickerWindow>(command, buttonScreen);
   const TSize size = gPicker->ClientSize();
   const TPoint screenPoint = PlaceDropDown(buttonScreen, size, ButtonWorkArea(buttonScreen));
   gPicker->SetBounds({screenPoint.X, screenPoint.Y, screenPoint.X + size.Width, screenPoint.Y + size.Height});

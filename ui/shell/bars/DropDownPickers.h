@@ -1,7 +1,7 @@
 // The drop-downs of toolbar buttons that show pictures rather than captions: the underline
 // kinds with their sample lines, the colour palette of the colour buttons, the column
-// presets on miniature pages, and the table grid that picks rows by columns above the quick
-// tables. Each is a small pop-up window that closes when a cell is chosen, Esc is pressed or
+// presets on miniature pages, the table grid that picks rows by columns above the quick
+// tables, and the Format Palette's formats drawn as samples. Each is a small pop-up window that closes when a cell is chosen, Esc is pressed or
 // the focus leaves it.
 #pragma once
 
@@ -15,8 +15,9 @@
 namespace qlx {
 
 class TControlText;
+class TPaletteMenuPictures;
 
-enum class TPickerKind : uint8_t { None, Underline, Colour, Columns, Table };
+enum class TPickerKind : uint8_t { None, Underline, Colour, Columns, Table, Palette };
 TPickerKind PickerKindOf(int32_t command);
 
 // The colour value that means "no colour" (highlight, shading) or "automatic" (text).
@@ -26,14 +27,15 @@ inline constexpr uint32_t kPaletteNoColour = 0xFF000000u;
 struct TPickerCell {
   TRect Bounds;
   std::string Caption;
-  int32_t Value = 0;
+  int32_t Value = 0;  // for a Format Palette format: its item
   bool Checked = false;
   bool IsFile = false;  // a quick-table file: Value indexes the file list
 };
 
 class TPickerWindow final : public platform::TWindow {
  public:
-  explicit TPickerWindow(int32_t command);
+  // The button (screen rectangle) bounds the rows of pickers that arrange theirs in columns.
+  explicit TPickerWindow(int32_t command, const TRect& buttonScreen = {});
   ~TPickerWindow() override;
 
   int32_t Command() const { return Command_; }
@@ -62,16 +64,19 @@ class TPickerWindow final : public platform::TWindow {
   size_t Hot = SIZE_MAX;
   TSize Extent{};
   std::unique_ptr<TControlText> Text;
+  std::unique_ptr<TPaletteMenuPictures> PalettePictures;
   void BuildUnderline();
   void BuildColour();
   void BuildColumns();
   void BuildTable();
+  void BuildPalette(const TRect& buttonScreen);
   void PaintCell(platform::TCanvas& canvas, const TPickerCell& cell, bool hot);
   size_t CellAt(TPoint point) const;
 };
 
 // Opens the picker of the command under the button (screen rectangle), placed by
-// PlaceDropDown; false when the command has none. An open picker of another command closes
+// PlaceDropDown; false when the command has none (or nothing to show: an empty Format
+// Palette). An open picker of another command closes
 // first.
 bool OpenPicker(int32_t command, const TRect& buttonScreen);
 // Where a drop-down window of the size goes for a button: its left at the button's left and

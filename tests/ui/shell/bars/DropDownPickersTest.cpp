@@ -29,6 +29,15 @@
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/shell/bars/ToolbarCombos.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "engine/model/formats/Style.h"
+#include "engine/operations/formatting/InsertionFormat.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "foundation/units/Scaling.h"
+#include "ui/panels/palette/FormatPalette.h"
+#include "ui/shell/bars/PaletteDropDown.h"
+#include "platform/PopupMenu.h"
+#include "platform/SystemMetrics.h"
+#include "ui/shell/bars/DropDownMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +358,96 @@ TEST_F(DropDownPickersTest, ToolbarMenuRemovesAddsResetsAndHides) {
   EXPECT_FALSE(band.ShownToolbars() & (1u << 1));
   ASSERT_TRUE(click(2, 0, "Edit"));
   EXPECT_TRUE(band.ShownToolbars() & (1u << 1));
+}
+
+// The built-in Format Palette: the Format Brush's drop-down lists its 22 formats in palette
+// order, in two columns of 11 (12 rows at most), each column as wide as its widest sample,
+// between 50 and 300 design pixels, with a check mark's room; a name too long for the widest
+// item is cut to it. An empty palette drops nothing down.
+TEST_F(DropDownPickersTest, FormatBrushDropDownListsThePaletteInColumns) {
+  FreeFormatPalette();
+  GetOptionsHolder().Components.FormatPalette.clear();
+  ASSERT_EQ(FormatPalette().Count(), 22);
+  FormatPalette().Item(21)->Name = FormatPalette().Item(21)->DisplayName = String(120, u'W');
+  ASSERT_TRUE(OpenPicker(702, {0, 0}));
+  const TPickerWindow& picker = *OpenPickerWindow();
+  EXPECT_EQ(picker.Kind(), TPickerKind::Palette);
+  const std::vector<TPickerCell>& cells = picker.Cells();
+  ASSERT_EQ(cells.size(), 22u);
+  const int32_t checkRoom = platform::GetSystemMetric(platform::TSystemMetric::MenuCheckSize);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TRect& r = cells[i].Bounds;
+    EXPECT_EQ(cells[i].Value, int32_t(i));
+    EXPECT_EQ(r.Height(), PaletteMenuItemHeight());
+    EXPECT_GE(r.Width(), ScaleDesignPixels(50) + checkRoom);
+    EXPECT_LE(r.Width(), ScaleDesignPixels(300) + checkRoom);
+    // Eleven to a column, one below another; the second column starts right of the first.
+    const TRect& head = cells[i < 11 ? 0 : 11].Bounds;
+    EXPECT_EQ(r.Left, head.Left);
+    EXPECT_EQ(r.Width(), head.Width());
+    EXPECT_EQ(r.Top, head.Top + int32_t(i % 11) * PaletteMenuItemHeight());
+  }
+  EXPECT_EQ(cells[11].Bounds.Left, cells[0].Bounds.Right);
+  EXPECT_EQ(cells[21].Bounds.Width(), ScaleDesignPixels(300) + checkRoom);
+  EXPECT_GE(picker.ClientSize().Width, cells[21].Bounds.Right);
+  // An empty palette drops nothing down: neither a picker nor the general menu.
+  while (FormatPalette().Count() > 0) ASSERT_TRUE(FormatPalette().DeleteFormat(0));
+  bool menuShown = false;
+  platform::SetPopupMenuChooser([&](const std::vector<platform::TMenuItem>&) {
+    menuShown = true;
+    return 0;
+  });
+  OpenToolbarDropDown(702, {0, 0, 30, 24});
+  platform::SetPopupMenuChooser({});
+  EXPECT_EQ(OpenPickerWindow(), nullptr);
+  EXPECT_FALSE(menuShown);
+  FreePickers();
+  FreeFormatPalette();
+}
+
+// A format chosen from the Format Brush's drop-down: with a selection and the brush off it
+// formats the selection as one step; without a selection, or with the brush on, it goes
+// into the brush (switched on when off) and the text stays as it was.
+TEST_F(DropDownPickersTest, FormatBrushDropDownAppliesOrLoadsTheBrush) {
+  FreeFormatPalette();
+  GetOptionsHolder().Components.FormatPalette.clear();
+  const int32_t boldItalic = 3;
+  ASSERT_EQ(platform::Utf16ToUtf8(FormatPalette().ItemLabel(boldItalic, false)), "Bold Italic");
+  const struct {
+    const char* Name;
+    bool Selected;
+    bool BrushOn;
+    bool Applied;
+  } cases[] = {
+      {"selection, brush off", true, false, true},
+      {"no selection, brush off", false, false, false},
+      {"selection, brush on", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Selected) SetSelection(*Doc, 0, 0, 0, 5, 0);  // "Plain"
+    else SetSelection(*Doc, 0, 2, 0, 2, 0);
+    if (c.BrushOn) {
+      ASSERT_TRUE(ExecuteCommand(702));
+    }
+    ASSERT_EQ(MouseToolState().Tool == TMouseTool::FormatBrush, c.BrushOn);
+    const int32_t before = Steps();
+    Pick(702, boldItalic);
+    EXPECT_EQ(Steps(), before + (c.Applied ? 1 : 0));
+    EXPECT_EQ(CharProp(0, 2, TCharProp::Italic) == 1, c.Applied);
+    EXPECT_EQ(MouseToolState().Tool == TMouseTool::FormatBrush, !c.Applied);
+    if (!c.Applied) {
+      EXPECT_EQ(MouseToolState().Brush[TCharProp::Bold], 1);
+      EXPECT_EQ(MouseToolState().Brush[TCharProp::Italic], 1);
+      EXPECT_TRUE(FormatPalette().MatchesFormatClipboards(boldItalic));
+      ASSERT_TRUE(ExecuteCommand(700));
+    } else {
+      ASSERT_TRUE(ExecuteCommand(3840));  // Undo
+    }
+    EXPECT_NE(CharProp(0, 2, TCharProp::Italic), 1);
+  }
+  FreeFormatPalette();
 }
 
 }  // namespace
