@@ -39,6 +39,8 @@ TControlServices& ControlServices() { return gControlServices; }
 
 TControlText::TControlText() : Fonts(DefaultRichTextFont()) {}
 
+TControlText::TControlText(const platform::TFontDescription& font) : Fonts(font) {}
+
 String TControlText::Ellipsised(StringView text, int32_t maxWidth) {
   if (maxWidth <= 0 || Width(text) <= maxWidth) return String(text);
   const String dots = u"...";

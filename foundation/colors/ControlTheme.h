@@ -48,6 +48,8 @@ TControlServices& ControlServices();
 class TControlText {
  public:
   TControlText();
+  // Text in another font (a font's name written in that font).
+  explicit TControlText(const platform::TFontDescription& font);
   int32_t Height() { return Fonts.Height(); }
   int32_t Width(StringView text) { return Fonts.TextWidth(text, {}); }
   // Draws the text with its top at y, cut with "..." to fit maxWidth when given (> 0).

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
@@ -101,6 +102,19 @@ TPoint TreeItemOnScreen(const std::string& treeName, int row) {
   tree->scrollToItem(*it);
   return ScreenPointOf(*tree->viewport(), tree->visualItemRect(*it).center());
 }
+
+TRect ListItemOnScreen(const std::string& listName, int row) {
+  auto* list = qobject_cast<QListWidget*>(ActiveDialogChild(listName));
+  QListWidgetItem* item = list && row >= 0 ? list->item(row) : nullptr;
+  if (!item) return {};
+  list->scrollToItem(item);
+  const QRect shown = list->visualItemRect(item).intersected(list->viewport()->rect());
+  if (shown.isEmpty()) return {};
+  const TPoint topLeft = ScreenPointOf(*list->viewport(), shown.topLeft());
+  return {topLeft.X, topLeft.Y, topLeft.X + shown.width(), topLeft.Y + shown.height()};
+}
+
+std::string ShownToolTip() { return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(); }
 
 // The server's input only reaches the server here; the program reads it when a method below
 // runs its events, so strokes can be queued before a dialog's own loop reads them.

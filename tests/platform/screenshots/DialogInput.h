@@ -34,6 +34,13 @@ std::string ModalDialogText(const std::string& editName);
 // them. {-1, -1} without such a tree or item.
 TPoint TreeItemOnScreen(const std::string& treeName, int row);
 
+// The screen rectangle of item `row` of the modal dialog's list of this object name (the
+// part the list shows of it), scrolled into view; empty without such a list or item.
+TRect ListItemOnScreen(const std::string& listName, int row);
+
+// The text of the tooltip shown now (empty when none shows).
+std::string ShownToolTip();
+
 // One key stroke with the modifiers held around it.
 struct TKeyStroke {
   uint32_t Keysym;

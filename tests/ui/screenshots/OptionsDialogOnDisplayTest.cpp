@@ -416,6 +416,43 @@ TEST_F(OptionsDialogOnDisplay, AFavouriteFontChosenFromTheInstalledOnesLeadsTheF
   fonts.FavoriteFonts = favourites;
 }
 
+// A favourite font's name too long for the list ends in "..." there; the mouse resting on it
+// shows the whole name, resting on a name that fits shows none.
+TEST_F(OptionsDialogOnDisplay, AFavouriteFontNameTooLongForTheListShowsWholeAsAHint) {
+  const std::vector<String> favourites = GeneralOptions().FavFonts;
+  const std::string longName = "Liberation Sans Narrow Condensed Extra Bold Italic Display Family of Faces";
+  GeneralOptions().FavFonts = {u"Arial", platform::Utf8ToUtf16(longName)};
+  std::vector<std::string> hints;
+  std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
+  std::function<void()> favouriteFonts = [&] {
+    if (!test::DialogIsUp("StrLstEditForm")) {
+      inner.push_back(std::make_unique<test::TOneShotTimer>(100, favouriteFonts));
+      return;
+    }
+    test::WaitForModalDialog("StrLstEditForm");
+    const std::vector<std::string> items = test::ModalDialogListItems("StrLstBx");
+    for (const std::string& name : {std::string("Arial"), longName}) {
+      const TRect row = test::ListItemOnScreen("StrLstBx", int(std::find(items.begin(), items.end(), name) - items.begin()));
+      Input.MoveTo({(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2});
+      test::SettleUntil([] { return !test::ShownToolTip().empty(); }, 2500);
+      hints.push_back(test::ShownToolTip());
+    }
+    CapturePage("favourite_fonts_hint");
+    Input.ClickChild("CancelBtn");
+    inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+      test::WaitForModalDialog(kOptionsForm);
+      Input.ClickChild("CancelBtn");
+    }));
+  };
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 2); },
+             [&] {
+               inner.push_back(std::make_unique<test::TOneShotTimer>(100, favouriteFonts));
+               Input.ClickChild("FavFontsBtn");
+             }});
+  GeneralOptions().FavFonts = favourites;
+  EXPECT_EQ(hints, (std::vector<std::string>{"", longName}));
+}
+
 TEST_F(OptionsDialogOnDisplay, ZoomShowsAtOnceAndEscGivesTheFirstZoomBack) {
   TDoc& doc = *GetActiveDoc();
   const int32_t percent = doc.Zoom(), fit = doc.ZoomKind;

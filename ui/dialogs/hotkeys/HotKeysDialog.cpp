@@ -7,7 +7,9 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
+#include "platform/ListRowDrawing.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/FormatPreview.h"
 #include "ui/dialogs/MeasuredLayout.h"
 #include "ui/dialogs/hotkeys/AssignedHotKeysDialog.h"
 #include "ui/dialogs/hotkeys/ChooseHotKeyDialog.h"
@@ -86,7 +88,45 @@ THotKeysForm::THotKeysForm() : TStdDlgForm(HotKeysSpec()) {
     else if (name == "HotKeyBox") UpdateAssignButton();
   };
   Arrange();
+  DrawListRows();
   FillCategories();
+}
+
+void THotKeysForm::DrawListRows() {
+  platform::TListRowDrawing categories;
+  categories.MeasureRow = [this](int32_t index) {
+    const bool allCommands = index >= 0 && index < int32_t(Categories.size()) && Categories[size_t(index)] == kAllCommands;
+    return RowPainter.CategoryRowHeight(allCommands);
+  };
+  categories.DrawRow = [this](platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
+    if (index < 0 || index >= int32_t(CategoryNames.size())) return;
+    RowPainter.DrawCategory(canvas, rect, platform::Utf8ToUtf16(CategoryNames[size_t(index)]), selected,
+                            Categories[size_t(index)] == kAllCommands);
+  };
+  platform::SetListRowDrawing(Form(), "CategoryLstBx", std::move(categories));
+
+  platform::TListRowDrawing items;
+  items.MeasureRow = [](int32_t) { return HotKeysItemRowHeight(); };
+  items.DrawRow = [this](platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
+    DrawItemRow(canvas, index, rect, selected);
+  };
+  // Only a command's name can be too long for the list; the hint then shows all of it.
+  items.RowHint = [this](int32_t index, int32_t rowWidth) {
+    if (index < 0 || index >= int32_t(Rows.size()) || Rows[size_t(index)].Command < 0) return std::string();
+    const std::string& text = Rows[size_t(index)].Text;
+    return RowPainter.CommandNameCutOff(platform::Utf8ToUtf16(text), rowWidth) ? text : std::string();
+  };
+  platform::SetListRowDrawing(Form(), "CmdLstBx", std::move(items));
+}
+
+void THotKeysForm::DrawItemRow(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
+  if (index < 0 || index >= int32_t(Rows.size())) return;
+  const TItemRow& row = Rows[size_t(index)];
+  const String text = platform::Utf8ToUtf16(row.Text);
+  if (!ValueCategory()) RowPainter.DrawCommand(canvas, rect, row.Command, text, selected);
+  else if (ValueList() == HotKeyValueList::Fonts) RowPainter.DrawFont(canvas, rect, text, selected);
+  else if (ValueList() == HotKeyValueList::FontSizes) RowPainter.DrawName(canvas, rect, text, selected);
+  else RowPainter.DrawColor(canvas, rect, row.Swatch, text, selected);
 }
 
 void THotKeysForm::Arrange() {
@@ -95,10 +135,14 @@ void THotKeysForm::Arrange() {
   const int32_t m = layout.Margin(), gap = layout.Gap(), h = layout.ButtonHeight();
   const int32_t column = std::max({ScaleDesignPixels(160), layout.ButtonWidth({"RestoreBtn"}),
                                    layout.Width("AssignedLbl"), layout.Width("OriginalLbl")});
-  const int32_t listsHeight = ScaleDesignPixels(16 * 13);
+  // Sixteen lines of categories beside seven item rows: the two lists come out about as tall.
+  const int32_t frames = 2 * ScaleDesignPixels(2);
+  const int32_t categoriesHeight = 16 * ScaleDesignPixels(kDesignFontHeight) + frames;
+  const int32_t itemsHeight = 7 * HotKeysItemRowHeight() + frames;
+  const int32_t listsHeight = std::max(categoriesHeight, itemsHeight);
   const int32_t width = 3 * column + 2 * gap;
-  layout.Place("CategoryLstBx", m, m, column, listsHeight);
-  layout.Place("CmdLstBx", m + column + gap, m, 2 * column + gap, listsHeight);
+  layout.Place("CategoryLstBx", m, m, column, categoriesHeight);
+  layout.Place("CmdLstBx", m + column + gap, m, 2 * column + gap, itemsHeight);
 
   const int32_t labels = m + listsHeight + 2 * gap;
   const int32_t lists = layout.PlaceLabel("AssignedLbl", m, labels, column);
@@ -138,6 +182,7 @@ void THotKeysForm::FillCategories() {
     Categories.push_back(-1 - list);
     names.push_back(kValueCategories[list]);
   }
+  CategoryNames = names;
   Form().SetItems("CategoryLstBx", names);
   Form().SetValue("CategoryLstBx", 0);
   SelectCategory();
@@ -177,10 +222,15 @@ void THotKeysForm::SelectCategory() {
                                                                        : FormattingSettings().StandardFontSizes)
       Rows.push_back({HotKeyValueText(HotKeyValueList::FontSizes, std::to_string(size)), -1, std::to_string(size)});
   } else {
+    // "Auto" and "(None)" show what the page shows without a colour: the scheme's text colour
+    // and its page background.
     const std::string automatic = std::to_string(kAutoColour);
-    Rows.push_back({HotKeyValueText(ValueList(), automatic), -1, automatic});
+    const TColor automaticSwatch = DialogSchemeColor(ValueList() == HotKeyValueList::FontColors
+                                                         ? TPaletteEntry::AutoText
+                                                         : TPaletteEntry::PageBackground);
+    Rows.push_back({HotKeyValueText(ValueList(), automatic), -1, automatic, automaticSwatch});
     for (size_t i = 1; i < NamedColors.size(); ++i)
-      Rows.push_back({std::string(NamedColors[i].Name), -1, std::to_string(NamedColors[i].Color)});
+      Rows.push_back({std::string(NamedColors[i].Name), -1, std::to_string(NamedColors[i].Color), NamedColors[i].Color});
   }
   std::vector<std::string> texts;
   for (const TItemRow& row : Rows) texts.push_back(row.Text);

@@ -6,6 +6,7 @@
 
 #include "foundation/controls/HotKeyControl.h"
 #include "foundation/forms/FormBase.h"
+#include "ui/dialogs/hotkeys/HotKeysListRows.h"
 #include "ui/shell/commands/HotKeyManager.h"
 
 #include <cstdint>
@@ -29,8 +30,11 @@ class THotKeysForm final : public TStdDlgForm {
     std::string Text;
     int32_t Command = -1;
     std::string Value;
+    TColor Swatch = 0;  // a colour row's swatch
   };
   void Arrange();
+  void DrawListRows();
+  void DrawItemRow(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected);
   void FillCategories();
   void SelectCategory();
   void ShowSelected();
@@ -47,9 +51,11 @@ class THotKeysForm final : public TStdDlgForm {
   void RestoreAll();
 
   std::vector<int32_t> Categories;
+  std::vector<std::string> CategoryNames;
   std::vector<TItemRow> Rows;
   std::vector<THotKeyCode> Shown;  // the codes the "Assigned hot keys" list shows
   THotKeyControl KeyBox;
+  THotKeysRowPainter RowPainter;
 };
 
 // Runs "Hot Keys" on the program's hot keys; Cancel gives back the command and value keys

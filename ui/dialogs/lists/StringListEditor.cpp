@@ -7,6 +7,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/FormControls.h"
+#include "platform/ListRowDrawing.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/MeasuredLayout.h"
@@ -134,6 +135,8 @@ TStrLstEditForm::TStrLstEditForm(TStrListEditRequest& request)
   f.SetVisible("LoadBtn", request.LoadSave);
   f.SetVisible("SaveBtn", request.LoadSave);
   f.SetVisible("HelpLbl", !request.HelpText.empty());
+  // An entry too long for the list (a font's full name) ends in "..." and shows whole as a hint.
+  platform::SetListRowDrawing(f, "StrLstBx", {.HintCutOffText = true});
   f.SetVisible(HasChoices() ? "StrEdt" : "PredefCmbBx", false);
   if (HasChoices()) {
     std::vector<std::string> choices;
