@@ -348,7 +348,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheCustomisedToolbarIsFramedAndItsRedHand
 // on the panel's inner edge, dragged away from the panel's outer edge, widens the
 // whole panel, and the one at the toolbar's bottom, dragged down by a row, gives it a row
 // more. Both stay with OK and across a restart; Esc gives back what a drag changed; a double
-// click on the bottom handle gives the toolbar its default rows. While the window is open a
+// click on the bottom handle gives the toolbar the rows that hold all its buttons. While the window is open a
 // click on another toolbar of the panel chooses it.
 TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheToolbarRows) {
   struct TSide {
@@ -467,10 +467,15 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
     test::SettleEvents();
     TCommandBar& bar = Band().Bar(toolbar);
     mouse.DoubleClick(HandleOnScreen(bar, bar.RowsHandleRect()));
-    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] == 0; }, 10000);
+    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] != keptRows; }, 10000);
+    test::SettleEvents();
     Input.ClickChild(platform::kOKButton);
   }));
-  EXPECT_EQ(restarted.SideRows[size_t(toolbar)], 0) << "a double click gives the default rows";
+  // The rows fit the contents: every item on the bar itself, its last row in use.
+  TCommandBar& fitted = Band().Bar(toolbar);
+  EXPECT_EQ(fitted.Items().size(), Commands(toolbar).size()) << "a double click fits the rows to the contents";
+  EXPECT_TRUE(!fitted.OverflowBar() || fitted.OverflowBar()->Items().empty());
+  EXPECT_EQ(restarted.SideRows[size_t(toolbar)], fitted.RowsUsed()) << "no row more than the contents need";
   EXPECT_EQ(TCommandBarBand::SideWidth(), keptWidth) << "and leaves the panel's width";
 }
 

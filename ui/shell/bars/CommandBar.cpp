@@ -197,6 +197,7 @@ void TCommandBar::BuildButtons(const std::vector<int32_t>& list, size_t start, u
     return toolbars ? toolbars->GetCurrentSettings().GetComboWidth(toolbar, id) : DefaultComboWidth(id, 1, true);
   };
   Layout = LayoutCommandBar(List, start, params, CommandBarMetrics());
+  LayoutParams = params;
   States.assign(Layout.Items.size(), {});
   HotItem = PressedItem = HoverItem = SIZE_MAX;
   if (CanOverflow && !IsExtension) {
@@ -757,7 +758,15 @@ void TCommandBar::OnMouseLeave() {
   Invalidate();
 }
 
-// A double click on a handle gives back the default width or rows.
+// As many rows as the bar needs at its width to show its whole list, none left to its
+// overflow window.
+int TCommandBar::RowsHoldingAllItems() const {
+  TBarLayoutParams params = LayoutParams;
+  params.RowLimit = kUnlimitedRows;
+  return std::max(1, LayoutCommandBar(List, 0, params, CommandBarMetrics()).RowsUsed);
+}
+
+// A double click on a handle gives back the default width, or fits the rows to the contents.
 void TCommandBar::OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint point) {
   if (button != platform::TMouseButton::Left) return;
   int32_t combo = 0;
@@ -768,7 +777,7 @@ void TCommandBar::OnDoubleClick(platform::TMouseButton button, platform::TShiftS
   if (!width && !rows && combo == 0) return;
   EndResizeDrag();
   if (width) OnResize(0);
-  else if (rows) OnRowsResize(0);
+  else if (rows) OnRowsResize(RowsHoldingAllItems());
   else OnComboResize(combo, 0);
 }
 

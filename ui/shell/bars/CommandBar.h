@@ -72,8 +72,8 @@ class TCommandBar final : public platform::TWindow {
   int32_t ResizeWidth() const { return Resizing == TResizeKind::Width ? ResizeDragValue : 0; }
   // A bar standing at a side: with a rows handler its bottom edge is a red handle that drags
   // the bar's number of rows, a line on the screen snapping to the row boundaries meanwhile.
-  // The handler gets the rows when the handle is let go, and 0 (the default rows) after a
-  // double click on it.
+  // The handler gets the rows when the handle is let go, and after a double click on it the
+  // rows that show every item of the bar at its width.
   std::function<void(int rows)> OnRowsResize;
   TRect RowsHandleRect() const;
   // With a combo handler each combo box carries a red handle on its right edge that drags
@@ -184,6 +184,8 @@ class TCommandBar final : public platform::TWindow {
   void PickedOrClicked(size_t item, TPart part);
   std::vector<int32_t> List;
   TBarLayout Layout;
+  TBarLayoutParams LayoutParams;
+  int RowsHoldingAllItems() const;
   std::vector<TItemState> States;
   std::unique_ptr<TCommandBar> Overflow;
   std::unique_ptr<TControlText> Text;
