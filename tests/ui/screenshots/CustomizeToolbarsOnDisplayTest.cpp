@@ -5,9 +5,9 @@
 // the style. A toolbar switched off with OK stays off after the program restarts, and Restore
 // Default (answered Yes) brings it back, also across a restart. A command dragged from the
 // palette onto a toolbar is there after a restart; dragged off again, it comes back with Esc.
-// The customised toolbar wears a red frame whose handle, dragged, makes it wider, and stays
-// above the main window when the user clicks there. With the toolbars at a side the handles
-// set the side panel's width and the toolbar's rows; the combo boxes' handles set their
+// The customised toolbar wears a blue frame whose red handle, dragged, makes it wider, and the
+// window stays above the main window when the user clicks there. With the toolbars at the
+// left or right the handles set the side panel's width and the toolbar's rows; the combo boxes' handles set their
 // widths; a click on a toolbar chooses it in the window's list.
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -344,11 +344,11 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheCustomisedToolbarIsFramedAndItsRedHand
 }
 
 
-// With the toolbars at the left the customised toolbar keeps its red frame;
-// the handle on the panel's inner edge, dragged away from the panel's outer edge, widens the
+// With the toolbars at the left or right the customised toolbar keeps its frame; the handle
+// on the panel's inner edge, dragged away from the panel's outer edge, widens the
 // whole panel, and the one at the toolbar's bottom, dragged down by a row, gives it a row
 // more. Both stay with OK and across a restart; Esc gives back what a drag changed; a double
-// click on the bottom handle gives the toolbar its default rows. While the window is open a
+// click on the bottom handle gives the toolbar the rows that hold all its buttons. While the window is open a
 // click on another toolbar of the panel chooses it.
 TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheToolbarRows) {
   struct TSide {
@@ -357,10 +357,11 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
     int32_t Outward;  // the direction that widens the panel
     const char* Shot;
   };
-  const TSide sides[] = {{6076, 1, +1, "left_panel"}};
+  const TSide sides[] = {{6076, 1, +1, "left_panel"}, {6077, 2, -1, "right_panel"}};
   test::TXServerInput mouse;
   mouse.AfterInput = [] { test::RunEventsFor(60); };
-  constexpr int32_t kWider = 40;
+  // Each side widens the panel in turn: within a third of an unmaximised main window.
+  constexpr int32_t kWider = 20;
   TToolbarSettings& settings = GetToolbarManager()->BandSettings;
   for (const TSide& side : sides) {
     SCOPED_TRACE(side.Shot);
@@ -401,9 +402,15 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
       test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Height != heightBefore; }, 10000);
       heightWhileOpen = Band().Bar(toolbar).ClientSize().Height;
       test::CaptureFromScreen(*GetMainForm(), shot);
-      // A click on another toolbar of the panel, between its buttons, chooses that one.
+      // A click on another toolbar of the panel, between its buttons, chooses that one. The
+      // window stands over the main window's lower part (a display without a window manager
+      // leaves the main window unmaximised): the click goes to the toolbar's top end, above it.
       TCommandBar& next = Band().Bar(other);
-      mouse.Click(next.ClientToScreen({1, next.ClientSize().Height / 2}));
+      const TPoint between = next.ClientToScreen({1, m.LinePixels + 1});
+      const TPoint corner = form.Form().ScreenPosition();
+      const TSize size = form.Form().ClientSize();
+      ASSERT_FALSE(TRect({corner.X, corner.Y, corner.X + size.Width, corner.Y + size.Height}).Contains(between));
+      mouse.Click(between);
       picked = test::SettleUntil([&] { return form.CustomizedToolbar() == other && ChosenInList(form) == other; }, 10000);
       Input.ClickChild(platform::kOKButton);
     }));
@@ -423,6 +430,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
 
   // The last side's sizes after a restart; then drags given back by Esc, and a double click
   // on the bottom handle.
+  const int32_t outward = std::end(sides)[-1].Outward;
   const int toolbar = FirstShownToolbar();
   const int32_t keptWidth = settings.SidePanelWidth;
   const int keptRows = settings.SideRows[size_t(toolbar)];
@@ -439,7 +447,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
     test::SettleEvents();
     TCommandBar& bar = Band().Bar(toolbar);
     const TPoint from = HandleOnScreen(bar, bar.ResizeHandleRect());
-    mouse.Drag(from, {from.X + kWider, from.Y});  // the panel stands at the left: wider still
+    mouse.Drag(from, {from.X - outward * kWider, from.Y});  // narrower
     test::SettleUntil([&] { return TCommandBarBand::SideWidth() != keptWidth; }, 10000);
     TCommandBar& resized = Band().Bar(toolbar);
     const TPoint bottom = HandleOnScreen(resized, resized.RowsHandleRect());
@@ -459,11 +467,113 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
     test::SettleEvents();
     TCommandBar& bar = Band().Bar(toolbar);
     mouse.DoubleClick(HandleOnScreen(bar, bar.RowsHandleRect()));
-    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] == 0; }, 10000);
+    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] != keptRows; }, 10000);
+    test::SettleEvents();
     Input.ClickChild(platform::kOKButton);
   }));
-  EXPECT_EQ(restarted.SideRows[size_t(toolbar)], 0) << "a double click gives the default rows";
+  // The rows fit the contents: every item on the bar itself, its last row in use.
+  TCommandBar& fitted = Band().Bar(toolbar);
+  EXPECT_EQ(fitted.Items().size(), Commands(toolbar).size()) << "a double click fits the rows to the contents";
+  EXPECT_TRUE(!fitted.OverflowBar() || fitted.OverflowBar()->Items().empty());
+  EXPECT_EQ(restarted.SideRows[size_t(toolbar)], fitted.RowsUsed()) << "no row more than the contents need";
   EXPECT_EQ(TCommandBarBand::SideWidth(), keptWidth) << "and leaves the panel's width";
+}
+
+// The customised toolbar wears a frame where it does not meet the band's rim: blue, with the
+// edges that are handles in red (the one that sizes the toolbar or the panel, and at a side
+// the bottom that sets the rows). Each red edge, dragged away from the toolbar with the
+// pointer, makes it (or the panel) wider, or a row taller; Esc gives every drag back.
+TEST_F(CustomizeToolbarsOnDisplayTest, TheFrameIsBlueAndItsHandleEdgesAreRedAndDragOutward) {
+  enum class TEdge : uint8_t { None, Blue, Red };
+  struct TCase {
+    const char* Name;
+    int32_t PositionCommand;
+    int Toolbar;  // -1: the first toolbar shown
+    TEdge Left, Right, Top, Bottom;
+  };
+  using enum TEdge;
+  const TCase cases[] = {
+      {"top", 6075, -1, Blue, Red, None, None},
+      {"top_help", 6075, kHelpToolbar, Blue, Blue, None, Blue},
+      {"left", 6076, -1, None, Red, Blue, Red},
+      {"right", 6077, -1, Red, None, Blue, Red},
+  };
+  test::TXServerInput mouse;
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  constexpr int32_t kBy = 30;
+  const auto edgeSeen = [](const platform::TSurface& shot, TPoint at) {
+    const TColor colour = platform::PixelToColor(shot.PixelAt(at.X, at.Y));
+    return colour == 0xFF0000 ? Blue : colour == 0x0000FF ? Red : None;
+  };
+  const auto name = [](TEdge edge) { return edge == Blue ? "blue" : edge == Red ? "red" : "none"; };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(ExecuteCommand(c.PositionCommand));
+    test::SettleEvents();
+    const int toolbar = c.Toolbar >= 0 ? c.Toolbar : FirstShownToolbar();
+    ASSERT_TRUE(toolbar >= 0 && Shows(toolbar));
+    const bool atSide = TCommandBarBand::AtSide();
+    const std::string before = StoredBands();
+    TEdge seen[4] = {};
+    int32_t widthFrom = 0, widthTo = 0, heightFrom = 0, heightTo = 0;
+    ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+      const std::vector<int>& listed = form.ListedToolbars();
+      const auto row = std::find(listed.begin(), listed.end(), toolbar);
+      ASSERT_NE(row, listed.end());
+      Input.ChooseItem("ToolbarsLstBx", int(row - listed.begin()));
+      ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+      test::SettleEvents();
+      // A toolbar beyond the band's end is brought into view with the band's forward arrow.
+      const auto inView = [&] {
+        const TRect placed = Band().Bar(toolbar).Bounds();
+        const platform::TWindow& forward = Band().ScrollButton(true);
+        return Band().Bar(toolbar).IsVisible() && (!forward.IsVisible() || placed.Right <= forward.Bounds().Left);
+      };
+      for (int step = 0; step < kToolbarCount && !inView(); ++step) {
+        platform::TWindow& forward = Band().ScrollButton(true);
+        mouse.Click(forward.ClientToScreen({forward.ClientSize().Width / 2, forward.ClientSize().Height / 2}));
+      }
+      ASSERT_TRUE(inView());
+      TCommandBar& bar = Band().Bar(toolbar);
+      platform::TSurface shot;
+      ASSERT_TRUE(test::CaptureFromScreen(bar, shot));
+      SaveToolbarShot(shot, std::string("frame_") + c.Name);
+      const int32_t w = shot.Width(), h = shot.Height();
+      seen[0] = edgeSeen(shot, {0, h / 2});
+      seen[1] = edgeSeen(shot, {w - 1, h / 2});
+      seen[2] = edgeSeen(shot, {w / 2, 0});
+      seen[3] = edgeSeen(shot, {w / 2, h - 1});
+      // The red side edge, pulled away from the toolbar.
+      const auto barWidth = [&] { return atSide ? TCommandBarBand::SideWidth() : Band().Bar(toolbar).ClientSize().Width; };
+      widthFrom = widthTo = barWidth();
+      if (c.Left == Red || c.Right == Red) {
+        const int32_t x = c.Left == Red ? 1 : w - 2;
+        const TPoint from = bar.ClientToScreen({x, h / 2});
+        mouse.Drag(from, {from.X + (c.Left == Red ? -kBy : kBy), from.Y});
+        test::SettleUntil([&] { return barWidth() != widthFrom; }, 10000);
+        widthTo = barWidth();
+      }
+      // The red bottom, pulled down by a row.
+      TCommandBar& now = Band().Bar(toolbar);
+      heightFrom = heightTo = now.ClientSize().Height;
+      if (c.Bottom == Red) {
+        const TCommandBarMetrics& m = CommandBarMetrics();
+        const TPoint from = now.ClientToScreen({now.ClientSize().Width / 2, heightFrom - 2});
+        mouse.Drag(from, {from.X, from.Y + m.ButtonPixels + m.GapPixels});
+        test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Height != heightFrom; }, 10000);
+        heightTo = Band().Bar(toolbar).ClientSize().Height;
+      }
+      Input.ClickChild("ToolbarsLstBx");
+      Input.Key(XKey::Escape);
+    }));
+    const TEdge expected[4] = {c.Left, c.Right, c.Top, c.Bottom};
+    const char* edges[4] = {"left", "right", "top", "bottom"};
+    for (int e = 0; e < 4; ++e) EXPECT_STREQ(name(seen[e]), name(expected[e])) << edges[e] << " edge";
+    EXPECT_EQ(widthTo - widthFrom, c.Left == Red || c.Right == Red ? kBy : 0) << "the red side edge widens it";
+    EXPECT_EQ(heightTo - heightFrom, c.Bottom == Red ? CommandBarMetrics().ButtonPixels + CommandBarMetrics().GapPixels : 0)
+        << "the red bottom gives a row more";
+    EXPECT_EQ(StoredBands(), before) << "Esc gives the drags back";
+  }
 }
 
 // Every combo box on the band has a red handle while the window is open: dragged, it sets

@@ -12,6 +12,7 @@
 #include "platform/FormControls.h"
 #include "platform/FormStacking.h"
 #include "platform/FrameWindow.h"
+#include "platform/Pointer.h"
 #include "platform/Screens.h"
 #include "ui/dialogs/DialogMeasure.h"
 #include "ui/dialogs/MeasuredLayout.h"
@@ -346,6 +347,14 @@ void TCustomizeToolbarsForm::MarkToolbars(int customized, bool windowOpen) {
     if (bar.Marked != marked || bool(bar.OnResize) != widthHandle || bool(bar.OnRowsResize) != rowsHandle ||
         bool(bar.OnComboResize) != comboHandles || bar.ResizeEdgeLeft != (position == 2))
       bar.Invalidate();
+    // Neighbours overlap by their shared line: the framed bar stands above them so that its
+    // frame shows whole; the band's scroll buttons stay above every bar.
+    if (marked && !bar.Marked) {
+      platform::BringChildToFront(bar);
+      platform::BringChildToFront(main->Band().ScrollButton(false));
+      platform::BringChildToFront(main->Band().ScrollButton(true));
+    }
+    if (bar.Marked != marked && bar.OverflowBar()) bar.OverflowBar()->Invalidate();
     bar.Marked = marked;
     bar.ResizeEdgeLeft = position == 2;
     bar.OnResize = nullptr;

@@ -118,6 +118,7 @@ constexpr uint32_t kAdvancedHintDelay = 500;
 constexpr uint32_t kDelayedHintDelay = 3000;
 constexpr TColor kContextStripColor = 0x9080FF;  // RGB(255, 128, 144)
 constexpr TColor kCustomizeMarkColor = 0x0000FF;  // red
+constexpr TColor kCustomizeFrameColor = 0xFF0000;  // blue
 constexpr int32_t kResizeHandleDesignWidth = 4;
 
 std::unique_ptr<TRichHintWindow> gRichHint;
@@ -196,6 +197,7 @@ void TCommandBar::BuildButtons(const std::vector<int32_t>& list, size_t start, u
     return toolbars ? toolbars->GetCurrentSettings().GetComboWidth(toolbar, id) : DefaultComboWidth(id, 1, true);
   };
   Layout = LayoutCommandBar(List, start, params, CommandBarMetrics());
+  LayoutParams = params;
   States.assign(Layout.Items.size(), {});
   HotItem = PressedItem = HoverItem = SIZE_MAX;
   if (CanOverflow && !IsExtension) {
@@ -314,17 +316,54 @@ TRect TCommandBar::ComboHandleRect(size_t item) const {
   return {box.Right - ScaleDesignPixels(kResizeHandleDesignWidth), box.Top, box.Right, box.Bottom};
 }
 
+TCommandBar::TCustomizeFrame TCommandBar::CustomizeFrame() const {
+  TCustomizeFrame frame;
+  const bool innerBar = IsExtension && OwnerBar;
+  if (!(innerBar ? OwnerBar->Marked : Marked)) return frame;
+  using namespace BarBorder;
+  // An overflow window's bar takes its owner's place: it stands below (or beside) it, open
+  // to it only where the two join.
+  const uint8_t placeSides = innerBar ? OwnerBar->BorderSides() : BorderSides_;
+  const bool atSide = (placeSides & Top) != 0;
+  const uint8_t sides = innerBar ? uint8_t(Left | Right | Bottom | (atSide ? Top : 0)) : BorderSides_;
+  frame.Blue = uint8_t(sides & (Left | Right | Top));
+  if (atSide || innerBar || ToolbarIndex == kHelpToolbar) frame.Blue |= Bottom;
+  // The edges that carry a handle are red; an overflow window's bar has none.
+  if (!innerBar && OnResize) frame.Red |= ResizeEdgeLeft ? Left : Right;
+  if (!innerBar && OnRowsResize) frame.Red |= Bottom;
+  frame.Blue &= uint8_t(~frame.Red);
+  return frame;
+}
+
+void TCommandBar::PaintCustomizeFrame(platform::TCanvas& canvas) {
+  const TCustomizeFrame frame = CustomizeFrame();
+  if (!frame.Blue && !frame.Red) return;
+  const TSize size = ClientSize();
+  const TCommandBarMetrics& m = CommandBarMetrics();
+  const int32_t border = std::max(1, m.LinePixels * 3 / 2);
+  if (IsExtension) {
+    // The items of an overflow window's bar stand close to its edges: a line of face first.
+    canvas.FrameRect({0, 0, size.Width, size.Height}, ToolbarColors().Face);
+  }
+  auto edge = [&](uint8_t side) -> TRect {
+    switch (side) {
+      case BarBorder::Left: return {0, 0, border, size.Height};
+      case BarBorder::Right: return {size.Width - border, 0, size.Width, size.Height};
+      case BarBorder::Top: return {0, 0, size.Width, border};
+      default: return {0, size.Height - border, size.Width, size.Height};
+    }
+  };
+  // Blue first: the red handles stand over the corners they share with it.
+  for (const uint8_t side : {BarBorder::Left, BarBorder::Right, BarBorder::Top, BarBorder::Bottom})
+    if (frame.Blue & side) canvas.FillRect(edge(side), kCustomizeFrameColor);
+  for (const uint8_t side : {BarBorder::Left, BarBorder::Right, BarBorder::Top, BarBorder::Bottom})
+    if (frame.Red & side) canvas.FillRect(edge(side), kCustomizeMarkColor);
+}
+
 void TCommandBar::PaintCustomizingMarks(platform::TCanvas& canvas) {
   const TSize size = ClientSize();
   const int32_t line = std::max(1, ScaleDesignPixels(2));
-  if (Marked) {
-    canvas.FillRect({0, 0, size.Width, line}, kCustomizeMarkColor);
-    canvas.FillRect({0, size.Height - line, size.Width, size.Height}, kCustomizeMarkColor);
-    canvas.FillRect({0, 0, line, size.Height}, kCustomizeMarkColor);
-    canvas.FillRect({size.Width - line, 0, size.Width, size.Height}, kCustomizeMarkColor);
-  }
-  if (OnResize) canvas.FillRect(ResizeHandleRect(), kCustomizeMarkColor);
-  if (OnRowsResize) canvas.FillRect(RowsHandleRect(), kCustomizeMarkColor);
+  PaintCustomizeFrame(canvas);
   for (size_t i = 0; OnComboResize && i < Layout.Items.size(); ++i)
     if (Layout.Items[i].Combo) canvas.FillRect(ComboHandleRect(i), kCustomizeMarkColor);
   if (Resizing != TResizeKind::Width && Resizing != TResizeKind::Combo) return;
@@ -719,7 +758,15 @@ void TCommandBar::OnMouseLeave() {
   Invalidate();
 }
 
-// A double click on a handle gives back the default width or rows.
+// As many rows as the bar needs at its width to show its whole list, none left to its
+// overflow window.
+int TCommandBar::RowsHoldingAllItems() const {
+  TBarLayoutParams params = LayoutParams;
+  params.RowLimit = kUnlimitedRows;
+  return std::max(1, LayoutCommandBar(List, 0, params, CommandBarMetrics()).RowsUsed);
+}
+
+// A double click on a handle gives back the default width, or fits the rows to the contents.
 void TCommandBar::OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint point) {
   if (button != platform::TMouseButton::Left) return;
   int32_t combo = 0;
@@ -730,7 +777,7 @@ void TCommandBar::OnDoubleClick(platform::TMouseButton button, platform::TShiftS
   if (!width && !rows && combo == 0) return;
   EndResizeDrag();
   if (width) OnResize(0);
-  else if (rows) OnRowsResize(0);
+  else if (rows) OnRowsResize(RowsHoldingAllItems());
   else OnComboResize(combo, 0);
 }
 

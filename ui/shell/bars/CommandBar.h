@@ -50,10 +50,11 @@ class TCommandBar final : public platform::TWindow {
   std::function<void(int32_t command, size_t listIndex, TPoint screen)> OnDrop;
   bool Dragging() const { return Dragging_; }
 
-  // While the toolbars are customised: the bar being customised wears a red frame, and a bar
-  // with a resize handler carries a red handle on its right edge (on its left edge with
-  // ResizeEdgeLeft: a side panel standing at the right grows to the left) that drags its
-  // width within the limits given, showing "%d pixels" meanwhile. The handler gets the new
+  // While the toolbars are customised: the bar being customised (and its overflow window's
+  // bar) wears a blue frame on the edges it does not share with the band's rim, and a bar
+  // with a resize handler has its right edge (its left edge with ResizeEdgeLeft: a side panel
+  // standing at the right grows to the left) as a red handle that drags its width within the
+  // limits given, showing "%d pixels" meanwhile. The handler gets the new
   // width when the handle is let go, and 0 (the default width) after a double click on it.
   bool Marked = false;
   bool ResizeEdgeLeft = false;
@@ -62,11 +63,17 @@ class TCommandBar final : public platform::TWindow {
   std::function<void(int32_t width)> OnResize;
   // The handle's place, and the width shown while it is dragged (0 when it is not).
   TRect ResizeHandleRect() const;
+  // The edges (BarBorder bits) of the customising frame, in blue and in red (the handles).
+  struct TCustomizeFrame {
+    uint8_t Blue = 0;
+    uint8_t Red = 0;
+  };
+  TCustomizeFrame CustomizeFrame() const;
   int32_t ResizeWidth() const { return Resizing == TResizeKind::Width ? ResizeDragValue : 0; }
   // A bar standing at a side: with a rows handler its bottom edge is a red handle that drags
   // the bar's number of rows, a line on the screen snapping to the row boundaries meanwhile.
-  // The handler gets the rows when the handle is let go, and 0 (the default rows) after a
-  // double click on it.
+  // The handler gets the rows when the handle is let go, and after a double click on it the
+  // rows that show every item of the bar at its width.
   std::function<void(int rows)> OnRowsResize;
   TRect RowsHandleRect() const;
   // With a combo handler each combo box carries a red handle on its right edge that drags
@@ -166,6 +173,7 @@ class TCommandBar final : public platform::TWindow {
   int32_t ResizeGrabOffset = 0;
   size_t ResizeItem = SIZE_MAX;
   void PaintCustomizingMarks(platform::TCanvas& canvas);
+  void PaintCustomizeFrame(platform::TCanvas& canvas);
   bool TakeResizeHandle(TPoint point);
   void DragResizeHandle(TPoint point);
   void LetGoResizeHandle();
@@ -176,6 +184,8 @@ class TCommandBar final : public platform::TWindow {
   void PickedOrClicked(size_t item, TPart part);
   std::vector<int32_t> List;
   TBarLayout Layout;
+  TBarLayoutParams LayoutParams;
+  int RowsHoldingAllItems() const;
   std::vector<TItemState> States;
   std::unique_ptr<TCommandBar> Overflow;
   std::unique_ptr<TControlText> Text;
