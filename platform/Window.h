@@ -43,7 +43,11 @@ class TWindow {
 
   void Show();
   void Hide();
+  // On the screen: shown, and so are all its parents.
   bool IsVisible() const;
+  // Shown itself, whether or not its parent is on the screen yet (a child placed before its
+  // window first shows).
+  bool IsShown() const;
   // Asks OnCloseQuery; hides the window when it agrees. Returns whether it closed.
   bool Close();
 

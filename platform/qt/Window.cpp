@@ -343,6 +343,7 @@ TWindow::~TWindow() {
 void TWindow::Show() { if (Impl->Widget) Impl->Widget->show(); }
 void TWindow::Hide() { if (Impl->Widget) Impl->Widget->hide(); }
 bool TWindow::IsVisible() const { return Impl->Widget && Impl->Widget->isVisible(); }
+bool TWindow::IsShown() const { return Impl->Widget && !Impl->Widget->isHidden(); }
 
 bool TWindow::Close() { return Impl->Widget && Impl->Widget->close(); }
 
