@@ -70,6 +70,10 @@ class TWindow {
   // on to the window that had it, as it does after a click on a toolbar button.
   void SetTakesFocus(bool takes);
   void SetEnabled(bool enabled);
+  // The pointer's presses and moves go through to what lies under the window, which never
+  // learns that the pointer was over it (a hint laid over a list row must not take the row's
+  // mouse away from the list).
+  void SetPointerPassesThrough(bool passes);
 
   // Marks a part (or all) of the client area for OnPaint; painting happens from the loop.
   void Invalidate();
