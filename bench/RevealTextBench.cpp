@@ -1,7 +1,10 @@
 // The Reveal Formatting panel's report on the thousand-page document after one keystroke, as
 // the panel's content update rebuilds it on the refresh pass that follows the key: one
 // character typed on page 900 (untimed, undone after each round), then the report built for
-// the text at the caret, for a selected paragraph, and for the whole document.
+// the text at the caret, for a selected paragraph, and for the whole document. The panel
+// showed the report before the key, so it is built once before the rounds (untimed). The
+// timed build runs in a function of its own, for counting its instructions alone:
+// valgrind --tool=callgrind --toggle-collect='*RevealReportAfterKeystroke*'.
 #include "bench/LaidOutDocumentTeardown.h"
 #include "bench/WindowedBenchDocument.h"
 #include "engine/layout/pagination/PageList.h"
@@ -46,6 +49,10 @@ struct TRevealBench {
   }
 };
 
+[[gnu::noinline]] std::size_t RevealReportAfterKeystroke(TDoc& doc, const TRevealOptions& options) {
+  return BuildRevealText(doc, options).size();
+}
+
 // scope: 0 the caret, 1 the caret's paragraph selected, 2 the whole document.
 void BM_RevealTextAfterKeystroke(benchmark::State& state) {
   TRevealBench b;
@@ -57,12 +64,14 @@ void BM_RevealTextAfterKeystroke(benchmark::State& state) {
   TRevealOptions options;
   options.WholeDocument = state.range(0) == 2;
   std::size_t length = 0;
+  if (state.range(0) == 1) SetSelection(doc, b.Par, 0, 0, doc.Paragraph(b.Par).Length - 1, b.Par);
+  BuildRevealText(doc, options);
   for (auto _ : state) {
     state.PauseTiming();
     b.TypeKey();
     if (state.range(0) == 1) SetSelection(doc, b.Par, 0, 0, doc.Paragraph(b.Par).Length - 1, b.Par);
     state.ResumeTiming();
-    length = BuildRevealText(doc, options).size();
+    length = RevealReportAfterKeystroke(doc, options);
     state.PauseTiming();
     UndoStep(doc, true);
     state.ResumeTiming();

@@ -213,6 +213,26 @@ class TArenaParser {
     return In.substr(start, Pos - start);
   }
 
+  // Text up to `terminator` (not consumed), as ReadText reads it. Most attribute values are a
+  // few plain ASCII bytes ("24", "single", "Heading1"): those are widened straight into the
+  // arena from one look over them, without first searching for their end; anything else, and
+  // anything longer, is decoded by ReadText. (Element texts are often long, and for them the
+  // search is the cheaper first look.)
+  StringView ReadShortText(char terminator) {
+    constexpr size_t kShortTextBytes = 64;
+    const size_t limit = std::min(In.size(), Pos + kShortTextBytes);
+    size_t end = Pos;
+    while (end < limit && In[end] != terminator && (XmlByteClass(In[end]) & kPlainTextByte) != 0) ++end;
+    if (end == limit || In[end] != terminator) return ReadText(terminator, {});
+    const size_t count = end - Pos;
+    char16_t* const start = Tree.Make<char16_t>(count);
+    for (size_t i = 0; i < count; ++i) start[i] = static_cast<char16_t>(In[Pos + i]);
+    Pos = end;
+    TextUnits += count;
+    if (TextUnits > Opt.MaxTextUnits) Status = TXmlParseStatus::TooMuchText;
+    return {start, count};
+  }
+
   // Text up to `terminator` (not consumed), decoded into the arena; appended to `before`
   // when that is not empty (text split by child elements).
   StringView ReadText(char terminator, StringView before) {
@@ -345,7 +365,7 @@ class TArenaParser {
         continue;
       }
       ++Pos;
-      const StringView value = ReadText('"', {});
+      const StringView value = ReadShortText('"');
       if (!AtEnd()) ++Pos;
       if (attrName.empty() || !CountNode()) continue;
       if (!Opt.OdtMode && attrName == "xml:space") node.PreserveSpace = value != u"default";

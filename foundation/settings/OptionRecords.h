@@ -64,6 +64,9 @@ String DefaultTocFieldCode();
 inline constexpr std::array<uint8_t, 8> kDefaultDropCapProps = {1, 3, 0, 0, 0, 0, 0, 0};
 inline constexpr const char* kDefaultHRProps = "{\\sp{\\sn fillColor}{\\sv 8421504}}{\\sp{\\sn alignHR}{\\sv 1}}";
 
+// TGeneralOptions::FlagsDOn: "Italic cursors and mouse pointers" (the caret slants in italic text).
+inline constexpr uint32_t kFlagsDOnItalicCursors = 1u << 13;
+
 struct TGeneralOptions {
   int32_t RunCount = 0;
   int32_t LastChkForUpd = 0;  // the default is today's day count, set when loading

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <vector>
 
 namespace qlx {
@@ -72,6 +73,37 @@ int32_t StartOfLineBefore(const TPar& par, int32_t offset) {
 
 // The scan's last paragraph: of the body and notes, or of the header or footer being edited.
 int32_t ScanEndParagraph(TDoc& doc) { return std::clamp(GetBodyAndNotesRange(doc).End.Par, 0, doc.ParagraphCount() - 1); }
+// The scan starts where the user works (an edit restarts it there) and, once at the end, goes
+// on from the top up to that paragraph: every paragraph is passed once. Kept per document
+// while its scan runs.
+struct TScanLeg {
+  int32_t StartPar = 0;
+  bool Wrapped = false;
+};
+std::map<const TDoc*, TScanLeg>& ScanLegs() {
+  static std::map<const TDoc*, TScanLeg> legs;
+  return legs;
+}
+TScanLeg ScanLegOf(const TDoc& doc) {
+  const auto it = ScanLegs().find(&doc);
+  return it == ScanLegs().end() ? TScanLeg{} : it->second;
+}
+
+// Where the current leg of the scan ends: once it wrapped to the top, before where it started.
+int32_t ScanLegEndParagraph(TDoc& doc) {
+  const int32_t last = ScanEndParagraph(doc);
+  const TScanLeg leg = ScanLegOf(doc);
+  return leg.Wrapped ? std::min(leg.StartPar - 1, last) : last;
+}
+
+// The first paragraph of the caret or the selection, when it lies in the body or the notes:
+// after an edit, the edited paragraph. Elsewhere the top.
+int32_t ParagraphWhereTheUserWorks(TDoc& doc) {
+  int32_t par = doc.Caret.Par;
+  if (HasSelection(doc)) par = std::min(par, doc.Selection().GetRange(0).Start.Par);
+  const TDocRange body = GetBodyAndNotesRange(doc);
+  return par > body.Start.Par && par <= body.End.Par && par < doc.ParagraphCount() ? par : 0;
+}
 
 bool EditingHeaderFooter(TDoc& doc) {
   TDocRange edited{};
@@ -134,9 +166,10 @@ void CompleteScan(TDoc& doc, int32_t last) {
   RequestRefresh();
 }
 
-// Opening a language's checker reads its lexicons, which takes longer than a tick may: when
-// the text at the scan position needs a checker not yet open, the ticks read its lexicons a
-// slice at a time, and the tick after the last slice opens it.
+// Opening a language's checker reads its settings and its lexicons, which takes longer than a
+// tick may: when the text at the scan position needs a checker not yet open, one tick reads
+// the settings, the next ones its lexicons a slice at a time, and the tick after the last
+// slice opens it.
 bool OpenCheckerForScanPosition(TDoc& doc) {
   const TDocSpellingState& state = doc.Spelling;
   TSpellcheckManager& manager = GetSpellcheckManager();
@@ -148,9 +181,25 @@ bool OpenCheckerForScanPosition(TDoc& doc) {
   TSpellchecker* closed = nullptr;
   for (auto it = manager.Spellcheckers.rbegin(); it != manager.Spellcheckers.rend() && !closed; ++it)
     if ((*it)->SettingsLoaded && (*it)->Language == key) closed = it->get();
+  // Settings not read yet may name the language's checker: reading them is a tick of its own
+  // (once per language, so a checker whose settings cannot be read does not hold the scan).
+  static std::vector<int32_t> settingsRead;
+  const bool unread = std::any_of(manager.Spellcheckers.begin(), manager.Spellcheckers.end(),
+                                  [](const auto& checker) { return !checker->SettingsLoaded; });
+  if (!closed && unread && std::find(settingsRead.begin(), settingsRead.end(), key) == settingsRead.end()) {
+    settingsRead.push_back(key);
+    manager.GetSpellchecker(language, false);
+    return true;
+  }
   if (!closed || closed->IsOpen) return false;
-  if (manager.ReadLexiconsAhead(*closed, std::chrono::steady_clock::now() + kLexiconReadSlice))
+  // The checker whose lexicons are all read: opening it is a tick of its own.
+  static const TSpellchecker* lexiconsRead = nullptr;
+  if (lexiconsRead == closed) {
+    lexiconsRead = nullptr;
     manager.GetSpellchecker(language, true);
+  } else if (manager.ReadLexiconsAhead(*closed, std::chrono::steady_clock::now() + kLexiconReadSlice)) {
+    lexiconsRead = closed;
+  }
   return true;
 }
 
@@ -165,7 +214,7 @@ void RunScanStep(TDoc& doc) {
   TDocSpellingState& state = doc.Spelling;
   state.LanguageGuessRunning = false;
   if (state.TypedWordPending && NowMs() - state.TypedWordTick >= kTypedWordDelayMs) CheckTypedWord(doc, true);
-  const int32_t last = ScanEndParagraph(doc);
+  const int32_t last = ScanLegEndParagraph(doc);
   // Paragraphs may have gone since the scan stopped (a header edited and closed).
   if (state.ScanPar < 0 || state.ScanPar >= doc.ParagraphCount()) {
     state.ScanPar = std::clamp(state.ScanPar, 0, last + 1);
@@ -184,7 +233,16 @@ void RunScanStep(TDoc& doc) {
       if (!OpenCheckerForScanPosition(doc)) SpellcheckDocument(doc, TSpellRunMode::BackgroundSlice);
     }
   }
-  if (ScanReachedEnd(doc, last) && !state.TypedWordPending) CompleteScan(doc, last);
+  const TScanLeg leg = ScanLegOf(doc);
+  if (ScanReachedEnd(doc, last) && !leg.Wrapped && leg.StartPar > 0) {
+    // The paragraphs above where the scan started come last.
+    ScanLegs()[&doc].Wrapped = true;
+    state.ScanPar = 0;
+    state.ScanOffset = 0;
+  } else if (ScanReachedEnd(doc, last) && !state.TypedWordPending) {
+    ScanLegs().erase(&doc);
+    CompleteScan(doc, ScanEndParagraph(doc));
+  }
   if (state.RepaintPending) RepaintSpellingMarks(doc);
 }
 
@@ -210,7 +268,11 @@ void RestartBackgroundSpellcheckNow(TDoc& doc) {
   if (state.State == SpellState::NotStarted) state.RepaintPending = true;
   state.State = SpellState::Running;
   TDocRange edited{};
-  state.ScanPar = GetEditedHeaderFooterRange(doc, edited) ? edited.Start.Par : 0;
+  const bool headerFooter = GetEditedHeaderFooterRange(doc, edited);
+  // A header or footer being edited is scanned from its top, with nothing to wrap to.
+  const int32_t start = headerFooter ? 0 : ParagraphWhereTheUserWorks(doc);
+  ScanLegs()[&doc] = TScanLeg{start, false};
+  state.ScanPar = headerFooter ? edited.Start.Par : start;
   state.ScanOffset = 0;
   state.TypedWordPending = false;
   RequestRefresh();
@@ -276,6 +338,13 @@ void CheckTypedWord(TDoc& doc, bool repaint) {
     }
   }
   RestartBackgroundSpellcheck(doc);
+}
+
+TDocPos BackgroundScanLegEnd(TDoc& doc) {
+  TDocPos end = GetBodyAndNotesRange(doc).End;
+  const TScanLeg leg = ScanLegOf(doc);
+  if (leg.Wrapped && leg.StartPar <= end.Par) MakePos(leg.StartPar, 0, end);
+  return end;
 }
 
 bool OpenCaretCheckerWhenIdle(TDoc& doc) {

@@ -22,9 +22,14 @@ void InstallBackgroundSpelling();
 // misspellings are underlined.
 bool SpellingMarksShown();
 
-// Starts the scan again from the top (nothing for an excluded document or one without a
-// window); a first start also repaints the marks once the tick ran.
+// Starts the scan again at the paragraph of the caret (after an edit, the edited one), to go
+// on from the top up to it once at the end; a header or footer being edited from its top.
+// Nothing for an excluded document or one without a window; a first start also repaints the
+// marks once the tick ran.
 void RestartBackgroundSpellcheckNow(TDoc& doc);
+// Where the current leg of the scan ends: the end of the body and notes, or, once the scan
+// wrapped to the top, the start of the paragraph it started from.
+TDocPos BackgroundScanLegEnd(TDoc& doc);
 // Repaints the document's view unless its scan has not started.
 void RepaintSpellingMarks(TDoc& doc);
 
@@ -47,9 +52,9 @@ struct TTickConditions {
   bool ModalWindowOpen = false;
   bool PrintPreview = false;
 };
-// One step of background work on the active document: at most about 10 ms of checking, or a
-// bulk skip over checked paragraphs. Returns whether the document's state changed (the
-// status bar's panel follows).
+// One step of background work on the active document: checking that stops at the first word
+// past about 9 ms, or a bulk skip over checked paragraphs. Returns whether the document's
+// state changed (the status bar's panel follows).
 bool BackgroundSpellcheckTick(TDoc* active, const TTickConditions& conditions);
 inline constexpr uint32_t kBackgroundTickInterval = 10;
 inline constexpr uint32_t kTypedWordDelayMs = 5000;

@@ -14,6 +14,7 @@
 #include "platform/CharClass.h"
 #include "platform/Locale.h"
 #include "proofing/ProofingServices.h"
+#include "proofing/checking/BackgroundSpelling.h"
 #include "proofing/checking/SpellcheckRunContext.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@ constexpr int32_t kHeaderFooterCommand = 7200;
 constexpr int32_t kNextHeaderFooterCommand = 7401;
 constexpr int32_t kLanguageHelpContext = 16000;
 constexpr int32_t kSliceCharacters = 32;
-constexpr auto kSliceTime = std::chrono::milliseconds(9);
 
 bool IsRunSeparator(char16_t c) {
   return (c >= 2 && c <= 9) || c == 0x0B || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) ||
@@ -142,12 +142,19 @@ void ShowCompletion(TSpellRunContext& run) {
                      TMsgDlgType::Information, kCompletionMessage);
 }
 
+// The background scan's current leg: from the body's start to where the leg ends.
+TDocRange BackgroundScanLeg(TDoc& doc) {
+  TDocRange leg = GetBodyAndNotesRange(doc);
+  leg.End = BackgroundScanLegEnd(doc);
+  return leg;
+}
+
 // Fills the fragment of a background slice: up to 32 characters from the scan position,
 // paragraph ends crossed for free; the scan position moves to the slice's end.
 void FillBackgroundSlice(TSpellRunContext& run) {
   TDoc& doc = run.Doc;
   TDocSpellingState& state = doc.Spelling;
-  const TDocRange body = GetBodyAndNotesRange(doc);
+  const TDocRange body = BackgroundScanLeg(doc);
   TDocPos start;
   MakePos(state.ScanPar, state.ScanOffset, start);
   TDocPos end = start;
@@ -165,6 +172,7 @@ void FillBackgroundSlice(TSpellRunContext& run) {
   }
   if (ComparePos(end, body.End) > 0) end = body.End;
   run.Fragment->SetSingleRange(start.Par, start.Offset, end.Par, end.Offset);
+  run.SliceFrom = start;
   state.ScanPar = end.Par;
   state.ScanOffset = end.Offset;
   RemoveCollapsedRanges(doc, *run.Fragment);
@@ -267,8 +275,39 @@ void RunBackgroundPass(TSpellRunContext& run) {
   }
 }
 
+bool BackgroundBudgetSpent(const TSpellRunContext& run) {
+  return std::chrono::steady_clock::now() - run.Started >= SpellRunState().BackgroundBudget;
+}
+
+// A background slice stops at the first word past the tick's budget: what was checked ends
+// there, and the scan resumes there on the next tick.
+void StopSliceAt(TSpellRunContext& run, const TDocPos& position) {
+  TDocRange& checked = run.Fragment->GetRange(run.RangeIndex);
+  if (ComparePos(position, checked.End) < 0) checked.End = position;
+  run.Doc.Spelling.ScanPar = position.Par;
+  run.Doc.Spelling.ScanOffset = position.Offset;
+  run.Stopped = true;
+}
+
+// Whether the scan stands at the start of a paragraph checked over its whole length (moving
+// it there from the end of the one before): slicing through such paragraphs 32 characters at
+// a time would take the tick's whole budget, the next tick passes them in bulk.
+bool ScanAtCheckedParagraph(TDoc& doc) {
+  TDocSpellingState& state = doc.Spelling;
+  if (state.ScanPar < 0 || state.ScanPar >= doc.ParagraphCount()) return false;
+  int32_t par = state.ScanPar;
+  if (state.ScanOffset >= doc.Paragraph(par).Length) ++par;
+  else if (state.ScanOffset != 0) return false;
+  if (par >= doc.ParagraphCount()) return false;
+  const TPar& paragraph = doc.Paragraph(par);
+  if (!paragraph.IsSpellingChecked(0, paragraph.Length)) return false;
+  state.ScanPar = par;
+  state.ScanOffset = 0;
+  return true;
+}
+
 bool ScanBeforeEnd(TDoc& doc) {
-  const TDocRange body = GetBodyAndNotesRange(doc);
+  const TDocRange body = BackgroundScanLeg(doc);
   TDocPos scan;
   MakePos(doc.Spelling.ScanPar, doc.Spelling.ScanOffset, scan);
   return ComparePos(scan, body.End) < 0;
@@ -364,9 +403,19 @@ void SpellcheckRunOverFragment(TSpellRunContext& run) {
     run.RangeIndex = i;
     run.Position = range.Start;
     run.LastCountedPar = range.Start.Par;
+    // A slice goes at least one step past where the scan stood (widened to whole words, it
+    // starts with the word before), so that every tick moves the scan on.
+    bool stepped = false;
     while (!run.Cancelled && !run.Result.Found && ComparePos(run.Position, run.Fragment->GetRange(i).End) < 0 &&
-           run.Position.Par < run.Doc.ParagraphCount())
+           run.Position.Par < run.Doc.ParagraphCount()) {
+      if (run.Mode == TSpellRunMode::BackgroundSlice && stepped && ComparePos(run.Position, run.SliceFrom) > 0 &&
+          BackgroundBudgetSpent(run)) {
+        StopSliceAt(run, run.Position);
+        return;
+      }
       SpellcheckRunStep(run);
+      stepped = true;
+    }
   }
 }
 
@@ -431,9 +480,9 @@ TSpellRunResult SpellcheckDocument(TDoc& doc, TSpellRunMode mode, TSpellRunArgum
     }
     break;
   } while (true);
-  // Slices follow each other for up to 9 ms of the tick.
-  while (mode == TSpellRunMode::BackgroundSlice && std::chrono::steady_clock::now() - run.Started <= kSliceTime &&
-         ScanBeforeEnd(doc)) {
+  // Slices follow each other until the tick's budget is spent.
+  while (mode == TSpellRunMode::BackgroundSlice && !run.Stopped && !BackgroundBudgetSpent(run) && ScanBeforeEnd(doc) &&
+         !ScanAtCheckedParagraph(doc)) {
     FillFragment(run);
     WidenFragment(run);
     const int32_t changes = run.Result.Changes;

@@ -65,6 +65,9 @@ struct TSpellRunState {
   std::vector<int32_t> ReportedLanguages;
   // The run started from the spelling pop-up menu checks only the selected word.
   bool SingleWordRun = false;
+  // A background tick's share of checking: the tick stops at the first word that starts past
+  // it and the next tick resumes there (a test gives none, to resume after every word).
+  std::chrono::microseconds BackgroundBudget = std::chrono::milliseconds(9);
 };
 TSpellRunState& SpellRunState();
 

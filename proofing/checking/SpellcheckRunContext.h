@@ -42,6 +42,10 @@ struct TSpellRunContext {
   std::chrono::steady_clock::time_point Started;
   // From the second replacement on, each step is chained to the one before: one Undo.
   bool Chained = false;
+  // Where the scan stood when a background slice was taken, and whether the slice ran out of
+  // its tick's budget before its end.
+  TDocPos SliceFrom{};
+  bool Stopped = false;
 };
 
 // Walks every range of the fragment, one step at a time.

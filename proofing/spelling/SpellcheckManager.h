@@ -19,6 +19,7 @@
 namespace qlx {
 
 class TDoc;
+class TField;
 
 // Bits of the manager's flag byte.
 namespace SpellManagerFlag {
@@ -68,7 +69,12 @@ class TSpellcheckManager {
   void ForgetParagraphText() {
     TextPar = nullptr;
     LanguagePar = nullptr;
+    ObjectsPar = nullptr;
   }
+  // The range objects (fields, note marks) that may hold a position of the paragraph. While
+  // the texts are held they are looked up once for the paragraph and serve all its words (most
+  // paragraphs have none, and then no word looks for any); otherwise once for the position.
+  const std::vector<TField*>& RangeObjectsAround(TDoc& doc, const TDocPos& position);
   // The language at the offset as GetLanguageAt gives it. While the texts are held, the
   // paragraph's language runs are read once and serve all its words; otherwise the tags are
   // walked again on each call.
@@ -117,6 +123,8 @@ class TSpellcheckManager {
   };
   const void* LanguagePar = nullptr;
   std::vector<TLanguageStretch> LanguageStretches;
+  const void* ObjectsPar = nullptr;
+  std::vector<TField*> ObjectsOfPar;
 };
 
 // While it lives, the manager keeps the last paragraph text it read (a pass that only reads

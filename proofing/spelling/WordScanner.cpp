@@ -405,6 +405,18 @@ StringView TSpellcheckManager::ParagraphText(const TDoc& doc, int32_t par) {
   return TextOfPar;
 }
 
+const std::vector<TField*>& TSpellcheckManager::RangeObjectsAround(TDoc& doc, const TDocPos& position) {
+  const TPar& paragraph = doc.Paragraph(position.Par);
+  if (HoldingParagraphTexts && ObjectsPar == &paragraph) return ObjectsOfPar;
+  // The innermost look-ups keep only the objects that hold the position: the objects that
+  // reach into any part of the paragraph serve every position in it.
+  const TDocRange range = HoldingParagraphTexts ? TDocRange{{position.Par, 0}, {position.Par, paragraph.Length}}
+                                                : TDocRange{position, position};
+  ObjectsOfPar = CollectRangeObjectsAround(doc, range);
+  ObjectsPar = HoldingParagraphTexts ? &paragraph : nullptr;
+  return ObjectsOfPar;
+}
+
 int32_t TSpellcheckManager::LanguageAt(TDoc& doc, int32_t par, int32_t offset) {
   // A drop cap moves the edge rule to another character: that case keeps the full look-up.
   if (!HoldingParagraphTexts || par < 0 || par >= doc.ParagraphCount() ||
@@ -497,7 +509,7 @@ void TSpellcheckManager::GetNextWord(TDoc& doc, const TDocPos& position, TSpellW
   TDocRange objectRange{};
   const TField* object = nullptr;
   // One collection of the objects around serves the look-ups of the three kinds.
-  const std::vector<TField*> around = CollectRangeObjectsAround(doc, TDocRange{last, last});
+  const std::vector<TField*>& around = RangeObjectsAround(doc, last);
   if (!around.empty()) {
     auto innermost = [&](TRangeKind kind) {
       return FindInnermostFieldAmong(doc, around, last, &objectRange, nullptr, 255, static_cast<uint8_t>(kind));

@@ -5,28 +5,37 @@
 
 #include "foundation/text/WordChars.h"
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <utility>
-#include <vector>
 
 namespace qlx {
 
 class TScopedWordChars {
  public:
+  // Up to kCapacity characters (the callers give a handful; the word scanner makes several of
+  // these for every word it reads, so they live on the stack).
   TScopedWordChars(std::initializer_list<char16_t> chars, TWordCharClass wordClass) {
     for (const char16_t c : chars) {
-      Saved.emplace_back(c, IsWordSeparator(c) ? TWordCharClass::Separator : TWordCharClass::Word);
+      if (Count == kCapacity) break;
+      Saved[Count++] = {c, IsWordSeparator(c) ? TWordCharClass::Separator : TWordCharClass::Word};
       SetWordSeparator(c, wordClass);
     }
   }
   ~TScopedWordChars() {
-    for (auto it = Saved.rbegin(); it != Saved.rend(); ++it) SetWordSeparator(it->first, it->second);
+    while (Count > 0) {
+      --Count;
+      SetWordSeparator(Saved[Count].first, Saved[Count].second);
+    }
   }
   TScopedWordChars(const TScopedWordChars&) = delete;
   TScopedWordChars& operator=(const TScopedWordChars&) = delete;
 
  private:
-  std::vector<std::pair<char16_t, TWordCharClass>> Saved;
+  static constexpr std::size_t kCapacity = 8;
+  std::array<std::pair<char16_t, TWordCharClass>, kCapacity> Saved{};
+  std::size_t Count = 0;
 };
 
 }  // namespace qlx

@@ -2,6 +2,7 @@
 #include "platform/HookRegistry.h"
 
 #include "engine/model/paragraphs/LanguageCodePages.h"
+#include "engine/model/paragraphs/ParChangeLog.h"
 #include "engine/model/paragraphs/ParOwner.h"
 #include "engine/model/paragraphs/TextBufferStack.h"
 #include "foundation/text/WordChars.h"
@@ -69,9 +70,10 @@ bool IsApostrophe(char16_t c) { return c == 0x27 || c == 0x60 || c == 0x91 || c 
 
 void SetLineReleaser(TLineReleaser releaser) { gLineReleaser = releaser; }
 
-TPar::TPar(IParOwner* owner) : Owner_(owner) {}
+TPar::TPar(IParOwner* owner) : Owner_(owner) { NoteParChanged(this); }
 
 TPar::~TPar() {
+  NoteParChanged(this);
   ReleaseLines(Lines);
   // Shapes outlive their paragraphs (an undo record holds a deleted one): none may keep
   // this address as its anchor.
@@ -102,6 +104,7 @@ int32_t TPar::GetIndex() const {
 }
 
 void TPar::NoteTextChange() {
+  NoteParChanged(this);
   Flags &= static_cast<uint16_t>(~ParFlag::TagsNormalized);
   // The words may have changed, and so may their languages (tags carry them).
   Spelling.MakeStale();
@@ -428,6 +431,7 @@ void TPar::RestoreLayoutState(TParLayoutState saved) {
   Lines = std::move(saved.Lines);
   Text = std::move(saved.Text);
   Length = saved.Length;
+  NoteParChanged(this);
   // The word list may have been rebuilt for the text of the moment.
   Flags = static_cast<uint16_t>(saved.Flags & ~ParFlag::WordListCurrent);
   // The widths were measured for the lines of the moment, not for the restored ones.

@@ -8,12 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
 namespace qlx {
 
 class TDoc;
+class TRevealedFormattingCache;
 
 namespace CompareStep {
 inline constexpr int Off = 0, WaitingForFirst = 1, WaitingForSecond = 2, Result = 3;
@@ -29,6 +31,9 @@ struct TRevealState {
   std::vector<TCompoundFragment> LinkFragments;
   // The names of the fragment lists the report offers to open or close, for their links.
   std::vector<String> ListNames;
+  // The formatting analysis of the text last analysed, kept per stretch of paragraphs so that
+  // the next analysis reads again only what changed (RevealedFormatting.h); reset to forget it.
+  std::shared_ptr<TRevealedFormattingCache> Analysis;
 };
 
 TRevealState& RevealStateOf(TDoc& doc);

@@ -4,9 +4,12 @@
 #include "engine/model/fields/Field.h"
 #include "engine/model/fields/FieldCodes.h"
 #include "engine/model/formats/Style.h"
+#include "engine/model/paragraphs/ParChangeLog.h"
 #include "engine/operations/formatting/CharFormatRuns.h"
+#include "engine/operations/formatting/RevealState.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "engine/model/tables/TableRow.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "foundation/forms/MessageDialogs.h"
 
@@ -14,6 +17,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qlx {
 
@@ -38,6 +42,44 @@ class TRevealBuilder {
     const int32_t style = GetParFormatField(p.Format, TParProp::Style);
     IndexParagraphFormat(par, from, to, style);
     IndexCharacters(par, from, to, style);
+  }
+
+  // The entries of a stretch of whole paragraphs worked out before, their ranges counted from
+  // the stretch's first paragraph, joined to the entries as the walk over each of its
+  // paragraphs would have joined them.
+  void AppendStretch(const std::array<std::vector<TRevealedEntry>, 3>& stretch, int32_t first) {
+    if (IsRowEndParagraph(Doc, first)) ExtendOverRowEnd(first);
+    for (std::size_t index = 0; index < stretch.size(); ++index)
+      for (const TRevealedEntry& e : stretch[index]) {
+        std::vector<TRevealedEntry>& list = Out.Index[index];
+        auto [at, added] = Entries[index].try_emplace(TEntryKey{e.Property, e.Value, e.Second, e.Style}, list.size());
+        if (added) {
+          list.push_back(TRevealedEntry{e.Property, e.Value, e.Second, e.Style, {}});
+          list.back().Ranges.SetCount(0);
+        }
+        TCompoundFragment& ranges = list[at->second].Ranges;
+        const int32_t count = e.Ranges.GetCount();
+        if (count == 0) continue;
+        int32_t i = 0;
+        // Within the stretch its ranges were joined already; only the first may continue
+        // what came before it.
+        TDocRange run = e.Ranges.GetRange(0);
+        run.Start.Par += first;
+        run.End.Par += first;
+        if (ranges.GetCount() > 0 && Continues(ranges.LastRange(), run)) {
+          TDocRange& last = ranges.LastRange();
+          if (ComparePos(run.End, last.End) > 0) last.End = run.End;
+          i = 1;
+        }
+        int32_t to = ranges.GetCount();
+        ranges.SetCount(to + count - i);
+        for (; i < count; ++i, ++to) {
+          TDocRange& copy = ranges.GetRange(to);
+          copy = e.Ranges.GetRange(i);
+          copy.Start.Par += first;
+          copy.End.Par += first;
+        }
+      }
   }
 
  private:
@@ -176,6 +218,166 @@ class TRevealBuilder {
   bool HasSelection;
 };
 
+}  // namespace
+
+// The analysis of a long text is kept per stretch of whole paragraphs, so that after an edit
+// only the stretch with the edited paragraph is read again and the others are joined as they
+// were. A stretch ends before a paragraph whose address falls on one in 128 values (so an
+// inserted or removed paragraph moves no other stretch's ends) or after 1024 paragraphs, never
+// inside a table row. It is trusted while it holds the same paragraphs, none of which was
+// noted as changed, with the same formats and lengths and, for its rows, the same merged cells.
+constexpr int32_t kRevealStretchLimit = 1024;
+
+struct TRevealStretchPar {
+  const TPar* Par;
+  TParFormat Format;
+  int32_t Length;
+};
+
+struct TRevealStretch {
+  std::vector<TRevealStretchPar> Pars;
+  std::vector<int32_t> RowEnds;   // its row-end paragraphs, counted from its first
+  std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
+  std::array<std::vector<TRevealedEntry>, 3> Index;
+  uint64_t Pass = 0;
+};
+
+struct TStyleFormats {
+  int32_t BasedOn;
+  TCharFormat Chars;
+  TParFormat Pars;
+  bool operator==(const TStyleFormats& other) const {
+    return BasedOn == other.BasedOn && Chars.Props == other.Chars.Props && Pars.Bytes == other.Pars.Bytes;
+  }
+};
+
+namespace {
+
+bool InsideTableRow(const TDoc& doc, int32_t par) {
+  return IsTableParagraph(doc, par) && !IsRowEndParagraph(doc, par);
+}
+
+bool StartsRevealStretch(const TDoc& doc, int32_t par) {
+  const uint64_t spread = (reinterpret_cast<uintptr_t>(&doc.Paragraph(par)) >> 4) * 0x9E3779B97F4A7C15ull;
+  return (spread >> 57) == 0 && !InsideTableRow(doc, par - 1);
+}
+
+std::vector<bool> MergedCellsOfRows(const TDoc& doc, int32_t first, const std::vector<int32_t>& rowEnds) {
+  std::vector<bool> cells;
+  for (int32_t rowEnd : rowEnds)
+    if (const TTableRow* row = RowOfRowEndParagraph(doc, first + rowEnd))
+      for (int32_t c = 0; c < row->Format.Count(); ++c) cells.push_back(row->Format.Cell(c).IsContinuation());
+  return cells;
+}
+
+bool StretchHolds(const TRevealStretch& stretch, const TDoc& doc, int32_t first, int32_t count) {
+  if (static_cast<int32_t>(stretch.Pars.size()) != count) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const TRevealStretchPar& kept = stretch.Pars[static_cast<std::size_t>(i)];
+    const TPar& par = doc.Paragraph(first + i);
+    if (kept.Par != &par || kept.Length != par.Length || kept.Format.Bytes != par.Format.Bytes) return false;
+  }
+  // The same texts end the same rows; their cells may have been merged or split meanwhile.
+  return stretch.RowEnds.empty() || stretch.MergedCells == MergedCellsOfRows(doc, first, stretch.RowEnds);
+}
+
+std::vector<TStyleFormats> StyleFormatsOf(const TDoc& doc) {
+  std::vector<TStyleFormats> styles;
+  for (int32_t i = 0; i < doc.Styles.Count(); ++i)
+    styles.push_back({doc.Styles[i].BasedOn, doc.Styles[i].CharFormat, doc.Styles[i].ParFormat});
+  return styles;
+}
+
+}  // namespace
+
+class TRevealedFormattingCache {
+ public:
+  // Forgets the stretches with paragraphs noted as changed since the last analysis, and the
+  // stretches relative to styles when a style's formats changed.
+  void Refresh(const TDoc& doc) {
+    Changed.clear();
+    // More changes than the log keeps (a document read, a replace-all): everything is read again.
+    if (!Changes.TakeChanged(Changed)) {
+      for (auto& map : Stretches) map.clear();
+    } else if (!Changed.empty()) {
+      std::sort(Changed.begin(), Changed.end());
+      Changed.erase(std::unique(Changed.begin(), Changed.end()), Changed.end());
+      for (auto& map : Stretches)
+        for (auto it = map.begin(); it != map.end();)
+          it = HoldsChanged(it->second) ? map.erase(it) : std::next(it);
+    }
+    std::vector<TStyleFormats> styles = StyleFormatsOf(doc);
+    if (styles != Styles) {
+      Stretches[1].clear();
+      Styles = std::move(styles);
+    }
+  }
+
+  std::array<std::unordered_map<const TPar*, TRevealStretch>, 2> Stretches;  // absolute, relative to styles
+  uint64_t Pass = 0;
+  // How many entries the last analysis of each kind found: the next one makes room for them at
+  // once, since growing the lists copies every fragment in them.
+  std::array<std::array<std::size_t, 3>, 2> EntryCounts{};
+
+ private:
+  bool HoldsChanged(const TRevealStretch& stretch) const {
+    for (const TRevealStretchPar& par : stretch.Pars)
+      if (std::binary_search(Changed.begin(), Changed.end(), par.Par)) return true;
+    return false;
+  }
+
+  TParChangeReader Changes;
+  std::vector<const TPar*> Changed;
+  std::vector<TStyleFormats> Styles;
+};
+
+namespace {
+
+// The entries of paragraphs [first, first + count), whole, with their ranges counted from first.
+void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRevealStretch& stretch) {
+  TRevealedFormatting local;
+  TRevealBuilder builder(doc, local, relative, false, true);
+  stretch.Pars.clear();
+  stretch.Pars.reserve(static_cast<std::size_t>(count));
+  stretch.RowEnds.clear();
+  for (int32_t p = first; p < first + count; ++p) {
+    const TPar& par = doc.Paragraph(p);
+    builder.IndexPart(p, 0, par.Length);
+    stretch.Pars.push_back({&par, par.Format, par.Length});
+    if (IsRowEndParagraph(doc, p)) stretch.RowEnds.push_back(p - first);
+  }
+  for (auto& entries : local.Index)
+    for (TRevealedEntry& e : entries)
+      for (int32_t i = 0; i < e.Ranges.GetCount(); ++i) {
+        e.Ranges.GetRange(i).Start.Par -= first;
+        e.Ranges.GetRange(i).End.Par -= first;
+      }
+  stretch.Index = std::move(local.Index);
+  stretch.MergedCells = MergedCellsOfRows(doc, first, stretch.RowEnds);
+}
+
+// Paragraphs [first, end), whole, through the kept stretches.
+void IndexWholeParagraphs(TDoc& doc, TRevealBuilder& builder, TRevealedFormattingCache& cache, bool relative,
+                          int32_t first, int32_t end) {
+  auto& stretches = cache.Stretches[relative ? 1 : 0];
+  for (int32_t p = first; p < end;) {
+    int32_t next = p + 1;
+    while (next < end && !StartsRevealStretch(doc, next) &&
+           (next - p < kRevealStretchLimit || InsideTableRow(doc, next - 1)))
+      ++next;
+    // A stretch that ends inside a row is not kept: its rows' merged cells are not all in it.
+    if (InsideTableRow(doc, next - 1)) {
+      for (int32_t q = p; q < next; ++q) builder.IndexPart(q, 0, doc.Paragraph(q).Length);
+    } else {
+      TRevealStretch& stretch = stretches[&doc.Paragraph(p)];
+      if (!StretchHolds(stretch, doc, p, next - p)) AnalyzeStretch(doc, p, next - p, relative, stretch);
+      stretch.Pass = cache.Pass;
+      builder.AppendStretch(stretch.Index, p);
+    }
+    p = next;
+  }
+}
+
 // The ranges of a that also lie in b (both in document order, normalised).
 TCompoundFragment IntersectFragments(const TCompoundFragment& a, const TCompoundFragment& b) {
   TCompoundFragment out;
@@ -221,22 +423,46 @@ TRevealedFormatting CollectRevealedFormatting(TDoc& doc, const TCompoundFragment
   TDocRange bounds{};
   if (fragment.GetCount() > 0) fragment.GetBoundingRange(bounds);
   TRevealBuilder builder(doc, out, relativeToStyle, runFormat, !IsRangeEmpty(bounds));
+  TRevealState& state = RevealStateOf(doc);
+  if (!state.Analysis) state.Analysis = std::make_shared<TRevealedFormattingCache>();
+  TRevealedFormattingCache& cache = *state.Analysis;
+  cache.Refresh(doc);
+  ++cache.Pass;
+  std::array<std::size_t, 3>& entryCounts = cache.EntryCounts[relativeToStyle ? 1 : 0];
+  for (std::size_t index = 0; index < out.Index.size(); ++index) out.Index[index].reserve(entryCounts[index] + 16);
   for (int32_t i = 0; i < fragment.GetCount(); ++i) {
     const TDocRange& r = fragment.GetRange(i);
     for (int32_t p = std::max(0, r.Start.Par); p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
-      const int32_t from = p == r.Start.Par ? r.Start.Offset : 0;
-      const int32_t to = p == r.End.Par ? r.End.Offset : doc.Paragraph(p).Length;
-      builder.IndexPart(p, std::min(from, doc.Paragraph(p).Length), std::min(to, doc.Paragraph(p).Length));
+      const int32_t length = doc.Paragraph(p).Length;
+      const int32_t from = std::min(p == r.Start.Par ? r.Start.Offset : 0, length);
+      const int32_t to = std::min(p == r.End.Par ? r.End.Offset : length, length);
+      if (from == 0 && to == length && length > 0) {
+        // The whole paragraphs from here on, as far as the range goes.
+        int32_t last = std::min(r.End.Par, doc.ParagraphCount() - 1);
+        if (last > p && last == r.End.Par && r.End.Offset < doc.Paragraph(last).Length) --last;
+        IndexWholeParagraphs(doc, builder, cache, relativeToStyle, p, last + 1);
+        p = last;
+        continue;
+      }
+      builder.IndexPart(p, from, to);
     }
   }
+  for (std::size_t index = 0; index < out.Index.size(); ++index) entryCounts[index] = out.Index[index].size();
+  // What this analysis did not use is dropped: it keeps the stretches of the scope last shown.
+  auto& stretches = cache.Stretches[relativeToStyle ? 1 : 0];
+  for (auto it = stretches.begin(); it != stretches.end();)
+    it = it->second.Pass != cache.Pass ? stretches.erase(it) : std::next(it);
   doc.PopModeFlag();
   // The tables, objects and shapes of the fragment, and references to missing bookmarks.
   std::set<int32_t> tableStarts;
+  std::unordered_set<TObjHandle> objectsSeen;
   for (int32_t i = 0; i < fragment.GetCount(); ++i) {
     const TDocRange& r = fragment.GetRange(i);
+    int32_t tableEnd = -1;  // the last paragraph of the table met last
     for (int32_t p = r.Start.Par; p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
-      if (IsTableParagraph(doc, p)) {
+      if (p > tableEnd && IsTableParagraph(doc, p)) {
         const TDocRange t = TableRangeOfParagraph(doc, p);
+        tableEnd = t.End.Par;
         if (tableStarts.insert(t.Start.Par).second) out.Tables.push_back(t);
       }
       for (TObjHandle s : doc.Paragraph(p).AnchoredShapes)
@@ -246,7 +472,7 @@ TRevealedFormatting CollectRevealedFormatting(TDoc& doc, const TCompoundFragment
     CollectFieldsInRange(doc, nullptr, r, objects, 255, -1);
     for (TField* f : objects) {
       const TObjHandle h = doc.HandleOf(f);
-      if (std::find(out.RangeObjects.begin(), out.RangeObjects.end(), h) != out.RangeObjects.end()) continue;
+      if (!objectsSeen.insert(h).second) continue;
       out.RangeObjects.push_back(h);
       if (f->Kind != TRangeKind::Field) continue;
       String bookmark;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <unordered_set>
 
 namespace qlx {
 
@@ -275,6 +276,9 @@ TField* FindInnermostFieldAmong(TDoc& doc, const std::vector<TField*>& around, c
 
 void CollectFieldsInRange(TDoc& doc, const TCompoundFragment* fragment, const TDocRange& range,
                           std::vector<TField*>& list, uint8_t type, int kind) {
+  // A whole document's notes and fields run to thousands: the ones listed are looked up, not
+  // searched for.
+  std::unordered_set<const TField*> listed(list.begin(), list.end());
   auto collect = [&](const TDocRange& r) {
     for (TField* f : CollectRangeObjectsAround(doc, r)) {
       if (kind >= 0 && static_cast<int>(f->Kind) != kind) continue;
@@ -282,7 +286,7 @@ void CollectFieldsInRange(TDoc& doc, const TCompoundFragment* fragment, const TD
       // A collapsed range meets the objects it lies in; otherwise the spans must overlap.
       const bool meets = IsRangeEmpty(r) ? IsPosInRangeInclusive(r.Start, f->Range)
                                          : ComparePos(f->Range.Start, r.End) < 0 && ComparePos(r.Start, f->Range.End) < 0;
-      if (meets && std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+      if (meets && listed.insert(f).second) list.push_back(f);
     }
   };
   if (!fragment) {

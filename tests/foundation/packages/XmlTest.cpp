@@ -69,6 +69,47 @@ TEST(Xml, AttributesAndStructure) {
   EXPECT_TRUE(ParseXml("<!-- qlx:k=1 --><a/>").Root->Children.empty());
 }
 
+// Attribute values and element texts follow the same rules whatever their length: short
+// plain ones and all others alike; a value or text cut off by the end of the input (or by a
+// zero byte) runs to that end.
+TEST(Xml, ShortAndLongTextsReadAlike) {
+  struct Case {
+    std::string Written;
+    std::u16string Expected;
+  };
+  const Case cases[] = {
+      {"24", u"24"},
+      {"", u""},
+      {"x&amp;y&#x263A;", u"x&y\u263A"},
+      {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
+      {"one\r\ntwo\tthree", u"onetwo\tthree"},
+      {std::string(63, 'x'), std::u16string(63, u'x')},
+      {std::string(64, 'x'), std::u16string(64, u'x')},
+      {std::string(65, 'x') + "&gt;", std::u16string(65, u'x') + u">"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Written);
+    TXmlParseResult value = ParseXml("<a v=\"" + c.Written + "\"/>");
+    ASSERT_TRUE(value.Root);
+    EXPECT_EQ(value.Root->Attribute("v"), c.Expected);
+    EXPECT_EQ(Text("<a>" + c.Written + "</a>"), c.Expected);
+    TXmlParseOptions mixed;
+    mixed.MixedContent = true;
+    TXmlParseResult runs = ParseXml("<a><b/>" + c.Written + "<b/></a>", mixed);
+    ASSERT_TRUE(runs.Root);
+    EXPECT_EQ(runs.Root->ChildByName("content:qlx").Text, c.Expected);
+  }
+  const std::pair<std::string, std::u16string> cutOff[] = {
+      {"<a v=\"cut off", u"cut off"}, {std::string("<a v=\"ze\0ro\"/>", 14), u"ze"}};
+  for (const auto& [xml, expected] : cutOff) {
+    SCOPED_TRACE(xml);
+    TXmlParseResult result = ParseXml(xml);
+    ASSERT_TRUE(result.Root);
+    EXPECT_EQ(result.Root->Attribute("v"), expected);
+  }
+  EXPECT_EQ(Text("<a>cut off"), u"cut off");
+}
+
 TEST(Xml, MixedContentKeepsOrder) {
   TXmlParseOptions mixed;
   mixed.MixedContent = true;
@@ -158,6 +199,7 @@ TEST(Xml, CapsRefuseHostileInput) {
       {"<a>" + Repeat("<b/>", 30) + "</a>", TXmlParseStatus::TooManyNodes},
       {"<a" + Repeat(" x=\"1\"", 30) + "/>", TXmlParseStatus::TooManyNodes},
       {"<a>" + std::string(200, 'x') + "</a>", TXmlParseStatus::TooMuchText},
+      {"<a" + Repeat(" v=\"" + std::string(40, 'x') + "\"", 3) + "/>", TXmlParseStatus::TooMuchText},
       {"no markup at all", TXmlParseStatus::NoElement},
       {"<a><a><a>unclosed", TXmlParseStatus::Ok},
       {std::string("<a>x\0<b/></a>", 13), TXmlParseStatus::Ok},

@@ -71,6 +71,12 @@ bool ModalDialogControlEnabled(const std::string& name) {
   return control && control->isEnabled();
 }
 
+bool ModalDialogControlVisible(const std::string& name) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  QWidget* control = dialog ? dialog->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+  return control && control->isVisible();
+}
+
 std::string ModalDialogText(const std::string& editName) {
   QWidget* dialog = QApplication::activeModalWidget();
   if (!dialog) return {};

@@ -21,6 +21,8 @@ bool DialogIsUp(const std::string& objectName);
 std::vector<std::string> ModalDialogListItems(const std::string& listName);
 // Whether the modal dialog's control of this object name takes input (false without it).
 bool ModalDialogControlEnabled(const std::string& name);
+// Whether the modal dialog's control of this object name is shown (false without it).
+bool ModalDialogControlVisible(const std::string& name);
 // The text the modal dialog's edit or label of this object name shows (empty without it).
 std::string ModalDialogText(const std::string& editName);
 

@@ -1,6 +1,8 @@
 #include "proofing/checking/SpellcheckRun.h"
 
 #include "engine/model/document/EngineGlobals.h"
+#include "engine/model/fields/Field.h"
+#include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/text/Typing.h"
@@ -70,6 +72,14 @@ class SpellcheckRunTest : public testing::Test {
     return doc;
   }
   // Runs the background tick until the scan completes; returns the ticks taken.
+  // The user's typing at the start of a paragraph, as one undoable step.
+  void TypeAtParagraphStart(TDoc& doc, int32_t par, std::u16string_view text) {
+    ClearSelection(doc, SelectFlag::NoUiRefresh);
+    MakePos(par, 0, doc.Caret);
+    TTypeTextArgs typed;
+    typed.Text = String(text);
+    PerformOperation(doc, OpCode::TypeText, typed);
+  }
   int ScanToTheEnd(TDoc& doc) {
     RestartBackgroundSpellcheckNow(doc);
     int ticks = 0;
@@ -109,17 +119,101 @@ TEST_F(SpellcheckRunTest, AnEditRechecksOnlyTheEditedParagraph) {
   ScanToTheEnd(*doc);
   ASSERT_EQ(doc->Spelling.State, SpellState::Misspelt);
   // Typing into paragraph 150 makes only its state stale; the scan skips the others in bulk.
-  ClearSelection(*doc, SelectFlag::NoUiRefresh);
-  MakePos(150, 0, doc->Caret);
-  TTypeTextArgs typed;
-  typed.Text = u"Wrod ";
-  PerformOperation(*doc, OpCode::TypeText, typed);
+  TypeAtParagraphStart(*doc, 150, u"Wrod ");
   int stale = 0;
   for (int32_t p = 0; p < doc->ParagraphCount(); ++p) stale += doc->Paragraph(p).SpellingIsCurrent() ? 0 : 1;
   EXPECT_EQ(stale, 1);
   EXPECT_LE(ScanToTheEnd(*doc), 3);
   EXPECT_EQ(MarksOf(*doc, 150), (std::vector<std::string>{"Wrod:misspelt"}));
   EXPECT_EQ(MarksOf(*doc, 100), (std::vector<std::string>{"mistaek:misspelt"}));
+}
+
+// After an edit the scan starts at the edited paragraph, then goes on from the top up to it:
+// the edited paragraph is checked by the first tick, and the misspelling above it still
+// decides the state at the end.
+TEST_F(SpellcheckRunTest, AnEditIsCheckedFirstAndTheTopOfTheDocumentLast) {
+  std::vector<std::u16string> text(3000, u"Every paragraph here is spelled correctly.");
+  text[10] = u"This one has a mistaek.";
+  auto doc = Windowed(text);
+  ScanToTheEnd(*doc);
+  ASSERT_EQ(doc->Spelling.State, SpellState::Misspelt);
+  TypeAtParagraphStart(*doc, 2500, u"Fine ");
+  ASSERT_FALSE(doc->Paragraph(2500).SpellingIsCurrent());
+  // A tick's budget is clock time: on a busy machine the first tick must not end early.
+  const auto budget = std::exchange(SpellRunState().BackgroundBudget, std::chrono::seconds(10));
+  BackgroundSpellcheckTick(doc.get(), {});
+  SpellRunState().BackgroundBudget = budget;
+  EXPECT_TRUE(doc->Paragraph(2500).IsSpellingChecked(0, doc->Paragraph(2500).Length));
+  EXPECT_EQ(doc->Spelling.State, SpellState::Running) << "the top is still to be passed";
+  for (int ticks = 0; doc->Spelling.State == SpellState::Running && ticks < 100; ++ticks)
+    BackgroundSpellcheckTick(doc.get(), {});
+  EXPECT_EQ(doc->Spelling.State, SpellState::Misspelt);
+  EXPECT_EQ(MarksOf(*doc, 10), (std::vector<std::string>{"mistaek:misspelt"}));
+}
+
+// A tick stops at the first word past its budget and the next one resumes there, in the
+// middle of a paragraph: the marks and the final state are those of a scan without pauses.
+TEST_F(SpellcheckRunTest, AScanResumedAfterEveryWordFindsWhatOnePassFinds) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::u16string> Paragraphs;
+    uint8_t State;
+    std::vector<std::string> FirstParagraphMarks;
+  };
+  const std::vector<TCase> cases = {
+      {"doubled words on both sides of a pause", {u"Thsi is a tset of the the checker, and and so on.", u"Fine words."},
+       SpellState::Misspelt, {"Thsi:misspelt", "tset:misspelt", "the:misspelt", "and:misspelt"}},
+      {"a long paragraph with its slip at the end",
+       {u"Every word of this long paragraph is spelled as it should be, one after another, until the very "
+        u"last one, which is wronng."},
+       SpellState::Misspelt, {"wronng:misspelt"}},
+      {"a German run inside English text", {u"Some words then ein Wort auf Deutsch and more."}, SpellState::NoCheckerWords,
+       {"ein:no checker", "Wort:no checker", "auf:no checker", "Deutsch:no checker"}},
+      // A word inside a field's result is not the checker's.
+      {"a field over a misspelt word", {u"Thsi wrod sits before a feild here."}, SpellState::Misspelt,
+       {"Thsi:misspelt", "wrod:misspelt"}},
+      {"nothing to report", {u"All these words are fine.", u"So are these."}, SpellState::Clean, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = Windowed(c.Paragraphs);
+    const std::u16string first = c.Paragraphs[0];
+    if (const std::size_t german = first.find(u"ein Wort auf Deutsch"); german != std::u16string::npos) {
+      TFormatFontArgs format;
+      format.Format[TCharProp::Language] = 0x0407;
+      format.Target = TFormatTarget::OfRange(0, int32_t(german), 0, int32_t(german + 20));
+      PerformOperation(*doc, OpCode::FormatFont, format);
+    }
+    if (const std::size_t field = first.find(u"feild"); field != std::u16string::npos) {
+      const TObjHandle h = doc->AddRangeObject(NewFieldOfType(33));
+      InsertRangeObject(*doc, h, {0, int32_t(field)}, {0, int32_t(field + 5)});
+    }
+    ScanToTheEnd(*doc);
+    const uint8_t onePassState = doc->Spelling.State;
+    std::vector<std::vector<std::string>> onePass;
+    for (int32_t p = 0; p < doc->ParagraphCount(); ++p) onePass.push_back(MarksOf(*doc, p));
+    EXPECT_EQ(onePassState, c.State);
+    EXPECT_EQ(onePass[0], c.FirstParagraphMarks);
+
+    // Again with no budget: every tick checks one word and stops.
+    for (int32_t p = 0; p < doc->ParagraphCount(); ++p) doc->Paragraph(p).Spelling.MakeStale();
+    const auto budget = std::exchange(SpellRunState().BackgroundBudget, std::chrono::microseconds(0));
+    RestartBackgroundSpellcheckNow(*doc);
+    bool pausedInsideAParagraph = false;
+    for (int ticks = 0; doc->Spelling.State == SpellState::Running && ticks < 10000; ++ticks) {
+      BackgroundSpellcheckTick(doc.get(), {});
+      const int32_t par = doc->Spelling.ScanPar;
+      pausedInsideAParagraph |= par < doc->ParagraphCount() && doc->Spelling.ScanOffset > 0 &&
+                                doc->Spelling.ScanOffset < doc->Paragraph(par).Length - 1;
+    }
+    SpellRunState().BackgroundBudget = budget;
+    EXPECT_TRUE(pausedInsideAParagraph);
+    EXPECT_EQ(doc->Spelling.State, onePassState);
+    for (int32_t p = 0; p < doc->ParagraphCount(); ++p) {
+      EXPECT_EQ(MarksOf(*doc, p), onePass[size_t(p)]) << "paragraph " << p;
+      EXPECT_TRUE(doc->Paragraph(p).IsSpellingChecked(0, doc->Paragraph(p).Length)) << "paragraph " << p;
+    }
+  }
 }
 
 TEST_F(SpellcheckRunTest, TheTypedWordWaitsUntilTheCaretLeavesIt) {

@@ -6,9 +6,12 @@
 // Default (answered Yes) brings it back, also across a restart. A command dragged from the
 // palette onto a toolbar is there after a restart; dragged off again, it comes back with Esc.
 // The customised toolbar wears a red frame whose handle, dragged, makes it wider, and stays
-// above the main window when the user clicks there.
+// above the main window when the user clicks there. With the toolbars at a side the handles
+// set the side panel's width and the toolbar's rows; the combo boxes' handles set their
+// widths; a click on a toolbar chooses it in the window's list.
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/FormStacking.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/DialogInput.h"
@@ -50,8 +53,15 @@ void SaveToolbarShot(const platform::TSurface& shot, const std::string& name) {
 class CustomizeToolbarsOnDisplayTest : public testing::Test {
  protected:
   // Settings are saved at the end (no "-dss"): the restart reads what the first run kept.
-  void SetUp() override { Start(); }
-  void TearDown() override { Stop(); }
+  // The toolbars' place is a view option of the process: a test that moves them puts it back.
+  void SetUp() override {
+    KeptPosition = ViewOptions().Toolbars[2];
+    Start();
+  }
+  void TearDown() override {
+    Stop();
+    ViewOptions().Toolbars[2] = KeptPosition;
+  }
   void Start() {
     Session = test::StartTestShell({}, platform::ApplicationMode::Windowed);
     Boxes = test::InstallHeadlessBoxes();
@@ -94,11 +104,21 @@ class CustomizeToolbarsOnDisplayTest : public testing::Test {
     return bar.ClientToScreen({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
   }
   const std::vector<int32_t>& Commands(int toolbar) { return GetToolbarManager()->ToolbarCommands(toolbar); }
+  // The middle of a handle of a bar on the screen.
+  static TPoint HandleOnScreen(TCommandBar& bar, const TRect& handle) {
+    return bar.ClientToScreen({(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2});
+  }
+  // The toolbar the window's list has chosen.
+  int ChosenInList(TCustomizeToolbarsForm& form) {
+    const int32_t row = form.Form().Value("ToolbarsLstBx");
+    return row >= 0 && size_t(row) < form.ListedToolbars().size() ? form.ListedToolbars()[size_t(row)] : -1;
+  }
 
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
   THeadlessMessageBoxes* Boxes = nullptr;
   test::TDialogInput Input;
+  uint8_t KeptPosition = 0;
 };
 
 TEST_F(CustomizeToolbarsOnDisplayTest, ChangesShowOnTheBandAtOnceAndEscGivesEverythingBack) {
@@ -323,5 +343,249 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheCustomisedToolbarIsFramedAndItsRedHand
   EXPECT_EQ(Band().Bar(toolbar).ClientSize().Width, before) << "a double click on the handle gives the default width";
 }
 
+
+// With the toolbars at the left the customised toolbar keeps its red frame;
+// the handle on the panel's inner edge, dragged away from the panel's outer edge, widens the
+// whole panel, and the one at the toolbar's bottom, dragged down by a row, gives it a row
+// more. Both stay with OK and across a restart; Esc gives back what a drag changed; a double
+// click on the bottom handle gives the toolbar its default rows. While the window is open a
+// click on another toolbar of the panel chooses it.
+TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheToolbarRows) {
+  struct TSide {
+    int32_t PositionCommand;
+    int Position;
+    int32_t Outward;  // the direction that widens the panel
+    const char* Shot;
+  };
+  const TSide sides[] = {{6076, 1, +1, "left_panel"}};
+  test::TXServerInput mouse;
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  constexpr int32_t kWider = 40;
+  TToolbarSettings& settings = GetToolbarManager()->BandSettings;
+  for (const TSide& side : sides) {
+    SCOPED_TRACE(side.Shot);
+    ASSERT_TRUE(ExecuteCommand(side.PositionCommand));
+    test::SettleEvents();
+    ASSERT_TRUE(TCommandBarBand::AtSide());
+    const int toolbar = FirstShownToolbar();
+    ASSERT_GE(toolbar, 0);
+    int other = -1;  // another toolbar the panel shows
+    for (int index = toolbar + 1; index < 10 && other < 0; ++index)
+      if (Shows(index) && Band().Bar(index).IsVisible()) other = index;
+    ASSERT_GE(other, 0);
+    const TCommandBarMetrics& m = CommandBarMetrics();
+    int32_t widthBefore = 0, widthWhileOpen = 0, heightBefore = 0, heightWhileOpen = 0, barWidthWhileOpen = 0;
+    int rowsBefore = 0;
+    bool framed = false, edgeRight = false, picked = false;
+    platform::TSurface shot;
+    ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+      Input.ChooseItem("ToolbarsLstBx", toolbar);
+      ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+      // The window is maximised while it is open: the sizes before the drags are taken there.
+      test::SettleEvents();
+      widthBefore = TCommandBarBand::SideWidth();
+      rowsBefore = GetToolbarManager()->GetToolbarSideRows(toolbar);
+      TCommandBar& bar = Band().Bar(toolbar);
+      heightBefore = bar.ClientSize().Height;
+      framed = bar.Marked && bar.OnResize && bar.OnRowsResize;
+      const TRect edge = bar.ResizeHandleRect();
+      edgeRight = edge.Left > bar.ClientSize().Width / 2;
+      const TPoint from = HandleOnScreen(bar, edge);
+      mouse.Drag(from, {from.X + side.Outward * kWider, from.Y});
+      test::SettleUntil([&] { return TCommandBarBand::SideWidth() != widthBefore; }, 10000);
+      widthWhileOpen = TCommandBarBand::SideWidth();
+      barWidthWhileOpen = Band().Bar(toolbar).ClientSize().Width;
+      TCommandBar& resized = Band().Bar(toolbar);
+      const TPoint bottom = HandleOnScreen(resized, resized.RowsHandleRect());
+      mouse.Drag(bottom, {bottom.X, bottom.Y + m.ButtonPixels + m.GapPixels});
+      test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Height != heightBefore; }, 10000);
+      heightWhileOpen = Band().Bar(toolbar).ClientSize().Height;
+      test::CaptureFromScreen(*GetMainForm(), shot);
+      // A click on another toolbar of the panel, between its buttons, chooses that one.
+      TCommandBar& next = Band().Bar(other);
+      mouse.Click(next.ClientToScreen({1, next.ClientSize().Height / 2}));
+      picked = test::SettleUntil([&] { return form.CustomizedToolbar() == other && ChosenInList(form) == other; }, 10000);
+      Input.ClickChild(platform::kOKButton);
+    }));
+    SaveToolbarShot(shot, side.Shot);
+    EXPECT_TRUE(framed) << "the customised side toolbar is framed, with its width and rows handles";
+    EXPECT_EQ(edgeRight, side.Position == 1) << "the width handle stands on the panel's inner edge";
+    EXPECT_EQ(widthWhileOpen, widthBefore + kWider) << "the handle widens the panel at once";
+    EXPECT_EQ(barWidthWhileOpen, widthBefore + kWider) << "the toolbar takes the panel's width";
+    EXPECT_EQ(heightWhileOpen, heightBefore + m.ButtonPixels + m.GapPixels) << "a row more";
+    EXPECT_EQ(GetToolbarManager()->GetToolbarSideRows(toolbar), rowsBefore + 1);
+    EXPECT_TRUE(picked) << "a click on a toolbar of the panel chooses it";
+    EXPECT_EQ(settings.SidePanelWidth, widthBefore + kWider) << "kept with OK";
+    EXPECT_EQ(settings.SideRows[size_t(toolbar)], rowsBefore + 1);
+    EXPECT_FALSE(Band().Bar(toolbar).Marked || Band().Bar(toolbar).OnResize || Band().Bar(toolbar).OnRowsResize)
+        << "the marks go with the window";
+  }
+
+  // The last side's sizes after a restart; then drags given back by Esc, and a double click
+  // on the bottom handle.
+  const int toolbar = FirstShownToolbar();
+  const int32_t keptWidth = settings.SidePanelWidth;
+  const int keptRows = settings.SideRows[size_t(toolbar)];
+  Stop();
+  Start();
+  TToolbarSettings& restarted = GetToolbarManager()->BandSettings;
+  ASSERT_TRUE(TCommandBarBand::AtSide()) << "the toolbars stay at the side";
+  EXPECT_EQ(TCommandBarBand::SideWidth(), keptWidth) << "kept after the restart";
+  EXPECT_EQ(GetToolbarManager()->GetToolbarSideRows(toolbar), keptRows);
+  const std::string kept = StoredBands();
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+    Input.ChooseItem("ToolbarsLstBx", toolbar);
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    test::SettleEvents();
+    TCommandBar& bar = Band().Bar(toolbar);
+    const TPoint from = HandleOnScreen(bar, bar.ResizeHandleRect());
+    mouse.Drag(from, {from.X + kWider, from.Y});  // the panel stands at the left: wider still
+    test::SettleUntil([&] { return TCommandBarBand::SideWidth() != keptWidth; }, 10000);
+    TCommandBar& resized = Band().Bar(toolbar);
+    const TPoint bottom = HandleOnScreen(resized, resized.RowsHandleRect());
+    const TCommandBarMetrics& m = CommandBarMetrics();
+    mouse.Drag(bottom, {bottom.X, bottom.Y - m.ButtonPixels - m.GapPixels});
+    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] != keptRows; }, 10000);
+    Input.ClickChild("ToolbarsLstBx");
+    Input.Key(XKey::Escape);
+  }));
+  EXPECT_EQ(StoredBands(), kept) << "Esc gives back the panel's width and the rows";
+  EXPECT_EQ(TCommandBarBand::SideWidth(), keptWidth);
+  EXPECT_EQ(GetToolbarManager()->GetToolbarSideRows(toolbar), keptRows);
+
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+    Input.ChooseItem("ToolbarsLstBx", toolbar);
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    test::SettleEvents();
+    TCommandBar& bar = Band().Bar(toolbar);
+    mouse.DoubleClick(HandleOnScreen(bar, bar.RowsHandleRect()));
+    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] == 0; }, 10000);
+    Input.ClickChild(platform::kOKButton);
+  }));
+  EXPECT_EQ(restarted.SideRows[size_t(toolbar)], 0) << "a double click gives the default rows";
+  EXPECT_EQ(TCommandBarBand::SideWidth(), keptWidth) << "and leaves the panel's width";
+}
+
+// Every combo box on the band has a red handle while the window is open: dragged, it sets
+// that box's width at once, whichever toolbar the list has chosen; a toolbar at the top too
+// narrow for its wider box grows to hold it. The widths stay with OK and across a restart, Esc
+// gives back a drag, and a double click gives a box its default width.
+TEST_F(CustomizeToolbarsOnDisplayTest, TheComboBoxHandlesSetTheBoxWidths) {
+  struct TBox {
+    int Toolbar;
+    int32_t Combo;
+    int32_t By;
+  };
+  const TBox boxes[] = {{2, 212100, 30}, {2, 212200, -10}, {3, 209050, 30}};  // font, size, style
+  test::TXServerInput mouse;
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  for (const TBox& box : boxes) ASSERT_TRUE(Shows(box.Toolbar) && Band().Bar(box.Toolbar).IsVisible());
+  auto boxWidth = [&](const TBox& box) {
+    TCommandBar& bar = Band().Bar(box.Toolbar);
+    const size_t item = bar.FindItem(box.Combo);
+    return item == SIZE_MAX ? -1 : bar.Items()[item].Bounds.Width();
+  };
+  auto dragBox = [&](const TBox& box, int32_t by) {
+    TCommandBar& bar = Band().Bar(box.Toolbar);
+    const size_t item = bar.FindItem(box.Combo);
+    ASSERT_NE(item, SIZE_MAX);
+    const TPoint from = HandleOnScreen(bar, bar.ComboHandleRect(item));
+    mouse.Drag(from, {from.X + by, from.Y});
+  };
+  std::vector<int32_t> before, whileOpen;
+  std::vector<bool> wholeOnBar;
+  platform::TSurface shot;
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm&) {
+    test::SettleEvents();
+    for (const TBox& box : boxes) {
+      before.push_back(boxWidth(box));
+      const int32_t width = before.back();
+      dragBox(box, box.By);
+      test::SettleUntil([&] { return boxWidth(box) != width; }, 10000);
+      whileOpen.push_back(boxWidth(box));
+      TCommandBar& bar = Band().Bar(box.Toolbar);
+      wholeOnBar.push_back(bar.Items()[bar.FindItem(box.Combo)].Bounds.Right < bar.ClientSize().Width);
+    }
+    test::CaptureFromScreen(*GetMainForm(), shot);
+    Input.ClickChild(platform::kOKButton);
+  }));
+  SaveToolbarShot(shot, "combo_widths");
+  ASSERT_EQ(whileOpen.size(), std::size(boxes));
+  for (size_t i = 0; i < std::size(boxes); ++i) {
+    SCOPED_TRACE(boxes[i].Combo);
+    EXPECT_EQ(whileOpen[i], before[i] + boxes[i].By) << "the handle sets the box's width at once";
+    EXPECT_TRUE(wholeOnBar[i]) << "the toolbar holds the whole box";
+    EXPECT_EQ(GetToolbarManager()->BandSettings.GetComboWidth(boxes[i].Toolbar, boxes[i].Combo), before[i] + boxes[i].By);
+  }
+
+  Stop();
+  Start();
+  for (size_t i = 0; i < std::size(boxes); ++i)
+    EXPECT_EQ(boxWidth(boxes[i]), before[i] + boxes[i].By) << boxes[i].Combo << " kept after the restart";
+  const std::string kept = StoredBands();
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm&) {
+    test::SettleEvents();
+    dragBox(boxes[0], 20);
+    test::SettleUntil([&] { return boxWidth(boxes[0]) != before[0] + boxes[0].By; }, 10000);
+    Input.ClickChild("ToolbarsLstBx");
+    Input.Key(XKey::Escape);
+  }));
+  EXPECT_EQ(StoredBands(), kept) << "Esc gives the box's width back";
+  EXPECT_TRUE(test::SettleUntil([&] { return boxWidth(boxes[0]) == before[0] + boxes[0].By; }, 10000));
+
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm&) {
+    test::SettleEvents();
+    TCommandBar& bar = Band().Bar(boxes[1].Toolbar);
+    mouse.DoubleClick(HandleOnScreen(bar, bar.ComboHandleRect(bar.FindItem(boxes[1].Combo))));
+    test::SettleUntil([&] { return boxWidth(boxes[1]) == before[1]; }, 10000);
+    Input.ClickChild(platform::kOKButton);
+  }));
+  EXPECT_EQ(boxWidth(boxes[1]), before[1]) << "a double click gives the default width";
+  EXPECT_EQ(boxWidth(boxes[0]), before[0] + boxes[0].By) << "the other boxes keep theirs";
+}
+
+// While the window is open a click on a toolbar of the band, on a button, a combo box or
+// between the buttons, chooses that toolbar in the window's list and frames it; the click
+// runs no command and opens no drop-down.
+TEST_F(CustomizeToolbarsOnDisplayTest, AClickOnAToolbarChoosesItInTheList) {
+  struct TPick {
+    int Toolbar;
+    int32_t Command;  // the item clicked; 0: between the buttons
+  };
+  const TPick picks[] = {{2, 212100}, {3, 0}, {1, -1}};  // -1: the toolbar's first button
+  test::TXServerInput mouse;
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  for (const TPick& pick : picks) ASSERT_TRUE(Shows(pick.Toolbar) && Band().Bar(pick.Toolbar).IsVisible());
+  const std::string before = StoredBands();
+  std::vector<int> chosen, framed;
+  bool dropDown = false;
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+    test::SettleEvents();
+    for (const TPick& pick : picks) {
+      TCommandBar& bar = Band().Bar(pick.Toolbar);
+      TPoint at = bar.ClientToScreen({1, bar.ClientSize().Height / 2});
+      if (pick.Command != 0) {
+        const size_t item = pick.Command > 0 ? bar.FindItem(pick.Command) : 0;
+        ASSERT_NE(item, SIZE_MAX);
+        const TRect b = bar.Items()[item].Bounds;
+        at = bar.ClientToScreen({b.Left + 3, (b.Top + b.Bottom) / 2});
+      }
+      mouse.Click(at);
+      test::SettleUntil([&] { return ChosenInList(form) == pick.Toolbar; }, 10000);
+      dropDown = dropDown || PopupMenuNodeOpen();
+      chosen.push_back(ChosenInList(form));
+      framed.push_back(form.CustomizedToolbar());
+    }
+    Input.ClickChild(platform::kOKButton);
+  }));
+  ASSERT_EQ(chosen.size(), std::size(picks));
+  for (size_t i = 0; i < std::size(picks); ++i) {
+    SCOPED_TRACE(picks[i].Toolbar);
+    EXPECT_EQ(chosen[i], picks[i].Toolbar) << "the clicked toolbar is chosen in the list";
+    EXPECT_EQ(framed[i], picks[i].Toolbar) << "and customised";
+  }
+  EXPECT_FALSE(dropDown) << "a click on a combo box picks its toolbar only";
+  EXPECT_EQ(StoredBands(), before) << "choosing a toolbar changes no setting";
+}
 }  // namespace
 }  // namespace qlx

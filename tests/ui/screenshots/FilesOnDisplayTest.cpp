@@ -21,11 +21,15 @@
 #include "foundation/environment/DocTemplates.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/BackupDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
+#include "ui/document/files/DocFileCommands.h"
+#include "ui/shell/bars/CommandBarBand.h"
+#include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
@@ -79,6 +83,39 @@ class FilesOnDisplayTest : public testing::Test {
     }
     ADD_FAILURE() << "no point over paragraph " << par;
     return {};
+  }
+
+  // The user's click into the document gives it the keyboard.
+  void ClickIntoDocument(test::TDialogInput& input) {
+    TDocForm& form = Form();
+    ASSERT_TRUE(test::WaitExposed(form));
+    const TPoint inside = form.ClientToScreen({form.ClientSize().Width / 2, form.ClientSize().Height / 3});
+    input.MoveTo(inside);
+    input.FocusUnderPointer();
+    input.Click(inside);
+    test::SettleEvents();
+  }
+  // `open` brings the template chooser up; each answer is one step of the dialog shown at its
+  // turn; the guard ends any dialog left.
+  void RunChooser(const std::function<void()>& open, std::vector<std::function<void()>> answers) {
+    test::TOneShotTimer guard(30000, [] { test::RejectModalDialog(); });
+    std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
+    size_t next = 0;
+    std::function<void()> tick = [&] {
+      if (next < answers.size() && test::WaitForModalDialog("OpenDialog")) answers[next++]();
+      if (next < answers.size()) timers.push_back(std::make_unique<test::TOneShotTimer>(300, tick));
+    };
+    timers.push_back(std::make_unique<test::TOneShotTimer>(300, tick));
+    open();
+    test::SettleUntil([&] { return next == answers.size() && !test::DialogIsUp("OpenDialog"); }, 20000);
+    test::SettleEvents();
+    EXPECT_EQ(next, answers.size()) << "the chooser was answered at every turn";
+  }
+  static std::function<void()> ChooseFile(const String& path) {
+    return [path] {
+      test::TypeIntoModalChild("fileNameEdit", path);
+      test::PressKeyInModalChild("fileNameEdit", TDisplayKey::Return);
+    };
   }
 
   test::TFakeHome Home;
@@ -174,37 +211,10 @@ TEST_F(FilesOnDisplayTest, NewFromTemplateMakesAnUntitledCopyOfTheChosenTemplate
   const size_t before = documents.Documents().size();
   test::TDialogInput input;
   ASSERT_TRUE(input.Ok());
-  TDocForm& form = Form();
-  ASSERT_TRUE(test::WaitExposed(form));
-  const TPoint inside = form.ClientToScreen({form.ClientSize().Width / 2, form.ClientSize().Height / 3});
-  input.MoveTo(inside);
-  input.FocusUnderPointer();
-  input.Click(inside);
-  test::SettleEvents();
+  ClickIntoDocument(input);
+  const auto menuKeys = [&] { input.Keys({{uint32_t('f'), test::XModifier::Alt}, {uint32_t('t')}}); };
 
-  // Each answer is one step of the dialog shown at its turn; the guard ends any dialog left.
-  const auto runChooser = [&](std::vector<std::function<void()>> answers) {
-    test::TOneShotTimer guard(30000, [] { test::RejectModalDialog(); });
-    std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
-    size_t next = 0;
-    std::function<void()> tick = [&] {
-      if (next < answers.size() && test::WaitForModalDialog("OpenDialog")) answers[next++]();
-      if (next < answers.size()) timers.push_back(std::make_unique<test::TOneShotTimer>(300, tick));
-    };
-    timers.push_back(std::make_unique<test::TOneShotTimer>(300, tick));
-    input.Keys({{uint32_t('f'), test::XModifier::Alt}, {uint32_t('t')}});
-    test::SettleUntil([&] { return next == answers.size() && !test::DialogIsUp("OpenDialog"); }, 20000);
-    test::SettleEvents();
-    EXPECT_EQ(next, answers.size()) << "the chooser was answered at every turn";
-  };
-  const auto choose = [](const String& path) {
-    return [path] {
-      test::TypeIntoModalChild("fileNameEdit", path);
-      test::PressKeyInModalChild("fileNameEdit", TDisplayKey::Return);
-    };
-  };
-
-  runChooser({choose(outside), choose(templatePath)});
+  RunChooser(menuKeys, {ChooseFile(outside), ChooseFile(templatePath)});
   EXPECT_TRUE(std::any_of(Boxes->Shown.begin(), Boxes->Shown.end(), [](const TMessageBoxRequest& box) {
     return box.Text.find("Document templates should be stored under this folder") != std::string::npos;
   }));
@@ -217,8 +227,66 @@ TEST_F(FilesOnDisplayTest, NewFromTemplateMakesAnUntitledCopyOfTheChosenTemplate
   EXPECT_EQ(test::TrimmedMainTexts(made), (std::vector<String>{u"Dear reader"}));
   EXPECT_EQ(platform::ReadWholeFile(templatePath).value_or(""), templateText);
 
-  runChooser({[] { test::RejectModalDialog(); }});
+  RunChooser(menuKeys, {[] { test::RejectModalDialog(); }});
   EXPECT_EQ(documents.Documents().size(), before + 1) << "a cancelled chooser makes no document";
+  platform::DeleteFileAt(templatePath);
+}
+
+// The File toolbar's "Document templates" button, clicked as a user clicks it: the template
+// chooser opens, and the template chosen opens as itself, under its own file name and out of
+// the recent documents, so that a word typed and saved there changes the template. A cancelled
+// chooser opens nothing.
+TEST_F(FilesOnDisplayTest, TheDocumentTemplatesButtonOpensTheChosenTemplateItself) {
+  ASSERT_TRUE(EnsureTemplatesFolder());
+  const String templatePath = GetTemplatesFolder() + u"Memo.rtf";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(templatePath, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 Memo\\par}"));
+  TDocDispatcher& documents = *GetDocDispatcher();
+  const size_t before = documents.Documents().size();
+  // The board a new user finds open stands over the toolbars.
+  test::CloseControlBoardAtStart();
+  test::TDialogInput input;
+  ASSERT_TRUE(input.Ok());
+  ClickIntoDocument(input);
+  // The button stands on the File toolbar or, where the bar is too narrow, in the overflow
+  // window the pointer resting on the bar opens below it.
+  TCommandBar& file = GetMainForm()->Band().Bar(0);
+  ASSERT_TRUE(file.IsVisible());
+  const auto click = [&] {
+    TCommandBar* bar = &file;
+    size_t item = file.FindItem(FileCmd::EditTemplate);
+    if (item == SIZE_MAX) {
+      // Moved onto the bar and along it, as a pointer comes to rest there.
+      input.MoveTo(file.ClientToScreen({5, 5}));
+      input.MoveTo(file.ClientToScreen({8, 8}));
+      ASSERT_TRUE(test::SettleUntil([&] { return file.Expanded(); }, 5000));
+      bar = file.OverflowBar();
+      ASSERT_TRUE(bar && test::WaitExposed(*bar));
+      item = bar->FindItem(FileCmd::EditTemplate);
+    }
+    ASSERT_NE(item, SIZE_MAX) << "the File toolbar holds the button";
+    const TRect button = bar->Items()[item].Bounds;
+    input.Click(bar->ClientToScreen({(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2}));
+  };
+
+  RunChooser(click, {[] { test::RejectModalDialog(); }});
+  EXPECT_EQ(documents.Documents().size(), before) << "a cancelled chooser opens nothing";
+
+  RunChooser(click, {ChooseFile(templatePath)});
+  ASSERT_EQ(documents.Documents().size(), before + 1);
+  TDoc& opened = *GetActiveDoc();
+  EXPECT_EQ(opened.FileName, templatePath);
+  EXPECT_FALSE(opened.ModeFlag(DocMode::Untitled));
+  EXPECT_EQ(test::TrimmedMainTexts(opened), (std::vector<String>{u"Memo"}));
+  const std::vector<String>& recent = GetOptionsHolder().RecentDocs.Items;
+  EXPECT_EQ(std::count(recent.begin(), recent.end(), templatePath), 0);
+
+  ClickIntoDocument(input);
+  input.Key(test::XKey::Home, test::XModifier::Ctrl);
+  input.Type("Short ");
+  input.Key('s', test::XModifier::Ctrl);
+  ASSERT_TRUE(test::SettleUntil([&] { return !opened.Modified(); }, 5000));
+  const std::string saved = platform::ReadWholeFile(templatePath).value_or("");
+  EXPECT_NE(saved.find("Short Memo"), std::string::npos) << saved;
   platform::DeleteFileAt(templatePath);
 }
 

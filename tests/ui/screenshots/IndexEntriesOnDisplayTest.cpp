@@ -28,6 +28,9 @@
 #include "tests/ui/support/UserOnDisplay.h"
 #include "engine/operations/formatting/RevealState.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "tests/platform/screenshots/ScreenArea.h"
+#include "ui/panels/board/BoardChoiceList.h"
+#include "ui/panels/board/BoardRowHint.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/reveal/RevealText.h"
@@ -93,7 +96,7 @@ std::vector<std::string> IndexLines(TDoc& doc) {
 
 class IndexEntriesOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
-  IndexEntriesOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/index_entries.rtf") {}
+  explicit IndexEntriesOnDisplayTest(const char* fixture = "data/rtf/index_entries.rtf") : TDialogsOnDisplayTest(fixture) {}
   void SetUp() override {
     TDialogsOnDisplayTest::SetUp();
     if (HasFatalFailure()) return;
@@ -344,6 +347,65 @@ TEST_F(IndexEntriesOnDisplayTest, AutoMarkMarksTheConcordanceWordsInOneStep) {
   ASSERT_TRUE(test::HandleEventsUntil([&] { return EntryCodes(Doc()).size() == 3; }));
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
   std::filesystem::remove_all(folder);
+}
+
+// An entry too long for the panel: the mouse resting on its row shows the whole text in a hint
+// laid over the row: from two pixels left of the list and one above the row, one pixel taller
+// than the row at each edge, as wide as the text, left where it is even where that passes the
+// screen's edge. A row that fits shows none; the hint follows the mouse back onto the long row,
+// and goes when the mouse leaves the list and when the row is clicked.
+class IndexHintOnDisplayTest : public IndexEntriesOnDisplayTest {
+ protected:
+  IndexHintOnDisplayTest() : IndexEntriesOnDisplayTest("data/rtf/index_long_entry.rtf") {}
+  const TBoardRowHint* Hint() { return IndexPanelIfMade()->Choices().ShownRowHint(); }
+};
+
+TEST_F(IndexHintOnDisplayTest, ALongEntryShowsWholeInAHintOverItsRow) {
+  TIndexPanel& panel = ShowPanel();
+  const String longText = u"Pears that keep well through the winter in a cool and dry cellar";
+  ASSERT_EQ(panel.Texts(), (std::vector<String>{u"Apple", longText}));
+  const int32_t shortRow = 0, longRow = 1;
+
+  Input.MoveTo(RowOnScreen(panel, shortRow));
+  test::SettleEvents();
+  EXPECT_FALSE(test::HandleEventsUntil([&] { return Hint() != nullptr; }, 500)) << "a row that fits shows no hint";
+
+  SavePanelShot("index_panel_long_entry");
+  Input.MoveTo(RowOnScreen(panel, longRow));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Hint() != nullptr; }))
+      << "no hint over the long row; the list is " << panel.List().ClientSize().Width << " pixels wide";
+  // It stays while the mouse rests there.
+  EXPECT_FALSE(test::HandleEventsUntil([&] { return Hint() == nullptr; }, 1000)) << "the hint went by itself";
+  ASSERT_NE(Hint(), nullptr);
+  EXPECT_EQ(Hint()->Text(), longText);
+  TListBoxControl& list = panel.List();
+  const TRect row = list.List().ItemRect(longRow);
+  const TPoint rowOnScreen = list.ClientToScreen({row.Left, row.Top});
+  const TPoint hintOnScreen = Hint()->ClientToScreen({0, 0});
+  const TSize hintSize = Hint()->ClientSize();
+  EXPECT_EQ(hintOnScreen.X, list.ClientToScreen({0, 0}).X - 2);
+  EXPECT_EQ(hintOnScreen.Y, rowOnScreen.Y - 1);
+  EXPECT_EQ(hintSize.Height, row.Height() + 2);
+  EXPECT_GT(hintSize.Width, list.ClientSize().Width) << "the hint shows what the row cannot";
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureScreenArea({hintOnScreen.X - 8, hintOnScreen.Y - 8, hintOnScreen.X + hintSize.Width + 8,
+                                       hintOnScreen.Y + hintSize.Height + 8},
+                                      shot));
+  SaveShot(shot, "index_panel_hint");
+
+  // Back to the short row, the hint goes; onto the long row again, it comes back.
+  Input.MoveTo(RowOnScreen(panel, shortRow));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return Hint() == nullptr; }));
+  Input.MoveTo(RowOnScreen(panel, longRow));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return Hint() != nullptr; }));
+  // Out of the list onto the document, it goes.
+  Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return Hint() == nullptr; }));
+  // A click on the row takes it away too.
+  Input.MoveTo(RowOnScreen(panel, longRow));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Hint() != nullptr; }));
+  Input.Click(RowOnScreen(panel, longRow));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return Hint() == nullptr; }));
 }
 
 // The Reveal Formatting panel's compare: "Apply the above formatting" gives the second

@@ -44,7 +44,10 @@ class InsertSymbolOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
   InsertSymbolOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/page_dialogs.rtf") {}
   void TearDown() override {
-    if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->SetSymbolHotKeys({});
+    if (THotKeyManager* hotKeys = GetHotKeyManager()) {
+      hotKeys->SetSymbolHotKeys({});
+      hotKeys->SetOverrides({});
+    }
     FreeInsertSymbolForm();
     GeneralOptions().Flags = KeptFlags;
     TDialogsOnDisplayTest::TearDown();
@@ -139,6 +142,54 @@ TEST_F(InsertSymbolOnDisplayTest, ASymbolsHotKeyInsertsItAtTheCaret) {
   EXPECT_EQ(Doc().Paragraph(0).PlainText().substr(0, 11), u"Firstword\x2020 ");
   ASSERT_TRUE(ExecuteCommand(kUndoCommand));
   EXPECT_EQ(test::SavedRtfOf(Doc()), saved);
+}
+
+// Ctrl+N belongs to New: pressed in the Hot Key dialog of a symbol, OK asks before taking it.
+// No keeps the dialog open and New its key; Yes gives the key to the symbol, which Ctrl+N then
+// inserts in the document while New has no key left.
+TEST_F(InsertSymbolOnDisplayTest, ACommandsKeyGoesToASymbolOnlyWhenTheUserAgrees) {
+  ClearSelection(Doc(), 0);
+  Doc().Caret = TDocPos{0, 9};
+  THotKeyManager& hotKeys = *GetHotKeyManager();
+  const THotKeyCode ctrlN = MakeHotKey(4, 'N');
+  const int32_t newCommand = hotKeys.FindCommand(ctrlN);
+  ASSERT_GE(newCommand, 0);
+  TInsertSymbolForm* window = OpenFromInsertMenu();
+  ASSERT_NE(window, nullptr);
+  platform::TForm& form = window->Form();
+  ASSERT_TRUE(Input.TypeIntoChild("CodeEdt", "8224"));
+  ASSERT_TRUE(test::SettleUntil([&] { return window->MainGrid().SelectedCode() == 0x2020; })) << Typed(form);
+  Boxes->Boxes->Script = {ModalResult::No, ModalResult::Yes};
+  bool stayedOpen = false;
+  TRun run;
+  RunDialog(
+      run, "HotKeyForm", [&] { Input.ClickChild("HotKeyBtn"); },
+      [&] {
+        Input.ClickChild("HotKeyEdt");
+        Input.Key('n', XModifier::Ctrl);
+        Input.ClickChild("OKBtn");
+        test::SettleEvents();
+        stayedOpen = test::DialogIsUp("HotKeyForm");
+      },
+      [&] { Input.ClickChild("OKBtn"); });
+  ASSERT_TRUE(run.Scripted);
+  EXPECT_TRUE(stayedOpen) << "No keeps the dialog open";
+  ASSERT_EQ(Boxes->Boxes->Shown.size(), 2u);
+  EXPECT_EQ(Boxes->Boxes->Shown[0].Text.rfind("The \"Ctrl+N\" hot key is already assigned to the \"", 0), 0u)
+      << Boxes->Boxes->Shown[0].Text;
+  EXPECT_NE(Boxes->Boxes->Shown[0].Text.find("to the \"'"), std::string::npos) << "the symbol is named as the new owner";
+  Boxes->Boxes->Shown.clear();
+  EXPECT_EQ(hotKeys.SymbolHotKey(window->MainGrid().SelectedFont(), 0x2020), ctrlN);
+  EXPECT_TRUE(hotKeys.GetCommandHotKeys(newCommand).empty());
+  ASSERT_TRUE(Input.ClickChild("CloseBtn"));
+  ASSERT_TRUE(test::SettleUntil([&] { return !form.IsOpen(); }));
+
+  Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+  Input.FocusUnderPointer();
+  const size_t documents = GetDocDispatcher()->Documents().size();
+  Input.Key('n', XModifier::Ctrl);
+  ASSERT_TRUE(test::SettleUntil([&] { return Doc().Paragraph(0).PlainText().find(u'\x2020') != String::npos; }));
+  EXPECT_EQ(GetDocDispatcher()->Documents().size(), documents) << "Ctrl+N no longer makes a new document";
 }
 
 // The grid under the mouse and the keys: a click selects the cell under it and shows the

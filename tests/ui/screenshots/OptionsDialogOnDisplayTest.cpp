@@ -7,11 +7,13 @@
 // the Zoom dialog zooms the document behind it and Esc gives the first zoom back; a font size
 // and a default zoom chosen through Options reach the Font dialog and a new document. The
 // main interface colour's panel drops down from its box, a swatch clicked in it paints the
-// bars at once, and Esc closes it before a second Esc gives the colour back.
+// bars at once, and Esc closes it before a second Esc gives the colour back; its arrows move
+// a highlight that Enter chooses, and Esc gives back the colour it opened on.
 // Each page is captured once for the eye.
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
+#include "engine/model/fonts/FontRegistry.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/DocTemplates.h"
@@ -20,17 +22,21 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/MeasurementUnits.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
+#include "platform/Unicode.h"
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenArea.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/PlainTextSamples.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/files/DocFileCommands.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/bars/GuiColorPal.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -242,6 +248,79 @@ TEST_F(OptionsDialogOnDisplay, TheInterfaceColourPanelPaintsTheBarsAtOnceAndEscG
   EXPECT_EQ(GetOptionsHolder().ColorScheme.ModeUI, storedBefore);
   EXPECT_EQ(MeanBrightnessOfBars(), before) << "the bars have their colours back";
 }
+// The interface colour's panel from the keyboard: dropped down from its box, the arrows move
+// the highlight from the current colour's swatch (Down twice to the dark row, Right once) and
+// Enter chooses it, which paints the bars and closes the panel; dropped down again, a light
+// swatch clicked and then Esc gives back the colour the panel opened on, with the dialog still
+// up; Esc in the dialog then gives back the first colour.
+TEST_F(OptionsDialogOnDisplay, TheInterfaceColourPanelIsWorkedByArrowsEnterAndEsc) {
+  const std::array<int32_t, 3> storedBefore = GetOptionsHolder().ColorScheme.ModeUI;
+  const int mode = SelectedColorMode();
+  const TColor colourBefore = static_cast<TColor>(storedBefore[size_t(mode)]) & 0xFFFFFF;
+  int start = 0;
+  for (int i = 0; i < kGuiSwatchCount; ++i)
+    if (TGuiColorPal::SwatchColour(i) == colourBefore) start = i;
+  const int chosen = 7 + std::min(start % 7 + 1, 6);
+  const int32_t before = MeanBrightnessOfBars();
+  const TGuiColorPal layout;  // the panel's parts, as the drop-down lays them out
+  TRect box;
+  int32_t afterEnter = -1, storedAfterEnter = -1, storedAfterEsc = -1;
+  bool openBefore = false, closedByEnter = false, closedByEsc = false, upAfterEsc = false;
+  const auto clickBox = [&] { Input.Click({(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2}); };
+  // The panel stands under the box when the screen shows its light ground inside its frame
+  // and its darkest swatch; the dialog behind it, light or dark, shows not both there.
+  const auto panelShown = [&] {
+    const int32_t top = box.Bottom + layout.Size().Height <= 768 ? box.Bottom : box.Top - layout.Size().Height;
+    platform::TSurface shot;
+    if (!test::CaptureScreenArea({box.Left, top, box.Left + layout.Size().Width, top + layout.Size().Height}, shot))
+      return false;
+    const TRect darkest = layout.Swatch(13);
+    return (shot.PixelAt(layout.Size().Width / 2, 1) & 0xFFFFFF) == 0xFAFAFAu &&
+           Brightness(shot.PixelAt((darkest.Left + darkest.Right) / 2, (darkest.Top + darkest.Bottom) / 2)) < 300;
+  };
+  RunDialog({
+      [&] { Input.ChooseItem("CategoryLstBx", 4); },
+      [&] {
+        const TRect dialog = test::ModalDialogScreenBounds();
+        const TRect child = test::ModalChildBounds("MainColorBox");
+        box = {child.Left + dialog.Left, child.Top + dialog.Top, child.Right + dialog.Left, child.Bottom + dialog.Top};
+        clickBox();
+      },
+      [&] {
+        openBefore = panelShown();
+        Input.Keys({{XKey::Down}, {XKey::Down}, {XKey::Right}, {XKey::Return}});
+      },
+      [&] {
+        closedByEnter = !panelShown();
+        storedAfterEnter = GetOptionsHolder().ColorScheme.ModeUI[size_t(mode)];
+        afterEnter = MeanBrightnessOfBars();
+        clickBox();
+      },
+      [&] {
+        const int32_t top = box.Bottom + layout.Size().Height <= 768 ? box.Bottom : box.Top - layout.Size().Height;
+        const TRect swatch = layout.Swatch(1);
+        Input.Click({box.Left + (swatch.Left + swatch.Right) / 2, top + (swatch.Top + swatch.Bottom) / 2});
+      },
+      [&] { Input.Key(XKey::Escape); },
+      [&] {
+        closedByEsc = !panelShown();
+        upAfterEsc = test::DialogIsUp(kOptionsForm);
+        storedAfterEsc = GetOptionsHolder().ColorScheme.ModeUI[size_t(mode)];
+        Input.Key(XKey::Escape);
+      },
+  });
+  test::SettleEvents();
+  EXPECT_TRUE(openBefore) << "the box drops the panel down";
+  EXPECT_TRUE(closedByEnter) << "Enter closes the panel";
+  EXPECT_EQ(storedAfterEnter, static_cast<int32_t>(TGuiColorPal::SwatchColour(chosen)));
+  EXPECT_LT(afterEnter, before - 150) << "the dark colour chosen with Enter paints the bars";
+  EXPECT_TRUE(closedByEsc) << "Esc closes the panel";
+  EXPECT_TRUE(upAfterEsc) << "and leaves the dialog up";
+  EXPECT_EQ(storedAfterEsc, static_cast<int32_t>(TGuiColorPal::SwatchColour(chosen))) << "Esc gives back the colour the panel opened on";
+  EXPECT_EQ(GetOptionsHolder().ColorScheme.ModeUI, storedBefore);
+  EXPECT_EQ(MeanBrightnessOfBars(), before) << "the bars have their colours back";
+}
+
 
 TEST_F(OptionsDialogOnDisplay, AFontSizeAddedThroughOptionsIsOfferedByTheFontDialog) {
   const std::vector<int32_t> sizes = GeneralOptions().FontSizes;
@@ -290,6 +369,59 @@ TEST_F(OptionsDialogOnDisplay, AFontSizeAddedThroughOptionsIsOfferedByTheFontDia
   EXPECT_EQ(*(at - 1), "10");
   EXPECT_EQ(*(at + 1), "11");
   GeneralOptions().FontSizes = sizes;
+}
+
+// "My Favorite Fonts..." offers every installed font in a drop-down list, never a typed name:
+// the fourth one chosen and added cannot be added twice; after OK there and in Options the
+// program's font lists offer it among the favourites, before the other installed faces.
+TEST_F(OptionsDialogOnDisplay, AFavouriteFontChosenFromTheInstalledOnesLeadsTheFontLists) {
+  TFontManager& fonts = *GetFontManager();
+  const std::vector<String> favourites = fonts.FavoriteFonts;
+  std::vector<std::string> choices;
+  bool typedBoxShown = true, addableTwice = true;
+  std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
+  std::function<void()> favouriteFonts = [&] {
+    if (!test::DialogIsUp("StrLstEditForm")) {
+      inner.push_back(std::make_unique<test::TOneShotTimer>(100, favouriteFonts));
+      return;
+    }
+    test::WaitForModalDialog("StrLstEditForm");
+    choices = test::ModalDialogListItems("PredefCmbBx");
+    typedBoxShown = test::ModalDialogControlVisible("StrEdt");
+    if (choices.size() < 4) {
+      test::RejectModalDialog();
+      return;
+    }
+    Input.ChooseItem("PredefCmbBx", 3);
+    inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+      Input.ClickChild("AddBtn");
+      inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+        addableTwice = test::ModalDialogControlEnabled("AddBtn");
+        CapturePage("favourite_fonts");
+        Input.ClickChild("OKBtn");
+        inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+          test::WaitForModalDialog(kOptionsForm);
+          Input.ClickChild("OKBtn");
+        }));
+      }));
+    }));
+  };
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 2); },
+             [&] {
+               inner.push_back(std::make_unique<test::TOneShotTimer>(100, favouriteFonts));
+               Input.ClickChild("FavFontsBtn");
+             }});
+  ASSERT_GE(choices.size(), 4u) << "installed fonts offered";
+  EXPECT_TRUE(std::is_sorted(choices.begin(), choices.end()));
+  EXPECT_FALSE(typedBoxShown);
+  EXPECT_FALSE(addableTwice);
+  const String chosen = platform::Utf8ToUtf16(choices[3]);
+  EXPECT_NE(std::find(fonts.FavoriteFonts.begin(), fonts.FavoriteFonts.end(), chosen), fonts.FavoriteFonts.end());
+  std::vector<TFontListItem> offered;
+  fonts.FillFontList(offered);
+  const auto at = std::find_if(offered.begin(), offered.end(), [&](const TFontListItem& row) { return row.Name == chosen; });
+  EXPECT_LT(size_t(at - offered.begin()), fonts.FavoriteFonts.size());
+  fonts.FavoriteFonts = favourites;
 }
 
 TEST_F(OptionsDialogOnDisplay, ZoomShowsAtOnceAndEscGivesTheFirstZoomBack) {
@@ -461,6 +593,43 @@ TEST_F(OptionsDialogOnDisplay, ATextCursorThicknessConfirmedIsTheCaretsWidthOnSc
   SetCaretBlinkInterval(530);
 }
 
+// Typed in italics, the caret leans with the text: its bar's top stands right of its bottom on
+// the screen. With "Italic cursors and mouse pointers" cleared on the Accessibility page and
+// confirmed, the same caret stands upright.
+TEST_F(OptionsDialogOnDisplay, TheCaretSlantsInItalicTextUnlessTheOptionIsOff) {
+  SetCaretBlinkInterval(0);
+  const uint32_t flags = GeneralOptions().FlagsDOn;
+  Input.Key('i', XModifier::Ctrl);
+  Input.Type("Slanted");
+  ASSERT_TRUE(test::SettleUntil([&] { return Form->Caret().OnScreen(); }));
+  // The column of the dark pixels on a row near the bar's top and one near its bottom.
+  auto leanOnScreen = [&] {
+    const TRect caret = Form->Caret().Bounds();
+    platform::TSurface shot;
+    EXPECT_TRUE(test::CaptureFromScreen(*Form, shot));
+    auto darkColumn = [&](int32_t y) {
+      for (int32_t x = caret.Left; x < caret.Right; ++x)
+        if (Brightness(shot.PixelAt(x, y)) < 100) return x;
+      return -1;
+    };
+    return darkColumn(caret.Top + 2) - darkColumn(caret.Bottom - 3);
+  };
+  const int32_t slantedWidth = Form->Caret().Bounds().Width();
+  EXPECT_GT(leanOnScreen(), 1);
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 7); }, [&] { Input.ClickChild("ItalicCursorsChkBx"); },
+             [&] { Input.Key(XKey::Return); }});
+  EXPECT_EQ(GeneralOptions().FlagsDOn & kFlagsDOnItalicCursors, 0u);
+  const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
+  Input.MoveTo(inside);
+  Input.FocusUnderPointer();
+  Input.Key(XKey::End);
+  ASSERT_TRUE(test::SettleUntil([&] { return Form->Caret().OnScreen(); }));
+  EXPECT_LT(Form->Caret().Bounds().Width(), slantedWidth);
+  EXPECT_EQ(leanOnScreen(), 0);
+  GeneralOptions().FlagsDOn = flags;
+  SetCaretBlinkInterval(530);
+}
+
 // The default format for new documents chosen in Document Formats & Templates (opened from
 // the General page): confirmed with the Options dialog, Ctrl+N makes a DOCX document; Esc in
 // the Options dialog keeps RTF.
@@ -506,6 +675,60 @@ TEST_F(OptionsDialogOnDisplay, TheDefaultFormatConfirmedIsTheFormatOfNewDocument
     ASSERT_TRUE(test::WaitExposed(*Form));
   }
   GetOptionsHolder().Live.DefDocTemplates = saved;
+}
+
+// "Always show templates window when creating new documents" ticked on the General page:
+// confirmed, Ctrl+N (New) asks for a template first and makes the new document from the one
+// chosen; with Esc in the Options dialog the option stays off and Ctrl+N makes an empty
+// document at once.
+TEST_F(OptionsDialogOnDisplay, AlwaysShowingTheTemplatesWindowMakesNewAskForATemplate) {
+  ASSERT_TRUE(EnsureTemplatesFolder());
+  const String templatePath = GetTemplatesFolder() + u"Letter.rtf";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(templatePath, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 Dear reader\\par}"));
+  const uint32_t flags = GeneralOptions().Flags;
+  ASSERT_EQ(flags & kGeneralFlagsAlwaysShowTemplates, 0u);
+  struct TCase {
+    const char* Name;
+    uint32_t ClosingKey;  // of the Options dialog
+    bool Asks;
+    std::vector<String> NewText;
+  } cases[] = {{"cancelled", XKey::Escape, false, {}}, {"confirmed", XKey::Return, true, {u"Dear reader"}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 0); }, [&] { Input.ClickChild("TemplatesWndChkBx"); },
+               [&] { Input.Key(c.ClosingKey); }});
+    EXPECT_EQ((GeneralOptions().Flags & kGeneralFlagsAlwaysShowTemplates) != 0, c.Asks);
+    const TDoc* before = GetActiveDoc();
+    bool asked = false;
+    {
+      test::TOneShotTimer guard(30000, [] { test::RejectModalDialog(); });
+      std::vector<std::unique_ptr<test::TOneShotTimer>> timers;
+      std::function<void()> tick = [&] {
+        if (GetActiveDoc() != before) return;
+        if (test::DialogIsUp("OpenDialog") && test::WaitForModalDialog("OpenDialog")) {
+          asked = true;
+          test::TypeIntoModalChild("fileNameEdit", templatePath);
+          test::PressKeyInModalChild("fileNameEdit", test::TDisplayKey::Return);
+          return;
+        }
+        timers.push_back(std::make_unique<test::TOneShotTimer>(200, tick));
+      };
+      timers.push_back(std::make_unique<test::TOneShotTimer>(200, tick));
+      const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
+      Input.MoveTo(inside);
+      Input.FocusUnderPointer();
+      Input.Key('n', XModifier::Ctrl);
+      ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() != before; }, 20000));
+    }
+    EXPECT_EQ(asked, c.Asks);
+    TDoc& made = *GetActiveDoc();
+    EXPECT_TRUE(made.ModeFlag(DocMode::Untitled));
+    EXPECT_EQ(test::TrimmedMainTexts(made), c.NewText);
+    Form = GetDocDispatcher()->FormOf(made);
+    ASSERT_TRUE(test::WaitExposed(*Form));
+  }
+  GeneralOptions().Flags = flags;
+  platform::DeleteFileAt(templatePath);
 }
 
 // "Page..." beside "Defaults for formatted documents" runs Page Settings on the template,

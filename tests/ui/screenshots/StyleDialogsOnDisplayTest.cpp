@@ -3,6 +3,7 @@
 // back byte for byte, with the saved file read by the office suite under the same style
 // names; Cancel changes nothing; the Import Styles dialog asks before replacing a style; the
 // Format Palette's samples, its items applied by a double click and by their hot keys.
+#include "engine/operations/selection/SelectionQueries.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/AutoList.h"
 #include "engine/model/formats/Style.h"
@@ -31,6 +32,7 @@
 #include "ui/dialogs/styles/ImportStylesDialog.h"
 #include "engine/find/FindSession.h"
 #include "ui/panels/board/ControlBoard.h"
+#include "engine/operations/formatting/InsertionFormat.h"
 #include "ui/panels/palette/FormatPalette.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/styles/StylePanel.h"
@@ -57,6 +59,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -172,10 +175,16 @@ class StyleDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
     GeneralOptions().Flags = KeptFlags;
     TDialogsOnDisplayTest::TearDown();
   }
+  // The last paragraph that begins with the text (0 when none does).
+  int32_t ParagraphStartingWith(const std::string& text) {
+    int32_t found = 0;
+    for (int32_t par = 0; par < Doc().ParagraphCount(); ++par)
+      if (platform::Utf16ToUtf8(Doc().Paragraph(par).PlainText()).rfind(text, 0) == 0) found = par;
+    return found;
+  }
   void PutCaretIn(const std::string& text) {
     ClearSelection(Doc(), 0);
-    for (int32_t par = 0; par < Doc().ParagraphCount(); ++par)
-      if (platform::Utf16ToUtf8(Doc().Paragraph(par).PlainText()).rfind(text, 0) == 0) Doc().Caret = TDocPos{par, 0};
+    Doc().Caret = TDocPos{ParagraphStartingWith(text), 0};
   }
   int32_t CaretStyle() { return GetParFormatField(Doc().Paragraph(Doc().Caret.Par).Format, TParProp::Style); }
   const TStyle* StyleNamed(const char* name) {
@@ -453,7 +462,7 @@ TEST_F(StyleDialogsOnDisplayTest, DeletingAStyleAloneRebasesItsDerivedStyles) {
   ExpectOneUndoRestores();
 }
 
-// View > Control Board > Show, then the Styles tab: the gallery draws each style in its own
+// View > Control Board > Show, then the Styles tab: "Styles:" in bold; the gallery draws each style in its own
 // formats (a heading's letters taller than a small quote's, a quote's indent shifting it
 // right); the pointer resting on "Quote" previews its paragraph in the document, and a double
 // click on "Quote Small" gives the caret's paragraph that style as one step.
@@ -471,6 +480,8 @@ TEST_F(StyleDialogsOnDisplayTest, TheStylesPanelDrawsTheStylesPreviewsAndApplies
   ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Styles); }, 5000));
   TStylePanel& panel = *StylePanelIfMade();
   ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }, 5000));
+  // The panel heads its gallery with "Styles:" in bold, as the board's panels head theirs.
+  EXPECT_TRUE(platform::CaptionBold(panel.Form(), "StylesLbl"));
   auto rowOf = [&](const char* name) {
     for (size_t row = 0; row < panel.Rows().size(); ++row)
       if (platform::Utf16ToUtf8(panel.StyleOfRow(int32_t(row))->Name) == name) return int32_t(row);
@@ -699,9 +710,10 @@ class FormatPaletteOnDisplayTest : public StyleDialogsOnDisplayTest {
     const TRect rect = Panel->List().List().ItemRect(row);
     return Panel->List().ClientToScreen({rect.Left + 40, (rect.Top + rect.Bottom) / 2});
   }
+  // Read without touching the caret or the selection: the tests wait on it while the
+  // double click they sent is still on its way.
   TCharFormat FormatAt(const std::string& text) {
-    PutCaretIn(text);
-    return Doc().Paragraph(Doc().Caret.Par).CharFormatAt(1);
+    return Doc().Paragraph(ParagraphStartingWith(text)).CharFormatAt(1);
   }
 
   TFormatPalManager* Panel = nullptr;
@@ -728,6 +740,68 @@ TEST_F(FormatPaletteOnDisplayTest, ThePanelDrawsEachItemAsItsTextIsLaidOut) {
   EXPECT_NEAR(big.Width(), LaidOutTextWidth(u"Big Bold", bold), 3);
 }
 
+// The lines of a paragraph box drawn in a palette row's sample, read from the screen: a
+// side counts when a line of ink runs along it, inside the row's frames and outside the text
+// (which starts 10 pixels in): down at least 12 pixels near the left or right edge, or across
+// all but 20 pixels of the width near the top or bottom.
+struct TSampleBox {
+  bool Left = false, Top = false, Right = false, Bottom = false;
+  friend bool operator==(const TSampleBox&, const TSampleBox&) = default;
+};
+
+TSampleBox SampleBoxLines(const platform::TSurface& shot, const TRect& row) {
+  const TRect inside{row.Left + 3, row.Top + 3, std::min(row.Right, shot.Width()) - 3, std::min(row.Bottom, shot.Height()) - 3};
+  // The ground is the colour most of the row shows.
+  std::map<platform::TPixel, int32_t> counts;
+  for (int32_t y = inside.Top; y < inside.Bottom; ++y)
+    for (int32_t x = inside.Left; x < inside.Right; ++x) ++counts[shot.Row(y)[x] & 0xFFFFFF];
+  const platform::TPixel fill =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  const auto inked = [&](int32_t x, int32_t y) { return (shot.Row(y)[x] & 0xFFFFFF) != fill; };
+  const auto column = [&](int32_t x) {
+    int32_t run = 0, longest = 0;
+    for (int32_t y = inside.Top; y < inside.Bottom; ++y) longest = std::max(longest, run = inked(x, y) ? run + 1 : 0);
+    return longest >= 12;
+  };
+  const auto line = [&](int32_t y) {
+    int32_t run = 0, longest = 0;
+    for (int32_t x = inside.Left; x < inside.Right; ++x) longest = std::max(longest, run = inked(x, y) ? run + 1 : 0);
+    return longest >= inside.Width() - 20;
+  };
+  TSampleBox box;
+  for (int32_t x = inside.Left; x < inside.Left + 7; ++x) box.Left = box.Left || column(x);
+  for (int32_t x = inside.Right - 7; x < inside.Right; ++x) box.Right = box.Right || column(x);
+  const int32_t middle = (inside.Top + inside.Bottom) / 2;
+  for (int32_t y = inside.Top; y < middle - 4; ++y) box.Top = box.Top || line(y);
+  for (int32_t y = middle + 4; y < inside.Bottom; ++y) box.Bottom = box.Bottom || line(y);
+  return box;
+}
+
+// The sample of "Boxed", an item with paragraph borders on all four sides, shows the four
+// lines of its box inside the row; "Plain" and "Big Bold" show none.
+TEST_F(FormatPaletteOnDisplayTest, AnItemsParagraphBordersAreDrawnAroundItsSample) {
+  platform::TSurface list;
+  ASSERT_TRUE(test::CaptureFromScreen(Panel->List(), list));
+  SaveStyleShot(list, "format_palette_boxed_sample");
+  const struct {
+    const char* Name;
+    int32_t Row;
+    TSampleBox Lines;
+  } cases[] = {
+      {"Boxed", 4, {true, true, true, true}},
+      {"Plain", 0, {}},
+      {"Big Bold", 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TSampleBox seen = SampleBoxLines(list, Panel->List().List().ItemRect(c.Row));
+    EXPECT_EQ(seen.Left, c.Lines.Left);
+    EXPECT_EQ(seen.Top, c.Lines.Top);
+    EXPECT_EQ(seen.Right, c.Lines.Right);
+    EXPECT_EQ(seen.Bottom, c.Lines.Bottom);
+  }
+}
+
 // The panel heads its list with "Formats:" in bold. "Boxed", an item with paragraph
 // borders, double-clicked with "Last line." selected gives the paragraph those borders as
 // one step.
@@ -746,8 +820,12 @@ TEST_F(FormatPaletteOnDisplayTest, TheLabelIsBoldAndAnItemsParagraphBordersAreAp
 // document with the text selected makes it italic, again one step.
 TEST_F(FormatPaletteOnDisplayTest, AnItemAppliedByDoubleClickOrHotKeyIsOneStep) {
   SelectParagraphText("Last line.");
+  ASSERT_TRUE(HasSelection(Doc()));
   Input.DoubleClick(RowOnScreen(1));
-  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000))
+      << "highlighted row " << HighlightedPaletteItem() << ", selection " << HasSelection(Doc()) << ", shapes selected "
+      << Doc().SelectedShapes.size() << ", brush " << (MouseToolState().Tool == TMouseTool::FormatBrush) << ", last refusal: "
+      << GetCommandManager()->GetUnavailableReasonText();
   EXPECT_EQ(FormatAt("Last line.")[TCharProp::Size], 28);
   ExpectOneUndoRestores();
 

@@ -1,10 +1,12 @@
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
 
+#include "engine/model/formats/Style.h"
 #include "foundation/colors/ColorManager.h"
 #include "foundation/controls/HotKeyEdit.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/options/FontSizesDialog.h"
+#include "ui/panels/palette/FormatPalette.h"
 #include "ui/shell/commands/CommandHints.h"
 
 #include <cstdlib>
@@ -47,6 +49,30 @@ std::string HotKeyCommandName(int32_t command) {
   return name.empty() ? GetCommandName(command) : name;
 }
 
+std::string SymbolOwnerName(const TSymbolHotKey& symbol) {
+  return "'" + platform::Utf16ToUtf8(symbol.Font) + "' symbol #" + std::to_string(symbol.Code);
+}
+
+std::optional<THotKeyOwner> OwnerOfHotKey(THotKeyManager& hotKeys, THotKeyCode code) {
+  if (const int32_t command = hotKeys.FindCommand(code); command >= 0)
+    return THotKeyOwner{HotKeyCommandName(command), [&hotKeys, command, code] { hotKeys.RemoveCommandHotKey(command, code); }};
+  int list = 0;
+  std::string value;
+  if (const int32_t line = hotKeys.FindComplexCommand(code, &list, &value); line >= 0)
+    return THotKeyOwner{HotKeyValueOwnerName(list, value), [&hotKeys, list, line] { hotKeys.DeleteComplexLine(list, line); }};
+  TFormatPalette& palette = FormatPalette();
+  if (const int32_t item = palette.IndexOfHotKey(code); item >= 0)
+    return THotKeyOwner{"Format Palette item (" + platform::Utf16ToUtf8(palette.ItemLabel(item, false)) + ")",
+                        [&palette, item] {
+                          if (TStyle* style = palette.Item(item)) style->HotKey = 0;
+                          palette.MarkModified();
+                        }};
+  for (const TSymbolHotKey& symbol : hotKeys.SymbolHotKeys())
+    if (symbol.Key == code)
+      return THotKeyOwner{SymbolOwnerName(symbol), [&hotKeys, symbol] { hotKeys.SetSymbolHotKey(symbol.Font, symbol.Code, 0); }};
+  return std::nullopt;
+}
+
 bool TakeHotKeyFor(THotKeyCode code, const std::string& newOwner) {
   THotKeyManager* hotKeys = GetHotKeyManager();
   if (code == 0 || !hotKeys) return true;
@@ -55,24 +81,17 @@ bool TakeHotKeyFor(THotKeyCode code, const std::string& newOwner) {
     ShowInformation(FormatOne("The \"%s\" hot key is reserved. Please choose another hot key.", keyText));
     return false;
   }
-  const int32_t command = hotKeys->FindCommand(code);
-  int list = 0;
-  std::string value;
-  const int32_t line = command >= 0 ? -1 : hotKeys->FindComplexCommand(code, &list, &value);
-  if (command < 0 && line < 0) return true;
-  const std::string owner = command >= 0 ? HotKeyCommandName(command) : HotKeyValueOwnerName(list, value);
+  const std::optional<THotKeyOwner> owner = OwnerOfHotKey(*hotKeys, code);
+  if (!owner) return true;
   std::string question =
       "The \"%1\" hot key is already assigned to the \"%2\" command.\rWould you like to reassign this hot key to the "
       "\"%3\" command?";
   question.replace(question.find("%1"), 2, keyText);
-  question.replace(question.find("%2"), 2, owner);
+  question.replace(question.find("%2"), 2, owner->Name);
   question.replace(question.find("%3"), 2, newOwner);
   if (MessageDlg(question, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes)
     return false;
-  if (command >= 0)
-    hotKeys->RemoveCommandHotKey(command, code);
-  else
-    hotKeys->DeleteComplexLine(list, line);
+  owner->GiveUp();
   return true;
 }
 

@@ -33,6 +33,7 @@ platform::TFormSpec StrListEditSpec(const TStrListEditRequest& request) {
   edit.ListKeys = true;
   spec.Controls = {platform::FormControl("MainLbl", TControlKind::Label, request.Label.c_str(), {}),
                    edit,
+                   platform::FormControl("PredefCmbBx", TControlKind::ComboBox, "", {}),
                    platform::FormControl("StrLstBx", TControlKind::ListBox, "", {}),
                    platform::FormControl("AddBtn", TControlKind::Button, "&Add", {}),
                    platform::FormControl("DelBtn", TControlKind::Button, "&Delete", {}),
@@ -133,9 +134,16 @@ TStrLstEditForm::TStrLstEditForm(TStrListEditRequest& request)
   f.SetVisible("LoadBtn", request.LoadSave);
   f.SetVisible("SaveBtn", request.LoadSave);
   f.SetVisible("HelpLbl", !request.HelpText.empty());
+  f.SetVisible(HasChoices() ? "StrEdt" : "PredefCmbBx", false);
+  if (HasChoices()) {
+    std::vector<std::string> choices;
+    for (const String& choice : request.Choices) choices.push_back(platform::Utf16ToUtf8(choice));
+    f.SetItems("PredefCmbBx", choices);
+    f.SetValue("PredefCmbBx", -1);
+  }
   f.OnChange = [this](const std::string& name) {
     if (Updating_) return;
-    if (name == "StrEdt") UpdateControls();
+    if (name == "StrEdt" || name == "PredefCmbBx") UpdateControls();
     else if (name == "StrLstBx") ListClicked();
     else if (Request_.OnExtraChange) Request_.OnExtraChange(*this, name);
   };
@@ -152,7 +160,7 @@ TStrLstEditForm::TStrLstEditForm(TStrListEditRequest& request)
   Updating_ = false;
   if (Request_.OnBuild) Request_.OnBuild(*this);
   UpdateControls();
-  f.FocusControl("StrEdt");
+  f.FocusControl(HasChoices() ? "PredefCmbBx" : "StrEdt");
 }
 
 void TStrLstEditForm::Arrange() {
@@ -169,6 +177,7 @@ void TStrLstEditForm::Arrange() {
   y = layout.PlaceLabel("MainLbl", m, y, listWidth);
   const int32_t listLeft = m, buttonLeft = m + listWidth + gap;
   layout.Place("StrEdt", listLeft, y, listWidth, layout.EditHeight());
+  layout.Place("PredefCmbBx", listLeft, y, listWidth, layout.EditHeight());
   const int32_t listTop = y + layout.EditHeight() + gap;
   const int32_t listHeight = ScaleDesignPixels(160);
   layout.Place("StrLstBx", listLeft, listTop, listWidth, listHeight);
@@ -209,7 +218,11 @@ void TStrLstEditForm::FillList() {
   Updating_ = false;
 }
 
-String TStrLstEditForm::EntryText() const { return platform::Utf8ToUtf16(Form().Text("StrEdt")); }
+String TStrLstEditForm::EntryText() const {
+  if (!HasChoices()) return platform::Utf8ToUtf16(Form().Text("StrEdt"));
+  const int32_t choice = Form().Value("PredefCmbBx");
+  return choice >= 0 && choice < static_cast<int32_t>(Request_.Choices.size()) ? Request_.Choices[size_t(choice)] : String();
+}
 
 int32_t TStrLstEditForm::IndexOf(const String& text) const {
   const auto it = std::find(Entries_.begin(), Entries_.end(), text);
@@ -233,7 +246,7 @@ void TStrLstEditForm::UpdateControls() {
       }
   }
   f.SetEnabled("AddBtn", CanAdd(text));
-  f.SetEnabled("DelBtn", IndexOf(text) >= 0);
+  f.SetEnabled("DelBtn", HasChoices() ? f.Value("StrLstBx") >= 0 : IndexOf(text) >= 0);
   f.SetEnabled("DelAllBtn", !Entries_.empty());
 }
 
@@ -245,6 +258,13 @@ void TStrLstEditForm::SelectEntry(int32_t index) {
 
 void TStrLstEditForm::ListClicked() {
   platform::TForm& f = Form();
+  // Picked choices are not edited: a click only changes what Delete would take.
+  if (HasChoices()) {
+    ListClick_ = true;
+    UpdateControls();
+    ListClick_ = false;
+    return;
+  }
   const int32_t index = f.Value("StrLstBx");
   ListClick_ = true;
   Updating_ = true;
@@ -266,8 +286,8 @@ void TStrLstEditForm::AddEntry() {
 }
 
 void TStrLstEditForm::DeleteEntry() {
-  const int32_t index = IndexOf(EntryText());
-  if (index < 0) return;
+  const int32_t index = HasChoices() ? Form().Value("StrLstBx") : IndexOf(EntryText());
+  if (index < 0 || index >= static_cast<int32_t>(Entries_.size())) return;
   Entries_.erase(Entries_.begin() + index);
   FillList();
   if (!Entries_.empty()) SelectEntry(std::min(index, static_cast<int32_t>(Entries_.size()) - 1));

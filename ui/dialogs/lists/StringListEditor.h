@@ -1,6 +1,7 @@
 // The editor of the program's word lists (AutoCorrect exceptions and ordinals, the typed words
-// of word completion, user dictionaries, the overused-words lists): an entry box linked to the
-// sorted list, Add, Delete and Delete All, and optionally loading from and saving to text files.
+// of word completion, user dictionaries, the overused-words lists, the favourite fonts): an
+// entry box linked to the sorted list (or a drop-down list of predefined choices), Add, Delete
+// and Delete All, and optionally loading from and saving to text files.
 // The caller's entry check decides what may be added; a caller may add a help text under the
 // list and option controls of its own, and veto OK.
 #pragma once
@@ -26,6 +27,8 @@ struct TStrListExtraControl {
 
 struct TStrListEditRequest {
   std::vector<String>* List = nullptr;  // edited in place on OK (sorted)
+  // Predefined choices: when given, entries are picked from this drop-down list, never typed.
+  std::vector<String> Choices;
   std::string Caption;
   std::string Label;
   std::string HelpText;  // under the list; lines break at "\n"
@@ -68,6 +71,7 @@ class TStrLstEditForm : public TStdDlgForm {
   int32_t IndexOf(const String& text) const;
   bool CanAdd(const String& text) const;
   String EntryText() const;
+  bool HasChoices() const { return !Request_.Choices.empty(); }
 
   TStrListEditRequest& Request_;
   std::vector<String> Entries_;

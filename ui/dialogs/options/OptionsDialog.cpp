@@ -615,12 +615,34 @@ void TOptionsEditorForm::EditTemplateDefault(const std::string& button) {
   slot.Changed = true;
 }
 
+namespace {
+
+// The faces a favourite may be chosen from: every installed one, whatever the setting that
+// lists only favourites says.
+std::vector<String> EveryInstalledFontName() {
+  std::vector<String> names;
+  TFontManager* fonts = GetFontManager();
+  if (!fonts) return names;
+  const bool favouritesOnly = fonts->Options().ShowFavoriteFontsOnly;
+  fonts->SetShowFavoriteFontsOnly(false);
+  std::vector<TFontListItem> rows;
+  fonts->FillFontList(rows);
+  fonts->SetShowFavoriteFontsOnly(favouritesOnly);
+  for (const TFontListItem& row : rows) names.push_back(row.Name);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+}  // namespace
+
 void TOptionsEditorForm::EditFavoriteFonts() {
   TStrListEditRequest request;
   request.List = &Working.Set.General->FavFonts;
   request.Caption = "Favorite Fonts";
   request.Label = "&Favorite Fonts:";
   request.HelpTopic = kFavoriteFontsHelp;
+  request.Choices = EveryInstalledFontName();
   if (ExecuteStrListEditDialog(request)) FontsChanged = true;
 }
 

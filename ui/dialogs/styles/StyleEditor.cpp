@@ -306,52 +306,6 @@ void TEditStyleForm::EditBorders() {
   RefreshDescription();
 }
 
-namespace {
-
-// The owner of a key a style would take, by the name the editor's question shows: a command,
-// a value binding, a Format Palette item or a symbol; empty when the key is free.
-std::string HotKeyOwnerForStyle(uint32_t key) {
-  THotKeyManager* keys = GetHotKeyManager();
-  if (!keys) return {};
-  if (const int32_t command = keys->FindCommand(key); command >= 0) return GetCommandHint(command);
-  int list = 0;
-  std::string value;
-  if (keys->FindComplexCommand(key, &list, &value) >= 0) return HotKeyValueOwnerName(list, value);
-  if (const int32_t item = FormatPalette().IndexOfHotKey(key); item >= 0)
-    return "Format Palette item (" + platform::Utf16ToUtf8(FormatPalette().ItemLabel(item, false)) + ")";
-  for (const TSymbolHotKey& symbol : keys->SymbolHotKeys())
-    if (symbol.Key == key)
-      return "'" + platform::Utf16ToUtf8(symbol.Font) + "' symbol #" + std::to_string(symbol.Code);
-  return {};
-}
-
-// Takes the key from whichever owner HotKeyOwnerForStyle named.
-void ReleaseHotKeyForStyle(THotKeyManager& keys, uint32_t key) {
-  if (const int32_t command = keys.FindCommand(key); command >= 0) {
-    keys.RemoveCommandHotKey(command, key);
-    return;
-  }
-  int list = 0;
-  std::string value;
-  if (const int32_t line = keys.FindComplexCommand(key, &list, &value); line >= 0) {
-    keys.DeleteComplexLine(list, line);
-    return;
-  }
-  if (const int32_t item = FormatPalette().IndexOfHotKey(key); item >= 0) {
-    FormatPalette().Item(item)->HotKey = 0;
-    FormatPalette().MarkModified();
-    return;
-  }
-  for (const TSymbolHotKey& symbol : keys.SymbolHotKeys())
-    if (symbol.Key == key) {
-      const TSymbolHotKey bound = symbol;
-      keys.SetSymbolHotKey(bound.Font, bound.Code, 0);
-      return;
-    }
-}
-
-}  // namespace
-
 // The key a style takes must be free: reserved keys and other styles' keys are refused; a
 // command's, a value binding's, a Format Palette item's or a symbol's key is taken from its
 // owner when the user agrees.
@@ -372,13 +326,13 @@ bool TEditStyleForm::AcceptHotKey() {
     ShowWarning(FillStyleMessage("The \"%s\" hot key is already assigned to style \"%s\".",
                                  {keyText, StyleRowName((*Style.Owner)[otherStyle])}));
     accepted = false;
-  } else if (std::string owner; !(owner = HotKeyOwnerForStyle(key)).empty()) {
+  } else if (const std::optional<THotKeyOwner> owner = keys ? OwnerOfHotKey(*keys, key) : std::nullopt) {
     const std::string question = FillStyleMessage(
         "The \"%s\" hot key is already assigned to the \"%s\" command.\rWould you like to reassign this hot key to "
         "style \"%s\"?",
-        {keyText, owner, StyleRowName(Style)});
+        {keyText, owner->Name, StyleRowName(Style)});
     accepted = MessageDlg(question, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) == ModalResult::Yes;
-    if (accepted && keys) ReleaseHotKeyForStyle(*keys, key);
+    if (accepted) owner->GiveUp();
   }
   if (!accepted) {
     HotKeyBox.SetControlValue(int32_t(OpeningHotKey));

@@ -31,7 +31,8 @@
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyDialog.h"
+#include "ui/dialogs/hotkeys/HotKeyDialog.h"
+#include "ui/dialogs/hotkeys/HotKeyOwners.h"
 #include "ui/shell/commands/HotKeyManager.h"
 #include "foundation/controls/HotKeyEdit.h"
 #include "ui/shell/window/MainForm.h"
@@ -430,9 +431,7 @@ void TInsertSymbolForm::ChangeHotKey() {
   const String font = grid->SelectedFont();
   const uint16_t code = grid->SelectedCode();
   THotKeyCode key = hotKeys->SymbolHotKey(font, code);
-  char title[160];
-  std::snprintf(title, sizeof title, "'%s' symbol #%d", platform::Utf16ToUtf8(font).c_str(), int(code));
-  if (!ExecuteHotKeyDialog(key, title)) return;
+  if (!ExecuteHotKeyDialog(key, SymbolOwnerName({font, code, key}), true)) return;
   hotKeys->SetSymbolHotKey(font, code, key);
   UpdateButtons();
 }

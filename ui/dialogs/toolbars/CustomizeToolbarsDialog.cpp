@@ -174,7 +174,7 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm() : TStdDlgForm(CustomizeToolbars
 
 TCustomizeToolbarsForm::~TCustomizeToolbarsForm() {
   LetBandBarsDrag(false);
-  MarkToolbars(-1);
+  MarkToolbars(-1, false);
   if (TMainForm* main = GetMainForm(); main && MaximisedMainWindow)
     platform::SetFrameState(*main, platform::TFrameState::Normal);
   if (OpenCustomizeForm() == this) OpenCustomizeForm() = nullptr;
@@ -194,7 +194,7 @@ void TCustomizeToolbarsForm::FillCategories() {
 }
 
 // While the window is open the buttons of the main window's toolbars are dragged along and
-// off them.
+// off them, and a click on a toolbar picks it in the list.
 void TCustomizeToolbarsForm::LetBandBarsDrag(bool on) {
   TMainForm* main = GetMainForm();
   if (!main) return;
@@ -202,8 +202,15 @@ void TCustomizeToolbarsForm::LetBandBarsDrag(bool on) {
     TCommandBar& bar = main->Band().Bar(index);
     if (!on || index == kDocumentBarToolbar) {
       bar.OnDrop = nullptr;
+      bar.OnPicked = nullptr;
       continue;
     }
+    bar.OnPicked = [index] {
+      // Picking rebuilds the bar that was clicked: it waits until that bar's mouse handling ends.
+      platform::PostTask([=] {
+        if (TCustomizeToolbarsForm* form = CustomizeToolbarsWindow()) form->ToolbarPicked(index);
+      });
+    };
     bar.OnDrop = [index](int32_t command, size_t listIndex, TPoint screen) {
       // The drop rebuilds the bar it started on: it waits until that bar's mouse handling ends.
       platform::PostTask([=] {
@@ -312,33 +319,72 @@ void TCustomizeToolbarsForm::Refill() {
   Filling = false;
 }
 
-// The customised toolbar wears the red frame on the band, and, with the toolbars at the
-// top, its red handle resizes it between its minimum width and the screen's width (-1:
-// no toolbar is customised; the marks go).
-void TCustomizeToolbarsForm::MarkToolbars(int customized) {
+// The customised toolbar wears the red frame on the band with its red handles: at the top
+// one resizes the toolbar between its minimum width and the screen's width (the Help
+// toolbar, which ends at the band's end, has none); at a side one on the panel's inner edge
+// resizes the whole panel between the largest minimum width of the shown toolbars and a
+// third of the main window, and one at the bottom sets the toolbar's rows. Every combo box
+// on the band gets a handle for its width. (-1: no toolbar is customised; only the combo
+// handles stay while the window is open; windowOpen false: it closes and every mark goes.)
+void TCustomizeToolbarsForm::MarkToolbars(int customized, bool windowOpen) {
   TMainForm* main = GetMainForm();
   TToolbarManager* toolbars = GetToolbarManager();
-  if (!main || !toolbars) return;
-  const bool atTop = GetToolbarPosition() == 0;
+  if (!main) return;
+  const int position = GetToolbarPosition();
+  const bool atTop = position == 0;
   const int32_t screenWidth = platform::WorkAreaOf(*main).Width();
+  int32_t widestMinimum = 0;
+  const uint32_t shown = main->Band().ShownToolbars();
+  for (int index = 0; toolbars && index < kToolbarCount; ++index)
+    if (shown >> index & 1u) widestMinimum = std::max(widestMinimum, toolbars->GetToolbarMinWidth(index));
   for (int index = 0; index < kToolbarCount; ++index) {
     TCommandBar& bar = main->Band().Bar(index);
-    const bool marked = index == customized;
-    const bool handle = marked && atTop;
-    if (bar.Marked != marked || bool(bar.OnResize) != handle) bar.Invalidate();
+    const bool marked = toolbars && index == customized;
+    const bool widthHandle = marked && !(atTop && index == kHelpToolbar);
+    const bool rowsHandle = marked && !atTop;
+    const bool comboHandles = toolbars && windowOpen && index != kDocumentBarToolbar;
+    if (bar.Marked != marked || bool(bar.OnResize) != widthHandle || bool(bar.OnRowsResize) != rowsHandle ||
+        bool(bar.OnComboResize) != comboHandles || bar.ResizeEdgeLeft != (position == 2))
+      bar.Invalidate();
     bar.Marked = marked;
-    if (!handle) {
-      bar.OnResize = nullptr;
-      continue;
+    bar.ResizeEdgeLeft = position == 2;
+    bar.OnResize = nullptr;
+    bar.OnRowsResize = nullptr;
+    bar.OnComboResize = nullptr;
+    // The new sizes rebuild the bar whose mouse handling reports them: they wait until that ends.
+    if (comboHandles) {
+      bar.ComboResizeMin = MinUserComboWidth();
+      bar.ComboResizeMax = MaxUserComboWidth();
+      bar.OnComboResize = [index](int32_t combo, int32_t width) {
+        platform::PostTask([=] {
+          if (TCustomizeToolbarsForm* form = CustomizeToolbarsWindow()) form->ComboResized(index, combo, width);
+        });
+      };
     }
-    bar.ResizeMin = toolbars->GetToolbarMinWidth(index);
-    bar.ResizeMax = screenWidth;
-    bar.OnResize = [index](int32_t width) {
-      // The new width rebuilds the bar whose mouse handling reports it: it waits until that ends.
-      platform::PostTask([=] {
-        if (TCustomizeToolbarsForm* form = CustomizeToolbarsWindow()) form->ToolbarResized(index, width);
-      });
-    };
+    if (rowsHandle)
+      bar.OnRowsResize = [index](int rows) {
+        platform::PostTask([=] {
+          if (TCustomizeToolbarsForm* form = CustomizeToolbarsWindow()) form->SideRowsResized(index, rows);
+        });
+      };
+    if (!widthHandle) continue;
+    if (atTop) {
+      bar.ResizeMin = toolbars->GetToolbarMinWidth(index);
+      bar.ResizeMax = screenWidth;
+      bar.OnResize = [index](int32_t width) {
+        platform::PostTask([=] {
+          if (TCustomizeToolbarsForm* form = CustomizeToolbarsWindow()) form->ToolbarResized(index, width);
+        });
+      };
+    } else {
+      bar.ResizeMin = widestMinimum;
+      bar.ResizeMax = main->ClientSize().Width / 3;
+      bar.OnResize = [](int32_t width) {
+        platform::PostTask([=] {
+          if (TCustomizeToolbarsForm* form = CustomizeToolbarsWindow()) form->SidePanelResized(width);
+        });
+      };
+    }
   }
 }
 
@@ -349,6 +395,43 @@ void TCustomizeToolbarsForm::ToolbarResized(int toolbar, int32_t width) {
   TToolbarSettings& settings = CurrentToolbarSettings();
   settings.ToolbarWidths[size_t(toolbar)] = width == settings.GetDefaultToolbarWidth(toolbar) ? 0 : width;
   Applied(settings);
+}
+
+void TCustomizeToolbarsForm::SidePanelResized(int32_t width) {
+  TToolbarSettings& settings = CurrentToolbarSettings();
+  settings.SidePanelWidth = std::max(0, width);
+  Applied(settings);
+}
+
+void TCustomizeToolbarsForm::SideRowsResized(int toolbar, int rows) {
+  if (toolbar < 0 || toolbar >= kToolbarCount) return;
+  TToolbarSettings& settings = CurrentToolbarSettings();
+  settings.SideRows[size_t(toolbar)] = std::max(0, rows);
+  Applied(settings);
+}
+
+// A wider box may no longer fit a toolbar at the top: the toolbar takes its new minimum.
+void TCustomizeToolbarsForm::ComboResized(int toolbar, int32_t combo, int32_t width) {
+  if (toolbar < 0 || toolbar >= kToolbarCount || !IsToolbarCombo(combo)) return;
+  TToolbarSettings& settings = CurrentToolbarSettings();
+  settings.SetComboWidth(toolbar, combo, std::max(0, width));
+  TToolbarManager& toolbars = *GetToolbarManager();
+  if (GetToolbarPosition() == 0 && toolbars.GetToolbarWidth(toolbar) < toolbars.GetToolbarMinWidth(toolbar))
+    settings.ToolbarWidths[size_t(toolbar)] = toolbars.GetToolbarMinWidth(toolbar);
+  Applied(settings);
+}
+
+// A toolbar clicked on the band is chosen in the list, as a click there would choose it;
+// one the list does not hold is left alone.
+void TCustomizeToolbarsForm::ToolbarPicked(int toolbar) {
+  const auto at = std::find(Listed.begin(), Listed.end(), toolbar);
+  if (at == Listed.end()) return;
+  const int32_t row = int32_t(at - Listed.begin());
+  if (List->ControlValue() == row) return;
+  Filling = true;
+  Form().SetValue("ToolbarsLstBx", row);
+  Filling = false;
+  ToolbarsTicked();
 }
 
 // The palette offers what the chosen toolbar lacks, while that toolbar shows and is not the

@@ -3,7 +3,9 @@
 // applied to the main window's toolbars at once, and a palette of the commands a toolbar
 // lacks, dragged onto the real toolbars, whose buttons are dragged along or off them. The
 // window stays open above the maximised main window without blocking it; the chosen toolbar
-// is framed in red and its red handle drags its width. OK keeps the result; Cancel
+// is framed in red and its red handles drag its width (at a side: the side panel's width and
+// the toolbar's rows), combo boxes on the toolbars have handles for their widths, and a click
+// on a toolbar chooses it in the list. OK keeps the result; Cancel
 // puts back both toolbar sets, the style and the document bar's place as the dialog found
 // them.
 #pragma once
@@ -53,11 +55,17 @@ class TCustomizeToolbarsForm final : public TStdDlgForm {
   void RefillPalette(int toolbar, bool checked);
   void Dropped(int32_t command, int fromToolbar, size_t fromIndex, TPoint screen);
   void LetBandBarsDrag(bool on);
-  void MarkToolbars(int customized);
+  void MarkToolbars(int customized, bool windowOpen = true);
 
  public:
   // A toolbar's width handle was let go (0: double-clicked, the default width).
   void ToolbarResized(int toolbar, int32_t width);
+  // The same for the side panel's width, a side toolbar's rows and a combo box's width.
+  void SidePanelResized(int32_t width);
+  void SideRowsResized(int toolbar, int rows);
+  void ComboResized(int toolbar, int32_t combo, int32_t width);
+  // A toolbar was clicked on the band: it becomes the chosen one in the list.
+  void ToolbarPicked(int toolbar);
 
  private:
   std::unique_ptr<TCheckListBoxControl> List;

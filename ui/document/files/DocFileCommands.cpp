@@ -34,6 +34,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/environment/AppFolders.h"
+#include "foundation/environment/DocTemplates.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
@@ -172,8 +173,12 @@ class TDocFileCommands final : public ICommandExecutor {
   void Execute(int32_t id, const TVarCommandParam*) override {
     TDoc* doc = GetCommandTargetDoc();
     switch (id) {
-      case FileCmd::NewDocument: NewDocumentOfFormat(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt); break;
+      case FileCmd::NewDocument:
+        if (GeneralOptions().Flags & kGeneralFlagsAlwaysShowTemplates) NewDocumentFromTemplate();
+        else NewDocumentOfFormat(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt);
+        break;
       case FileCmd::NewFromTemplate: NewDocumentFromTemplate(); break;
+      case FileCmd::EditTemplate: EditDocumentTemplate(); break;
       case FileCmd::OpenDocument: OpenDocumentsWithDialog(); break;
       case FileCmd::CloseActiveDocument: CloseTarget(doc); break;
       case FileCmd::CloseAllDocuments: CloseAllDocuments(); break;
@@ -261,6 +266,7 @@ class TDocFileCommands final : public ICommandExecutor {
     switch (id) {
       case FileCmd::NewDocument:
       case FileCmd::NewFromTemplate:
+      case FileCmd::EditTemplate:
       case FileCmd::OpenDocument:
       case FileCmd::ViewBackups:
       case FileCmd::BackupOptions:
@@ -343,6 +349,18 @@ bool NewDocumentFromTemplate() {
   if (!dispatcher->NewDocument(name, static_cast<int32_t>(TDocFormat::Detect), 1)) return false;
   if (TDoc* doc = GetActiveDoc()) doc->SetModeFlag(SaveMode::PropsNotAsked, true);
   PlaySoundEvent(kNewDocumentSound);
+  return true;
+}
+
+bool EditDocumentTemplate() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher || !CanOpenMoreDocuments()) return false;
+  String name;
+  if (!ChooseDocumentTemplate(name)) return false;
+  // The template's own file opens, in its own format, and stays out of the recent documents.
+  if (!dispatcher->OpenFile(TemplatePathOfName(name), static_cast<int32_t>(TDocFormat::Detect), OpenFlag::NoRecentEntry))
+    return false;
+  PlaySoundEvent(kOpenDocumentSound);
   return true;
 }
 

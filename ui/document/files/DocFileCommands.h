@@ -1,4 +1,6 @@
-// The commands of the file range (100-2999): new documents (empty or from a template), opening through the Open dialog,
+// The commands of the file range (100-2999): new documents (empty or from a template, New asking
+// for a template when the option to always show the templates window is on), editing a
+// template, opening through the Open dialog,
 // closing, saving (Save, Save As, Save All), the document's properties, the recent-files
 // history, the Word count box and sending documents by e-mail. A command whose part of the program is not built yet is
 // refused, and its hint says why, rather than doing nothing.
@@ -13,6 +15,7 @@ namespace qlx {
 namespace FileCmd {
 inline constexpr int32_t NewDocument = 100;
 inline constexpr int32_t NewFromTemplate = 105;
+inline constexpr int32_t EditTemplate = 125;
 inline constexpr int32_t OpenDocument = 120;
 inline constexpr int32_t CloseActiveDocument = 140;
 inline constexpr int32_t CloseAllDocuments = 160;
@@ -50,6 +53,10 @@ inline constexpr int32_t SendByMailZipped = 305;
 inline constexpr int32_t SendAllByMailZipped = 325;
 }  // namespace FileCmd
 
+// The General flag of "Always show tem&plates window when creating new documents": New
+// asks for a template as New from Template does.
+inline constexpr uint32_t kGeneralFlagsAlwaysShowTemplates = 0x02000000;
+
 std::unique_ptr<ICommandExecutor> MakeDocFileCommands();
 
 // Opens the Open dialog and each chosen file (the read-only box opens them read-only).
@@ -57,5 +64,8 @@ void OpenDocumentsWithDialog();
 // A new untitled document made from a template the user chooses; the template's file is
 // only read. False when nothing was chosen or the document could not be made.
 bool NewDocumentFromTemplate();
+// Opens a template the user chooses as a document of its own, so that editing and saving it
+// changes the template itself. False when nothing was chosen or the file could not be opened.
+bool EditDocumentTemplate();
 
 }  // namespace qlx

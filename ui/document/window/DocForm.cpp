@@ -21,6 +21,7 @@
 #include "engine/operations/selection/ViewStates.h"
 #include "engine/operations/text/Typing.h"
 #include "foundation/settings/OptionRecords.h"
+#include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "ui/document/files/SaveCommands.h"
 #include "foundation/startup/GlobalManagers.h"
@@ -431,9 +432,11 @@ void TDocForm::RebuildCaret() {
   TCaretFont font;
   font.Ascent = std::max(1, point.Baseline - point.Top);
   font.Descent = std::max(0, point.Bottom - point.Baseline);
+  font.Italic = GetCharFormatAtPos(Doc, pos)[TCharProp::Italic] != 0;
+  TCaretOptions options = CaretOptionsOf(EditOptions());
+  options.ItalicCursor = (GeneralOptions().FlagsDOn & kFlagsDOnItalicCursors) != 0;
   const uint32_t flags = CaretFlag::Draw | (OvertypeState() ? CaretFlag::Overtype : 0);
-  const TCaretGeometry geometry =
-      BuildCaret(CaretOptionsOf(EditOptions()), font, flags, TCaretEnvironment{}, &CaretBitmap);
+  const TCaretGeometry geometry = BuildCaret(options, font, flags, TCaretEnvironment{}, &CaretBitmap);
   platform::TSurface& backing = Backing();
   CaretPainter.SetShape(geometry, CaretBitmap, backing);
   const TPoint at = DocToWindowPoint({point.X, point.Top});

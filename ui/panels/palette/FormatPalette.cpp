@@ -5,6 +5,7 @@
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
+#include "engine/model/formats/BorderSets.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "engine/operations/formatting/InsertionFormat.h"
@@ -207,30 +208,75 @@ String TFormatPalette::ItemLabel(int32_t k, bool showHotKey) const {
   return label;
 }
 
-TDoc& TFormatPalette::LayOutSample(int32_t k, bool showHotKey, int32_t widthPixels) {
-  const TStyle* item = Item(k);
-  // A page wide enough that the sample never wraps; the drawing clips it.
-  Sample = NewPreviewDocument(std::max(widthPixels, 2000) * kPaletteSampleTwipsPerPixel, 4 * 1440, 0);
-  if (!item) return *Sample;
-  const String text = ItemLabel(k, showHotKey);
+void TFormatPalette::LayOutSampleText(const TStyle& item, const String& text, int32_t textWidthPixels,
+                                      const TParFormat& pars, int32_t marginTwips) {
+  Sample = NewPreviewDocument(textWidthPixels * kPaletteSampleTwipsPerPixel + 2 * marginTwips, 4 * 1440, marginTwips);
   TTypeTextArgs typed;
   typed.Text = text;
   PerformOperation(*Sample, OpCode::TypeText, typed);
   const int32_t length = static_cast<int32_t>(text.size());
   TFormatParagraphsArgs paragraph;
   paragraph.Target = TFormatTarget::OfRange(0, 0, 0, length);
-  paragraph.Format = PaletteSampleParFormat(*item);
+  paragraph.Format = pars;
   if (!IsParFormatUndefined(paragraph.Format)) PerformOperation(*Sample, OpCode::FormatParagraphs, paragraph);
   TFormatFontArgs font;
   font.Target = TFormatTarget::OfRange(0, 0, 0, length);
-  font.Format = PaletteSampleCharFormat(*Doc, *item);
+  font.Format = PaletteSampleCharFormat(*Doc, item);
   PerformOperation(*Sample, OpCode::FormatFont, font);
   PaginateToEnd(*Sample);
+}
+
+TDoc& TFormatPalette::LayOutSample(int32_t k, bool showHotKey, TSize itemPixels) {
+  const TStyle* item = Item(k);
+  // A page wide enough that the sample never wraps; the drawing clips it.
+  constexpr int32_t kUnwrappedPixels = 2000;
+  if (!item) {
+    Sample = NewPreviewDocument(kUnwrappedPixels * kPaletteSampleTwipsPerPixel, 4 * 1440, 0);
+    return *Sample;
+  }
+  const String text = ItemLabel(k, showHotKey);
+  TParFormat pars = PaletteSampleParFormat(*item);
+  const int32_t borders = GetParFormatField(pars, TParProp::Borders);
+  const bool boxed = borders != kUndefined32 && borders > 0;
+  if (!boxed || itemPixels.Width <= 0 || itemPixels.Height <= 0) {
+    LayOutSampleText(*item, text, std::max(itemPixels.Width, kUnwrappedPixels), pars);
+    return *Sample;
+  }
+  // The text alone first, to learn how tall and wide it is.
+  TParFormat unboxed = pars;
+  SetParFormatFieldUndefined(unboxed, static_cast<int>(TParProp::Borders));
+  LayOutSampleText(*item, text, kUnwrappedPixels, unboxed);
+  TDocView view(*Sample);
+  view.Rearrange();
+  const std::vector<TLinePlace> lines = PageLines(view, 0);
+  TDocPos first{0, 0}, last{0, static_cast<int32_t>(text.size())};
+  TCaretPoint start, end;
+  if (lines.empty() || !PosToPoint(view, first, start) || !PosToPoint(view, last, end)) return *Sample;
+  // The box fits the item: its top and bottom borders come closer to the text where the
+  // item is too low for their spaces, and its right border stands as far from the item's
+  // right edge as the text starts from the left one, unless the text needs the room.
+  TBorderSet set = GetBorderSet(borders);
+  const int32_t roomPixels = (itemPixels.Height - 2 * kPaletteClipInset - lines.front().Rect.Height()) / 2;
+  for (TBorderSide side : {TBorderSide::Top, TBorderSide::Bottom}) {
+    TBorder& border = set[side];
+    border.Space = std::clamp(roomPixels * kPaletteSampleTwipsPerPixel - border.Width, 0, border.Space);
+  }
+  const int32_t fitted = InternBorderSet(set);
+  SetParFormatField(pars, TParProp::Borders, fitted);
+  // The page's side margins hold the side borders, which the page painter draws only on
+  // the page.
+  int32_t margin = 0;
+  for (TBorderSide side : {TBorderSide::Left, TBorderSide::Right}) {
+    const TBorder& border = GetBorderSet(fitted)[side];
+    if (border.Style != kBorderStyleNone && border.Style != kUndefined32) margin = std::max(margin, border.Width + border.Space);
+  }
+  const int32_t textPixels = end.X - start.X + 1;
+  LayOutSampleText(*item, text, std::max(itemPixels.Width - 2 * kPaletteTextInset, textPixels), pars, margin);
   return *Sample;
 }
 
 int32_t TFormatPalette::MeasureItem(int32_t k, bool showHotKey) {
-  TDoc& sample = LayOutSample(k, showHotKey, 0);
+  TDoc& sample = LayOutSample(k, showHotKey);
   TDocView view(sample);
   view.Rearrange();
   TDocPos first{0, 0};
@@ -246,7 +292,7 @@ void TFormatPalette::DrawItem(platform::TSurface& bitmap, int32_t k, const TPale
   const TRect rect = bitmap.Bounds();
   const TColor page = DialogSchemeColor(TPaletteEntry::PageBackground);
   canvas.FillRect(rect, page);
-  TDoc& sample = LayOutSample(k, look.ShowHotKey, rect.Width());
+  TDoc& sample = LayOutSample(k, look.ShowHotKey, {rect.Width(), rect.Height()});
   TDocView view(sample);
   view.Rearrange();
   const std::vector<TLinePlace> lines = PageLines(view, 0);

@@ -71,10 +71,14 @@ class TFormatPalette {
   // Draws item k into the bitmap, filling it.
   void DrawItem(platform::TSurface& bitmap, int32_t k, const TPaletteItemLook& look);
   // The hidden document laid out with item k's sample as its one paragraph (the drawing's
-  // source, open for measuring).
-  TDoc& LayOutSample(int32_t k, bool showHotKey, int32_t widthPixels);
+  // source, open for measuring). Given the item's size, a sample with paragraph borders has
+  // its box fitted inside the item; with none, it is laid out on a page too wide to wrap.
+  TDoc& LayOutSample(int32_t k, bool showHotKey, TSize itemPixels = {});
 
  private:
+  void LayOutSampleText(const TStyle& item, const String& text, int32_t textWidthPixels, const TParFormat& pars,
+                        int32_t marginTwips = 0);
+
   std::unique_ptr<TDoc> Doc;
   std::unique_ptr<TDoc> Sample;
   bool Modified_ = true;

@@ -25,7 +25,7 @@
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/commands/HotKeyDialog.h"
+#include "ui/dialogs/hotkeys/HotKeyDialog.h"
 #include "ui/shell/commands/HotKeyManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -317,7 +317,7 @@ bool EditPaletteItem(int32_t id) {
     }
     case PaletteCmd::EditHotKey: {
       THotKeyCode key = item->HotKey;
-      changed = ExecuteHotKeyDialog(key, "Format Palette item (" + platform::Utf16ToUtf8(palette.ItemLabel(k, false)) + ")");
+      changed = ExecuteHotKeyDialog(key, "Format Palette item (" + platform::Utf16ToUtf8(palette.ItemLabel(k, false)) + ")", false);
       if (changed) item->HotKey = key;
       break;
     }

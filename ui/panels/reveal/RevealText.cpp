@@ -68,7 +68,28 @@ String Nbsp(String text) {
   return text;
 }
 
+// One range, or ranges in order, none empty or reversed, none touching the next: what
+// Normalize leaves as it is.
+bool IsNormalFragment(const TCompoundFragment& f) {
+  if (f.GetCount() <= 1) return true;
+  for (int32_t i = 0; i < f.GetCount(); ++i) {
+    const TDocRange& r = f.GetRange(i);
+    if (ComparePos(r.Start, r.End) >= 0) return false;
+    if (i + 1 < f.GetCount() && ComparePos(f.GetRange(i + 1).Start, r.End) <= 0) return false;
+  }
+  return true;
+}
+
 bool SameFragment(const TCompoundFragment& a, const TCompoundFragment& b) {
+  // The analysis gives its fragments in normal form: a long one is told from a short one by
+  // its count, without copying either.
+  const TCompoundFragment& fewer = a.GetCount() <= b.GetCount() ? a : b;
+  const TCompoundFragment& more = &fewer == &a ? b : a;
+  if (IsNormalFragment(more)) {
+    // Normalising never adds ranges.
+    if (fewer.GetCount() < more.GetCount()) return false;
+    if (IsNormalFragment(fewer)) return a.Equals(b);
+  }
   TCompoundFragment x = a, y = b;
   x.Normalize();
   y.Normalize();

@@ -15,6 +15,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
+#include "platform/CaptionWeight.h"
 #include "platform/FormControls.h"
 #include "platform/TreeItemDrag.h"
 #include "platform/Unicode.h"
@@ -221,6 +222,7 @@ TStylePanel::TStylePanel(platform::TWindow& host) : platform::TWindow(&host, pla
       control("PopupChkBx", TControlKind::CheckBox, "Popup descriptions"),
   };
   Form_ = std::make_unique<platform::TForm>(spec, nullptr);
+  platform::SetCaptionBold(*Form_, "StylesLbl", true);
   Gallery_ = std::make_unique<TStyleGalleryBox>(*this);
   Gallery_->Attach(*Form_, "GalleryBox");
   PassUnusedKeysToProgram(*Gallery_);

@@ -123,6 +123,20 @@ constexpr int32_t kResizeHandleDesignWidth = 4;
 std::unique_ptr<TRichHintWindow> gRichHint;
 std::unique_ptr<TToolbarNameWindow> gNameWindow;
 
+// Where the bottom of a side toolbar goes while its rows are dragged: a line on the screen,
+// as the bar itself cannot draw below its own bottom.
+class TRowsResizeLine final : public platform::TWindow {
+ public:
+  TRowsResizeLine() : TWindow(nullptr, platform::TWindowKind::Popup) {}
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect&) override {
+    const TSize size = ClientSize();
+    canvas.FillRect({0, 0, size.Width, size.Height}, kCustomizeMarkColor);
+  }
+};
+std::unique_ptr<TRowsResizeLine> gRowsResizeLine;
+
 bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
 void DrawArrowGlyph(platform::TCanvas& canvas, const TRect& rect, TColor color) {
@@ -283,7 +297,21 @@ void TCommandBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
 TRect TCommandBar::ResizeHandleRect() const {
   if (!OnResize) return {};
   const TSize size = ClientSize();
-  return {size.Width - ScaleDesignPixels(kResizeHandleDesignWidth), 0, size.Width, size.Height};
+  const int32_t thick = ScaleDesignPixels(kResizeHandleDesignWidth);
+  return ResizeEdgeLeft ? TRect{0, 0, thick, size.Height} : TRect{size.Width - thick, 0, size.Width, size.Height};
+}
+
+TRect TCommandBar::RowsHandleRect() const {
+  if (!OnRowsResize) return {};
+  const TSize size = ClientSize();
+  const int32_t grip = CommandBarMetrics().GripPixels;
+  return {grip, size.Height - ScaleDesignPixels(kResizeHandleDesignWidth), size.Width - grip, size.Height};
+}
+
+TRect TCommandBar::ComboHandleRect(size_t item) const {
+  if (!OnComboResize || item >= Layout.Items.size() || !Layout.Items[item].Combo) return {};
+  const TRect box = ComboBox(Layout.Items[item]);
+  return {box.Right - ScaleDesignPixels(kResizeHandleDesignWidth), box.Top, box.Right, box.Bottom};
 }
 
 void TCommandBar::PaintCustomizingMarks(platform::TCanvas& canvas) {
@@ -296,13 +324,108 @@ void TCommandBar::PaintCustomizingMarks(platform::TCanvas& canvas) {
     canvas.FillRect({size.Width - line, 0, size.Width, size.Height}, kCustomizeMarkColor);
   }
   if (OnResize) canvas.FillRect(ResizeHandleRect(), kCustomizeMarkColor);
-  if (ResizeTaken) {
-    const String text = platform::Utf8ToUtf16(std::to_string(ResizeDragWidth) + " pixels");
-    const int32_t width = Text->Width(text);
-    const int32_t x = std::max(line, (size.Width - width) / 2);
-    canvas.FillRect({x - line, line, x + width + line, size.Height - line}, ToolbarColors().Face);
-    Text->Draw(canvas, x, (size.Height - Text->Height()) / 2, text, kCustomizeMarkColor);
+  if (OnRowsResize) canvas.FillRect(RowsHandleRect(), kCustomizeMarkColor);
+  for (size_t i = 0; OnComboResize && i < Layout.Items.size(); ++i)
+    if (Layout.Items[i].Combo) canvas.FillRect(ComboHandleRect(i), kCustomizeMarkColor);
+  if (Resizing != TResizeKind::Width && Resizing != TResizeKind::Combo) return;
+  // The width the handle gives, over the bar or the box it sizes.
+  const String text = platform::Utf8ToUtf16(std::to_string(ResizeDragValue) + " pixels");
+  const int32_t width = Text->Width(text);
+  TRect over{0, 0, size.Width, size.Height};
+  if (Resizing == TResizeKind::Combo && ResizeItem < Layout.Items.size()) over = ComboBox(Layout.Items[ResizeItem]);
+  const int32_t x = std::max(line, (over.Left + over.Right - width) / 2);
+  canvas.FillRect({x - line, std::max(line, over.Top), x + width + line, std::min(size.Height - line, over.Bottom)},
+                  ToolbarColors().Face);
+  Text->Draw(canvas, x, (over.Top + over.Bottom - Text->Height()) / 2, text, kCustomizeMarkColor);
+}
+
+// The height of a bar at a side with that many rows, and the rows whose bottom line (the
+// grip's width above the bar's bottom) is nearest to a line at that y.
+int32_t TCommandBar::HeightForRows(int rows) const {
+  const TCommandBarMetrics& m = CommandBarMetrics();
+  return rows * (m.ButtonPixels + m.GapPixels) + 2 * m.LinePixels + m.GapPixels;
+}
+
+int TCommandBar::RowsAtLine(int32_t line) const {
+  const TCommandBarMetrics& m = CommandBarMetrics();
+  const int32_t row = m.ButtonPixels + m.GapPixels;
+  const int32_t rest = line + m.GripPixels - 2 * m.LinePixels - m.GapPixels;
+  return std::max(1, int((rest + row / 2) / row));
+}
+
+void TCommandBar::PlaceRowsLine() {
+  if (!gRowsResizeLine) gRowsResizeLine = std::make_unique<TRowsResizeLine>();
+  const TPoint at = ClientToScreen({0, HeightForRows(ResizeDragValue) - CommandBarMetrics().GripPixels});
+  gRowsResizeLine->SetBounds({at.X, at.Y, at.X + ClientSize().Width, at.Y + std::max(1, ScaleDesignPixels(2))});
+  gRowsResizeLine->Show();
+  gRowsResizeLine->Invalidate();
+}
+
+bool TCommandBar::TakeResizeHandle(TPoint point) {
+  const TPoint screen = ClientToScreen(point);
+  if (OnResize && ResizeHandleRect().Contains(point)) {
+    Resizing = TResizeKind::Width;
+    ResizePress = screen.X;
+    ResizeFrom = ClientSize().Width;
+  } else if (OnRowsResize && RowsHandleRect().Contains(point)) {
+    Resizing = TResizeKind::Rows;
+    ResizePress = screen.Y;
+    const int32_t line = ClientSize().Height - CommandBarMetrics().GripPixels;
+    ResizeFrom = RowsAtLine(line);
+    ResizeGrabOffset = line - point.Y;
+  } else {
+    for (size_t i = 0; OnComboResize && i < Layout.Items.size() && Resizing == TResizeKind::None; ++i) {
+      if (!Layout.Items[i].Combo || !ComboHandleRect(i).Contains(point)) continue;
+      Resizing = TResizeKind::Combo;
+      ResizeItem = i;
+      ResizePress = screen.X;
+      ResizeFrom = Layout.Items[i].Bounds.Width();
+    }
+    if (Resizing == TResizeKind::None) return false;
   }
+  ResizeDragValue = ResizeFrom;
+  SetCapture();
+  if (Resizing == TResizeKind::Rows) PlaceRowsLine();
+  Invalidate();
+  return true;
+}
+
+void TCommandBar::DragResizeHandle(TPoint point) {
+  const TPoint screen = ClientToScreen(point);
+  if (Resizing == TResizeKind::Rows) {
+    // No more rows than the toolbar has items; the line moves only when the rows change.
+    const int rows = std::clamp(RowsAtLine(point.Y + ResizeGrabOffset), 1, std::max<int>(1, int(List.size())));
+    if (rows == ResizeDragValue) return;
+    ResizeDragValue = rows;
+    PlaceRowsLine();
+    return;
+  }
+  const int32_t moved = ResizeEdgeLeft && Resizing == TResizeKind::Width ? ResizePress - screen.X : screen.X - ResizePress;
+  const int32_t low = Resizing == TResizeKind::Width ? ResizeMin : ComboResizeMin;
+  const int32_t high = Resizing == TResizeKind::Width ? ResizeMax : ComboResizeMax;
+  ResizeDragValue = std::clamp(ResizeFrom + moved, low, std::max(low, high));
+  Invalidate();
+}
+
+void TCommandBar::EndResizeDrag() {
+  Resizing = TResizeKind::None;
+  ResizeItem = SIZE_MAX;
+  ResizeDragValue = 0;
+  if (gRowsResizeLine) gRowsResizeLine->Hide();
+  ReleaseCapture();
+  Invalidate();
+}
+
+// The handler rebuilds the bar: it comes last.
+void TCommandBar::LetGoResizeHandle() {
+  const TResizeKind kind = Resizing;
+  const int32_t value = ResizeDragValue, from = ResizeFrom;
+  const int32_t combo = ResizeItem < Layout.Items.size() ? Layout.Items[ResizeItem].Command : 0;
+  EndResizeDrag();
+  if (value == from) return;
+  if (kind == TResizeKind::Width && OnResize) OnResize(value);
+  else if (kind == TResizeKind::Rows && OnRowsResize) OnRowsResize(value);
+  else if (kind == TResizeKind::Combo && OnComboResize && combo != 0) OnComboResize(combo, value);
 }
 
 void TCommandBar::PaintItems(platform::TCanvas& canvas) {
@@ -416,16 +539,13 @@ void TCommandBar::PaintCombo(platform::TCanvas& canvas, const TBarItem& item, co
 void TCommandBar::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint point) {
   if (button != platform::TMouseButton::Left) return;
   HoverOwner().CancelHint();
-  if (OnResize && ResizeHandleRect().Contains(point)) {
-    ResizeTaken = true;
-    ResizePressX = ClientToScreen(point).X;
-    ResizeFromWidth = ResizeDragWidth = ClientSize().Width;
-    SetCapture();
-    Invalidate();
+  if (TakeResizeHandle(point)) return;
+  const auto [item, part] = HitTest(point);
+  if (item == SIZE_MAX) {
+    // A press between the buttons picks the toolbar as well.
+    if (HoverOwner().OnPicked) HoverOwner().OnPicked();
     return;
   }
-  const auto [item, part] = HitTest(point);
-  if (item == SIZE_MAX) return;
   PressedItem = item;
   PressedPart = part;
   PressPoint = point;
@@ -458,13 +578,8 @@ void TCommandBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState
                              ClientToScreen(point));
     return;
   }
-  if (button == platform::TMouseButton::Left && ResizeTaken) {
-    ResizeTaken = false;
-    ReleaseCapture();
-    Invalidate();
-    const int32_t width = ResizeDragWidth;
-    ResizeDragWidth = 0;
-    if (width != ResizeFromWidth) OnResize(width);
+  if (button == platform::TMouseButton::Left && Resizing != TResizeKind::None) {
+    LetGoResizeHandle();
     return;
   }
   if (button != platform::TMouseButton::Left || PressedItem == SIZE_MAX) return;
@@ -479,7 +594,14 @@ void TCommandBar::OnMouseUp(platform::TMouseButton button, platform::TShiftState
   ReleaseCapture();
   Invalidate();
   const auto [item, overPart] = HitTest(point);
-  if (item == pressed && overPart == part && !IsPalette) Click(item, part);
+  if (item == pressed && overPart == part && !IsPalette) {
+    // While the toolbars are customised a click picks the toolbar; the commands are off then.
+    if (HoverOwner().OnPicked) {
+      HoverOwner().OnPicked();
+      return;
+    }
+    Click(item, part);
+  }
   // Still over the button: its tooltip may come again.
   if (item != SIZE_MAX && overPart == TPart::Main && MouseInside) StartHover(item);
 }
@@ -546,14 +668,18 @@ void TCommandBar::DropDown(size_t index) {
 }
 
 void TCommandBar::OnMouseMove(platform::TShiftState, TPoint point) {
-  if (ResizeTaken) {
-    const int32_t width = ResizeFromWidth + ClientToScreen(point).X - ResizePressX;
-    ResizeDragWidth = std::clamp(width, ResizeMin, std::max(ResizeMin, ResizeMax));
-    Invalidate();
+  if (Resizing != TResizeKind::None) {
+    DragResizeHandle(point);
     return;
   }
-  if (OnResize && PressedItem == SIZE_MAX)
-    SetCursor(ResizeHandleRect().Contains(point) ? platform::TCursorShape::SizeWE : platform::TCursorShape::Arrow);
+  if ((OnResize || OnRowsResize || OnComboResize) && PressedItem == SIZE_MAX) {
+    bool acrossCombo = false;
+    for (size_t i = 0; OnComboResize && i < Layout.Items.size() && !acrossCombo; ++i)
+      acrossCombo = ComboHandleRect(i).Contains(point);
+    SetCursor(ResizeHandleRect().Contains(point) || acrossCombo ? platform::TCursorShape::SizeWE
+              : RowsHandleRect().Contains(point)                ? platform::TCursorShape::SizeNS
+                                                                : platform::TCursorShape::Arrow);
+  }
   if (PressedItem != SIZE_MAX && !Dragging_ && CanDragItems() && platform::IsBeyondDragDistance(PressPoint, point)) {
     Dragging_ = true;
     HoverOwner().CancelHint();
@@ -576,11 +702,7 @@ void TCommandBar::OnMouseMove(platform::TShiftState, TPoint point) {
 // The capture went elsewhere (a window came up, the program lost the focus): a press or a
 // drag ends without dropping anything.
 void TCommandBar::OnCancelMode() {
-  if (ResizeTaken) {
-    ResizeTaken = false;
-    ResizeDragWidth = 0;
-    Invalidate();
-  }
+  if (Resizing != TResizeKind::None) EndResizeDrag();
   if (PressedItem == SIZE_MAX) return;
   if (Dragging_) SetCursor(platform::TCursorShape::Arrow);
   Dragging_ = false;
@@ -597,13 +719,19 @@ void TCommandBar::OnMouseLeave() {
   Invalidate();
 }
 
-// A double click on the handle gives the bar its default width back.
+// A double click on a handle gives back the default width or rows.
 void TCommandBar::OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint point) {
-  if (button != platform::TMouseButton::Left || !OnResize || !ResizeHandleRect().Contains(point)) return;
-  ResizeTaken = false;
-  ResizeDragWidth = 0;
-  ReleaseCapture();
-  OnResize(0);
+  if (button != platform::TMouseButton::Left) return;
+  int32_t combo = 0;
+  for (size_t i = 0; OnComboResize && i < Layout.Items.size() && combo == 0; ++i)
+    if (ComboHandleRect(i).Contains(point)) combo = Layout.Items[i].Command;
+  const bool width = OnResize && ResizeHandleRect().Contains(point);
+  const bool rows = !width && OnRowsResize && RowsHandleRect().Contains(point);
+  if (!width && !rows && combo == 0) return;
+  EndResizeDrag();
+  if (width) OnResize(0);
+  else if (rows) OnRowsResize(0);
+  else OnComboResize(combo, 0);
 }
 
 TCommandBar& TCommandBar::HoverOwner() { return OwnerBar ? *OwnerBar : *this; }
@@ -734,6 +862,7 @@ void TCommandBar::TimeRichHint() {
 void FreeCommandBarHintWindows() {
   gRichHint.reset();
   gNameWindow.reset();
+  gRowsResizeLine.reset();
 }
 
 const platform::TWindow* ToolbarNameWindow() { return gNameWindow && gNameWindow->ShownFor ? gNameWindow.get() : nullptr; }

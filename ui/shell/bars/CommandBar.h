@@ -21,6 +21,7 @@ struct TFullListPreviewItem;
 
 class TCommandBar final : public platform::TWindow {
  public:
+  enum class TResizeKind : uint8_t { None, Width, Rows, Combo };
   TCommandBar(platform::TWindow* parent, int toolbar, bool isExtension = false);
   ~TCommandBar() override;
 
@@ -50,16 +51,34 @@ class TCommandBar final : public platform::TWindow {
   bool Dragging() const { return Dragging_; }
 
   // While the toolbars are customised: the bar being customised wears a red frame, and a bar
-  // with a resize handler carries a red handle on its right edge that drags its width within
-  // the limits given, showing "%d pixels" meanwhile. The handler gets the new width when the
-  // handle is let go, and 0 (the default width) after a double click on it.
+  // with a resize handler carries a red handle on its right edge (on its left edge with
+  // ResizeEdgeLeft: a side panel standing at the right grows to the left) that drags its
+  // width within the limits given, showing "%d pixels" meanwhile. The handler gets the new
+  // width when the handle is let go, and 0 (the default width) after a double click on it.
   bool Marked = false;
+  bool ResizeEdgeLeft = false;
   int32_t ResizeMin = 0;
   int32_t ResizeMax = 0;
   std::function<void(int32_t width)> OnResize;
   // The handle's place, and the width shown while it is dragged (0 when it is not).
   TRect ResizeHandleRect() const;
-  int32_t ResizeWidth() const { return ResizeDragWidth; }
+  int32_t ResizeWidth() const { return Resizing == TResizeKind::Width ? ResizeDragValue : 0; }
+  // A bar standing at a side: with a rows handler its bottom edge is a red handle that drags
+  // the bar's number of rows, a line on the screen snapping to the row boundaries meanwhile.
+  // The handler gets the rows when the handle is let go, and 0 (the default rows) after a
+  // double click on it.
+  std::function<void(int rows)> OnRowsResize;
+  TRect RowsHandleRect() const;
+  // With a combo handler each combo box carries a red handle on its right edge that drags
+  // the box's width within the limits given; the handler gets the box's command and width,
+  // 0 (the default width) after a double click.
+  int32_t ComboResizeMin = 0;
+  int32_t ComboResizeMax = 0;
+  std::function<void(int32_t combo, int32_t width)> OnComboResize;
+  TRect ComboHandleRect(size_t item) const;
+  // While the toolbars are customised a click on the bar (or its overflow window) picks the
+  // toolbar instead of running a command or opening a drop-down.
+  std::function<void()> OnPicked;
 
   void BuildButtons(const std::vector<int32_t>& list, size_t start, uint32_t flags, int rowLimit, int32_t width);
   void UpdateButtonStates();
@@ -137,11 +156,24 @@ class TCommandBar final : public platform::TWindow {
   TPart PressedPart = TPart::None;
   TPoint PressPoint;
   bool Dragging_ = false;
-  int32_t ResizePressX = 0;  // screen x where the handle was taken
-  int32_t ResizeFromWidth = 0;
-  int32_t ResizeDragWidth = 0;
-  bool ResizeTaken = false;
+  // A handle being dragged: where it was taken (screen x, or y for rows), the value it
+  // started from and the one it shows now (a width or a number of rows), and for a combo box
+  // its item; for rows, the distance from the pointer to the line.
+  TResizeKind Resizing = TResizeKind::None;
+  int32_t ResizePress = 0;
+  int32_t ResizeFrom = 0;
+  int32_t ResizeDragValue = 0;
+  int32_t ResizeGrabOffset = 0;
+  size_t ResizeItem = SIZE_MAX;
   void PaintCustomizingMarks(platform::TCanvas& canvas);
+  bool TakeResizeHandle(TPoint point);
+  void DragResizeHandle(TPoint point);
+  void LetGoResizeHandle();
+  void EndResizeDrag();
+  int32_t HeightForRows(int rows) const;
+  int RowsAtLine(int32_t line) const;
+  void PlaceRowsLine();
+  void PickedOrClicked(size_t item, TPart part);
   std::vector<int32_t> List;
   TBarLayout Layout;
   std::vector<TItemState> States;

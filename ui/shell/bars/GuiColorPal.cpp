@@ -202,6 +202,38 @@ void TGuiColorPal::MouseMove(TPoint point, uint32_t now) {
   Invalidate();
 }
 
+void TGuiColorPal::BeginChoosing() {
+  FOpenedWith = ReadBase ? ReadBase() & 0xFFFFFF : 0xFFFFFF;
+  FHot = -1;
+}
+
+void TGuiColorPal::MoveHighlight(int columns, int rows) {
+  constexpr int kPerRow = kGuiSwatchCount / 2;
+  int from = FHot;
+  if (from < 0) {
+    const TColor base = ReadBase ? ReadBase() & 0xFFFFFF : 0xFFFFFF;
+    const auto at = std::find(kGuiSwatchColours.begin(), kGuiSwatchColours.end(), base);
+    from = at == kGuiSwatchColours.end() ? 0 : int(at - kGuiSwatchColours.begin());
+    // The first arrow only shows where the highlight starts.
+    columns = rows = 0;
+  }
+  const int column = std::clamp(from % kPerRow + columns, 0, kPerRow - 1);
+  const int row = std::clamp(from / kPerRow + rows, 0, 1);
+  FHot = row * kPerRow + column;
+  Invalidate();
+}
+
+void TGuiColorPal::ChooseHighlighted() {
+  if (FHot < 0) return;
+  ChooseSwatch(FHot);
+  ApplyPending();
+}
+
+void TGuiColorPal::RestoreOpeningColour() {
+  Change(FOpenedWith, 0);
+  ApplyPending();
+}
+
 void TGuiColorPal::MouseUp(TPoint point, uint32_t now) {
   if (FDragged < 0) return;
   MoveSlider(FDragged, PositionAt(FDragged, point.Y), now);
@@ -290,6 +322,7 @@ TGuiColorPalForm::~TGuiColorPalForm() { FPalette.ApplyPending(); }
 
 void TGuiColorPalForm::Open(const TRect& screenBounds) {
   FPalette.Fill();
+  FPalette.BeginChoosing();
   SetBounds(screenBounds);
   Show();
   SetTimer(kGuiPalTimer, kGuiPalTimerMs);
@@ -335,10 +368,8 @@ void TGuiColorPalForm::OnActivate(bool active) {
   if (!active && OnDeactivated) OnDeactivated();
 }
 
-bool TGuiColorPalForm::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState, bool) {
-  if (key.Key != platform::Vk::Escape) return false;
-  if (OnEscape) OnEscape();
-  return true;
+bool TGuiColorPalForm::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool) {
+  return OnKey && OnKey(key, shift);
 }
 
 // ---- the box ----
@@ -347,10 +378,7 @@ TGuiColorPalComboBox::TGuiColorPalComboBox()
     : TWindow(nullptr, platform::TWindowKind::Child), FForm(std::make_unique<TGuiColorPalForm>(this)) {
   SetWantTabs(false);
   FForm->OnDeactivated = [this] { PostMessage(kGuiPalCheckFocusMessage, 0, 0); };
-  FForm->OnEscape = [this] {
-    CloseUp();
-    SetFocus();
-  };
+  FForm->OnKey = [this](const platform::TMappedKey& key, platform::TShiftState shift) { return PanelKey(key, shift); };
   FForm->Palette().OnChange = [this] {
     Invalidate();
     if (OnChange) OnChange();
@@ -419,7 +447,24 @@ void TGuiColorPalComboBox::OnMouseDown(platform::TMouseButton button, platform::
 }
 
 bool TGuiColorPalComboBox::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool) {
-  return ColorComboKey(*this, key, shift);
+  return PanelKey(key, shift) || ColorComboKey(*this, key, shift);
+}
+
+bool TGuiColorPalComboBox::PanelKey(const platform::TMappedKey& key, platform::TShiftState shift) {
+  if (!DroppedDown() || (shift & platform::ShiftState::Alt)) return false;
+  TGuiColorPal& palette = FForm->Palette();
+  switch (key.Key) {
+    case platform::Vk::Left: palette.MoveHighlight(-1, 0); return true;
+    case platform::Vk::Right: palette.MoveHighlight(1, 0); return true;
+    case platform::Vk::Up: palette.MoveHighlight(0, -1); return true;
+    case platform::Vk::Down: palette.MoveHighlight(0, 1); return true;
+    case platform::Vk::Return: palette.ChooseHighlighted(); break;
+    case platform::Vk::Escape: palette.RestoreOpeningColour(); break;
+    default: return false;
+  }
+  CloseUp();
+  SetFocus();
+  return true;
 }
 
 void TGuiColorPalComboBox::OnFocus(bool focused) {

@@ -87,6 +87,15 @@ class TGuiColorPal {
   bool Dragging() const { return FDragged >= 0; }
   int32_t HotSwatch() const { return FHot; }
 
+  // The keyboard: the panel remembers the colour it opened on; the arrows move the highlight
+  // over the swatches (from the current colour's swatch, else the first) without choosing;
+  // Enter chooses the highlighted swatch and Esc gives back the colour the panel opened on,
+  // each applied at once.
+  void BeginChoosing();
+  void MoveHighlight(int columns, int rows);
+  void ChooseHighlighted();
+  void RestoreOpeningColour();
+
   void Paint(platform::TCanvas& canvas);
 
  private:
@@ -110,6 +119,7 @@ class TGuiColorPal {
   TSize FSize;
   int32_t FDragged = -1;
   int32_t FHot = -1;
+  TColor FOpenedWith = 0xFFFFFF;
   TControlText FText;
 };
 
@@ -123,9 +133,9 @@ class TGuiColorPalForm : public platform::TWindow {
   TGuiColorPal& Palette() { return FPalette; }
   void Open(const TRect& screenBounds);
   void Close();
-  // The panel lost the activation a click gave it; Esc was pressed in it.
+  // The panel lost the activation a click gave it; a key was pressed in it (true when used).
   std::function<void()> OnDeactivated;
-  std::function<void()> OnEscape;
+  std::function<bool(const platform::TMappedKey&, platform::TShiftState)> OnKey;
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
@@ -143,7 +153,9 @@ class TGuiColorPalForm : public platform::TWindow {
 };
 
 // The box: the colour as a swatch; a click, F4 or Alt+Down drops the panel down under it (or
-// above it where the work area ends), Esc or the loss of the focus closes it.
+// above it where the work area ends), the loss of the focus closes it. While it is down the
+// arrows move the highlight over the swatches, Enter chooses the highlighted one and closes
+// the panel, and Esc closes it with the colour it opened on given back.
 class TGuiColorPalComboBox : public platform::TWindow, public platform::ICustomControl {
  public:
   TGuiColorPalComboBox();
@@ -176,6 +188,8 @@ class TGuiColorPalComboBox : public platform::TWindow, public platform::ICustomC
  private:
   // Closes the panel unless the focus is in the box or the panel holds the activation.
   void CloseUnlessFocusedHere();
+  // The keys of the dropped-down panel, wherever the keyboard is; true when used.
+  bool PanelKey(const platform::TMappedKey& key, platform::TShiftState shift);
 
   std::unique_ptr<TGuiColorPalForm> FForm;
   platform::TForm* Form = nullptr;

@@ -237,12 +237,14 @@ std::string TToolbarSettings::SaveToText() const {
   return BytesToHex(blob.data(), blob.size());
 }
 
+int32_t MinUserComboWidth() { return 2 * ScaleDesignPixels(8); }
+int32_t MaxUserComboWidth() { return ScaleDesignPixels(1920) / 4; }
+
 int32_t TToolbarSettings::GetComboWidth(int index, int32_t comboId) const {
   for (size_t at = ComboWidths.size() / 12; at-- > 0;) {
     const uint8_t* p = ComboWidths.data() + 12 * at;
     if (ToolbarIndexOfStored(ReadLe32(p)) != index || ReadLe32(p + 4) != comboId) continue;
-    // At least two units of the interface's width, at most a quarter of a common screen.
-    return std::clamp(ReadLe32(p + 8), 2 * ScaleDesignPixels(8), ScaleDesignPixels(1920) / 4);
+    return std::clamp(ReadLe32(p + 8), MinUserComboWidth(), MaxUserComboWidth());
   }
   return DefaultComboWidth(comboId, ButtonSize, CompactSpacing);
 }

@@ -79,6 +79,10 @@ TCommandBarMetrics ComputeCommandBarMetrics(bool compactSpacing, uint8_t buttonS
 const TCommandBarMetrics& CommandBarMetrics();
 void SetupCommandBarMetrics(bool compactSpacing, uint8_t buttonSize);
 
+// The range a user's width of a combo box is kept in: two units of the interface's width up
+// to a quarter of a common screen.
+int32_t MinUserComboWidth();
+int32_t MaxUserComboWidth();
 // The default width of a combo box at 96 DPI (scaled).
 int32_t DefaultComboWidth(int32_t comboId, uint8_t buttonSize, bool compactSpacing);
 // The combo-box commands of the toolbars.

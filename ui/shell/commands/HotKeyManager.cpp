@@ -350,14 +350,6 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
     KeyConsumed = true;
     return true;
   }
-  for (const TSymbolHotKey& symbol : Symbols)
-    if (symbol.Key == code && OnSymbolHotKey) {
-      KeyConsumed = true;
-      // A copy: inserting may run code that rebinds the list.
-      const TSymbolHotKey bound = symbol;
-      OnSymbolHotKey(bound.Font, bound.Code);
-      return true;
-    }
   bool consumed = false;
   const int32_t command = FindCommand(code);
   int valueList = 0;
@@ -372,6 +364,8 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
     }
   } else if (OnStyleHotKey && OnStyleHotKey(code)) {
     KeyConsumed = consumed = true;
+  } else if (RunSymbolHotKey(code)) {
+    KeyConsumed = consumed = true;
   } else if (FindComplexCommand(code, &valueList, &value) >= 0) {
     KeyConsumed = consumed = true;
     RunValueHotKey(valueList, value);
@@ -381,6 +375,19 @@ bool THotKeyManager::ExecuteHotKey(THotKeyCode code) {
     consumed = true;  // a mistyped chord does nothing, and nothing else sees its keys
   }
   return consumed;
+}
+
+// The newest binding of a key wins: the list is scanned from its end.
+bool THotKeyManager::RunSymbolHotKey(THotKeyCode code) {
+  if (!OnSymbolHotKey) return false;
+  for (auto symbol = Symbols.rbegin(); symbol != Symbols.rend(); ++symbol)
+    if (symbol->Key == code) {
+      // A copy: inserting may run code that rebinds the list.
+      const TSymbolHotKey bound = *symbol;
+      OnSymbolHotKey(bound.Font, bound.Code);
+      return true;
+    }
+  return false;
 }
 
 THotKeyCode THotKeyManager::SymbolHotKey(StringView font, uint16_t code) const {

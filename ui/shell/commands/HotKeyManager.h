@@ -68,16 +68,16 @@ class THotKeyManager {
   const std::vector<uint8_t>& Overrides() const { return OverrideBytes; }
   bool SetOverrides(std::vector<uint8_t> bytes);
 
-  // Symbols bound to hot keys: such a key inserts its symbol through OnSymbolHotKey before
-  // any command bound to the same key is looked at.
+  // Symbols bound to hot keys: a key no command and no style of the active document has
+  // inserts its symbol through OnSymbolHotKey. The hot-key dialogs keep a key with one owner.
   THotKeyCode SymbolHotKey(StringView font, uint16_t code) const;
   // Binds the symbol to the key (0 unbinds it); the key leaves any other symbol that had it.
   void SetSymbolHotKey(const String& font, uint16_t code, THotKeyCode key);
   const std::vector<TSymbolHotKey>& SymbolHotKeys() const { return Symbols; }
   void SetSymbolHotKeys(std::vector<TSymbolHotKey> keys) { Symbols = std::move(keys); }
   std::function<void(const String& font, uint16_t code)> OnSymbolHotKey;
-  // A key no symbol and no command has: the active document's style that has it is applied;
-  // answers whether one took the key. Looked at before value bindings and palette items.
+  // A key no command has: the active document's style that has it is applied; answers whether
+  // one took the key. Looked at before symbols, value bindings and palette items.
   std::function<bool(THotKeyCode code)> OnStyleHotKey;
   // Ctrl with a digit goes first to the place fast navigation keeps under the digit; false
   // (no place) leaves the key to its hot key.
@@ -117,6 +117,7 @@ class THotKeyManager {
   std::array<std::vector<std::string>, kValueListCount> ValueLists;
   THotKeyCode CurrentCode = 0;
   bool KeyConsumed = false;
+  bool RunSymbolHotKey(THotKeyCode code);
   const TRecord* FindRecord(int32_t command) const;
   void RunValueHotKey(int list, const std::string& value);
   void StoreRecords();

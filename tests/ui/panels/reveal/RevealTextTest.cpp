@@ -2,8 +2,14 @@
 // language, a note, fields and a table: for a table of scopes and options, the sentences the
 // user reads; and the compare dialogue's steps from the Compare Formatting command.
 #include "engine/model/document/Doc.h"
+#include "engine/operations/formatting/FormattingOperations.h"
 #include "engine/operations/formatting/RevealState.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/text/TextEditing.h"
+#include "engine/operations/text/Typing.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
 #include "foundation/controls/HyperBox.h"
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"
@@ -15,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,6 +169,167 @@ TEST_F(RevealTextTest, CompareFormattingStepsAndResult) {
             std::string::npos) << report;
   EXPECT_NE(report.find("The fragment #2 is formatted with not bold."), std::string::npos) << report;
   EXPECT_NE(report.find("[  Close  ]"), std::string::npos);
+}
+
+// A long document (the fixture's text many times over, a footnote, fields and a table row in
+// each copy), so that its analysis is kept in many stretches of paragraphs: after each edit of
+// a table of edits, the report built from what was kept equals the report built afresh (its
+// text, and the text each of its links selects, which a typed letter moves), for
+// the whole document with and without "Report only direct formatting", and for a selection
+// that begins and ends inside paragraphs far apart.
+class RevealTextAfterEditsTest : public test::THeadlessShellTest {
+ protected:
+  void SetUp() override {
+    const std::string fixture = test::ReadFixture("data/rtf/reveal_formatting.rtf");
+    const std::size_t bodyStart = fixture.find("\\pard\\plain\\s1");
+    const std::size_t bodyEnd = fixture.rfind('}');
+    ASSERT_NE(bodyStart, std::string::npos);
+    const std::string body = fixture.substr(bodyStart, bodyEnd - bodyStart);
+    std::string rtf = fixture.substr(0, bodyStart);
+    for (int copy = 0; copy < 300; ++copy) {
+      // Bold words of several sizes, so that the stretches hold entries of their own.
+      std::string part = body;
+      const std::size_t bold = part.find("{\\b bold}");
+      if (bold != std::string::npos) part.replace(bold, 9, "{\\b\\fs" + std::to_string(20 + 2 * (copy % 7)) + " bold}");
+      rtf += part;
+    }
+    rtf += "}";
+    const std::string path = test::MakeScratchFolder() + "/long_reveal.rtf";
+    std::ofstream(path, std::ios::binary) << rtf;
+    Session = test::StartTestShell({u"-dss", platform::Utf8ToUtf16(path)});
+    Boxes = test::InstallHeadlessBoxes();
+  }
+
+  struct TReportKind {
+    const char* Name;
+    bool DirectOnly;
+    bool WholeDocument;
+  };
+  static constexpr TReportKind kKinds[] = {
+      {"the whole document, direct formatting only", true, true},
+      {"the whole document, all formatting", false, true},
+      {"a selection across many paragraphs", true, false},
+  };
+
+  // The report's text, then the ranges its links stand for.
+  static String Report(TDoc& doc, const TReportKind& kind) {
+    if (kind.WholeDocument) {
+      ClearSelection(doc, 0);
+    } else {
+      const int32_t last = doc.GetStoryEnd(TStory::Main) - 200;
+      SetSelection(doc, 200, 3, 0, std::min(3, doc.Paragraph(last).Length - 1), last);
+    }
+    TRevealOptions options;
+    options.DirectOnly = kind.DirectOnly;
+    options.WholeDocument = kind.WholeDocument;
+    String report = BuildRevealText(doc, options);
+    for (const TCompoundFragment& fragment : RevealStateOf(doc).LinkFragments) {
+      report += u"\n";
+      for (int32_t i = 0; i < fragment.GetCount(); ++i) {
+        const TDocRange& r = fragment.GetRange(i);
+        report += platform::Utf8ToUtf16(std::to_string(r.Start.Par) + "." + std::to_string(r.Start.Offset) + "-" +
+                                        std::to_string(r.End.Par) + "." + std::to_string(r.End.Offset) + " ");
+      }
+    }
+    return report;
+  }
+
+  // The n-th paragraph of the main text that begins with the text.
+  static int32_t ParagraphStarting(TDoc& doc, const std::u16string& text, int n) {
+    for (int32_t p = 0; p <= doc.GetStoryEnd(TStory::Main); ++p)
+      if (doc.Paragraph(p).PlainText().rfind(text, 0) == 0 && n-- == 0) return p;
+    return -1;
+  }
+};
+
+TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
+  TDoc& doc = *GetActiveDoc();
+  ASSERT_GT(doc.ParagraphCount(), 2000);
+  auto type = [&doc](int32_t par, int32_t offset, const char16_t* text) {
+    ASSERT_GE(par, 0);
+    ClearSelection(doc, 0);
+    doc.Caret = TDocPos{par, offset};
+    TTypeTextArgs typed;
+    typed.Text = text;
+    ASSERT_TRUE(PerformOperation(doc, OpCode::TypeText, typed));
+  };
+  auto remove = [&doc](TDocPos from, TDocPos to) {
+    ClearSelection(doc, 0);
+    doc.Caret = from;
+    TDeleteTextArgs args;
+    args.Start = from;
+    args.End = to;
+    ASSERT_TRUE(PerformOperation(doc, OpCode::DeleteText, args));
+  };
+  const int32_t footnotes = doc.GetStoryStart(TStory::Footnotes);
+  struct TEditCase {
+    const char* Name;
+    std::function<void()> Edit;
+  };
+  const std::vector<TEditCase> edits = {
+      {"typing a letter in a body paragraph", [&] { type(ParagraphStarting(doc, u"Plain text", 150), 5, u"x"); }},
+      {"typing in the first paragraph", [&] { type(0, 2, u"y"); }},
+      {"typing in a footnote", [&] { type(footnotes + 40, 3, u"z"); }},
+      {"typing in a table cell",
+       [&] {
+         int32_t cell = -1;
+         for (int32_t p = 0, n = 0; p <= doc.GetStoryEnd(TStory::Main) && cell < 0; ++p)
+           if (IsTableParagraph(doc, p) && !IsRowEndParagraph(doc, p) && n++ == 240) cell = p;
+         type(cell, 1, u"w");
+       }},
+      {"making a word bold",
+       [&] {
+         const int32_t par = ParagraphStarting(doc, u"A centred", 80);
+         ASSERT_GE(par, 0);
+         TFormatFontArgs font;
+         font.Target = TFormatTarget::OfRange(par, 2, par, 9);
+         font.Format[TCharProp::Bold] = 1;
+         ASSERT_TRUE(PerformOperation(doc, OpCode::FormatFont, font));
+       }},
+      {"indenting a paragraph",
+       [&] {
+         const int32_t par = ParagraphStarting(doc, u"End.", 60);
+         ASSERT_GE(par, 0);
+         TFormatParagraphsArgs indent;
+         indent.Target = TFormatTarget::OfRange(par, 0, par, 1);
+         SetParFormatField(indent.Format, TParProp::LeftIndent, 720);
+         ASSERT_TRUE(PerformOperation(doc, OpCode::FormatParagraphs, indent));
+       }},
+      {"splitting a paragraph", [&] { type(ParagraphStarting(doc, u"Derived style", 200), 7, u"\r"); }},
+      {"joining two paragraphs",
+       [&] {
+         const int32_t par = ParagraphStarting(doc, u"Plain text", 40);
+         ASSERT_GE(par, 0);
+         remove({par, doc.Paragraph(par).Length - 1}, {par + 1, 0});
+       }},
+      {"deleting a paragraph",
+       [&] {
+         const int32_t par = ParagraphStarting(doc, u"A centred", 250);
+         ASSERT_GE(par, 0);
+         remove({par, 0}, {par + 1, 0});
+       }},
+      {"undoing the deletion", [&] { UndoStep(doc, true); }},
+      {"undoing the join", [&] { UndoStep(doc, true); }},
+  };
+  for (const TReportKind& kind : kKinds) Report(doc, kind);
+  for (const TEditCase& edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    edit.Edit();
+    if (HasFatalFailure()) return;
+    std::vector<String> kept;
+    for (const TReportKind& kind : kKinds) kept.push_back(Report(doc, kind));
+    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+      SCOPED_TRACE(kKinds[k].Name);
+      RevealStateOf(doc).Analysis.reset();
+      const String fresh = Report(doc, kKinds[k]);
+      if (kept[k] == fresh) continue;
+      std::size_t at = 0;
+      while (at < fresh.size() && at < kept[k].size() && fresh[at] == kept[k][at]) ++at;
+      const std::size_t from = at > 200 ? at - 200 : 0;
+      ADD_FAILURE() << "the reports part at " << at << "\nkept:  " << RevealReadable(kept[k].substr(from, 400))
+                    << "\nfresh: " << RevealReadable(fresh.substr(from, 400));
+    }
+  }
 }
 
 }  // namespace

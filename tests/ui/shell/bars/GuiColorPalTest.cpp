@@ -1,12 +1,15 @@
 // The interface colour panel on a colour of its own (not the options'): what its controls show
 // for a colour, what each choice writes, that a dragged slider is applied once after it
-// rests, and the frames that mark the current and the hovered swatch.
+// rests, the frames that mark the current and the hovered swatch, and the keyboard's
+// highlight, choice and restoring Esc.
 #include "ui/shell/bars/GuiColorPal.h"
 
 #include "platform/Canvas.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -153,6 +156,47 @@ TEST_F(GuiColorPalTest, SwatchesTakeTheirColourAndTheCurrentOneWearsFourRedFrame
   EXPECT_EQ(pixel(other.Left, other.Top + 8), 0xA0A0A0u) << "a light swatch's frame is grey";
   // A dark colour shows as the face it gives the bars, not as itself.
   EXPECT_NE(pixel(Middle(current).X, Middle(current).Y), 0x202040u);
+}
+
+// The keyboard over the swatches (seven light on top, seven dark below): the first arrow
+// shows the highlight on the current colour's swatch, the next ones move it within the rows
+// and stop at the edges; moving chooses nothing. Enter chooses the highlighted swatch, Esc
+// gives back the colour the panel opened on, even after a swatch was clicked.
+TEST_F(GuiColorPalTest, TheArrowsMoveTheHighlightEnterChoosesAndEscRestores) {
+  enum TStep { L, R, U, D };
+  const struct {
+    const char* Name;
+    TColor Opened;
+    std::vector<TStep> Arrows;
+    int Highlighted;
+  } cases[] = {
+      {"starts on the current colour", Rgb(208, 255, 208), {R}, 2},
+      {"starts on the first swatch for another colour", Rgb(100, 100, 100), {D}, 0},
+      {"moves right and down", Rgb(255, 255, 255), {R, R, R, D}, 9},
+      {"stops at the right edge", Rgb(255, 255, 160), {R, R, R, R, R, R, R}, 6},
+      {"stops at the top and left edges", Rgb(32, 32, 32), {U, U, U, L, L, L, L, L, L, L, L, L}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Base = c.Opened;
+    Applied = 0;
+    Pal.Fill();
+    Pal.BeginChoosing();
+    for (TStep step : c.Arrows)
+      Pal.MoveHighlight(step == L ? -1 : step == R ? 1 : 0, step == U ? -1 : step == D ? 1 : 0);
+    EXPECT_EQ(Pal.HotSwatch(), c.Highlighted);
+    EXPECT_EQ(Base, c.Opened) << "moving chooses nothing";
+    EXPECT_EQ(Applied, 0);
+    Pal.ChooseHighlighted();
+    EXPECT_EQ(Base, TGuiColorPal::SwatchColour(c.Highlighted));
+    if (Base != c.Opened) EXPECT_EQ(AppliedColour, Base);
+    EXPECT_FALSE(Pal.Pending()) << "Enter applies at once";
+    Pal.MouseDown(Middle(Pal.Swatch(12)), 1);
+    Pal.RestoreOpeningColour();
+    EXPECT_EQ(Base, c.Opened);
+    EXPECT_EQ(AppliedColour, c.Opened);
+    EXPECT_FALSE(Pal.Pending());
+  }
 }
 
 }  // namespace

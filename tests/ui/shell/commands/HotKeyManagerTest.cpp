@@ -134,19 +134,28 @@ TEST_F(HotKeyManagerTest, ARefusedCommandSaysWhyUnlessItStaysSilent) {
   EXPECT_TRUE(Executed.empty());
 }
 
-// A symbol's hot key inserts the symbol, before the command bound to the same key; binding
-// the key to another symbol takes it from the first; the stored list keeps only sound items.
+// A key resolves to a command first, then to the active document's style, then to a symbol:
+// a symbol bound to Ctrl+N inserts only once New no longer has the key, and a style with the
+// key wins over it; binding the key to another symbol takes it from the first; the stored list
+// keeps only sound items.
 TEST_F(HotKeyManagerTest, SymbolHotKeysInsertTheirSymbolsAndAreStoredAsText) {
   std::vector<std::pair<String, uint16_t>> inserted;
   Keys.OnSymbolHotKey = [&](const String& font, uint16_t code) { inserted.emplace_back(font, code); };
+  bool styleHasKey = false;
+  Keys.OnStyleHotKey = [&](THotKeyCode) { return styleHasKey; };
   const THotKeyCode ctrlN = MakeHotKey(4, 'N');
   Keys.SetSymbolHotKey(u"DejaVu Sans", 0x263A, ctrlN);
+  EXPECT_TRUE(Press(SS::Ctrl, 'N'));  // New keeps its key
+  Keys.RemoveCommandHotKey(100, ctrlN);
   EXPECT_TRUE(Press(SS::Ctrl, 'N'));
+  styleHasKey = true;
+  EXPECT_TRUE(Press(SS::Ctrl, 'N'));  // the style's
+  styleHasKey = false;
   Keys.SetSymbolHotKey(u"Liberation Serif", 0x2020, ctrlN);
   EXPECT_EQ(Keys.SymbolHotKey(u"DejaVu Sans", 0x263A), 0u);
   EXPECT_TRUE(Press(SS::Ctrl, 'N'));
   Keys.SetSymbolHotKey(u"Liberation Serif", 0x2020, 0);
-  EXPECT_TRUE(Press(SS::Ctrl, 'N'));  // the command again
+  EXPECT_FALSE(Press(SS::Ctrl, 'N'));  // nobody's now
   EXPECT_EQ(inserted, (std::vector<std::pair<String, uint16_t>>{{u"DejaVu Sans", 0x263A}, {u"Liberation Serif", 0x2020}}));
   EXPECT_EQ(Executed, (std::vector<int32_t>{100}));
 
