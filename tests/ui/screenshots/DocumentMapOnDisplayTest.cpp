@@ -48,6 +48,16 @@ const std::vector<std::string> kHeadings = {"Harbour chapter", "Harbour boats", 
 const std::vector<std::string> kWideHeadings = {
     "Tides", "The harbour master's logbook of the spring tides and the boats that waited for them", "Moorings", "Lights"};
 
+// "Chapter 1" to "Chapter 60", more than the map shows at once.
+const std::vector<std::string>& SixtyChapters() {
+  static const std::vector<std::string> chapters = [] {
+    std::vector<std::string> list;
+    for (int n = 1; n <= 60; ++n) list.push_back("Chapter " + std::to_string(n));
+    return list;
+  }();
+  return chapters;
+}
+
 // The map on a document whose headings are `headings`.
 class DocumentMapDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
@@ -153,6 +163,13 @@ class DocumentMapWideHeadingOnDisplayTest : public DocumentMapDisplayTest {
   DocumentMapWideHeadingOnDisplayTest() : DocumentMapDisplayTest("data/rtf/document_map_long_headings.rtf", kWideHeadings) {}
 };
 
+// More headings than the map's height holds.
+class DocumentMapManyHeadingsOnDisplayTest : public DocumentMapDisplayTest {
+ protected:
+  DocumentMapManyHeadingsOnDisplayTest()
+      : DocumentMapDisplayTest("data/rtf/document_map_sixty_chapters.rtf", SixtyChapters()) {}
+};
+
 TEST_F(DocumentMapOnDisplayTest, AClickGoesToTheHeadingAndADraggedChapterTakesItsTextAlong) {
   TDocMapPanel& map = ShowMap();
   EXPECT_EQ(MapTexts(), kHeadings);
@@ -245,6 +262,28 @@ TEST_F(DocumentMapWideHeadingOnDisplayTest, AWideHeadingScrollsSidewaysAndShowsW
   Input.MoveTo(RowTextOnScreen(map, 1, DocMapRowTextRect(1).Width() - 20));
   test::SettleEvents();
   SaveShot(*GetControlBoard(), "document_map_wide_heading_scrolled");
+}
+
+// The scroll bar's down arrow held down goes on scrolling the headings, as a held arrow does
+// in every list, until the last heading shows.
+TEST_F(DocumentMapManyHeadingsOnDisplayTest, AHeldDownArrowKeepsScrolling) {
+  TDocMapPanel& map = ShowMap();
+  TListBoxEx& rows = map.List().List();
+  ASSERT_TRUE(rows.ScrollBarShown()) << "sixty headings need the bar";
+  const int32_t lastTop = rows.ScrollBar().Max - rows.ScrollBar().PageSize;
+  ASSERT_GT(lastTop, 5);
+  const TRect bar = rows.ScrollBarRect();
+  const TRect arrow = rows.ScrollBar().PartRect(ScrollPart::SecondArrow);
+  const TPoint arrowOnScreen =
+      map.List().ClientToScreen({bar.Left + (arrow.Left + arrow.Right) / 2, bar.Top + (arrow.Top + arrow.Bottom) / 2});
+  EXPECT_EQ(rows.TopIndex(), 0);
+  test::TXServerInput user;
+  user.MoveTo(arrowOnScreen);
+  user.Press(1);
+  test::HandleEventsUntil([&] { return rows.TopIndex() == lastTop; }, 8000);
+  user.Release(1);
+  test::SettleEvents();
+  EXPECT_EQ(rows.TopIndex(), lastTop) << "the arrow stopped after " << rows.TopIndex() << " rows";
 }
 
 }  // namespace

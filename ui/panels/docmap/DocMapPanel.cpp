@@ -49,9 +49,10 @@ inline constexpr int32_t ShowLevelsFirst = 6520, ShowLevelsLast = 6528, ExpandAl
                          SelectWithText = 6581, Promote = 6582, Demote = 6583, CopyAsText = 6585;
 }
 constexpr int32_t kCopySoundEvent = 2320;
-constexpr uint32_t kDocMapScrollTimer = 1;
+// The map's own timers, apart from the list's that repeats a held scroll-bar arrow.
+constexpr uint32_t kDocMapScrollTimer = TListBoxControl::kScrollRepeatTimer + 1;
 // The hint over a cut-off heading is asked for again after this many milliseconds.
-constexpr uint32_t kDocMapHintTimer = 2, kDocMapHintRecheck = 100;
+constexpr uint32_t kDocMapHintTimer = TListBoxControl::kScrollRepeatTimer + 2, kDocMapHintRecheck = 100;
 // "some of the selected headings are of level 1, and can't be promoted even further" and "the
 // document contains no paragraphs associated with the "Heading 1" (or "Heading 2") style".
 constexpr uint8_t kReasonLevelOneHeading = 58, kReasonNoHeadingOne = 55;
