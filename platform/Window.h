@@ -43,7 +43,11 @@ class TWindow {
 
   void Show();
   void Hide();
+  // On the screen: shown, and so are all its parents.
   bool IsVisible() const;
+  // Shown itself, whether or not its parent is on the screen yet (a child placed before its
+  // window first shows).
+  bool IsShown() const;
   // Asks OnCloseQuery; hides the window when it agrees. Returns whether it closed.
   bool Close();
 
@@ -66,6 +70,10 @@ class TWindow {
   // on to the window that had it, as it does after a click on a toolbar button.
   void SetTakesFocus(bool takes);
   void SetEnabled(bool enabled);
+  // The pointer's presses and moves go through to what lies under the window, which never
+  // learns that the pointer was over it (a hint laid over a list row must not take the row's
+  // mouse away from the list).
+  void SetPointerPassesThrough(bool passes);
 
   // Marks a part (or all) of the client area for OnPaint; painting happens from the loop.
   void Invalidate();

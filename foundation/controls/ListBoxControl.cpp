@@ -14,12 +14,6 @@ using platform::TMouseButton;
 using platform::TShiftState;
 namespace ShiftState = platform::ShiftState;
 
-namespace {
-
-constexpr uint32_t kListBoxRepeatTimer = 1;
-
-}  // namespace
-
 int32_t CheckMarkSize() { return platform::GetSystemMetric(platform::TSystemMetric::MenuCheckSize); }
 
 TListBoxControl::TListBoxControl(int32_t itemHeight)
@@ -33,8 +27,8 @@ TListBoxControl::TListBoxControl(int32_t itemHeight)
     else ReleaseCapture();
   };
   FList.OnRepeatTimer = [this](bool run) {
-    if (run) SetTimer(kListBoxRepeatTimer, TScrollBarEx::kRepeatInterval);
-    else KillTimer(kListBoxRepeatTimer);
+    if (run) SetTimer(kScrollRepeatTimer, TScrollBarEx::kRepeatInterval);
+    else KillTimer(kScrollRepeatTimer);
   };
   FList.OnChange = [this] {
     if (FUserChange) NotifyChange();
@@ -112,7 +106,7 @@ bool TListBoxControl::OnKeyDown(const TMappedKey& key, TShiftState shift, bool) 
 }
 
 void TListBoxControl::OnTimer(uint32_t id) {
-  if (id == kListBoxRepeatTimer) FList.TimerTick();
+  if (id == kScrollRepeatTimer) FList.TimerTick();
 }
 
 // ---- check list box ----

@@ -45,6 +45,9 @@ class TListBoxControl : public platform::TWindow, public platform::ICustomContro
   void OnCancelMode() override;
   bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override;
   void OnTimer(uint32_t id) override;
+  // The timer that repeats a held scroll-bar arrow or track; a derived list's own timers take
+  // other ids, or they would stop the repeat (and the repeat would run them).
+  static constexpr uint32_t kScrollRepeatTimer = 1;
 
   // Keys the list does not use go here (a panel hands them to the program's hot keys);
   // true when taken.

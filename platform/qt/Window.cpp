@@ -352,6 +352,7 @@ TWindow::~TWindow() {
 void TWindow::Show() { if (Impl->Widget) Impl->Widget->show(); }
 void TWindow::Hide() { if (Impl->Widget) Impl->Widget->hide(); }
 bool TWindow::IsVisible() const { return Impl->Widget && Impl->Widget->isVisible(); }
+bool TWindow::IsShown() const { return Impl->Widget && !Impl->Widget->isHidden(); }
 
 bool TWindow::Close() { return Impl->Widget && Impl->Widget->close(); }
 
@@ -412,6 +413,13 @@ void TWindow::SetTakesFocus(bool takes) {
   if (Impl->Widget) Impl->Widget->setFocusPolicy(takes ? Qt::StrongFocus : Qt::NoFocus);
 }
 void TWindow::SetEnabled(bool enabled) { if (Impl->Widget) Impl->Widget->setEnabled(enabled); }
+void TWindow::SetPointerPassesThrough(bool passes) {
+  QWidget* w = Impl->Widget;
+  if (!w) return;
+  w->setAttribute(Qt::WA_TransparentForMouseEvents, passes);
+  // A window of its own also needs the window system to send the pointer past it.
+  if (w->isWindow()) w->setWindowFlag(Qt::WindowTransparentForInput, passes);
+}
 
 void TWindow::Invalidate() {
   if (!Impl->Widget) return;

@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/platform/screenshots/ScreenArea.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/support/ModelDump.h"
@@ -19,6 +20,9 @@
 #include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/UserOnDisplay.h"
+#include "platform/Screens.h"
+#include "ui/panels/board/BoardChoiceList.h"
+#include "ui/panels/board/BoardRowHint.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/bookmarks/BookmarkPanel.h"
 #include "ui/shell/bars/CommandBar.h"
@@ -28,8 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qlx {
@@ -207,6 +213,95 @@ TEST_F(BookmarkPanelOnDisplayTest, NewBookmarkOverTheSelectionAndALinkToAChosenO
   ASSERT_TRUE(test::HandleEventsUntil([&] { return LinksTo(Doc(), u"Zest") == 1; }));
   Undo();
   EXPECT_TRUE(test::HandleEventsUntil([&] { return LinksTo(Doc(), u"Zest") == 0; }));
+}
+
+// A bookmark name too wide for the panel, resting the pointer on its row lays the whole name
+// over the row, and the hint stays while the pointer rests there; a name that fits shows none.
+// With the board at the left the hint starts two pixels left of the list; with the board at the
+// right, where it would pass the screen's edge, it moves left to end there.
+class BookmarkHintOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  BookmarkHintOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/bookmark_long_name.rtf") {}
+  void SetUp() override {
+    TDialogsOnDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The screen's width: a board docked on the right ends at the screen's edge.
+    GetMainForm()->SetClientSize({platform::WorkAreaOf(*GetMainForm()).Width(), 700});
+    test::SettleEvents();
+  }
+};
+
+TEST_F(BookmarkHintOnDisplayTest, AWideNameShowsWholeOverItsRowAndStaysOnTheScreen) {
+  const String wide = u"Pears_kept_through_the_winter_in_cellars";
+  struct Case {
+    const char* Side;
+    char PositionKey;  // View > Control Board > Position > this
+    bool PassesScreenEdge;  // laid from the list's left, the hint would end beyond the screen
+  };
+  for (const Case& c : {Case{"left", 'l', false}, Case{"right", 'r', true}}) {
+    SCOPED_TRACE(c.Side);
+    test::ShowControlBoardByMenuKeys();
+    ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+    test::RunAsUser([&c](test::TXServerInput& user) {
+      for (const char key : {'v', 'a', 'p', c.PositionKey}) {
+        user.Key(static_cast<uint32_t>(key), key == 'v' ? XModifier::Alt : XModifier::None);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      }
+    });
+    ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::Bookmarks));
+    TBookmarkPanel& panel = *BookmarkPanelIfMade();
+    ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Names().size() == 2; }));
+    test::SettleEvents();
+    const auto at = std::find(panel.Names().begin(), panel.Names().end(), wide);
+    ASSERT_NE(at, panel.Names().end());
+    const int32_t wideRow = int32_t(at - panel.Names().begin());
+    TListBoxControl& list = panel.List();
+    const TRect row = list.List().ItemRect(wideRow);
+    const TRect fitting = list.List().ItemRect(1 - wideRow);
+    const auto hint = [&panel] { return panel.Choices().ShownRowHint(); };
+
+    Input.MoveTo(list.ClientToScreen({fitting.Left + 10, (fitting.Top + fitting.Bottom) / 2}));
+    EXPECT_FALSE(test::HandleEventsUntil([&] { return hint() != nullptr; }, 500)) << "a name that fits shows no hint";
+    Input.MoveTo(list.ClientToScreen({row.Left + 20, (row.Top + row.Bottom) / 2}));
+    ASSERT_TRUE(test::HandleEventsUntil([&] { return hint() != nullptr; }));
+    test::RunEventsFor(400);
+    ASSERT_NE(hint(), nullptr) << "the hint went as soon as it came";
+    EXPECT_EQ(hint()->Text(), wide);
+    const TRect bounds = hint()->Bounds();
+    const TPoint rowOnScreen = list.ClientToScreen({row.Left, row.Top});
+    const int32_t listLeft = list.ClientToScreen({0, 0}).X, listRight = list.ClientToScreen({list.ClientSize().Width, 0}).X;
+    const int32_t screenRight = platform::WorkAreaOf(list).Right;
+    EXPECT_EQ(bounds.Top, rowOnScreen.Y - 1);
+    EXPECT_EQ(bounds.Height(), row.Height() + 2);
+    EXPECT_GT(bounds.Width(), list.ClientSize().Width) << "the hint shows what the row cannot";
+    EXPECT_LE(bounds.Right, screenRight);
+    ASSERT_EQ(listLeft - 2 + bounds.Width() > screenRight, c.PassesScreenEdge) << "the list stands at " << listLeft << ", the hint is " << bounds.Width() << " wide, the screen ends at " << screenRight;
+    if (c.PassesScreenEdge) {
+      EXPECT_EQ(bounds.Right, screenRight) << "moved left just as far as the screen asks";
+    } else {
+      EXPECT_EQ(bounds.Left, listLeft - 2);
+      EXPECT_GT(bounds.Right, listRight);
+    }
+    // The whole name within the hint: its last column inside the frame is the hint's
+    // background, as its first are.
+    platform::TSurface hintShot;
+    ASSERT_TRUE(test::CaptureScreenArea(bounds, hintShot));
+    ASSERT_EQ(hintShot.Width(), bounds.Width());
+    const auto background = hintShot.PixelAt(2, hintShot.Height() / 2);
+    for (int32_t y = 1; y + 1 < hintShot.Height(); ++y)
+      ASSERT_EQ(hintShot.PixelAt(hintShot.Width() - 2, y), background) << "the name runs on past the hint's edge, row " << y;
+    platform::TSurface shot;
+    const TPoint boardOnScreen = GetControlBoard()->ClientToScreen({0, 0});
+    ASSERT_TRUE(test::CaptureScreenArea({std::min(boardOnScreen.X, bounds.Left), boardOnScreen.Y,
+                                         std::max(bounds.Right, boardOnScreen.X + GetControlBoard()->ClientSize().Width),
+                                         boardOnScreen.Y + GetControlBoard()->ClientSize().Height},
+                                        shot));
+    std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+    test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/bookmark_panel_hint_" + c.Side + ".png");
+    // Off the list onto the document, the hint goes.
+    Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+    EXPECT_TRUE(test::HandleEventsUntil([&] { return hint() == nullptr; }));
+  }
 }
 
 }  // namespace

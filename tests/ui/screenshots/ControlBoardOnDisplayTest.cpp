@@ -1,8 +1,9 @@
 // The Control Board on the display (Xvfb), driven through the X server as a user drives it:
-// a new user's board is open at the start on the document map; its close button switches it
-// off and View > Control Board > Show brings it back beside the documents, its settings button
-// drops its menu down and moves it to the right edge, Full Screen hides it unless the user
-// keeps it there, and its close button switches it off. The Selection panel lists the
+// a new user's board is open at the start on the document map, beside the documents at any
+// size the main window starts at or is given, its tabs answering clicks; its close button
+// switches it off and View > Control Board > Show brings it back beside the documents, its
+// settings button drops its menu down and moves it to the right edge, Full Screen hides it
+// unless the user keeps it there, and its close button switches it off. The Selection panel lists the
 // ranges Select All of the find panel made and goes to one on a double click. The Reveal
 // Formatting panel reports the document's formatting, selects a reported fragment on a
 // click and walks the Compare Formatting dialogue.
@@ -13,6 +14,7 @@
 #include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/BoardOnDisplay.h"
@@ -34,12 +36,15 @@
 #include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/shell/bars/CommandBar.h"
+#include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -142,6 +147,56 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   ASSERT_TRUE(test::HandleEventsUntil([] { return !ControlBoardShown(); }));
   EXPECT_EQ(ViewOptions().ControlBoard[0], 0);
   EXPECT_TRUE(test::HandleEventsUntil([&] { return main.DocumentArea().Bounds() == areaBefore; }));
+}
+
+// A new user's board, open at the start on the document map, stands at the left of the
+// documents below the toolbars, as tall as they are, at the size the main window starts at
+// and at whatever size the window manager gives it later; its tabs answer clicks at every
+// size. The window is left at the size it has before anything is shown, so showing it
+// resizes nothing.
+TEST_F(ControlBoardOnDisplayTest, TheBoardOpenAtTheStartStandsBesideTheDocumentsAndItsTabsAnswer) {
+  ASSERT_TRUE(test::TXServerInput().Ok());
+  Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/find_replace.rtf")}, platform::ApplicationMode::Windowed);
+  InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+  TMainForm& main = *GetMainForm();
+  ASSERT_TRUE(test::WaitExposed(main));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  TControlBoard& board = *GetControlBoard();
+  struct TSizeCase {
+    const char* When;
+    TSize Client;  // empty: as the window started
+    int Tab;       // the panel whose tab is clicked at that size
+  };
+  const TSizeCase cases[] = {
+      {"at the size it starts at", {}, BoardPanel::Bookmarks},
+      {"made small by the window manager", {640, 480}, BoardPanel::DocumentMap},
+      {"made large by the window manager", {980, 620}, BoardPanel::Styles},
+  };
+  for (const TSizeCase& sized : cases) {
+    SCOPED_TRACE(sized.When);
+    if (sized.Client.Width > 0) {
+      test::ResizeFromOutside(main, sized.Client.Width, sized.Client.Height);
+      ASSERT_TRUE(test::HandleEventsUntil([&] { return main.ClientSize() == sized.Client; }));
+    }
+    test::SettleEvents();
+    const TRect placed = board.Bounds(), documents = main.DocumentArea().Bounds();
+    // A board left where it was made (over the menu bar) would take clicks meant for the menus.
+    ASSERT_EQ(placed.Left, 0) << placed.Top << " " << placed.Right << " " << placed.Bottom;
+    ASSERT_GE(placed.Top, main.Band().Bounds().Bottom);
+    EXPECT_EQ(placed.Top, documents.Top);
+    EXPECT_EQ(placed.Bottom, documents.Bottom);
+    EXPECT_EQ(placed.Right, documents.Left);
+    EXPECT_EQ(placed.Width(), board.ContentWidth());
+    if (sized.Client.Width == 0) {
+      TSurface shot;
+      ASSERT_TRUE(test::CaptureFromScreen(main, shot));
+      std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+      test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/control_board_at_start.png");
+    }
+    const TPoint tab = test::BoardTabOnScreen(board, sized.Tab);
+    AsUser([tab](test::TXServerInput& user) { user.Click(tab); });
+    EXPECT_TRUE(test::HandleEventsUntil([&] { return ControlBoardPanelShown(sized.Tab); }));
+  }
 }
 
 TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {

@@ -52,11 +52,11 @@ class DocBarOptionsOnDisplayTest : public testing::Test {
     ViewOptions().Flags &= ~(DocBarFlag::Extensions | DocBarFlag::Sorted | DocBarFlag::NoVerticalButtons |
                              DocBarFlag::Centered | DocBarFlag::MaximumWidth);
     Boxes = test::InstallHeadlessBoxes();
+    test::CloseControlBoardAtStart();  // the document bars are laid out on the whole width
     // Wide enough for every default toolbar in one band row, and for four documents down a
     // side bar.
     test::ResizeFromOutside(*GetMainForm(), 1000, 700);
     test::SettleEvents();
-    test::CloseControlBoardAtStart();  // the document bars are laid out on the whole width
   }
   void TearDown() override {
     test::StopTestShell(std::move(Session));

@@ -2,12 +2,14 @@
 // the board shown by its menu keys and the map by its tab, on a document whose chapters hold
 // headings of three levels, a note, a picture and a table. A click on a heading takes the
 // caret there; a chapter dragged above another moves with its text and sub-headings in one
-// step named "Drag & Drop", and one Ctrl+Z gives back the saved file byte for byte.
+// step named "Drag & Drop", and one Ctrl+Z gives back the saved file byte for byte. A heading
+// wider than the board scrolls sideways and shows whole in a hint over its row.
 #include "engine/model/document/Doc.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/platform/screenshots/ScreenArea.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/SurfacePng.h"
@@ -19,6 +21,9 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/docmap/DocMapModel.h"
 #include "ui/panels/docmap/DocMapPanel.h"
+#include "ui/panels/board/BoardRowHint.h"
+#include "foundation/controls/ScrollBarEx.h"
+#include "foundation/units/Scaling.h"
 #include "ui/shell/window/MainForm.h"
 #include "foundation/controls/ListBoxControl.h"
 #include "foundation/settings/OptionRecords.h"
@@ -40,9 +45,24 @@ namespace XModifier = test::XModifier;
 const std::vector<std::string> kHeadings = {"Harbour chapter", "Harbour boats", "Harbour boat sizes",
                                             "Market chapter",  "Market stalls", "Lighthouse chapter"};
 
-class DocumentMapOnDisplayTest : public test::TDialogsOnDisplayTest {
+const std::vector<std::string> kWideHeadings = {
+    "Tides", "The harbour master's logbook of the spring tides and the boats that waited for them", "Moorings", "Lights"};
+
+// "Chapter 1" to "Chapter 60", more than the map shows at once.
+const std::vector<std::string>& SixtyChapters() {
+  static const std::vector<std::string> chapters = [] {
+    std::vector<std::string> list;
+    for (int n = 1; n <= 60; ++n) list.push_back("Chapter " + std::to_string(n));
+    return list;
+  }();
+  return chapters;
+}
+
+// The map on a document whose headings are `headings`.
+class DocumentMapDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
-  DocumentMapOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/document_map.rtf") {}
+  DocumentMapDisplayTest(std::string fixture, const std::vector<std::string>& headings)
+      : TDialogsOnDisplayTest(std::move(fixture)), Headings(headings) {}
   void SetUp() override {
     TDialogsOnDisplayTest::SetUp();
     if (HasFatalFailure()) return;
@@ -66,8 +86,8 @@ class DocumentMapOnDisplayTest : public test::TDialogsOnDisplayTest {
     test::ShowControlBoardByMenuKeys();
     EXPECT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
     Input.Click(test::BoardTabOnScreen(*GetControlBoard(), BoardPanel::DocumentMap));
-    EXPECT_TRUE(test::HandleEventsUntil([] {
-      return ControlBoardPanelShown(BoardPanel::DocumentMap) && DocMapPanelIfMade() && DocMapShownRows().size() == kHeadings.size();
+    EXPECT_TRUE(test::HandleEventsUntil([this] {
+      return ControlBoardPanelShown(BoardPanel::DocumentMap) && DocMapPanelIfMade() && DocMapShownRows().size() == Headings.size();
     }));
     return *DocMapPanelIfMade();
   }
@@ -77,9 +97,10 @@ class DocumentMapOnDisplayTest : public test::TDialogsOnDisplayTest {
     for (int32_t i : DocMapShownRows()) out.push_back(platform::Utf16ToUtf8(items[i].Text));
     return out;
   }
-  TPoint RowTextOnScreen(TDocMapPanel& map, int32_t row) {
+  // A point `fromLeft` pixels into the text of a row, on the screen.
+  TPoint RowTextOnScreen(TDocMapPanel& map, int32_t row, int32_t fromLeft = 6) {
     const TRect text = DocMapRowTextRect(row);
-    return map.List().ClientToScreen({text.Left + 6, (text.Top + text.Bottom) / 2});
+    return map.List().ClientToScreen({text.Left + fromLeft, (text.Top + text.Bottom) / 2});
   }
   TPoint RowTopOnScreen(TDocMapPanel& map, int32_t row) {
     const TRect text = DocMapRowTextRect(row);
@@ -124,9 +145,29 @@ class DocumentMapOnDisplayTest : public test::TDialogsOnDisplayTest {
     return order;
   }
 
+  const std::vector<std::string>& Headings;
   Bytes Saved;
   uint32_t KeptFlags = 0;
   int32_t KeptLevels = 8;
+};
+
+// Chapters holding headings of three levels, a note, a picture and a table.
+class DocumentMapOnDisplayTest : public DocumentMapDisplayTest {
+ protected:
+  DocumentMapOnDisplayTest() : DocumentMapDisplayTest("data/rtf/document_map.rtf", kHeadings) {}
+};
+
+// A heading far wider than the board.
+class DocumentMapWideHeadingOnDisplayTest : public DocumentMapDisplayTest {
+ protected:
+  DocumentMapWideHeadingOnDisplayTest() : DocumentMapDisplayTest("data/rtf/document_map_long_headings.rtf", kWideHeadings) {}
+};
+
+// More headings than the map's height holds.
+class DocumentMapManyHeadingsOnDisplayTest : public DocumentMapDisplayTest {
+ protected:
+  DocumentMapManyHeadingsOnDisplayTest()
+      : DocumentMapDisplayTest("data/rtf/document_map_sixty_chapters.rtf", SixtyChapters()) {}
 };
 
 TEST_F(DocumentMapOnDisplayTest, AClickGoesToTheHeadingAndADraggedChapterTakesItsTextAlong) {
@@ -159,6 +200,90 @@ TEST_F(DocumentMapOnDisplayTest, AClickGoesToTheHeadingAndADraggedChapterTakesIt
   test::RunAsUser([](test::TXServerInput& user) { user.Key('z', XModifier::Ctrl); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return test::SavedRtfOf(Doc()) == Saved; }));
   EXPECT_TRUE(test::HandleEventsUntil([&] { return MapTexts() == kHeadings; })) << testing::PrintToString(MapTexts());
+}
+
+// A heading wider than the map brings a bar along the map's bottom that scrolls the rows
+// sideways; resting the pointer on a heading the map cuts off lays its whole text over the
+// row, and a heading that fits shows none.
+TEST_F(DocumentMapWideHeadingOnDisplayTest, AWideHeadingScrollsSidewaysAndShowsWholeInAHint) {
+  TDocMapPanel& map = ShowMap();
+  EXPECT_EQ(MapTexts(), kWideHeadings);
+  TScrollBarExControl* bar = DocMapSidewaysBar();
+  ASSERT_NE(bar, nullptr) << "the wide heading brings the bar";
+  const TSize mapSize = map.List().ClientSize();
+  EXPECT_EQ(bar->Bounds(), (TRect{0, mapSize.Height - bar->ClientSize().Height, mapSize.Width, mapSize.Height}));
+  EXPECT_LE(map.List().List().Size().Height, bar->Bounds().Top) << "the rows end above the bar";
+  EXPECT_EQ(bar->Bar().ThumbStart(), bar->Bar().TrackStart());
+  test::SettleEvents();
+  SaveShot(*GetControlBoard(), "document_map_wide_heading");
+
+  // Resting on the wide heading: its whole text over its row, where the row draws it.
+  Input.MoveTo(RowTextOnScreen(map, 1));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return DocMapHeadingHint() != nullptr; }));
+  // The hint stays while the pointer rests there.
+  test::RunEventsFor(400);
+  ASSERT_NE(DocMapHeadingHint(), nullptr) << "the hint went as soon as it came";
+  TBoardRowHint& hint = *DocMapHeadingHint();
+  EXPECT_EQ(platform::Utf16ToUtf8(hint.Text()), kWideHeadings[1]);
+  const TRect wideText = DocMapRowTextRect(1);
+  const TPoint boxOnScreen = map.List().ClientToScreen({wideText.Left, wideText.Top});
+  EXPECT_EQ(hint.Bounds().Left, boxOnScreen.X - 1);
+  EXPECT_EQ(hint.Bounds().Top, boxOnScreen.Y - 1);
+  EXPECT_EQ(hint.Bounds().Height(), wideText.Height() + 2);
+  EXPECT_GT(hint.Bounds().Right, map.List().ClientToScreen({mapSize.Width, 0}).X) << "the hint reaches past the map";
+  platform::TSurface shot;
+  const TRect board = GetControlBoard()->Bounds();
+  const TPoint boardOnScreen = GetControlBoard()->ClientToScreen({0, 0});
+  ASSERT_TRUE(test::CaptureScreenArea({boardOnScreen.X, boardOnScreen.Y, hint.Bounds().Right + 10,
+                                       boardOnScreen.Y + board.Height()}, shot));
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/document_map_heading_hint.png");
+
+  // A heading that fits shows none.
+  Input.MoveTo(RowTextOnScreen(map, 0, 2));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return DocMapHeadingHint() == nullptr; }));
+
+  // The bar's right arrow moves the rows one indent to the left.
+  const int32_t before = DocMapRowTextRect(0).Left;
+  const TPoint rightArrow = bar->ClientToScreen(test::CentreOfRect(bar->Bar().PartRect(ScrollPart::SecondArrow)));
+  Input.Click(rightArrow);
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return DocMapRowTextRect(0).Left == before - ScaleDesignPixels(22); }))
+      << DocMapRowTextRect(0).Left << " from " << before;
+  // Clicks on the track beyond the thumb scroll on to the wide heading's end, which then
+  // stands within the map.
+  for (int click = 0; click < 20 && DocMapRowTextRect(1).Right > map.List().List().ItemRect(1).Right; ++click) {
+    const TRect arrow = bar->Bar().PartRect(ScrollPart::SecondArrow);
+    Input.Click(bar->ClientToScreen({arrow.Left - 3, (arrow.Top + arrow.Bottom) / 2}));
+    test::RunEventsFor(100);
+  }
+  EXPECT_LE(DocMapRowTextRect(1).Right, map.List().List().ItemRect(1).Right);
+  EXPECT_GE(DocMapRowTextRect(1).Right, map.List().List().ItemRect(1).Right - ScaleDesignPixels(22));
+  EXPECT_EQ(bar->Bar().ThumbEnd(), bar->Bar().TrackEnd()) << "the thumb stands at the end of its track";
+  Input.MoveTo(RowTextOnScreen(map, 1, DocMapRowTextRect(1).Width() - 20));
+  test::SettleEvents();
+  SaveShot(*GetControlBoard(), "document_map_wide_heading_scrolled");
+}
+
+// The scroll bar's down arrow held down goes on scrolling the headings, as a held arrow does
+// in every list, until the last heading shows.
+TEST_F(DocumentMapManyHeadingsOnDisplayTest, AHeldDownArrowKeepsScrolling) {
+  TDocMapPanel& map = ShowMap();
+  TListBoxEx& rows = map.List().List();
+  ASSERT_TRUE(rows.ScrollBarShown()) << "sixty headings need the bar";
+  const int32_t lastTop = rows.ScrollBar().Max - rows.ScrollBar().PageSize;
+  ASSERT_GT(lastTop, 5);
+  const TRect bar = rows.ScrollBarRect();
+  const TRect arrow = rows.ScrollBar().PartRect(ScrollPart::SecondArrow);
+  const TPoint arrowOnScreen =
+      map.List().ClientToScreen({bar.Left + (arrow.Left + arrow.Right) / 2, bar.Top + (arrow.Top + arrow.Bottom) / 2});
+  EXPECT_EQ(rows.TopIndex(), 0);
+  test::TXServerInput user;
+  user.MoveTo(arrowOnScreen);
+  user.Press(1);
+  test::HandleEventsUntil([&] { return rows.TopIndex() == lastTop; }, 8000);
+  user.Release(1);
+  test::SettleEvents();
+  EXPECT_EQ(rows.TopIndex(), lastTop) << "the arrow stopped after " << rows.TopIndex() << " rows";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,8 @@ class DocumentMarkersOnDisplayTest : public testing::Test {
     SetCurrentMeasurementUnit(TMeasurementUnit::Inches);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
+    // The window is made larger than the room the board a new user finds open leaves it.
+    test::CloseControlBoardAtStart();
     if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({480, 400});
     test::SettleEvents();
     ASSERT_TRUE(test::WaitExposed(Form()));

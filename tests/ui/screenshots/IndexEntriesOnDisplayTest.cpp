@@ -4,8 +4,8 @@
 // the Control Board and in an index built by the Index dialog, each mark one step that Undo
 // takes back to the saved file byte for byte; the panel's delete of several chosen entries as
 // one step; AutoMark marking the words of a concordance chosen in the Open dialog as one step;
-// every board list handing the hot keys it does not use to the program; and the Reveal
-// Formatting panel's compare Apply as one step.
+// every board list handing the hot keys it does not use to the program; a cut-off row shown
+// whole in a hint over it; and the Reveal Formatting panel's compare Apply as one step.
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
 #include "engine/operations/objects/RangeObjects.h"
@@ -17,6 +17,7 @@
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/OwnWindowsOnScreen.h"
+#include "tests/platform/screenshots/ScreenArea.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/XServerInput.h"
@@ -40,6 +41,8 @@
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/panels/index/IndexPanel.h"
+#include "ui/panels/board/BoardChoiceList.h"
+#include "ui/panels/board/BoardRowHint.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -446,6 +449,46 @@ TEST_F(RevealCompareOnDisplayTest, ApplyingTheComparedFormattingIsOneStep) {
   ASSERT_TRUE(test::HandleEventsUntil([&] { return !CanUndo(doc); }));
   EXPECT_EQ(test::SavedRtfOf(doc), saved);
   ViewOptions().Flags = keptFlags;
+}
+
+// The Index panel on a document with an entry wider than the board.
+class IndexEntryRowHintOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  IndexEntryRowHintOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/index_entries_long.rtf") {}
+};
+
+// Resting the pointer on a row whose text the panel cuts off lays the whole text over the
+// row, and the hint stays while the pointer rests there; a row that fits shows none.
+TEST_F(IndexEntryRowHintOnDisplayTest, ACutOffRowShowsWholeInAHintWhileThePointerRests) {
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::Index));
+  TIndexPanel& panel = *IndexPanelIfMade();
+  const String wide = u"Ladders the pickers carry up the hillside orchards at dawn";
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Texts().size() == 2; }));
+  const auto at = std::find(panel.Texts().begin(), panel.Texts().end(), wide);
+  ASSERT_NE(at, panel.Texts().end());
+  const int32_t wideRow = int32_t(at - panel.Texts().begin());
+  const TRect row = panel.List().List().ItemRect(wideRow);
+  Input.MoveTo(panel.List().ClientToScreen({row.Left + 20, (row.Top + row.Bottom) / 2}));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Choices().ShownRowHint() != nullptr; }));
+  test::RunEventsFor(400);
+  const TBoardRowHint* hint = panel.Choices().ShownRowHint();
+  ASSERT_NE(hint, nullptr) << "the hint went as soon as it came";
+  EXPECT_EQ(hint->Text(), wide);
+  const TPoint rowOnScreen = panel.List().ClientToScreen({row.Left, row.Top});
+  EXPECT_EQ(hint->Bounds().Top, rowOnScreen.Y - 1);
+  EXPECT_EQ(hint->Bounds().Height(), row.Height() + 2);
+  EXPECT_GT(hint->Bounds().Right, panel.List().ClientToScreen({panel.List().ClientSize().Width, 0}).X);
+  platform::TSurface shot;
+  const TPoint boardOnScreen = GetControlBoard()->ClientToScreen({0, 0});
+  ASSERT_TRUE(test::CaptureScreenArea(
+      {boardOnScreen.X, boardOnScreen.Y, hint->Bounds().Right + 10, boardOnScreen.Y + GetControlBoard()->ClientSize().Height}, shot));
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/index_panel_row_hint.png");
+
+  // The short row fits: no hint.
+  const TRect shortRow = panel.List().List().ItemRect(1 - wideRow);
+  Input.MoveTo(panel.List().ClientToScreen({shortRow.Left + 10, (shortRow.Top + shortRow.Bottom) / 2}));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return panel.Choices().ShownRowHint() == nullptr; }));
 }
 
 }  // namespace

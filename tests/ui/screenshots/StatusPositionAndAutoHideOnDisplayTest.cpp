@@ -49,9 +49,9 @@ class StatusPositionOnDisplayTest : public testing::Test {
     Form = GetMainForm();
     ASSERT_NE(Form, nullptr);
     ASSERT_TRUE(test::WaitExposed(*Form));
-    test::ResizeFromOutside(*Form, 900, 600);
     // The board a new user finds open is closed, so the image shows the bars and documents alone.
     test::CloseControlBoardAtStart();
+    test::ResizeFromOutside(*Form, 900, 600);
     Doc = GetActiveDoc();
     ASSERT_NE(Doc, nullptr);
     KeptPanels = ViewOptions().SBarPanels3;

@@ -9,6 +9,7 @@
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/panels/board/ControlBoard.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,7 +63,10 @@ inline bool ShowBoardPanelByItsTab(int panel) {
 }
 
 // A new user's board opens at the start; a test that needs the documents' whole room, or that
-// shows the board by its menu, first closes it by its close button as a user does.
+// shows the board by its menu, first closes it by its close button as a user does. The
+// documents were framed beside the board, and the main window leaves windows that are not
+// maximised where they stand when the board goes: they are cascaded again over the whole room,
+// as a user does with Window > Cascade.
 inline void CloseControlBoardAtStart() {
   TControlBoard* board = GetControlBoard();
   if (!board || !ControlBoardShown()) return;
@@ -70,6 +74,7 @@ inline void CloseControlBoardAtStart() {
   const TPoint close = board->ClientToScreen(CentreOfRect(board->HeaderButtonRect(2)));
   RunAsUser([close](TXServerInput& user) { user.Click(close); });
   HandleEventsUntil([] { return !ControlBoardShown(); });
+  if (TMainForm* main = GetMainForm(); main && !main->MaximizedFrame()) main->Cascade();
   SettleEvents();
 }
 

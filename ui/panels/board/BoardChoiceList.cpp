@@ -97,8 +97,10 @@ void TBoardChoiceList::UpdateRowHint(TPoint point) {
   const TRect workArea = platform::WorkAreaOf(*this);
   const TRect bounds = BoardRowHintBounds(listLeft, rowOnScreen, width, RowHintKeepsOnScreen ? &workArea : nullptr);
   if (!RowHint) RowHint = std::make_unique<TBoardRowHint>();
-  // The hint's text stands where the row draws it.
-  RowHint->ShowOver(bounds, rowOnScreen.Left + 3 - bounds.Left, text);
+  // The hint's text stands where the row draws it, and moves with a hint kept on the screen:
+  // its margin is taken from the hint's place before the move.
+  const int32_t textLeft = rowOnScreen.Left + 3 - BoardRowHintBounds(listLeft, rowOnScreen, width, nullptr).Left;
+  RowHint->ShowOver(bounds, textLeft, text);
 }
 
 void TBoardChoiceList::OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint point) {

@@ -1,7 +1,6 @@
 #include "ui/panels/board/BoardRowHint.h"
 
 #include "platform/Canvas.h"
-#include "platform/MouseThrough.h"
 
 #include <algorithm>
 
@@ -14,6 +13,14 @@ constexpr int32_t kRowHintMargin = 6;
 // What a hint window adds to its text's width for its borders and margins.
 constexpr int32_t kRowHintBorderAllowance = 6;
 
+// Shifted left by as much as its right edge stands beyond the screen's.
+void KeepRowHintOnScreen(TRect& bounds, const TRect& screen) {
+  if (bounds.Right <= screen.Right) return;
+  const int32_t shift = bounds.Right - screen.Right;
+  bounds.Left -= shift;
+  bounds.Right -= shift;
+}
+
 }  // namespace
 
 bool BoardRowNeedsHint(int32_t textWidth, int32_t listWidth, int32_t scrollBarWidth) {
@@ -24,17 +31,23 @@ TRect BoardRowHintBounds(int32_t listLeftOnScreen, const TRect& rowOnScreen, int
   TRect bounds{listLeftOnScreen - 2, rowOnScreen.Top - 1, 0, 0};
   bounds.Right = bounds.Left + textWidth + kRowHintBorderAllowance + 2;
   bounds.Bottom = rowOnScreen.Bottom + 1;
-  if (screen && bounds.Right > screen->Right) {
-    const int32_t shift = bounds.Right - screen->Right;
-    bounds.Left -= shift;
-    bounds.Right -= shift;
-  }
+  if (screen) KeepRowHintOnScreen(bounds, *screen);
   return bounds;
 }
 
-// Laid over the row under the mouse, the hint must leave the mouse to the list: else the list
-// sees the mouse leave as soon as the hint shows, and takes it away again.
-TBoardRowHint::TBoardRowHint() : platform::TWindow(nullptr, platform::TWindowKind::Popup) { platform::LetMouseThrough(*this); }
+TRect RowHintBoundsOverText(TPoint textBoxOnScreen, int32_t textWidth, int32_t rowHeight, const TRect& screen) {
+  TRect bounds{textBoxOnScreen.X - 1, textBoxOnScreen.Y - 1, 0, 0};
+  bounds.Right = bounds.Left + textWidth + kRowHintBorderAllowance;
+  bounds.Bottom = bounds.Top + rowHeight + 2;
+  KeepRowHintOnScreen(bounds, screen);
+  return bounds;
+}
+
+TBoardRowHint::TBoardRowHint(bool bold) : platform::TWindow(nullptr, platform::TWindowKind::Popup), Bold(bold) {
+  // Laid over the row under the pointer, the hint must leave the pointer to the list: the
+  // list would otherwise hear that the pointer left it and take the hint away at once.
+  SetPointerPassesThrough(true);
+}
 
 void TBoardRowHint::ShowOver(const TRect& bounds, int32_t textLeft, StringView text) {
   Shown = String(text);
@@ -55,7 +68,7 @@ void TBoardRowHint::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const TRect area{0, 0, size.Width, size.Height};
   canvas.FillRect(area, kRowHintBack);
   canvas.FrameRect(area, kRowHintText);
-  Font.Draw(canvas, TextLeft, (size.Height - Font.Height()) / 2, Shown, kRowHintText, 0, true);
+  Font.Draw(canvas, TextLeft, (size.Height - Font.Height()) / 2, Shown, kRowHintText, 0, Bold);
 }
 
 }  // namespace qlx

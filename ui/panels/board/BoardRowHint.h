@@ -18,9 +18,17 @@ bool BoardRowNeedsHint(int32_t textWidth, int32_t listWidth, int32_t scrollBarWi
 // `screen` the window moves left so that its right edge stays on it.
 TRect BoardRowHintBounds(int32_t listLeftOnScreen, const TRect& rowOnScreen, int32_t textWidth, const TRect* screen);
 
+// The hint's place over a row whose text box (the text with 2 pixels each side) starts at
+// `textBoxOnScreen`: one pixel up and left of the box, the text's width and 6 pixels wide, the
+// row's height and 2 high, moved left so that it stays on `screen`. The hint's text stands 3
+// pixels in, where the row draws it.
+TRect RowHintBoundsOverText(TPoint textBoxOnScreen, int32_t textWidth, int32_t rowHeight, const TRect& screen);
+inline constexpr int32_t kRowHintTextLeftOverText = 3;
+
 class TBoardRowHint final : public platform::TWindow {
  public:
-  TBoardRowHint();
+  // `bold`: the text is drawn bold, as the board's lists draw their rows.
+  explicit TBoardRowHint(bool bold = true);
 
   // Shows the text over the row (already in screen pixels), its left `textLeft` pixels in.
   void ShowOver(const TRect& bounds, int32_t textLeft, StringView text);
@@ -33,6 +41,7 @@ class TBoardRowHint final : public platform::TWindow {
   TControlText Font;
   String Shown;
   int32_t TextLeft = 0;
+  bool Bold = true;
 };
 
 }  // namespace qlx

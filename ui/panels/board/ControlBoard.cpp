@@ -445,7 +445,7 @@ void UpdateControlBoards() {
     const bool wanted = mayShow && (number == 0 || view.ControlBoard[1] == 2);
     if (!wanted || HighestBuiltPanelOn(view, number) < 0 ||
         !BoardPanelBuilt(BoardCurrentPanel(view, number)) || !PanelOnBoard(view, number, BoardCurrentPanel(view, number))) {
-      if (board && board->IsVisible()) {
+      if (board && board->IsShown()) {
         board->ReleaseCapture();
         board->Hide();
         NotifyPanelHidden(board->ShownPanel());
@@ -456,11 +456,11 @@ void UpdateControlBoards() {
     const bool right = number == 1 || view.ControlBoard[1] == 1;
     docked[right ? 1 : 0] = board.get();
     widths[right ? 1 : 0] = board->ContentWidth();
-    if (!board->IsVisible()) board->Show();
+    if (!board->IsShown()) board->Show();
   }
   main->DockSidePanels(docked[0], widths[0], docked[1], widths[1]);
   for (auto& board : Boards())
-    if (board && board->IsVisible()) board->UpdateContent();
+    if (board && board->IsShown()) board->UpdateContent();
 }
 
 void ShowControlBoardPanel(int index) {

@@ -33,11 +33,15 @@ TBookmarkPanel::TBookmarkPanel(platform::TWindow& host) : platform::TWindow(&hos
     return row < static_cast<int32_t>(Names_.size()) ? FindBookmarkByName(doc, Names_[static_cast<std::size_t>(row)]) : nullptr;
   });
   List_->SetParentWindow(*this);
+  // A name too wide for the panel shows whole over its row, moved left where it would pass the
+  // screen's right edge (a board docked on the right).
+  List_->EnableRowHints(true);
 }
 
 TBookmarkPanel::~TBookmarkPanel() = default;
 
 TListBoxControl& TBookmarkPanel::List() { return *List_; }
+TBoardChoiceList& TBookmarkPanel::Choices() { return *List_; }
 
 void TBookmarkPanel::OnResize(TSize size) {
   const int32_t margin = ScaleDesignPixels(4);

@@ -1,7 +1,8 @@
 // The Control Board's Bookmarks panel: the active document's bookmark names in the order the
 // user chose (by name or by place), several of which may be chosen at once with Shift and
 // Ctrl. A double click goes to a bookmark, typed letters find a name, Delete removes the
-// chosen ones, and with hover previews on the bookmark under the pointer shows in the document.
+// chosen ones, with hover previews on the bookmark under the pointer shows in the document, and
+// a name too wide for the panel shows whole in a hint over its row.
 #pragma once
 
 #include "foundation/controls/ListBoxControl.h"
@@ -24,6 +25,7 @@ class TBookmarkPanel final : public platform::TWindow {
   // the bookmark last chosen stays chosen (and is scrolled into view when asked).
   void UpdateContent();
   TListBoxControl& List();
+  TBoardChoiceList& Choices();
   // The names listed; empty when the document has none (the panel then shows a notice).
   const std::vector<String>& Names() const { return Names_; }
   // The chosen items in list order, and the current one (-1 none).

@@ -106,6 +106,12 @@ void TDocMapItems::ClearSelection() {
 String TextlessHeadingText() { return u"_textless heading_"; }
 String NoHeadingText() { return u"<No heading in document>"; }
 
+bool DocMapHeadingCutOff(const TRect& textBox, const TRect& visible, int32_t mapLeftOnScreen, int32_t textHeight) {
+  if (textBox.Right > visible.Right) return true;
+  if (textBox.Left < visible.Left && mapLeftOnScreen > 10) return true;
+  return textBox.Bottom - visible.Bottom > textHeight / 3;
+}
+
 TDocMapItems BuildHeadingList(TDoc& doc) {
   TDocMapItems list;
   const int32_t count = doc.MainParagraphCount();

@@ -57,6 +57,13 @@ struct TDocMapItems {
   void ClearSelection();
 };
 
+// Whether the map cuts a heading's text off, so that resting on it shows the whole text: the
+// text's box (client pixels) reaches past the right of the rows' visible part, or starts left
+// of it while the map stands more than 10 pixels from the screen's left edge (a map at the
+// very edge shows nothing further left), or the row is cut at the bottom by more than a
+// third of the text's height.
+bool DocMapHeadingCutOff(const TRect& textBox, const TRect& visible, int32_t mapLeftOnScreen, int32_t textHeight);
+
 // The text a heading without text is listed with.
 String TextlessHeadingText();
 // "<No heading in document>".

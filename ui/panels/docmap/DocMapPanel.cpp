@@ -6,11 +6,14 @@
 #include "engine/operations/selection/ViewStates.h"
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/controls/ListBoxControl.h"
+#include "foundation/controls/ScrollBarEx.h"
 #include "foundation/interface/MenuResources.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/Keys.h"
+#include "platform/Pointer.h"
+#include "platform/Screens.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
 #include "ui/document/clipboard/ClipboardManager.h"
@@ -19,6 +22,7 @@
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/board/BoardChoiceList.h"
+#include "ui/panels/board/BoardRowHint.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/docmap/DocMapModel.h"
 #include "ui/shell/bars/MenuBar.h"
@@ -32,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace qlx {
@@ -44,7 +49,10 @@ inline constexpr int32_t ShowLevelsFirst = 6520, ShowLevelsLast = 6528, ExpandAl
                          SelectWithText = 6581, Promote = 6582, Demote = 6583, CopyAsText = 6585;
 }
 constexpr int32_t kCopySoundEvent = 2320;
-constexpr uint32_t kDocMapScrollTimer = 1;
+// The map's own timers, apart from the list's that repeats a held scroll-bar arrow.
+constexpr uint32_t kDocMapScrollTimer = TListBoxControl::kScrollRepeatTimer + 1;
+// The hint over a cut-off heading is asked for again after this many milliseconds.
+constexpr uint32_t kDocMapHintTimer = TListBoxControl::kScrollRepeatTimer + 2, kDocMapHintRecheck = 100;
 // "some of the selected headings are of level 1, and can't be promoted even further" and "the
 // document contains no paragraphs associated with the "Heading 1" (or "Heading 2") style".
 constexpr uint8_t kReasonLevelOneHeading = 58, kReasonNoHeadingOne = 55;
@@ -69,6 +77,10 @@ class TDocMapControl final : public TListBoxControl {
  public:
   TDocMapControl() : TListBoxControl(ScaleDesignPixels(18)) {
     List().OnDrawItem = [this](platform::TCanvas& canvas, int32_t row, const TRect& rect, bool) { DrawRow(canvas, row, rect); };
+    SidewaysBar = std::make_unique<TScrollBarExControl>(this, false);
+    SidewaysBar->Hide();
+    SidewaysBar->Bar().OnScroll = [this] { ScrolledSideways(); };
+    SidewaysBar->Bar().OnThumbTrack = [this] { ScrolledSideways(); };
     // After a click or a drag the map holds the focus: Ctrl+Z and the other hot keys still
     // reach the program.
     PassUnusedKeysToProgram(*this);
@@ -97,6 +109,8 @@ class TDocMapControl final : public TListBoxControl {
     if (!Items) {
       Rows.clear();
       List().SetItems({});
+      ContentWidth = 0;
+      LayOutBars();
       Invalidate();
       return;
     }
@@ -111,6 +125,8 @@ class TDocMapControl final : public TListBoxControl {
     for (int32_t i : Rows) rows.push_back({items[i].Text, i});
     if (rows.empty()) rows.push_back({NoHeadingText(), -1});
     List().SetItems(std::move(rows));
+    ContentWidth = WidestRow() + DocMapMargin() + 2;
+    LayOutBars();
     const int32_t row = RowOfHeading(current);
     const int32_t visible = std::max(1, List().VisibleRows());
     int32_t first = std::clamp(items.FirstVisibleRow, 0, std::max(0, static_cast<int32_t>(Rows.size()) - visible));
@@ -128,14 +144,32 @@ class TDocMapControl final : public TListBoxControl {
     return it == Rows.end() ? -1 : static_cast<int32_t>(it - Rows.begin());
   }
 
-  // The text's box of a row in client pixels.
+  // The text's box of a row in client pixels, as scrolled sideways.
   TRect RowTextRect(int32_t row) {
     if (!Items || row < 0 || row >= static_cast<int32_t>(Rows.size())) return {};
     const TDocMapItem& item = (*Items)[Rows[static_cast<std::size_t>(row)]];
     const TRect rect = List().ItemRect(row);
     const int32_t level = LevelDrag ? item.NewLevel : item.Level;
-    const int32_t left = rect.Left + (level + 1) * DocMapIndent() - DocMapIndent() / 2 + DocMapMargin();
+    const int32_t left = rect.Left + (level + 1) * DocMapIndent() - DocMapIndent() / 2 + DocMapMargin() - SidewaysScroll();
     return {left, rect.Top, left + Text.Width(item.Text) + 4, rect.Bottom};
+  }
+
+  // The box of the text "<No heading in document>" stands in, on the first row.
+  TRect NoHeadingTextRect() {
+    const TRect rect = List().ItemRect(0);
+    const int32_t left = rect.Left + DocMapMargin() - SidewaysScroll();
+    return {left, rect.Top, left + Text.Width(NoHeadingText()) + 4, rect.Bottom};
+  }
+
+  int32_t SidewaysScroll() const { return Items && SidewaysBar->IsShown() ? Items->HorizontalScroll : 0; }
+  bool SidewaysBarShown() const { return SidewaysBar->IsShown(); }
+  TScrollBarExControl& SidewaysScrollBar() { return *SidewaysBar; }
+  // The hint over a cut-off heading, when it shows.
+  TBoardRowHint* ShownHeadingHint() const { return HeadingHint && HeadingHint->IsVisible() ? HeadingHint.get() : nullptr; }
+
+  void OnResize(TSize size) override {
+    TListBoxControl::OnResize(size);
+    LayOutBars();
   }
 
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override {
@@ -149,6 +183,7 @@ class TDocMapControl final : public TListBoxControl {
 
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override {
     LetGoOfClosedDocument();
+    HideHeadingHint();
     if (OnScrollBar(point) || button != platform::TMouseButton::Left) {
       if (button == platform::TMouseButton::Left) TListBoxControl::OnMouseDown(button, shift, point);
       return;
@@ -211,7 +246,23 @@ class TDocMapControl final : public TListBoxControl {
 
   void OnMouseLeave() override {
     TListBoxControl::OnMouseLeave();
+    HideHeadingHint();
     EndPreview();
+  }
+
+  void OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint point) override {
+    HideHeadingHint();
+    TListBoxControl::OnMouseWheel(delta, linesPerNotch, shift, point);
+  }
+
+  bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override {
+    HideHeadingHint();
+    return TListBoxControl::OnKeyDown(key, shift, autoRepeat);
+  }
+
+  void OnFocus(bool focused) override {
+    TListBoxControl::OnFocus(focused);
+    if (!focused) HideHeadingHint();
   }
 
   void OnCancelMode() override {
@@ -224,6 +275,13 @@ class TDocMapControl final : public TListBoxControl {
 
   void OnTimer(uint32_t id) override {
     LetGoOfClosedDocument();
+    if (id == kDocMapHintTimer) {
+      KillTimer(kDocMapHintTimer);
+      const TPoint origin = ClientToScreen({0, 0});
+      if (const std::optional<TPoint> pointer = platform::PointerScreenPosition(); pointer && HeadingHint && HeadingHint->IsVisible())
+        UpdateHeadingHint({pointer->X - origin.X, pointer->Y - origin.Y});
+      return;
+    }
     if (id != kDocMapScrollTimer) {
       TListBoxControl::OnTimer(id);
       return;
@@ -253,7 +311,7 @@ class TDocMapControl final : public TListBoxControl {
     const TControlThemeColors& theme = ControlTheme();
     canvas.FillRect(rect, theme.Window);
     if (!Items || Rows.empty()) {
-      if (row == 0) Text.Draw(canvas, rect.Left + DocMapMargin(), rect.Top + (rect.Height() - Text.Height()) / 2, NoHeadingText(), theme.Disabled);
+      if (row == 0) Text.Draw(canvas, NoHeadingTextRect().Left + 2, rect.Top + (rect.Height() - Text.Height()) / 2, NoHeadingText(), theme.Disabled);
       return;
     }
     if (row < 0 || row >= static_cast<int32_t>(Rows.size())) return;
@@ -334,6 +392,7 @@ class TDocMapControl final : public TListBoxControl {
   }
 
   void Hover(TPoint point) {
+    UpdateHeadingHint(point);
     const int32_t row = List().ItemAtPoint(point);
     const bool onText = !OnScrollBar(point) && row >= 0 && row < static_cast<int32_t>(Rows.size()) && OnText(row, point);
     SetCursor(onText ? platform::TCursorShape::Hand : platform::TCursorShape::Arrow);
@@ -412,7 +471,7 @@ class TDocMapControl final : public TListBoxControl {
       InsertIndex = index;
       Invalidate();
     }
-    const int32_t step = point.Y < 0 ? -1 : (point.Y > ClientSize().Height ? 1 : 0);
+    const int32_t step = point.Y < 0 ? -1 : (point.Y > List().Size().Height ? 1 : 0);
     if (step != ScrollStep) {
       ScrollStep = step;
       if (step != 0 && List().ScrollBarShown()) SetTimer(kDocMapScrollTimer, 200);
@@ -450,6 +509,96 @@ class TDocMapControl final : public TListBoxControl {
     if (repaint) Invalidate();
   }
 
+  // The widest row: its text box and the indent of its level (or "<No heading in document>").
+  int32_t WidestRow() {
+    if (!Items || Rows.empty()) return Text.Width(NoHeadingText()) + 4;
+    int32_t widest = 0;
+    for (int32_t i : Rows) {
+      const TDocMapItem& item = (*Items)[i];
+      widest = std::max(widest, Text.Width(item.Text) + (item.Level + 1) * DocMapIndent() - DocMapIndent() / 2 + 4);
+    }
+    return widest;
+  }
+
+  // The bar along the bottom shows while the widest row does not fit beside the rows' bar;
+  // the rows then end above it, which may bring their own bar, so the width is tested again.
+  void LayOutBars() {
+    const TSize size = ClientSize();
+    const int32_t barHeight = SidewaysBar->Bar().ButtonSize();
+    const auto page = [this, &size] { return size.Width - 2 - (List().ScrollBarShown() ? List().ScrollBarRect().Width() : 0); };
+    bool across = ContentWidth > size.Width - 2;
+    List().SetSize({size.Width, std::max(0, size.Height - (across ? barHeight : 0))});
+    if (!across && ContentWidth > page()) {
+      across = true;
+      List().SetSize({size.Width, std::max(0, size.Height - barHeight)});
+    }
+    if (!across) {
+      if (Items) Items->HorizontalScroll = 0;
+      SidewaysBar->Hide();
+      return;
+    }
+    const int32_t shown = std::max(1, page());
+    const int32_t position = std::clamp(Items ? Items->HorizontalScroll : 0, 0, std::max(0, ContentWidth - shown));
+    if (Items) Items->HorizontalScroll = position;
+    TScrollBarEx& bar = SidewaysBar->Bar();
+    bar.SmallChange = DocMapIndent();
+    bar.LargeChange = std::max(1, shown * 9 / 10);
+    bar.SetRange(0, ContentWidth - 1, shown, position);
+    SidewaysBar->SetBounds({0, size.Height - barHeight, size.Width, size.Height});
+    bar.CalcLayout();
+    SidewaysBar->Invalidate();
+    SidewaysBar->Show();
+  }
+
+  void ScrolledSideways() {
+    if (Items) Items->HorizontalScroll = SidewaysBar->Bar().Position();
+    HideHeadingHint();
+    Invalidate();
+  }
+
+  // The whole text of a heading the map cuts off, laid over its row while the pointer rests
+  // on the text (on the empty map, "<No heading in document>").
+  void UpdateHeadingHint(TPoint point) {
+    const std::optional<THeadingHint> hint = HeadingHintAt(point);
+    if (!hint) {
+      HideHeadingHint();
+      return;
+    }
+    const TRect screen = platform::WorkAreaOf(*this);
+    const String text = Text.Ellipsised(hint->Text, std::max(1, screen.Width() - 2 * DocMapIndent()));
+    const TRect bounds = RowHintBoundsOverText(ClientToScreen({hint->Box.Left, hint->Box.Top}), Text.Width(text),
+                                               hint->Box.Height(), screen);
+    if (!HeadingHint) HeadingHint = std::make_unique<TBoardRowHint>(false);
+    if (HeadingHint->Text() != text || !HeadingHint->IsVisible() || HeadingHint->Bounds() != bounds)
+      HeadingHint->ShowOver(bounds, kRowHintTextLeftOverText, text);
+    SetTimer(kDocMapHintTimer, kDocMapHintRecheck);
+  }
+
+  struct THeadingHint {
+    TRect Box;  // the text's box in client pixels
+    String Text;
+  };
+  std::optional<THeadingHint> HeadingHintAt(TPoint point) {
+    const TSize size = ClientSize();
+    const TRect inside{2, DocMapMargin(), size.Width - 2, size.Height - 2};
+    if (!inside.Contains(point) || OnScrollBar(point) || (SidewaysBar->IsShown() && point.Y >= List().Size().Height)) return {};
+    const int32_t row = List().ItemAtPoint(point);
+    if (row < 0) return {};
+    const bool empty = !Items || Rows.empty();
+    if (!empty && row >= static_cast<int32_t>(Rows.size())) return {};
+    const TRect box = empty ? (row == 0 ? NoHeadingTextRect() : TRect{}) : RowTextRect(row);
+    if (point.X < box.Left || point.X >= box.Right) return {};
+    const TRect rowRect = List().ItemRect(row);
+    const TRect visible{rowRect.Left, 1, rowRect.Right, List().Size().Height - 1};
+    if (!DocMapHeadingCutOff(box, visible, ClientToScreen({0, 0}).X, Text.Height())) return {};
+    return THeadingHint{box, empty ? NoHeadingText() : (*Items)[Rows[static_cast<std::size_t>(row)]].Text};
+  }
+
+  void HideHeadingHint() {
+    if (HeadingHint) HeadingHint->HideHint();
+    KillTimer(kDocMapHintTimer);
+  }
+
   void ShowMapMenu(TPoint point) {
     EndDrag();
     TMenuNode menu;
@@ -461,6 +610,9 @@ class TDocMapControl final : public TListBoxControl {
   }
 
   TControlText Text;
+  std::unique_ptr<TScrollBarExControl> SidewaysBar;
+  std::unique_ptr<TBoardRowHint> HeadingHint;
+  int32_t ContentWidth = 0;  // the widest row with the margins
   TPoint PressPoint{};
   int32_t PressedRow = -1;
   bool Pressed = false;
@@ -530,6 +682,16 @@ std::vector<int32_t> DocMapShownRows() {
 TRect DocMapRowTextRect(int32_t row) {
   TDocMapPanel* panel = DocMapPanelIfMade();
   return panel ? panel->Map().RowTextRect(row) : TRect{};
+}
+
+TScrollBarExControl* DocMapSidewaysBar() {
+  TDocMapPanel* panel = DocMapPanelIfMade();
+  return panel && panel->Map().SidewaysBarShown() ? &panel->Map().SidewaysScrollBar() : nullptr;
+}
+
+TBoardRowHint* DocMapHeadingHint() {
+  TDocMapPanel* panel = DocMapPanelIfMade();
+  return panel ? panel->Map().ShownHeadingHint() : nullptr;
 }
 
 TDocMapPanel* DocMapPanelIfMade() { return static_cast<TDocMapPanel*>(BoardPanelObject(BoardPanel::DocumentMap)); }

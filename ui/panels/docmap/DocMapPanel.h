@@ -4,6 +4,8 @@
 // document; dragging headings up or down moves them with their text, dragging sideways
 // changes their levels (each one step for Undo); the right button offers the map's menu. The
 // board's refresh pass rebuilds the heading list only when the document's headings changed.
+// Headings wider than the map scroll sideways with a bar along its bottom, and resting on a
+// heading the map cuts off shows its whole text laid over the row.
 #pragma once
 
 #include "platform/Window.h"
@@ -14,9 +16,11 @@
 
 namespace qlx {
 
+class TBoardRowHint;
 class TDoc;
 class TDocMapControl;
 class TListBoxControl;
+class TScrollBarExControl;
 struct TDocMapItems;
 
 class TDocMapPanel final : public platform::TWindow {
@@ -41,6 +45,10 @@ class TDocMapPanel final : public platform::TWindow {
 // a row stands in the map's client pixels: what a test needs to point at a heading.
 std::vector<int32_t> DocMapShownRows();
 TRect DocMapRowTextRect(int32_t row);
+// The bar that scrolls the map sideways, while it shows (null otherwise), and the hint laid
+// over a heading the map cuts off, while it shows.
+TScrollBarExControl* DocMapSidewaysBar();
+TBoardRowHint* DocMapHeadingHint();
 
 // Offers the panel to the Control Board and installs the map's commands (start-up).
 void RegisterDocMapPanel();

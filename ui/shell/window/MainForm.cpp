@@ -336,9 +336,11 @@ TRect TMainForm::DocBarOverflowRect() const {
 
 TRect TMainForm::DocumentAreaRect() const {
   TRect area = DocumentAndPanelRect();
-  // A docked board takes its width from the documents' edge on its side.
-  if (SidePanels_[0] && SidePanels_[0]->IsVisible()) area.Left = std::min(area.Right, area.Left + SidePanelWidths_[0]);
-  if (SidePanels_[1] && SidePanels_[1]->IsVisible()) area.Right = std::max(area.Left, area.Right - SidePanelWidths_[1]);
+  // A docked board takes its width from the documents' edge on its side. Before the window
+  // first shows, its shown board is not on the screen yet, but is placed all the same: the
+  // window lays its parts out once more as it shows, before its children are on the screen.
+  if (SidePanels_[0] && SidePanels_[0]->IsShown()) area.Left = std::min(area.Right, area.Left + SidePanelWidths_[0]);
+  if (SidePanels_[1] && SidePanels_[1]->IsShown()) area.Right = std::max(area.Left, area.Right - SidePanelWidths_[1]);
   return area;
 }
 
@@ -471,7 +473,7 @@ void TMainForm::LayoutChildren() {
     }
   }
   for (int side = 0; side < 2; ++side)
-    if (platform::TWindow* panel = SidePanels_[static_cast<std::size_t>(side)]; panel && panel->IsVisible())
+    if (platform::TWindow* panel = SidePanels_[static_cast<std::size_t>(side)]; panel && panel->IsShown())
       panel->SetBounds(SidePanelRect(side));
   if (Area) Area->SetBounds(DocumentAreaRect());
 }

@@ -40,5 +40,23 @@ TEST(BoardRowHint, LiesOverTheRowAndStaysOnTheScreenOnlyWhenAsked) {
         << c.TextWidth << (c.KeepOnScreen ? " kept on screen" : "");
 }
 
+// Over a row's text box (a document map's heading): one pixel up and left of the box, the
+// text's width and 6 wide, the row's height and 2 high, moved back onto the screen.
+TEST(BoardRowHint, OverTheTextCoversTheRowsTextBoxAndStaysOnTheScreen) {
+  const TRect screen{0, 0, 1024, 768};
+  struct TCase {
+    TPoint Box;
+    int32_t TextWidth;
+    TRect Bounds;
+  };
+  const TCase cases[] = {
+      {{40, 100}, 300, {39, 99, 39 + 306, 99 + 20}},
+      {{900, 100}, 300, {1024 - 306, 99, 1024, 99 + 20}},  // past the edge: moved left
+      {{718, 100}, 300, {717, 99, 1023, 99 + 20}},         // just fits
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(RowHintBoundsOverText(c.Box, c.TextWidth, 18, screen), c.Bounds) << c.Box.X << " " << c.TextWidth;
+}
+
 }  // namespace
 }  // namespace qlx

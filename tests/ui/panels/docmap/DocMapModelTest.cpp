@@ -253,5 +253,30 @@ TEST_F(DocMapModelTest, AfterAnyRunOfEditsTheListIsTheOneAFreshBuildGives) {
   }
 }
 
+// A heading's text counts as cut off (and shows whole in a hint) when the map hides any of
+// it: on the right, on the left unless the map stands at the screen's very edge, or at the
+// bottom by more than a third of the text's height.
+TEST(DocMapHeadingCutOffTest, TheTextIsCutOffWhereverTheMapHidesPartOfIt) {
+  const TRect visible{1, 1, 150, 201};
+  const int32_t textHeight = 15;
+  struct TCase {
+    const char* What;
+    TRect Box;
+    int32_t MapLeftOnScreen;
+    bool CutOff;
+  };
+  const TCase cases[] = {
+      {"fits", {20, 18, 140, 36}, 100, false},
+      {"ends at the right edge", {20, 18, 150, 36}, 100, false},
+      {"ends past the right edge", {20, 18, 151, 36}, 100, true},
+      {"scrolled past the left", {-5, 18, 100, 36}, 100, true},
+      {"scrolled past the left of a map at the screen's edge", {-5, 18, 100, 36}, 10, false},
+      {"last row cut by a third of the text", {20, 190, 140, 206}, 100, false},
+      {"last row cut by more than a third", {20, 190, 140, 207}, 100, true},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(DocMapHeadingCutOff(c.Box, visible, c.MapLeftOnScreen, textHeight), c.CutOff) << c.What;
+}
+
 }  // namespace
 }  // namespace qlx
