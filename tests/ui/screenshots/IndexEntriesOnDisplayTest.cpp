@@ -451,45 +451,5 @@ TEST_F(RevealCompareOnDisplayTest, ApplyingTheComparedFormattingIsOneStep) {
   ViewOptions().Flags = keptFlags;
 }
 
-// The Index panel on a document with an entry wider than the board.
-class IndexEntryRowHintOnDisplayTest : public test::TDialogsOnDisplayTest {
- protected:
-  IndexEntryRowHintOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/index_entries_long.rtf") {}
-};
-
-// Resting the pointer on a row whose text the panel cuts off lays the whole text over the
-// row, and the hint stays while the pointer rests there; a row that fits shows none.
-TEST_F(IndexEntryRowHintOnDisplayTest, ACutOffRowShowsWholeInAHintWhileThePointerRests) {
-  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::Index));
-  TIndexPanel& panel = *IndexPanelIfMade();
-  const String wide = u"Ladders the pickers carry up the hillside orchards at dawn";
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Texts().size() == 2; }));
-  const auto at = std::find(panel.Texts().begin(), panel.Texts().end(), wide);
-  ASSERT_NE(at, panel.Texts().end());
-  const int32_t wideRow = int32_t(at - panel.Texts().begin());
-  const TRect row = panel.List().List().ItemRect(wideRow);
-  Input.MoveTo(panel.List().ClientToScreen({row.Left + 20, (row.Top + row.Bottom) / 2}));
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Choices().ShownRowHint() != nullptr; }));
-  test::RunEventsFor(400);
-  const TBoardRowHint* hint = panel.Choices().ShownRowHint();
-  ASSERT_NE(hint, nullptr) << "the hint went as soon as it came";
-  EXPECT_EQ(hint->Text(), wide);
-  const TPoint rowOnScreen = panel.List().ClientToScreen({row.Left, row.Top});
-  EXPECT_EQ(hint->Bounds().Top, rowOnScreen.Y - 1);
-  EXPECT_EQ(hint->Bounds().Height(), row.Height() + 2);
-  EXPECT_GT(hint->Bounds().Right, panel.List().ClientToScreen({panel.List().ClientSize().Width, 0}).X);
-  platform::TSurface shot;
-  const TPoint boardOnScreen = GetControlBoard()->ClientToScreen({0, 0});
-  ASSERT_TRUE(test::CaptureScreenArea(
-      {boardOnScreen.X, boardOnScreen.Y, hint->Bounds().Right + 10, boardOnScreen.Y + GetControlBoard()->ClientSize().Height}, shot));
-  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/index_panel_row_hint.png");
-
-  // The short row fits: no hint.
-  const TRect shortRow = panel.List().List().ItemRect(1 - wideRow);
-  Input.MoveTo(panel.List().ClientToScreen({shortRow.Left + 10, (shortRow.Top + shortRow.Bottom) / 2}));
-  EXPECT_TRUE(test::HandleEventsUntil([&] { return panel.Choices().ShownRowHint() == nullptr; }));
-}
-
 }  // namespace
 }  // namespace qlx

@@ -88,6 +88,22 @@ const TPdfWord* FindWord(const TPdfLayout& layout, const std::string& text) {
   return nullptr;
 }
 
+// The PDF printed as the pages were laid out ("as-laid-out.pdf" in the folder) and the one
+// printed from the whole layout ("whole.pdf") both have `sheets` pages, as pdfinfo counts them,
+// and the same text, as pdftotext reads it; returns that text.
+std::string ExpectSameSheets(const std::string& folder, size_t sheets) {
+  const std::regex pageCount(R"(Pages:\s+([0-9]+))");
+  for (const char* name : {"/as-laid-out.pdf", "/whole.pdf"}) {
+    const std::string info = ToolOutput("pdfinfo " + ShellQuoted(folder + name));
+    std::smatch pages;
+    EXPECT_TRUE(std::regex_search(info, pages, pageCount)) << info;
+    if (pages.size() > 1) EXPECT_EQ(pages[1], std::to_string(sheets)) << name;
+  }
+  const std::string text = ToolOutput("pdftotext " + ShellQuoted(folder + "/as-laid-out.pdf") + " -");
+  EXPECT_EQ(text, ToolOutput("pdftotext " + ShellQuoted(folder + "/whole.pdf") + " -"));
+  return text;
+}
+
 class PrintToPdfTest : public testing::Test {
  protected:
   std::unique_ptr<TShellSession> Start(std::vector<String> arguments) {
@@ -251,17 +267,8 @@ TEST_F(PrintToPdfTest, PagesPrintedAsTheyAreLaidOutMatchAPrintOfTheWholeLayout) 
     ASSERT_EQ(RunPrintJob(doc, whole, ProgramPrintQuestions()).Outcome, TPrintOutcome::Printed);
     Stop(std::move(session));
 
-    const std::regex pageCount(R"(Pages:\s+([0-9]+))");
-    std::smatch streamedPages, wholePages;
-    const std::string streamedInfo = ToolOutput("pdfinfo " + ShellQuoted(folder + "/as-laid-out.pdf"));
-    const std::string wholeInfo = ToolOutput("pdfinfo " + ShellQuoted(folder + "/whole.pdf"));
-    ASSERT_TRUE(std::regex_search(streamedInfo, streamedPages, pageCount)) << streamedInfo;
-    ASSERT_TRUE(std::regex_search(wholeInfo, wholePages, pageCount)) << wholeInfo;
-    EXPECT_EQ(streamedPages[1], std::to_string(pages));
-    EXPECT_EQ(wholePages[1], std::to_string(pages));
-    const std::string text = ToolOutput("pdftotext " + ShellQuoted(folder + "/as-laid-out.pdf") + " -");
+    const std::string text = ExpectSameSheets(folder, size_t(pages));
     EXPECT_GT(text.size(), size_t(pages)) << "some text on the pages";
-    EXPECT_EQ(text, ToolOutput("pdftotext " + ShellQuoted(folder + "/whole.pdf") + " -"));
   }
 }
 
@@ -300,17 +307,8 @@ TEST_F(PrintToPdfTest, ListedPagesPrintedAsTheyAreLaidOutMatchAPrintOfTheWholeLa
     ASSERT_EQ(RunPrintJob(doc, settings, ProgramPrintQuestions()).Outcome, TPrintOutcome::Printed);
     Stop(std::move(session));
 
-    const std::regex pageCount(R"(Pages:\s+([0-9]+))");
-    std::smatch streamedPages, wholePages;
-    const std::string streamedInfo = ToolOutput("pdfinfo " + ShellQuoted(folder + "/as-laid-out.pdf"));
-    const std::string wholeInfo = ToolOutput("pdfinfo " + ShellQuoted(folder + "/whole.pdf"));
-    ASSERT_TRUE(std::regex_search(streamedInfo, streamedPages, pageCount)) << streamedInfo;
-    ASSERT_TRUE(std::regex_search(wholeInfo, wholePages, pageCount)) << wholeInfo;
-    EXPECT_EQ(streamedPages[1], std::to_string(c.Pages.size() * size_t(c.Copies)));
-    EXPECT_EQ(wholePages[1], streamedPages[1]);
-    const std::string text = ToolOutput("pdftotext " + ShellQuoted(folder + "/as-laid-out.pdf") + " -");
+    const std::string text = ExpectSameSheets(folder, c.Pages.size() * size_t(c.Copies));
     EXPECT_NE(text.find(kFixtureWords[c.Pages.back()]), std::string::npos) << text;
-    EXPECT_EQ(text, ToolOutput("pdftotext " + ShellQuoted(folder + "/whole.pdf") + " -"));
   }
 }
 

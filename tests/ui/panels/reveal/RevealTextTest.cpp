@@ -253,6 +253,14 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
     typed.Text = text;
     ASSERT_TRUE(PerformOperation(doc, OpCode::TypeText, typed));
   };
+  // Sets one character property over characters [from, to) of a paragraph; to -1 is its end.
+  auto formatFont = [&doc](int32_t par, int32_t from, int32_t to, TCharProp prop, int32_t value) {
+    ASSERT_GE(par, 0);
+    TFormatFontArgs font;
+    font.Target = TFormatTarget::OfRange(par, from, par, to < 0 ? doc.Paragraph(par).Length : to);
+    font.Format[prop] = value;
+    ASSERT_TRUE(PerformOperation(doc, OpCode::FormatFont, font));
+  };
   auto remove = [&doc](TDocPos from, TDocPos to) {
     ClearSelection(doc, 0);
     doc.Caret = from;
@@ -277,15 +285,7 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
            if (IsTableParagraph(doc, p) && !IsRowEndParagraph(doc, p) && n++ == 240) cell = p;
          type(cell, 1, u"w");
        }},
-      {"making a word bold",
-       [&] {
-         const int32_t par = ParagraphStarting(doc, u"A centred", 80);
-         ASSERT_GE(par, 0);
-         TFormatFontArgs font;
-         font.Target = TFormatTarget::OfRange(par, 2, par, 9);
-         font.Format[TCharProp::Bold] = 1;
-         ASSERT_TRUE(PerformOperation(doc, OpCode::FormatFont, font));
-       }},
+      {"making a word bold", [&] { formatFont(ParagraphStarting(doc, u"A centred", 80), 2, 9, TCharProp::Bold, 1); }},
       {"indenting a paragraph",
        [&] {
          const int32_t par = ParagraphStarting(doc, u"End.", 60);
@@ -298,23 +298,9 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
       {"typing at the start of a body paragraph", [&] { type(ParagraphStarting(doc, u"Plain text", 100), 0, u"q"); }},
       {"typing in the paragraph after a table row", [&] { type(ParagraphStarting(doc, u"End.", 120), 0, u"v"); }},
       {"making a whole paragraph italic",
-       [&] {
-         const int32_t par = ParagraphStarting(doc, u"Plain text", 170);
-         ASSERT_GE(par, 0);
-         TFormatFontArgs font;
-         font.Target = TFormatTarget::OfRange(par, 0, par, doc.Paragraph(par).Length);
-         font.Format[TCharProp::Italic] = 1;
-         ASSERT_TRUE(PerformOperation(doc, OpCode::FormatFont, font));
-       }},
+       [&] { formatFont(ParagraphStarting(doc, u"Plain text", 170), 0, -1, TCharProp::Italic, 1); }},
       {"a font size met nowhere else",
-       [&] {
-         const int32_t par = ParagraphStarting(doc, u"A centred", 190);
-         ASSERT_GE(par, 0);
-         TFormatFontArgs font;
-         font.Target = TFormatTarget::OfRange(par, 2, par, 9);
-         font.Format[TCharProp::Size] = 144;
-         ASSERT_TRUE(PerformOperation(doc, OpCode::FormatFont, font));
-       }},
+       [&] { formatFont(ParagraphStarting(doc, u"A centred", 190), 2, 9, TCharProp::Size, 144); }},
       {"undoing that size", [&] { UndoStep(doc, true); }},
       {"splitting a paragraph", [&] { type(ParagraphStarting(doc, u"Derived style", 200), 7, u"\r"); }},
       {"joining two paragraphs",
