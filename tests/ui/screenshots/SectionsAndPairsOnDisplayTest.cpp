@@ -25,6 +25,7 @@
 #include "tests/ui/support/UserOnDisplay.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/DocumentListDialog.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -70,6 +71,8 @@ class SectionsAndPairsOnDisplayTest : public testing::Test {
     Session = test::StartTestShell(std::move(arguments), platform::ApplicationMode::Windowed);
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
     test::SettleEvents();
+    // The document windows need the room the board a new user finds open takes.
+    test::CloseControlBoardAtStart();
     if (client.Width > 0) Form().SetClientSize(client);
     test::SettleEvents();
     ASSERT_TRUE(test::WaitExposed(Form()));
