@@ -5,6 +5,7 @@
 #include "platform/Unicode.h"
 #include "engine/layout/pagination/DocLayout.h"
 #include "tests/engine/operations/LaidOutEditingTest.h"
+#include "tests/support/EnvelopeAtEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -108,17 +109,7 @@ namespace {
 class EnvelopePagesTest : public test::TLaidOutEditingTest {
  protected:
   // Adds an envelope at the end of the main text.
-  void AddEnvelope(TDoc& doc, bool reuse) {
-    doc.Selection().Clear();
-    const int32_t last = doc.GetStoryEnd(TStory::Main);
-    doc.Caret = TDocPos{last, doc.Paragraph(last).Length - 1};
-    TEnvelopeArgs args;
-    args.Delivery = u"Jane Roe\r\n1 Main St";
-    args.Return = String(u"Me");
-    args.ReuseSection = reuse;
-    args.Layout = TEnvelopeLayout{};
-    ASSERT_TRUE(PerformOperation(doc, OpCode::CreateEnvelope, args));
-  }
+  void AddEnvelope(TDoc& doc, bool reuse) { test::AddEnvelopeAtEnd(doc, reuse); }
 };
 
 // The envelope pages at the document's end are counted from the laid-out pages; the first

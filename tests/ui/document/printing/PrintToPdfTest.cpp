@@ -17,6 +17,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Printers.h"
 #include "platform/Unicode.h"
+#include "tests/support/EnvelopeAtEnd.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
@@ -319,16 +320,7 @@ TEST_F(PrintToPdfTest, PagesCountedForPrintingAsTheyAreLaidOutMatchTheWholeLayou
     SCOPED_TRACE(std::to_string(envelopes) + " envelope(s)");
     auto session = Start({u"-dss", test::PrivateFixtureCopy("data/rtf/print_pages.rtf")});
     TDoc& doc = *GetActiveDoc();
-    for (int32_t e = 0; e < envelopes; ++e) {
-      doc.Selection().Clear();
-      const int32_t last = doc.GetStoryEnd(TStory::Main);
-      doc.Caret = TDocPos{last, doc.Paragraph(last).Length - 1};
-      TEnvelopeArgs args;
-      args.Delivery = u"Jane Roe\r\n1 Main St";
-      args.Return = String(u"Me");
-      args.Layout = TEnvelopeLayout{};
-      ASSERT_TRUE(PerformOperation(doc, OpCode::CreateEnvelope, args));
-    }
+    for (int32_t e = 0; e < envelopes; ++e) ASSERT_NO_FATAL_FAILURE(test::AddEnvelopeAtEnd(doc));
     FreeLayout(doc);
     TPrintPageCount counted;
     {
