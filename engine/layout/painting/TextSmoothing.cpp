@@ -1,15 +1,16 @@
 #include "engine/layout/painting/TextSmoothing.h"
 
 #include "engine/model/fonts/FontRegistry.h"
+#include "engine/model/fonts/SharedFont.h"
 
 namespace qlx {
 
 platform::TTextAntialias DocumentTextSmoothing(TTextPath path) {
   const TFontManager* fonts = GetFontManager();
-  switch (fonts ? fonts->Options().RenderingMode : 0) {
-    case 1:
+  switch (QualityForRenderingMode(fonts ? fonts->Options().RenderingMode : 0)) {
+    case platform::FontQuality::NonAntialiased:
       return platform::TTextAntialias::Off;
-    case 2:
+    case platform::FontQuality::ClearType:
       return platform::TTextAntialias::On;
     default:
       return path == TTextPath::Positioned ? platform::TTextAntialias::On : platform::TTextAntialias::Off;
