@@ -1,13 +1,25 @@
 #include "ui/dialogs/SpotlightSettingsDialog.h"
 
+#include "engine/layout/lines/Line.h"
+#include "engine/layout/pagination/Pagination.h"
 #include "engine/layout/painting/Spotlight.h"
+#include "engine/layout/view/CaretPlacement.h"
+#include "engine/layout/view/DocView.h"
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/operations/formatting/FormattingOperations.h"
+#include "engine/operations/formatting/SectionOperations.h"
+#include "engine/operations/text/Typing.h"
+#include "engine/operations/undo/OperationDispatcher.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
+#include "platform/SystemMetrics.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -48,18 +60,77 @@ uint16_t WithBit(uint16_t flags, uint16_t bit, bool on) {
   return static_cast<uint16_t>(on ? flags | bit : flags & ~bit);
 }
 
-// The sample: a previous paragraph of two lines, the current one of three (the caret in its
-// middle line) and a next one of two, each word a dark bar as text looks from a distance.
-struct TSampleLine {
-  int32_t Paragraph;  // 0 previous, 1 current, 2 next
-  std::array<int32_t, 6> Words;
-};
-constexpr TSampleLine kSampleLines[] = {
-    {0, {30, 22, 48, 60, 18, 40}}, {0, {26, 44, 30, 0, 0, 0}},
-    {1, {34, 20, 56, 38, 24, 44}}, {1, {40, 28, 52, 30, 46, 0}}, {1, {24, 36, 0, 0, 0, 0}},
-    {2, {28, 50, 20, 42, 36, 30}}, {2, {44, 26, 0, 0, 0, 0}},
-};
-constexpr int32_t kCaretSampleLine = 3;
+// The sample's sentences and the timer that blinks its text cursor.
+constexpr const char16_t* kPreviousSentence = u"This is the previous paragraph.";
+constexpr const char16_t* kCurrentSentence = u"This is the current paragraph.";
+constexpr const char16_t* kCurrentLineSentence = u"This is the current paragraph line.";
+constexpr const char16_t* kNextSentence = u"This is the next paragraph.";
+constexpr uint32_t kCursorBlinkTimer = 1;
+constexpr int32_t kSampleHalfPoints = 22;
+constexpr int32_t kSampleSideRoom = 7;  // pixels left and right of the sample's text
+constexpr int32_t kCurrentSampleParagraph = 2;
+
+// The sample's paragraphs: the previous one, an empty one, the current one of three lines
+// (broken by line breaks, the text cursor standing after its middle sentence), an empty one
+// and the next one.
+std::vector<String> SpotlightSampleParagraphs(const String& cursorText) {
+  const String previous = kPreviousSentence, current = kCurrentSentence, next = kNextSentence;
+  return {previous + previous + previous,
+          String{},
+          current + u'\v' + kCurrentLineSentence + cursorText + u'\v' + current,
+          String{},
+          next + next + next};
+}
+
+// Where the caret stands in the current paragraph: after its first two sentences.
+int32_t SampleCaretOffset() {
+  return static_cast<int32_t>(String(kCurrentSentence).size() + String(kCurrentLineSentence).size());
+}
+
+// The sample as a hidden document whose page is the image's width less the side room, no
+// margins, in 11-point text, laid out.
+std::unique_ptr<TDoc> NewSpotlightSample(int32_t imageWidth, const String& cursorText) {
+  std::unique_ptr<TDoc> doc = NewDoc();
+  doc->InitAsNewDocument();
+  const int32_t pageWidth = doc->PixelsToTwips(std::max(1, imageWidth - 2 * kSampleSideRoom));
+  PerformOperation(*doc, OpCode::ChangePageSettings, PreviewPageRequest(*doc, pageWidth, 22 * 1440, TRect{}));
+  const std::vector<String> paragraphs = SpotlightSampleParagraphs(cursorText);
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    // Enter is typed on its own, as the keyboard gives it.
+    for (const String& piece : {i == 0 ? String{} : String(u"\r"), paragraphs[i]}) {
+      if (piece.empty()) continue;
+      TTypeTextArgs typed;
+      typed.Text = piece;
+      PerformOperation(*doc, OpCode::TypeText, typed);
+    }
+  }
+  TFormatFontArgs size;
+  size.Target = TFormatTarget::OfRange(0, 0, doc->ParagraphCount() - 1, doc->Paragraph(doc->ParagraphCount() - 1).Length);
+  size.Format[TCharProp::Size] = kSampleHalfPoints;
+  PerformOperation(*doc, OpCode::FormatFont, size);
+  PaginateToEnd(*doc);
+  return doc;
+}
+
+// The rows the spotlight keeps clear, in page pixels: the caret's line, or the whole current
+// paragraph.
+TRect SampleSpotRows(TDocView& view, TDoc& doc, bool wholeParagraph) {
+  const TPar& current = doc.Paragraph(kCurrentSampleParagraph);
+  const int32_t caret = SampleCaretOffset();
+  TRect rows{};
+  bool any = false;
+  for (const TLinePlace& place : PageLines(view, 0)) {
+    const auto own = std::find_if(current.Lines.begin(), current.Lines.end(),
+                                  [&](const TLine* line) { return line == place.Line; });
+    if (own == current.Lines.end()) continue;
+    const TLine& line = **own;
+    const bool caretLine = caret >= line.Start && (caret < line.Start + line.Count || own + 1 == current.Lines.end());
+    if (!wholeParagraph && !caretLine) continue;
+    rows = any ? TRect{0, std::min(rows.Top, place.Rect.Top), 0, std::max(rows.Bottom, place.Rect.Bottom)} : place.Rect;
+    any = true;
+  }
+  return rows;
+}
 
 }  // namespace
 
@@ -94,6 +165,8 @@ TSpotlightForm::TSpotlightForm(uint16_t flags, int32_t height, int32_t maxHeight
     : Form_(std::make_unique<platform::TForm>(Spec())), Working(flags), WorkingHeight(std::max(height, 0)),
       MaxHeight(std::max(maxHeight, kSpotlightMinHeight)) {
   Form_->AttachWindow("PreviewImg", Preview);
+  Preview.OnBlink = [this] { BlinkCursor(); };
+  Preview.StartBlinking();
   Reload();
   Form_->OnClick = [this](const std::string& name) { Changed(name); };
   Form_->OnChange = [this](const std::string& name) { Changed(name); };
@@ -165,47 +238,45 @@ void TSpotlightForm::PaintPreview() {
   platform::TCanvas& canvas = bitmap.Canvas();
   const TRect all = bitmap.Bounds();
   canvas.FillRect(all, DialogSchemeColor(TPaletteEntry::PageBackground));
-  const int32_t lineHeight = std::max(8, ScaleDesignPixels(14));
-  const int32_t wordHeight = lineHeight / 2;
-  const int32_t left = 7, paragraphGap = lineHeight / 2;
-  int32_t y = 10;
-  TRect caretLine{}, caretParagraph{all.Right, 0, 0, 0};
-  int32_t previousParagraph = 0;
-  const int32_t lineCount = static_cast<int32_t>(std::size(kSampleLines));
-  for (int32_t i = 0; i < lineCount; ++i) {
-    const TSampleLine& line = kSampleLines[i];
-    if (line.Paragraph != previousParagraph) y += paragraphGap;
-    previousParagraph = line.Paragraph;
-    int32_t x = left;
-    for (int32_t width : line.Words) {
-      if (width == 0) break;
-      const int32_t w = width * (all.Width() - 2 * left) / 260;
-      canvas.FillRect({x, y + lineHeight - wordHeight - 2, x + w, y + lineHeight - 2}, 0x202020);
-      x += w + 5;
-    }
-    const TRect row{0, y, all.Right, y + lineHeight};
-    if (i == kCaretSampleLine) caretLine = row;
-    if (line.Paragraph == 1)
-      caretParagraph = {0, std::min(caretParagraph.Top == 0 ? row.Top : caretParagraph.Top, row.Top), all.Right, row.Bottom};
-    y += lineHeight;
-  }
-  TRect spot = (Working & SpotlightBit::Paragraph) ? caretParagraph : caretLine;
-  spot = {spot.Left, spot.Top - 1, spot.Right, spot.Bottom + 1};
+
+  const bool cursorShown = !(Working & SpotlightBit::HideCaret) && CursorTextShown;
+  std::unique_ptr<TDoc> doc = NewSpotlightSample(all.Width(), cursorShown ? u"|" : u"");
+  TDocView view(*doc);
+  view.Rearrange();
+  const TRect page = view.PageRect(0);
+  TRect spot = SampleSpotRows(view, *doc, (Working & SpotlightBit::Paragraph) != 0);
+  spot = {all.Left, spot.Top - page.Top - 1, all.Right, spot.Bottom - page.Top + 1};
   if (WorkingHeight > spot.Height()) {
     const int32_t h = std::min(WorkingHeight, all.Height());
     spot.Top += (spot.Height() - h) / 2;
     spot.Bottom = spot.Top + h;
   }
-  if (!(Working & SpotlightBit::HideCaret)) {
-    const int32_t cx = left + 70;
-    canvas.FillRect({cx, caretLine.Top + 1, cx + 1, caretLine.Bottom - 1}, 0x000000);
-  }
-  bitmap.Flush();
+  // Centred, the lit rows stand in the middle of the image as they do in the window;
+  // otherwise the sample starts at the top.
+  const int32_t top = (Working & SpotlightBit::Centre) ? all.Height() / 2 - (spot.Top + spot.Bottom) / 2 : kSampleSideRoom;
+  PaintPreviewPage(*doc, bitmap, kSampleSideRoom, top);
+  spot.Top += top;
+  spot.Bottom += top;
   const TSpotlightOptions options = TSpotlightOptions::FromBits(Working, 0);
   if (options.DoesAnything()) ApplySpotlight(bitmap, all, spot, options, all.Top, all.Bottom - 1);
   canvas.FrameRect(all, 0x808080);
   bitmap.Flush();
   Preview.Invalidate();
+}
+
+void TSpotlightForm::BlinkCursor() {
+  if (Working & SpotlightBit::HideCaret) return;
+  CursorTextShown = !CursorTextShown;
+  PaintPreview();
+}
+
+void TSpotlightPreviewBox::OnTimer(uint32_t id) {
+  if (id == kCursorBlinkTimer && OnBlink) OnBlink();
+}
+
+void TSpotlightPreviewBox::StartBlinking() {
+  const int32_t blink = platform::GetSystemMetric(platform::TSystemMetric::CaretBlinkTime);
+  SetTimer(kCursorBlinkTimer, static_cast<uint32_t>(blink > 0 ? blink : 500));
 }
 
 bool TSpotlightForm::Validate() {

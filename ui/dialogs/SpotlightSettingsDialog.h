@@ -1,7 +1,8 @@
 // "Spotlight Settings": how the Spotlight greys the text around the current line or
 // paragraph (blurring, the dimming level), whether it centres itself, its minimum height and
-// whether the text cursor hides. The working choice is shown at once on a sample of three
-// paragraphs painted with the Spotlight effect itself.
+// whether the text cursor hides. The working choice is shown at once on a sample document of
+// three paragraphs, laid out and painted by the document painters with the Spotlight effect
+// itself, its text cursor blinking as the system's does.
 #pragma once
 
 #include "ui/dialogs/FormatPreview.h"
@@ -27,6 +28,14 @@ inline constexpr uint16_t HideCaret = 0x0100;
 inline constexpr int32_t kSpotlightMinHeight = 16;
 inline constexpr int32_t kSpotlightDefaultDesignHeight = 72;
 
+// The sample's box: it blinks the sample's text cursor at the system's blink rate.
+class TSpotlightPreviewBox : public TPreviewBox {
+ public:
+  std::function<void()> OnBlink;
+  void StartBlinking();
+  void OnTimer(uint32_t id) override;
+};
+
 class TSpotlightForm {
  public:
   // `maxHeight`: the screen height, the edit's upper bound.
@@ -42,8 +51,9 @@ class TSpotlightForm {
 
  private:
   std::unique_ptr<platform::TForm> Form_;
-  TPreviewBox Preview;
+  TSpotlightPreviewBox Preview;
   uint16_t Working;
+  bool CursorTextShown = true;
   int32_t WorkingHeight;
   int32_t MaxHeight;
   bool Updating = false;
@@ -51,6 +61,8 @@ class TSpotlightForm {
   // Shows the working values in the controls and paints the sample again.
   void Reload();
   void PaintPreview();
+  // The sample's cursor text between "|" and nothing, unless the cursor is hidden.
+  void BlinkCursor();
   bool HeightTyped(int32_t& value) const;
 };
 

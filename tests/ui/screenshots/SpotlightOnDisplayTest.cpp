@@ -46,6 +46,17 @@ TInkAndPaper InkAndPaper(const platform::TSurface& s, int32_t left, int32_t righ
   return out;
 }
 
+// The share (in thousandths) of the rows' pixels that are nearly black: the text's ink.
+int32_t DarkShare(const platform::TSurface& s, int32_t top, int32_t bottom) {
+  int32_t dark = 0, all = 0;
+  for (int32_t y = std::max(top, 0); y < std::min(bottom, s.Height()); ++y)
+    for (int32_t x = 2; x < s.Width() - 2; ++x, ++all) {
+      const platform::TPixel p = s.PixelAt(x, y);
+      dark += int32_t(p & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t((p >> 16) & 0xFF) < 150;
+    }
+  return all == 0 ? 0 : dark * 1000 / all;
+}
+
 class SpotlightOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -79,8 +90,8 @@ TEST_F(SpotlightOnDisplayTest, TheSettingsDialogShowsItsChoiceOnTheSample) {
   EXPECT_FALSE(dialog.Form().Enabled("HeightEdt"));
   const platform::TSurface& sample = dialog.PreviewBitmap();
   ASSERT_TRUE(sample.IsAllocated());
-  // Only the lit line keeps white paper; the blurred lines around it have neither white
-  // nor black left.
+  // Only the lit line keeps white paper; around it the paper is dimmed and the text blurred,
+  // so that little of its ink stays dark.
   int32_t litRow = -1;
   for (int32_t y = 2; y < sample.Height() - 2 && litRow < 0; ++y)
     if (InkAndPaper(sample, 2, sample.Width() - 2, y, y + 1).Paper == 3 * 255) litRow = y;
@@ -89,8 +100,33 @@ TEST_F(SpotlightOnDisplayTest, TheSettingsDialogShowsItsChoiceOnTheSample) {
   const TInkAndPaper above = InkAndPaper(sample, 2, sample.Width() - 2, 2, litRow - 2);
   EXPECT_LT(lit.Ink, 150);
   EXPECT_LT(above.Paper, 3 * 255 / 2) << "the paper around is dimmed";
-  EXPECT_GT(above.Ink, lit.Ink + 30) << "the text around is blurred lighter";
+  // The same sample dimmed without blurring keeps far more of its ink dark.
+  TSpotlightForm unblurred(0x0008, 0, 768);
+  const platform::TSurface& crisp = unblurred.PreviewBitmap();
+  ASSERT_TRUE(crisp.IsAllocated());
+  EXPECT_GT(DarkShare(crisp, 2, litRow - 2), 2 * DarkShare(sample, 2, litRow - 2))
+      << "the text around is blurred lighter";
   dialog.Form().EndModal(platform::FormResult::Cancel);
+}
+
+// The sample is a document with a text cursor that blinks as the system's does, unless the
+// choice hides it.
+TEST_F(SpotlightOnDisplayTest, TheSamplesCursorBlinksUnlessItIsHidden) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "cursor hidden" : "cursor shown");
+    TSpotlightForm dialog(hidden ? 0x0100 : 0x0000, 0, 768);
+    dialog.Form().Open();
+    test::SettleEvents();
+    const platform::TSurface& sample = dialog.PreviewBitmap();
+    ASSERT_TRUE(sample.IsAllocated());
+    platform::TSurface first;
+    ASSERT_TRUE(first.Allocate(sample.Width(), sample.Height()));
+    for (int32_t y = 0; y < sample.Height(); ++y)
+      std::copy_n(sample.Row(y), sample.Width(), first.Row(y));
+    const bool changed = test::SettleUntil([&] { return test::PixelsDiffering(first, sample) > 0; }, 1500);
+    EXPECT_EQ(changed, !hidden);
+    dialog.Form().EndModal(platform::FormResult::Cancel);
+  }
 }
 
 TEST_F(SpotlightOnDisplayTest, TheWindowGreysTheTextOutsideTheCaretsLine) {
