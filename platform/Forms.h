@@ -253,6 +253,9 @@ class TForm {
   // The form became the active window: when it is shown, and whenever the user comes back to
   // it from another window or program.
   std::function<void()> OnActivate;
+  // The form stopped being the active window (another window or program took it, or it was
+  // hidden).
+  std::function<void()> OnDeactivate;
   // Asked before the form closes with Cancel by close box or Esc; false keeps it open.
   std::function<bool()> OnCloseQuery;
 

@@ -567,6 +567,7 @@ void TFormDialog::keyPressEvent(QKeyEvent* event) {
 
 bool TFormDialog::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate && Form.OnActivate) Form.OnActivate();
+  if (event->type() == QEvent::WindowDeactivate && Form.OnDeactivate) Form.OnDeactivate();
   return QDialog::event(event);
 }
 

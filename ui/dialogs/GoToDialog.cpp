@@ -272,6 +272,12 @@ TGoToForm::TGoToForm() {
     if (name == "GoToLstBx" || name == "NumUpDnEdt") UpdateControls();
     if (name == "SortByNameRadBtn" || name == "SortByLocatRadBtn") SortChanged();
   };
+  // Active, the window shows the document as it is now and keeps its caret in sight.
+  Form_->OnActivate = [this] {
+    UpdateControls();
+    ShowInactiveCaret();
+  };
+  Form_->OnDeactivate = [] { HideInactiveCaret(); };
   Form_->OnClick = [this](const std::string& name) {
     if (name == "GoToBtn") GoClick();
     if (name == "PrevBtn") PreviousClick();
@@ -378,8 +384,12 @@ void TGoToForm::MoveCaret(const TDocPos& pos) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   TDocForm* form = doc && dispatcher ? dispatcher->FormOf(*doc) : nullptr;
   if (!form) return;
+  // The caret this window keeps visible is taken down while it moves, and shown at its new
+  // place only after the move has scrolled it into view.
+  HideInactiveCaret();
   SetCaretAtParChar(form->View(), pos.Par, pos.Offset, CaretSet::ClearSelection);
   form->AfterCaretMove();
+  ShowInactiveCaret();
 }
 
 void TGoToForm::GoClick() {

@@ -377,7 +377,21 @@ bool TDocForm::CaretShouldShow() const {
   // While text is dragged over the window the caret shows the drop point, beside the selection.
   if (FormFlags & DocFormFlag::DropCaretShown) return true;
   if (SpotlightHidesCaret(const_cast<TDocForm&>(*this))) return false;
-  return HasFocus() && !HasSelection(Doc) && !(FormFlags & DocFormFlag::DragSelecting);
+  const bool caretOwner = HasFocus() || (FormFlags & DocFormFlag::InactiveCaretShown);
+  return caretOwner && !HasSelection(Doc) && !(FormFlags & DocFormFlag::DragSelecting);
+}
+
+void TDocForm::SetInactiveCaretShown(bool shown) {
+  if (shown == ((FormFlags & DocFormFlag::InactiveCaretShown) != 0)) return;
+  if (shown)
+    FormFlags |= DocFormFlag::InactiveCaretShown;
+  else
+    FormFlags &= ~DocFormFlag::InactiveCaretShown;
+  if (!IsUsable()) return;
+  if (shown)
+    RebuildCaret();
+  else if (!HasFocus())
+    HideTextCaret();
 }
 
 bool TDocForm::UpdateCaretState() {
@@ -1084,7 +1098,7 @@ void TDocForm::OnFocus(bool focused) {
     RebuildCaret();
     RequestUIUpdate();
   } else {
-    HideTextCaret();
+    if (!(FormFlags & DocFormFlag::InactiveCaretShown)) HideTextCaret();
     HideTypingPopups();
     if (FormFlags & DocFormFlag::DragSelecting) Mouse_->CancelMode();
   }
@@ -1143,6 +1157,19 @@ bool TDocForm::CloseDocumentWindow() {
   Closing = true;
   if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->CloseDocument(Doc);  // frees this window
   return true;
+}
+
+void ShowInactiveCaret() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  TDoc* doc = GetActiveDoc();
+  if (TDocForm* form = dispatcher && doc ? dispatcher->FormOf(*doc) : nullptr) form->SetInactiveCaretShown(true);
+}
+
+void HideInactiveCaret() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher) return;
+  for (TDoc* doc : dispatcher->Documents())
+    if (TDocForm* form = dispatcher->FormOf(*doc)) form->SetInactiveCaretShown(false);
 }
 
 }  // namespace qlx

@@ -58,6 +58,7 @@ inline constexpr uint32_t ScrollEventsOff = 0x4000;
 inline constexpr uint32_t ScrollHintShown = 0x8000;
 inline constexpr uint32_t CapsLockPressed = 0x100000;
 inline constexpr uint32_t NumLockPressed = 0x200000;
+inline constexpr uint32_t InactiveCaretShown = 0x400000;
 }  // namespace DocFormFlag
 
 // The window's timers.
@@ -109,6 +110,9 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   void ShowTextCaret();
   // Shape and place of the caret for the document's caret position.
   void RebuildCaret();
+  // A tool window that moves the caret (Go To) keeps it in view while it has the keyboard:
+  // the caret shows, and blinks, although the window is not focused.
+  void SetInactiveCaretShown(bool shown);
 
   // --- painting and scrolling ---
   // Paints the whole view into the off-screen surface and asks the window to show it.
@@ -263,5 +267,10 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   bool DeferredEnter = false;    // an Enter pressed meanwhile, offered at its release
   platform::TShiftState DeferredEnterShift = 0;
 };
+
+// The active document window's caret shown while a tool window (Go To) has the keyboard, and
+// hidden again in every window that showed it so.
+void ShowInactiveCaret();
+void HideInactiveCaret();
 
 }  // namespace qlx
