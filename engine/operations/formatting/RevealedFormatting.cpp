@@ -14,6 +14,7 @@
 #include "foundation/forms/MessageDialogs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -234,11 +235,12 @@ class TRevealBuilder {
 
 // The analysis of a long text is kept per stretch of whole paragraphs, so that after an edit
 // only the stretch with the edited paragraph is read again and the others are joined as they
-// were. A stretch ends before a paragraph whose address falls on one in 128 values (so an
-// inserted or removed paragraph moves no other stretch's ends) or after 1024 paragraphs, never
-// inside a table row. It is trusted while it holds the same paragraphs, none of which was
+// were. A stretch ends before a paragraph whose address falls on one in 16 values (so an
+// inserted or removed paragraph moves no other stretch's ends) or after 256 paragraphs, never
+// inside a table row. Stretches are short because a keystroke reads its whole stretch again,
+// and the stretch a keystroke lands in is more often a long one than not. It is trusted while it holds the same paragraphs, none of which was
 // noted as changed, with the same formats and lengths and, for its rows, the same merged cells.
-constexpr int32_t kRevealStretchLimit = 1024;
+constexpr int32_t kRevealStretchLimit = 256;
 // Stretches analysed again that are joined into the kept join one by one.
 constexpr std::size_t kRevealRejoinLimit = 8;
 
@@ -250,6 +252,7 @@ struct TRevealStretchPar {
 
 struct TRevealStretch {
   std::vector<TRevealStretchPar> Pars;
+  std::vector<const TPar*> SortedPars;  // the paragraphs' addresses in order, for the changed ones
   std::vector<int32_t> RowEnds;   // its row-end paragraphs, counted from its first
   std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
   std::array<std::vector<TRevealedEntry>, 3> Index;
@@ -285,7 +288,7 @@ bool InsideTableRow(const TDoc& doc, int32_t par) {
 
 bool StartsRevealStretch(const TDoc& doc, int32_t par) {
   const uint64_t spread = (reinterpret_cast<uintptr_t>(&doc.Paragraph(par)) >> 4) * 0x9E3779B97F4A7C15ull;
-  return (spread >> 57) == 0 && !InsideTableRow(doc, par - 1);
+  return (spread >> 60) == 0 && !InsideTableRow(doc, par - 1);
 }
 
 std::vector<bool> MergedCellsOfRows(const TDoc& doc, int32_t first, const std::vector<int32_t>& rowEnds) {
@@ -296,12 +299,25 @@ std::vector<bool> MergedCellsOfRows(const TDoc& doc, int32_t first, const std::v
   return cells;
 }
 
+// Compared in words where it stands: every paragraph of a long text is compared on every analysis.
+bool SameParFormatBytes(const TParFormat& a, const TParFormat& b) {
+  static_assert(sizeof(a.Bytes) % sizeof(uint64_t) == 0);
+  uint64_t differ = 0;
+  for (std::size_t at = 0; at < sizeof(a.Bytes); at += sizeof(uint64_t)) {
+    uint64_t x, y;
+    std::memcpy(&x, a.Bytes.data() + at, sizeof x);
+    std::memcpy(&y, b.Bytes.data() + at, sizeof y);
+    differ |= x ^ y;
+  }
+  return differ == 0;
+}
+
 bool StretchHolds(const TRevealStretch& stretch, const TDoc& doc, int32_t first, int32_t count) {
   if (static_cast<int32_t>(stretch.Pars.size()) != count) return false;
   for (int32_t i = 0; i < count; ++i) {
     const TRevealStretchPar& kept = stretch.Pars[static_cast<std::size_t>(i)];
     const TPar& par = doc.Paragraph(first + i);
-    if (kept.Par != &par || kept.Length != par.Length || kept.Format.Bytes != par.Format.Bytes) return false;
+    if (kept.Par != &par || kept.Length != par.Length || !SameParFormatBytes(kept.Format, par.Format)) return false;
   }
   // The same texts end the same rows; their cells may have been merged or split meanwhile.
   // Compared where they stand: every stretch is checked on every analysis.
@@ -364,9 +380,12 @@ class TRevealedFormattingCache {
   std::array<std::array<std::size_t, 3>, 2> EntryCounts{};
 
  private:
+  // An edit notes a few paragraphs; the stretches are many: each changed one is looked for.
   bool HoldsChanged(const TRevealStretch& stretch) const {
-    for (const TRevealStretchPar& par : stretch.Pars)
-      if (std::binary_search(Changed.begin(), Changed.end(), par.Par)) return true;
+    const std::vector<const TPar*>& pars = stretch.SortedPars;
+    if (pars.empty() || Changed.back() < pars.front() || Changed.front() > pars.back()) return false;
+    for (const TPar* changed : Changed)
+      if (std::binary_search(pars.begin(), pars.end(), changed)) return true;
     return false;
   }
 
@@ -397,6 +416,9 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
         e.Ranges.GetRange(i).End.Par -= first;
       }
   stretch.Index = std::move(local.Index);
+  stretch.SortedPars.clear();
+  for (const TRevealStretchPar& par : stretch.Pars) stretch.SortedPars.push_back(par.Par);
+  std::sort(stretch.SortedPars.begin(), stretch.SortedPars.end());
   stretch.MergedCells = MergedCellsOfRows(doc, first, stretch.RowEnds);
 }
 
@@ -623,6 +645,18 @@ void ClearRevealedObjects(TRevealedFormatting& out) {
   out.BrokenReferences.clear();
 }
 
+// The table that holds paragraph par, as TableRangeOfParagraph finds it: the walk over the
+// whole text meets every table, and an edit has left none of them remembered.
+TDocRange RevealTableAt(const TDoc& doc, int32_t par) {
+  const TStory story = doc.GetStoryOfParagraph(par);
+  const int32_t storyStart = doc.GetStoryStart(story), storyEnd = doc.GetStoryEnd(story);
+  int32_t first = par;
+  while (first > storyStart && IsTableParagraph(doc, first - 1)) --first;
+  int32_t last = par;
+  while (last < storyEnd && IsTableParagraph(doc, last + 1)) ++last;
+  return TDocRange{{first, 0}, {last, doc.Paragraph(last).Length}};
+}
+
 // The tables, objects and shapes of the fragment, and references to missing bookmarks.
 void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevealedFormatting& out) {
   ClearRevealedObjects(out);
@@ -635,16 +669,18 @@ void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevea
     int32_t tableEnd = -1;  // the last paragraph of the table met last
     for (int32_t p = r.Start.Par; p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
       if (p > tableEnd && IsTableParagraph(doc, p)) {
-        const TDocRange t = TableRangeOfParagraph(doc, p);
+        const TDocRange t = RevealTableAt(doc, p);
         tableEnd = t.End.Par;
         if (tableStarts.insert(t.Start.Par).second) out.Tables.push_back(t);
       }
       for (TObjHandle s : doc.Paragraph(p).AnchoredShapes)
         if (std::find(out.Shapes.begin(), out.Shapes.end(), s) == out.Shapes.end()) out.Shapes.push_back(s);
     }
-    std::vector<TField*> objects;
-    CollectFieldsInRange(doc, nullptr, r, objects, 255, -1);
-    for (TField* f : objects) {
+    // The objects that overlap the range (or hold it, when it is empty), each once.
+    for (TField* f : CollectRangeObjectsAround(doc, r)) {
+      const bool meets = IsRangeEmpty(r) ? IsPosInRangeInclusive(r.Start, f->Range)
+                                         : ComparePos(f->Range.Start, r.End) < 0 && ComparePos(r.Start, f->Range.End) < 0;
+      if (!meets) continue;
       const TObjHandle h = doc.HandleOf(f);
       if (h < 0) continue;
       const auto slot = static_cast<std::size_t>(h);

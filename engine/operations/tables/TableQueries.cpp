@@ -52,7 +52,11 @@ int32_t ParLength(const TDoc& doc, int32_t par) { return doc.Paragraph(par).Leng
 // --------------------------------------------------------------------------- paragraphs
 
 bool IsTableParagraph(const TDoc& doc, int32_t par) {
-  return InDoc(doc, par) && GetParFormatField(doc.Paragraph(par).Format, TParProp::TableLevel) != 0;
+  // Asked of every paragraph of a long text by the walks over it: the level's one byte is read
+  // where it stands (its marker, an undefined level, is not 0 either).
+  constexpr std::size_t level = static_cast<std::size_t>(TParProp::TableLevel);
+  static_assert(ParFormatFieldWidths[level] == 1);
+  return InDoc(doc, par) && doc.Paragraph(par).Format.Bytes[ParFormatFieldOffsets[level]] != 0;
 }
 
 char16_t FinalMarkOf(const TDoc& doc, int32_t par) {

@@ -82,6 +82,15 @@ bool IsNormalFragment(const TCompoundFragment& f) {
   return true;
 }
 
+// The style field read where it stands, for the walk over every paragraph: its marker (no
+// style) reads negative.
+int32_t ParagraphStyleIndex(const TParFormat& format) {
+  constexpr std::size_t style = static_cast<std::size_t>(TParProp::Style);
+  static_assert(ParFormatFieldWidths[style] == 2);
+  const std::size_t at = ParFormatFieldOffsets[style];
+  return static_cast<int16_t>(static_cast<uint16_t>(format.Bytes[at] | format.Bytes[at + 1] << 8));
+}
+
 const String& StyleName(const TStyle& style) { return style.DisplayName.empty() ? style.Name : style.DisplayName; }
 
 struct TUsedStyle {
@@ -519,13 +528,22 @@ class TRevealWriter {
     UnusedStyles();
   }
 
-  void UnusedStyles() {
-    std::vector<bool> used(static_cast<std::size_t>(Doc.Styles.Count()), false);
-    for (int32_t p = 0; p < Doc.ParagraphCount(); ++p) {
-      if (IsRowEndParagraph(Doc, p)) continue;
-      const int32_t index = GetParFormatField(Doc.Paragraph(p).Format, TParProp::Style);
-      if (index >= 0 && index < Doc.Styles.Count()) used[static_cast<std::size_t>(index)] = true;
+  // The styles of the document's paragraphs, row ends apart. A long document has tens of
+  // thousands of paragraphs and a handful of styles: whether a paragraph ends a row is asked
+  // only of one whose style is not yet known to be used.
+  std::vector<bool> StylesInUse() const {
+    const int32_t styles = Doc.Styles.Count();
+    std::vector<bool> used(static_cast<std::size_t>(styles), false);
+    for (int32_t p = 0, count = Doc.ParagraphCount(); p < count; ++p) {
+      const int32_t index = ParagraphStyleIndex(Doc.Paragraph(p).Format);
+      if (index < 0 || index >= styles || used[static_cast<std::size_t>(index)] || IsRowEndParagraph(Doc, p)) continue;
+      used[static_cast<std::size_t>(index)] = true;
     }
+    return used;
+  }
+
+  void UnusedStyles() {
+    const std::vector<bool> used = StylesInUse();
     // A style that a used style is based on stays: deleting it would change that style.
     std::vector<bool> keep = used;
     for (int32_t i = 0; i < Doc.Styles.Count(); ++i) {

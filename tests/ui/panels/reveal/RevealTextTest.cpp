@@ -3,7 +3,9 @@
 // user reads; and the compare dialogue's steps from the Compare Formatting command.
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/FormattingOperations.h"
+#include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/RevealState.h"
+#include "engine/operations/formatting/StyleOperations.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/text/TextEditing.h"
@@ -269,6 +271,15 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
     args.End = to;
     ASSERT_TRUE(PerformOperation(doc, OpCode::DeleteText, args));
   };
+  auto applyStyle = [&doc](int32_t par, const char16_t* name) {
+    ASSERT_GE(par, 0);
+    ClearSelection(doc, 0);
+    doc.Caret = TDocPos{par, 1};
+    TApplyStyleArgs style;
+    style.StyleIndex = doc.Styles.IndexOfStyleName(name);
+    ASSERT_GE(style.StyleIndex, 0);
+    ASSERT_TRUE(PerformOperation(doc, OpCode::ApplyStyle, style));
+  };
   const int32_t footnotes = doc.GetStoryStart(TStory::Footnotes);
   struct TEditCase {
     const char* Name;
@@ -316,6 +327,10 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
          remove({par, 0}, {par + 1, 0});
        }},
       {"undoing the deletion", [&] { UndoStep(doc, true); }},
+      {"giving a paragraph another style", [&] { applyStyle(ParagraphStarting(doc, u"Plain text", 130), u"Quote"); }},
+      {"giving a paragraph the style no paragraph had",
+       [&] { applyStyle(ParagraphStarting(doc, u"End.", 20), u"Unused"); }},
+      {"undoing that style", [&] { UndoStep(doc, true); }},
       {"undoing the join", [&] { UndoStep(doc, true); }},
   };
   for (const TReportKind& kind : kKinds) Report(doc, kind);
