@@ -2,8 +2,8 @@
 // kinds with their sample lines, the colour palette of the colour buttons, the column
 // presets on miniature pages, the table grid that picks rows by columns above the quick
 // tables, and the Format Palette's formats drawn as samples. Each is a small pop-up window
-// that takes the keyboard as a popup menu does (the arrows move among the cells, Enter
-// chooses) and closes when a cell is chosen, Esc is pressed or the focus leaves it.
+// that closes when a cell is chosen, Esc is pressed or the focus leaves it; while it has the
+// keyboard the arrows move among its cells as in a popup menu and Enter or Space chooses.
 #pragma once
 
 #include "platform/Window.h"
