@@ -12,6 +12,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "platform/CaptionWeight.h"
 #include "platform/Forms.h"
+#include "platform/ItemHints.h"
 #include "platform/Process.h"
 #include "platform/ProgramRun.h"
 #include "platform/Surface.h"
@@ -27,6 +28,7 @@
 #include "tests/ui/support/OfficeText.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/styles/StyleCommands.h"
+#include "ui/dialogs/styles/StyleEditor.h"
 #include "ui/dialogs/styles/StyleListDialog.h"
 #include "ui/dialogs/styles/ApplyTemplateDialog.h"
 #include "ui/dialogs/styles/ImportStylesDialog.h"
@@ -36,6 +38,9 @@
 #include "ui/panels/palette/FormatPalette.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/styles/StylePanel.h"
+#include "engine/model/formats/CharFormat.h"
+#include "foundation/units/Scaling.h"
+#include "ui/panels/lists/ListsPanel.h"
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/layout/view/CaretPlacement.h"
 #include "engine/layout/view/DocView.h"
@@ -47,6 +52,8 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "tests/ui/support/UserOnDisplay.h"
 #include "ui/dialogs/FormatPreview.h"
+#include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/HotKeyManager.h"
@@ -62,6 +69,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -562,6 +570,36 @@ TEST_F(StyleDialogsOnDisplayTest, AStyleDraggedOntoAnotherInThePanelsTreeIsRebas
   ExpectOneUndoRestores();
 }
 
+// The Styles panel's tree with pop-up descriptions on: the pointer resting on a row ("heading
+// 1") other than the highlighted one shows that row's style described in its hint, in lines
+// no wider than 1.5 times the panel.
+TEST_F(StyleDialogsOnDisplayTest, ThePanelsTreeDescribesTheStyleUnderThePointer) {
+  GeneralOptions().Flags &= ~kGeneralFlagsStylePanelList;
+  GeneralOptions().Flags |= kGeneralFlagsStylePopups;
+  ShowBoardPanel(BoardPanel::Styles);
+  TStylePanel& panel = *StylePanelIfMade();
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }, 5000));
+  const auto unwrapped = [](std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+  };
+  const int32_t widest = panel.ClientSize().Width * 3 / 2;
+  const int row = 1;
+  // The highlighted row is another one, so the hint cannot come from the highlight.
+  ASSERT_NE(panel.Form().Value("StyleTree"), row);
+  const std::string described = platform::Utf16ToUtf8(StyleDescription(*panel.StyleOfRow(row)));
+  const TPoint at = test::TreeItemOnScreen("StyleTree", row);
+  ASSERT_GE(at.X, 0);
+  Input.MoveTo(at);
+  Input.MoveTo({at.X + 2, at.Y + 1});
+  ASSERT_TRUE(test::SettleUntil([&] { return unwrapped(test::ShownToolTip()) == described; }, 5000))
+      << test::ShownToolTip() << " / " << described;
+  const std::string shown = test::ShownToolTip();
+  std::stringstream lines(shown);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(' ') != std::string::npos) EXPECT_LE(platform::HintTextWidth(line), widest) << line;
+}
+
 // Import from the Style dialog: the standard template's "heading 1" and "heading 2" are
 // checked; the document already has a "heading 1", and answering Yes replaces it. OK installs
 // both as one step.
@@ -593,6 +631,127 @@ TEST_F(StyleDialogsOnDisplayTest, ImportingStylesAsksBeforeReplacingAndIsOneStep
   Boxes->Boxes->Shown.clear();
   EXPECT_EQ(Doc().Styles.Count(), styles + 1);
   ASSERT_NE(StyleNamed("heading 2"), nullptr);
+  ExpectOneUndoRestores();
+}
+
+// The template of numbered headings, copied into the templates folder, and its place among
+// the sources of the Import Styles dialog.
+int CopyNumberedHeadingsTemplate(const TDoc& target) {
+  if (!EnsureTemplatesFolder()) return -1;
+  const String source = GetTemplatesFolder() + u"Numbered Headings.rtf";
+  std::filesystem::copy_file(test::TestsFolder() + "/data/rtf/numbered_headings.rtf", platform::Utf16ToUtf8(source),
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::vector<String> sources = StyleSourceCandidates(&target);
+  const auto at = std::find(sources.begin(), sources.end(), source);
+  return at == sources.end() ? -1 : int(at - sources.begin());
+}
+
+class StyleImportOnDisplayTest : public StyleDialogsOnDisplayTest {
+ protected:
+  // Format > Style, Import, the template's "heading 1" and "Numbered Section" checked (its
+  // styles: Normal, heading 1, Numbered Section), the replacing of "heading 1" answered Yes,
+  // and the Style dialog closed with the button.
+  void ImportNumberedHeadings(TRun& list, TRun& import, const char* closeWith) {
+    const int sourceRow = CopyNumberedHeadingsTemplate(Doc());
+    ASSERT_GE(sourceRow, 0);
+    Boxes->Boxes->Script = {ModalResult::Yes};
+    RunDialog(list, "EditStyleListForm", [&] { OpenStyleDialog(); },
+              [&] {
+                RunDialog(import, "ImportStylesForm", [&] { Input.ClickChild("ImportBtn"); },
+                          [&] {
+                            Input.ChooseItem("DocLstBx", sourceRow);
+                            for (int row : {1, 2}) {
+                              Input.ChooseItem("StyleLstBx", row);
+                              Input.Key(' ');
+                            }
+                          },
+                          [&] { Input.ClickChild(platform::kOKButton); });
+              },
+              [&] { Input.ClickChild(closeWith); });
+    ASSERT_TRUE(list.Scripted && import.Scripted);
+    ASSERT_EQ(Boxes->Boxes->Shown.size(), 1u);
+    Boxes->Boxes->Shown.clear();
+  }
+  TObjHandle ListOfStyle(const char* name) {
+    const TStyle* style = StyleNamed(name);
+    return style ? GetParFormatField(style->ParFormat, TParProp::List) : kUndefined32;
+  }
+};
+
+// Import from the Style dialog out of a template whose "heading 1" and "Numbered Section" are
+// numbered by the levels of one list: the list comes along, once for both, into the
+// document's list table, and the document's heading is numbered from 4 as in the template.
+// OK is one step that Undo takes back byte for byte and Redo brings back with its list; the
+// office suite reads the label in the saved file.
+TEST_F(StyleImportOnDisplayTest, ImportedStylesBringTheListsTheyNumberWith) {
+  const int32_t listsBefore = Doc().ListHandleCount();
+  TRun list, import;
+  ImportNumberedHeadings(list, import, platform::kOKButton);
+  if (HasFatalFailure()) return;
+  SaveStyleShot(import.Shot, "import_styles_numbered_source");
+  const TObjHandle headingList = ListOfStyle("heading 1");
+  ASSERT_GT(headingList, listsBefore);
+  EXPECT_EQ(ListOfStyle("Numbered Section"), headingList);
+  const TAutoList* copied = Doc().ListInDocument(headingList);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->Levels[0].Start, 4);
+  EXPECT_EQ(GetParFormatField(StyleNamed("Numbered Section")->ParFormat, TParProp::ListLevel), 1);
+
+  ExpectOneUndoRestores();
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  ASSERT_NE(Doc().ListInDocument(ListOfStyle("heading 1")), nullptr);
+  ASSERT_TRUE(ExecuteCommand(kSaveCommand));
+  const test::TOfficeText office(Doc().FileName);
+  const auto heading = std::find_if(office.Lines.begin(), office.Lines.end(),
+                                    [](const std::string& line) { return line.find("Orchard notes") != std::string::npos; });
+  ASSERT_NE(heading, office.Lines.end());
+  // The label, after the indent the suite writes as spaces.
+  EXPECT_EQ(heading->substr(heading->find_first_not_of(' ')).rfind("4. Orchard notes", 0), 0u) << *heading;
+}
+
+// The same import, and Cancel in the Style dialog: the document is as it was, with nothing to
+// undo, and the lists the import brought are gone again.
+TEST_F(StyleImportOnDisplayTest, ACancelledImportLeavesNoListBehind) {
+  const int32_t listsBefore = Doc().ListHandleCount();
+  TRun list, import;
+  ImportNumberedHeadings(list, import, platform::kCancelButton);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+  EXPECT_FALSE(CanUndo(Doc()));
+  EXPECT_GT(Doc().ListHandleCount(), listsBefore);
+  for (TObjHandle h = listsBefore + 1; h <= Doc().ListHandleCount(); ++h) EXPECT_EQ(Doc().List(h), nullptr) << h;
+}
+
+// The Scrapo Bank, once it exists, is the last source of the Import Styles dialog, under its
+// own name: its styles are listed, and its own style checked comes into the document as one
+// step.
+TEST_F(StyleDialogsOnDisplayTest, TheScrapoBankIsASourceOfStyles) {
+  ASSERT_NE(GetClipboardManager(), nullptr);
+  TStyleList& bankStyles = GetClipboardManager()->GetScrapoBank().Doc().Styles;
+  auto quote = std::make_unique<TStyle>(&bankStyles);
+  quote->Name = quote->DisplayName = u"Bank Quote";
+  quote->BasedOn = 0;
+  const int32_t bankRow = bankStyles.AddStyle(std::move(quote));
+  const std::vector<String> sources = StyleSourceCandidates(&Doc());
+  ASSERT_FALSE(sources.empty());
+  EXPECT_EQ(sources.back(), u"Scrapo Bank");
+  EXPECT_EQ(StyleSourceCaption(sources.back()), "Scrapo Bank");
+  TRun list, import;
+  RunDialog(list, "EditStyleListForm", [&] { OpenStyleDialog(); },
+            [&] {
+              RunDialog(import, "ImportStylesForm", [&] { Input.ClickChild("ImportBtn"); },
+                        [&] {
+                          Input.ChooseItem("DocLstBx", int(sources.size()) - 1);
+                          test::SettleEvents();
+                          Input.ChooseItem("StyleLstBx", bankRow);
+                          Input.Key(' ');
+                        },
+                        [&] { Input.ClickChild(platform::kOKButton); });
+            },
+            [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(list.Scripted && import.Scripted);
+  SaveStyleShot(import.Shot, "import_styles_scrapo_bank");
+  ASSERT_NE(StyleNamed("Bank Quote"), nullptr);
   ExpectOneUndoRestores();
 }
 
@@ -687,6 +846,89 @@ int32_t LaidOutTextWidth(const String& text, const TCharFormat& format) {
   TCaretPoint start, end;
   EXPECT_TRUE(PosToPoint(view, first, start) && PosToPoint(view, last, end));
   return end.X - start.X;
+}
+
+// The Lists panel on a document whose outline list numbers "heading 1" (its first level) and
+// "heading 2" (its second).
+class ListsPanelPreviewOnDisplayTest : public StyleDialogsOnDisplayTest {
+ protected:
+  ListsPanelPreviewOnDisplayTest() : StyleDialogsOnDisplayTest("data/rtf/outline_styles.rtf") {}
+};
+
+// The grey bars a list preview draws for its items' text, top to bottom: where each starts
+// (a run of the bar's grey reaching the right margin), and its middle row.
+struct TPreviewBar {
+  int32_t Top = 0, Bottom = 0, Start = 0;
+};
+std::vector<TPreviewBar> PreviewBars(const platform::TSurface& shot, const TRect& area) {
+  constexpr uint32_t kBarGrey = 0xC0C0C0;
+  const auto grey = [&](int32_t x, int32_t y) { return (shot.PixelAt(x, y) & 0xFFFFFF) == kBarGrey; };
+  std::vector<TPreviewBar> bars;
+  const int32_t end = area.Right - 9;
+  for (int32_t y = area.Top; y < area.Bottom; ++y) {
+    if (!grey(end, y)) continue;
+    int32_t x = end;
+    while (x > area.Left && grey(x - 1, y)) --x;
+    if (end - x < 20) continue;
+    if (!bars.empty() && bars.back().Bottom == y && bars.back().Start == x) {
+      ++bars.back().Bottom;
+      continue;
+    }
+    bars.push_back({y, y + 1, x});
+  }
+  return bars;
+}
+// The runs of ink left of a bar, across the rows of its line (gaps of up to 6 pixels, as
+// between the letters of a word, join a run).
+std::vector<std::pair<int32_t, int32_t>> InkBeforeBar(const platform::TSurface& shot, const TRect& area,
+                                                     const TPreviewBar& bar, int32_t halfLine) {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  for (int32_t x = area.Left; x < bar.Start - 1; ++x) {
+    bool ink = false;
+    for (int32_t y = std::max(area.Top, bar.Top - halfLine); y < std::min(area.Bottom, bar.Bottom + halfLine) && !ink; ++y)
+      ink = (shot.PixelAt(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    if (!ink) continue;
+    if (!runs.empty() && x - runs.back().second <= 6) runs.back().second = x + 1;
+    else runs.push_back({x, x + 1});
+  }
+  return runs;
+}
+
+// The panel's one list: beside the labels of its first and second levels its preview names
+// their styles, as wide as the same names laid out in a document; the third level, with no
+// style, has its label alone.
+TEST_F(ListsPanelPreviewOnDisplayTest, APreviewNamesTheStylesLinkedToItsLevels) {
+  ViewOptions().LstManType = 3;
+  ShowBoardPanel(BoardPanel::Lists);
+  TListsPanel& panel = *ListsPanelIfMade();
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }, 5000));
+  const TRect item = panel.ItemRect(0);
+  ASSERT_FALSE(item.IsEmpty());
+  test::SettleEvents();
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(*GetControlBoard(), shot));
+  SaveStyleShot(shot, "lists_panel_style_names");
+  ASSERT_TRUE(test::CaptureFromScreen(panel.Box(), shot));
+  // Inside the preview's frame, which stands 4 pixels inside the item.
+  const TRect area{item.Left + 5, item.Top + 1, item.Right - 5, item.Bottom - 5};
+  const std::vector<TPreviewBar> bars = PreviewBars(shot, area);
+  // Two bars an item (the labelled line and its continuation), for the first three levels.
+  ASSERT_GE(bars.size(), 6u);
+  const int32_t halfLine = (bars[1].Top - bars[0].Top) / 2;
+  TCharFormat nameFormat = DefaultCharFormat();
+  nameFormat[TCharProp::Size] = 16;
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    const std::vector<std::pair<int32_t, int32_t>> ink = InkBeforeBar(shot, area, bars[size_t(2 * level)], halfLine);
+    if (level == 2) {
+      EXPECT_EQ(ink.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(ink.size(), 2u);
+    const TStyle* style = Doc().Styles.At(Doc().Styles.IndexOfName(level == 0 ? u"heading 1" : u"heading 2"));
+    ASSERT_NE(style, nullptr);
+    EXPECT_NEAR(ink[1].second - ink[1].first, LaidOutTextWidth(style->DisplayName, nameFormat), 3);
+  }
 }
 
 class FormatPaletteOnDisplayTest : public StyleDialogsOnDisplayTest {
@@ -925,6 +1167,34 @@ TEST_F(FormatPaletteOnDisplayTest, TheFormatBrushDropDownDrawsThePaletteAndAppli
   EXPECT_NE(MouseToolState().Brush[TCharProp::Italic], 1);
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
   ASSERT_TRUE(ExecuteCommand(700));
+}
+
+// The Format Brush's arrow clicked, with the pointer left resting on its bar, whose overflow
+// window the pointer on it would open: no overflow window opens over the drop-down, which
+// stays open and applies "Big Bold" to the selection with a click, as one step.
+TEST_F(FormatPaletteOnDisplayTest, NoOverflowWindowOpensOverAnOpenDropDown) {
+  size_t item = SIZE_MAX;
+  TCommandBar* bar = GetMainForm()->Band().FindCommand(702, &item);
+  ASSERT_TRUE(bar && bar->IsVisible());
+  ASSERT_TRUE(bar->OverflowBar() && !bar->OverflowBar()->Items().empty());
+  const TRect arrow = bar->Items()[item].Arrow;
+  const TPoint brushArrow = bar->ClientToScreen({(arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2});
+  SelectParagraphText("Last line.");
+  Input.Click(brushArrow);
+  ASSERT_TRUE(test::SettleUntil([] { return OpenPickerWindow() != nullptr; }, 5000));
+  TPickerWindow* picker = OpenPickerWindow();
+  ASSERT_TRUE(test::WaitExposed(*picker));
+  test::RunEventsFor(1000);
+  EXPECT_FALSE(bar->Expanded());
+  ASSERT_EQ(OpenPickerWindow(), picker);
+  platform::TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(*GetMainForm(), shot));
+  SaveStyleShot(shot, "format_brush_dropdown_open_on_bar");
+  const TRect big = picker->Cells()[1].Bounds;
+  Input.Click(picker->ClientToScreen({(big.Left + big.Right) / 2, (big.Top + big.Bottom) / 2}));
+  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000));
+  EXPECT_EQ(OpenPickerWindow(), nullptr);
+  ExpectOneUndoRestores();
 }
 
 // The Styles panel's gallery draws "Steps", a numbered style, with its label: the label "1."

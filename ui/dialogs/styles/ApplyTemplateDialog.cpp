@@ -62,7 +62,7 @@ bool ApplyTemplateToDocument(TDoc& doc, TDoc& source) {
       ChangePageSettings(target, request, GetMainTextRange(target));
     }
     auto info = std::make_unique<TFormatStyleListInfo>(&target);
-    if (ImportAllStyles(*info, source)) FormatDocumentStyles(target, TFormatTarget{}, std::move(info));
+    if (ImportAllStyles(*info, source, target)) FormatDocumentStyles(target, TFormatTarget{}, std::move(info));
   });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/styles/ImportStylesDialog.h"
 
 #include "engine/model/document/Doc.h"
+#include "engine/model/formats/AutoList.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/StyleOperations.h"
 #include "engine/operations/undo/SubOperation.h"
@@ -8,14 +9,19 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/DialogMeasure.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/dialogs/styles/StyleTree.h"
+#include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/files/DocDispatcher.h"
 
 #include <algorithm>
+#include <map>
 
 namespace qlx {
 
@@ -47,17 +53,63 @@ platform::TFormSpec ImportStylesSpec() {
   return spec;
 }
 
-// Imported styles that name a list definition of the source document would point at a list
-// the target does not hold: they come without it.
-void DropForeignListReferences(TStyleList& styles, const std::vector<int32_t>& imported) {
+// The Scrapo Bank, once it was made or its file holds a bank from an earlier run: a source
+// of styles like the open documents.
+TScrapoBank* ScrapoBankAsStyleSource() {
+  TClipboardManager* manager = GetClipboardManager();
+  if (!manager || (!manager->ScrapoBankExists() && !platform::FileExists(ScrapoBankFileName()))) return nullptr;
+  return &manager->GetScrapoBank();
+}
+
+// Brings the list definitions that imported styles name from the source document into the
+// target's list table: each source list once (styles that shared one share its copy), with
+// the list it counts on with, and the levels' linked styles found again by name in the
+// working list. The copies are added to the target, so the step that installs the styles
+// records them for Undo.
+class TImportedStyleLists {
+ public:
+  TImportedStyleLists(TDoc& target, TDoc& source, const TStyleList& styles)
+      : Target(target), Source(source), Styles(styles) {}
+
+  // The target's handle for a source list; kNoObject when the source has no such list.
+  TObjHandle Map(TObjHandle sourceList) {
+    if (sourceList <= 0 || sourceList > Source.ListHandleCount()) return kNoObject;
+    if (const auto known = Copies.find(sourceList); known != Copies.end()) return known->second;
+    const TAutoList* list = Source.ListInDocument(sourceList);
+    if (!list) return kNoObject;
+    std::unique_ptr<TAutoList> copy = ListCopyForDocument(*list, Source, Target);
+    for (TListLevel& level : copy->Levels) level.LinkedStyle = LinkedStyleInTarget(level.LinkedStyle);
+    const TObjHandle made = Target.AddList(std::move(copy));
+    Copies[sourceList] = made;
+    // An override numbers on with its definition: the definition comes along (after the
+    // copy is known, so lists that count with each other end).
+    if (list->CountsWith != 0 && list->CountsWith != sourceList)
+      if (TAutoList* copied = Target.List(made)) copied->CountsWith = Map(list->CountsWith);
+    return made;
+  }
+
+ private:
+  int32_t LinkedStyleInTarget(int32_t sourceStyle) const {
+    const TStyle* style = Source.Styles.At(sourceStyle);
+    return style ? Styles.IndexOfStyleName(style->Name) : -1;
+  }
+
+  TDoc& Target;
+  TDoc& Source;
+  const TStyleList& Styles;
+  std::map<TObjHandle, TObjHandle> Copies;
+};
+
+void BringImportedStyleLists(TDoc& target, TDoc& source, TStyleList& styles, const std::vector<int32_t>& imported) {
+  TImportedStyleLists lists(target, source, styles);
   for (int32_t index : imported) {
     TStyle* style = styles.At(index);
     if (!style) continue;
     const int32_t list = GetParFormatField(style->ParFormat, TParProp::List);
-    if (list != kUndefined32 && list != 0) {
-      SetParFormatField(style->ParFormat, TParProp::List, kUndefined32);
-      SetParFormatField(style->ParFormat, TParProp::ListLevel, kUndefined32);
-    }
+    if (list == kUndefined32 || list == 0) continue;
+    const TObjHandle copy = lists.Map(list);
+    SetParFormatField(style->ParFormat, TParProp::List, copy == kNoObject ? kUndefined32 : copy);
+    if (copy == kNoObject) SetParFormatField(style->ParFormat, TParProp::ListLevel, kUndefined32);
   }
 }
 
@@ -65,22 +117,31 @@ void DropForeignListReferences(TStyleList& styles, const std::vector<int32_t>& i
 
 TDoc* LoadStyleSource(const String& path, std::unique_ptr<TDoc>& owned) {
   owned.reset();
+  if (path == kScrapoBankStyleSource) {
+    TScrapoBank* bank = ScrapoBankAsStyleSource();
+    return bank ? &bank->Doc() : nullptr;
+  }
   TDoc* open = nullptr;
   owned = OpenTemplateDoc(path, &open);
   return open ? open : owned.get();
 }
 
 std::vector<String> StyleSourceCandidates(const TDoc* target) {
+  TScrapoBank* bank = ScrapoBankAsStyleSource();
+  const TDoc* bankDoc = bank ? &bank->Doc() : nullptr;
   std::vector<String> open;
+  // The bank's window shows under the bank's own entry, not under its file's path.
   if (TDocDispatcher* dispatcher = GetDocDispatcher())
     for (const TDoc* doc : dispatcher->Documents())
-      if (doc != target && !doc->FileName.empty()) open.push_back(doc->FileName);
+      if (doc != target && doc != bankDoc && !doc->FileName.empty()) open.push_back(doc->FileName);
   std::vector<String> paths = ListTemplatesAndOpenDocuments(open);
   if (target && !target->FileName.empty()) std::erase(paths, target->FileName);
+  if (bankDoc && bankDoc != target) paths.push_back(String(kScrapoBankStyleSource));
   return paths;
 }
 
 std::string StyleSourceCaption(const String& path) {
+  if (path == kScrapoBankStyleSource) return platform::Utf16ToUtf8(path);
   if (IsInTemplatesFolder(path) || IsStandardTemplatePath(path))
     return "Template \"" + platform::Utf16ToUtf8(TemplateNameRelativeToFolder(path)) + "\"";
   return platform::Utf16ToUtf8(platform::NamePart(path));
@@ -154,14 +215,14 @@ void TImportStylesForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kin
   LastImportSourcePath() = Paths[std::size_t(Form().Value("DocLstBx"))];
 }
 
-bool ImportAllStyles(TFormatStyleListInfo& info, const TDoc& source) {
+bool ImportAllStyles(TFormatStyleListInfo& info, TDoc& source, TDoc& target) {
   TImportStylesInfo import;
   import.Options = kImportReplaceSameName;
   import.Source = &source.Styles;
   for (int32_t i = 0; i < source.Styles.Count(); ++i) import.Queue.push_back(i);
   TStyleStepSink sink(info);
   if (!info.Styles.ImportStyles(import, &sink, false) || import.Result.empty()) return false;
-  DropForeignListReferences(info.Styles, import.Result);
+  if (&source != &target) BringImportedStyleLists(target, source, info.Styles, import.Result);
   return true;
 }
 
@@ -169,10 +230,10 @@ int32_t ImportStylesIntoList(TDoc& doc, TFormatStyleListInfo& info) {
   TImportStylesInfo import;
   import.Options = kImportReplaceSameName;
   TImportStylesForm form(doc, import);
-  if (form.ShowModal() != platform::FormResult::OK || !import.Source) return -1;
+  if (form.ShowModal() != platform::FormResult::OK || !import.Source || !form.Source()) return -1;
   TStyleStepSink sink(info);
   if (!info.Styles.ImportStyles(import, &sink, true) || import.Result.empty()) return -1;
-  DropForeignListReferences(info.Styles, import.Result);
+  if (form.Source() != &doc) BringImportedStyleLists(doc, *form.Source(), info.Styles, import.Result);
   return import.Result.front();
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace qlx {
@@ -18,11 +19,15 @@ class TFormatStyleListInfo;
 class TStyleList;
 struct TImportStylesInfo;
 
-// The source a template path stands for: the open document of that path, or the template
-// loaded hidden (kept in `owned`). Null when it cannot be read.
+// The entry of the style sources that stands for the Scrapo Bank's document.
+inline constexpr std::u16string_view kScrapoBankStyleSource = u"Scrapo Bank";
+
+// The source a template path stands for: the open document of that path, the template
+// loaded hidden (kept in `owned`), or the Scrapo Bank's document for its entry. Null when it
+// cannot be read.
 TDoc* LoadStyleSource(const String& path, std::unique_ptr<TDoc>& owned);
 // The candidates of the template dialogs: the templates, then the open documents, less the
-// target's own path.
+// target's own path, then the Scrapo Bank (once it exists).
 std::vector<String> StyleSourceCandidates(const TDoc* target);
 // "Template \"Letters/Memo.rtf\"" for a template, the file name for any other document.
 std::string StyleSourceCaption(const String& path);
@@ -49,10 +54,12 @@ class TImportStylesForm : public TStdDlgForm {
 
 // The import of the Style dialog and the styles panel into the working list: the dialog, the
 // questions on names already there, and a copy of each list definition the imported styles
-// use. The index of the first style imported, or -1 when nothing was.
+// use, added to the document's list table (the step that installs the list records them). The
+// index of the first style imported, or -1 when nothing was.
 int32_t ImportStylesIntoList(TDoc& doc, TFormatStyleListInfo& info);
-// Every style of the source into the working list without questions, replacing those of the
-// same name. True when something was imported.
-bool ImportAllStyles(TFormatStyleListInfo& info, const TDoc& source);
+// Every style of the source into the working list of the target without questions, replacing
+// those of the same name, with a copy in the target of each list definition they use. True
+// when something was imported.
+bool ImportAllStyles(TFormatStyleListInfo& info, TDoc& source, TDoc& target);
 
 }  // namespace qlx

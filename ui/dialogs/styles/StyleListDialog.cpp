@@ -197,9 +197,12 @@ void TEditStyleListForm::ButtonClick(const TDlgButton* button, TDlgButtonKind ki
 std::unique_ptr<TFormatStyleListInfo> ExecuteStyleListDialog(TDoc& doc) {
   auto info = std::make_unique<TFormatStyleListInfo>(&doc);
   std::vector<std::unique_ptr<TAutoList>> lists = CopyAutoLists(doc);
+  const TObjHandle lastListBefore = doc.ListHandleCount();
   TEditStyleListForm form(doc, *info, HighlightedStyle(doc));
   if (form.ShowModal() != platform::FormResult::OK) {
     RestoreAutoLists(doc, std::move(lists));
+    // Lists the dialog added (those imported styles brought along) go again with it.
+    for (TObjHandle added = doc.ListHandleCount(); added > lastListBefore; --added) doc.DeleteList(added);
     return nullptr;
   }
   if (const TStyle* chosen = info->Styles.At(form.Highlighted())) HighlightStyle(doc, chosen->Name);

@@ -58,6 +58,44 @@ std::vector<TObjHandle> ListsOfDocument(TDoc& doc, int filter) {
   return lists;
 }
 
+// A copy of the list with the indents its paragraphs actually use at each level (where both
+// the first-line and the left indent are common to them): the preview shows the list as
+// the document does.
+std::unique_ptr<TAutoList> ListsPanelListWithUsedIndents(TDoc& doc, TObjHandle handle) {
+  std::unique_ptr<TAutoList> shown = CloneAutoList(*doc.List(handle));
+  const TListLevelFormats used = CollectListLevelFormats(doc, handle);
+  for (size_t level = 0; level < shown->Levels.size(); ++level) {
+    if (!used.Found[level]) continue;
+    const int32_t first = GetParFormatField(used.Pars[level], TParProp::FirstIndent);
+    const int32_t left = GetParFormatField(used.Pars[level], TParProp::LeftIndent);
+    if (first == kUndefined32 || left == kUndefined32) continue;
+    SetParFormatField(shown->Levels[level].LevelFormat, TParProp::FirstIndent, first);
+    SetParFormatField(shown->Levels[level].LevelFormat, TParProp::LeftIndent, left);
+  }
+  return shown;
+}
+
+// The preview of a panel item: the list as its paragraphs show it, with the names of the
+// paragraph styles linked to it beside their levels (the style's level in an outline list,
+// the first one otherwise).
+TListPreviewRequest ListsPanelPreviewRequest(TDoc& doc, TObjHandle handle, const TAutoList& shown) {
+  TListPreviewRequest request;
+  request.List = &shown;
+  for (int32_t i = 0; const TStyle* style = doc.Styles.At(i); ++i) {
+    if (GetParFormatField(style->ParFormat, TParProp::List) != handle) continue;
+    const int32_t level = GetParFormatField(style->ParFormat, TParProp::ListLevel);
+    const int shownLevel = shown.IsSingleLevel() || level == kUndefined32 ? 0 : std::clamp(level, 0, kListLevelCount - 1);
+    request.Labels.emplace_back(style->DisplayName.empty() ? style->Name : style->DisplayName, shownLevel);
+  }
+  return request;
+}
+
+// An item's preview lies below its caption line, 4 pixels in.
+TRect ListsPanelPreviewRect(const TRect& cell) {
+  TControlText text;
+  return {cell.Left + 4, cell.Top + text.Height() + 4, cell.Right - 4, cell.Bottom - 4};
+}
+
 }  // namespace
 
 int ListsPanelFilter() { return std::clamp<int>(ViewOptions().LstManType, 0, 3); }
@@ -194,19 +232,9 @@ void TListsPanel::PaintItems(platform::TCanvas& canvas, TSize size) {
     std::string caption = "List " + std::to_string(item + 1);
     if (ListsPanelFilter() == 3) caption += " (" + std::string(kKindCaptions[static_cast<int>(list->GetListKind())]) + ")";
     text.Draw(canvas, cell.Left + 4, cell.Top + 2, platform::Utf8ToUtf16(caption), theme.Text);
-    std::unique_ptr<TAutoList> shown = CloneAutoList(*list);
-    const TListLevelFormats used = CollectListLevelFormats(*doc, Lists_[static_cast<size_t>(item)]);
-    for (size_t level = 0; level < shown->Levels.size(); ++level) {
-      if (!used.Found[level]) continue;
-      const int32_t first = GetParFormatField(used.Pars[level], TParProp::FirstIndent);
-      const int32_t left = GetParFormatField(used.Pars[level], TParProp::LeftIndent);
-      if (first == kUndefined32 || left == kUndefined32) continue;
-      SetParFormatField(shown->Levels[level].LevelFormat, TParProp::FirstIndent, first);
-      SetParFormatField(shown->Levels[level].LevelFormat, TParProp::LeftIndent, left);
-    }
-    const TRect preview{cell.Left + 4, cell.Top + text.Height() + 4, cell.Right - 4, cell.Bottom - 4};
-    TListPreviewRequest request;
-    request.List = shown.get();
+    std::unique_ptr<TAutoList> shown = ListsPanelListWithUsedIndents(*doc, Lists_[static_cast<size_t>(item)]);
+    const TRect preview = ListsPanelPreviewRect(cell);
+    TListPreviewRequest request = ListsPanelPreviewRequest(*doc, Lists_[static_cast<size_t>(item)], *shown);
     GenerateListPreview(request, *doc, nullptr, preview, canvas);
     canvas.FrameRect(preview, theme.ButtonFace);
     canvas.FrameRect({cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1},

@@ -3,7 +3,8 @@
 // with the indents its paragraphs use, under a box that keeps one kind of list or all. A
 // click highlights a list for the panel's commands; a double click selects its paragraphs.
 // With hover previews on, resting the pointer on a list shows its paragraphs selected in the
-// document until the pointer leaves.
+// document until the pointer leaves. Each preview names the paragraph styles linked to the
+// list beside their levels.
 #pragma once
 
 #include "engine/model/document/DocObjectTable.h"

@@ -20,6 +20,7 @@
 #include "platform/Canvas.h"
 #include "platform/CaptionWeight.h"
 #include "platform/FormControls.h"
+#include "platform/ItemHints.h"
 #include "platform/TreeItemDrag.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/FormatPreview.h"
@@ -269,6 +270,7 @@ TStylePanel::TStylePanel(platform::TWindow& host) : platform::TWindow(&host, pla
     } else if (name == "PopupChkBx") {
       SetStylePanelFlag(kGeneralFlagsStylePopups, Form_->Value("PopupChkBx") != 0);
       RowHovered(-1);
+      DescribeTreeRows();
     }
   };
   Form_->OnChange = [this](const std::string& name) {
@@ -327,6 +329,8 @@ void TStylePanel::ShowMode() {
 
 void TStylePanel::OnResize(TSize) {
   Arrange();
+  // The descriptions are as wide as the panel allows.
+  if (!Rows_.empty()) DescribeTreeRows();
   Gallery_->Invalidate();
 }
 
@@ -369,6 +373,7 @@ void TStylePanel::UpdateContent() {
       Gallery_->Forget();
       Gallery_->List().SetItems({});
       Form_->SetItems("StyleTree", {});
+      TreeHintsKey.clear();
     }
     return;
   }
@@ -395,6 +400,7 @@ void TStylePanel::Refill(TDoc& doc) {
     for (const TStyleRow& row : Rows_) items.push_back({StyleGalleryText(doc.Styles[row.Index]), row.Index});
     Gallery_->List().SetItems(std::move(items));
     Form_->SetItems("StyleTree", StyleTreeItems(doc.Styles, Rows_));
+    TreeHintsKey.clear();
     Arrange();
   } else {
     rows = Rows_;
@@ -403,9 +409,23 @@ void TStylePanel::Refill(TDoc& doc) {
   if (Gallery_->List().ItemIndex() != row) Gallery_->List().SetItemIndex(row);
   if (Form_->Value("StyleTree") != row) Form_->SetValue("StyleTree", row);
   Updating = false;
-  if (const TStyle* style = StyleOfRow(row))
-    Form_->SetHint("StyleTree", StylePanelFlag(kGeneralFlagsStylePopups) ? platform::Utf16ToUtf8(StyleDescription(*style)) : "");
+  DescribeTreeRows();
   Gallery_->Invalidate();
+}
+
+std::string TStylePanel::PopupDescription(const TStyle* style) const {
+  if (!style || !StylePanelFlag(kGeneralFlagsStylePopups)) return {};
+  return platform::WrapHintText(platform::Utf16ToUtf8(StyleDescription(*style)), ClientSize().Width * 3 / 2);
+}
+
+void TStylePanel::DescribeTreeRows() {
+  // Every row carries its own description, so the hint follows the pointer from row to row.
+  const std::string key = Signature + (StylePanelFlag(kGeneralFlagsStylePopups) ? "P" : "-") + std::to_string(ClientSize().Width);
+  if (key == TreeHintsKey) return;
+  TreeHintsKey = key;
+  std::vector<std::string> hints;
+  for (std::size_t row = 0; row < Rows_.size(); ++row) hints.push_back(PopupDescription(StyleOfRow(int32_t(row))));
+  platform::SetItemHints(*Form_, "StyleTree", hints);
 }
 
 void TStylePanel::RowChosen(int32_t row) {
@@ -430,8 +450,7 @@ void TStylePanel::RowHovered(int32_t row) {
   TDoc* doc = GetActiveDoc();
   if (!doc || !Form_) return;
   const TStyle* style = StyleOfRow(row);
-  Form_->SetHint("GalleryBox",
-                 style && StylePanelFlag(kGeneralFlagsStylePopups) ? platform::Utf16ToUtf8(StyleDescription(*style)) : "");
+  Form_->SetHint("GalleryBox", PopupDescription(style));
   TCompoundFragment paragraphs;
   if (style && StyleHoverPreviewsOn() && CollectParagraphsOfStyle(*doc, Rows_[std::size_t(row)].Index, &paragraphs) > 0) {
     BeginHoverPreview(*doc, &paragraphs, paragraphs.GetRange(0), false);

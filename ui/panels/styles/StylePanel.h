@@ -64,11 +64,16 @@ class TStylePanel final : public platform::TWindow {
   void Arrange();
   void Refill(TDoc& doc);
   bool ListMode() const;
+  // A style's description for its hint while pop-up descriptions are on (empty otherwise),
+  // in lines no wider than 1.5 times the panel.
+  std::string PopupDescription(const TStyle* style) const;
+  void DescribeTreeRows();
 
   std::unique_ptr<platform::TForm> Form_;
   std::unique_ptr<TStyleGalleryBox> Gallery_;
   std::vector<TStyleRow> Rows_;
   std::string Signature;
+  std::string TreeHintsKey;  // what the tree rows' hints were made for
   const TDoc* ShownDoc = nullptr;
   bool Updating = false;
 };

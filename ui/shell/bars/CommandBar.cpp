@@ -1,4 +1,5 @@
 #include "ui/shell/bars/CommandBar.h"
+#include "ui/shell/bars/DropDownPickers.h"
 
 #include "foundation/colors/ControlTheme.h"
 #include "foundation/controls/RichViewer.h"
@@ -852,6 +853,12 @@ void TCommandBar::UpdateOverflowState() {
   }
   LeaveTime = 0;
   if (Expanded_) return;
+  // An open drop-down stays in view: the pointer on its way from the button to it, or
+  // resting on the bar, opens no overflow window over it.
+  if (OpenPickerWindow()) {
+    EnterTime = 0;
+    return;
+  }
   // The first tick inside notes the time; a later one opens the window.
   if (EnterTime == 0) EnterTime = std::max<uint32_t>(1, now);
   else ShowOverflow();

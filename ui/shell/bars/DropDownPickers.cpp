@@ -26,7 +26,10 @@
 #include "ui/shell/bars/ToolbarColors.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace qlx {
 namespace {
@@ -429,16 +432,58 @@ void TPickerWindow::OnMouseUp(platform::TMouseButton button, platform::TShiftSta
   if (cell != SIZE_MAX) Choose(cell);
 }
 
+size_t TPickerWindow::CellToward(size_t from, int dx, int dy) const {
+  if (Cells_.empty()) return SIZE_MAX;
+  if (from >= Cells_.size()) return dx < 0 || dy < 0 ? Cells_.size() - 1 : 0;
+  const auto centre = [](const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; };
+  const TPoint here = centre(Cells_[from].Bounds);
+  size_t best = SIZE_MAX;
+  int64_t bestCost = INT64_MAX;
+  for (size_t i = 0; i < Cells_.size(); ++i) {
+    const TPoint there = centre(Cells_[i].Bounds);
+    // Along the key's direction the cell must lie ahead; across it, nearer counts more.
+    const int32_t ahead = dx != 0 ? (there.X - here.X) * dx : (there.Y - here.Y) * dy;
+    const int32_t aside = dx != 0 ? std::abs(there.Y - here.Y) : std::abs(there.X - here.X);
+    // Cells that overlap the current one across the direction (a row, a column) come first.
+    const TRect& a = Cells_[from].Bounds;
+    const TRect& b = Cells_[i].Bounds;
+    const bool inLine = dx != 0 ? (b.Top < a.Bottom && a.Top < b.Bottom) : (b.Left < a.Right && a.Left < b.Right);
+    if (ahead <= 0) continue;
+    const int64_t cost = (inLine ? 0 : int64_t(1) << 40) + int64_t(ahead) + 4 * int64_t(aside);
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = i;
+    }
+  }
+  // Up and Down go round as a menu's do; Left and Right stop at the edge.
+  if (best == SIZE_MAX && dy != 0) return dy > 0 ? 0 : Cells_.size() - 1;
+  return best == SIZE_MAX ? from : best;
+}
+
 bool TPickerWindow::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState, bool) {
-  if (key.Key == platform::Vk::Escape) {
-    Dismiss();
-    return true;
+  namespace Vk = platform::Vk;
+  switch (key.Key) {
+    case Vk::Escape: Dismiss(); return true;
+    case Vk::Return:
+    case Vk::Space:
+      if (Hot < Cells_.size()) Choose(Hot);
+      return true;
+    case Vk::Left: MakeHot(CellToward(Hot, -1, 0)); return true;
+    case Vk::Right: MakeHot(CellToward(Hot, 1, 0)); return true;
+    case Vk::Up: MakeHot(CellToward(Hot, 0, -1)); return true;
+    case Vk::Down: MakeHot(CellToward(Hot, 0, 1)); return true;
+    case Vk::Home: MakeHot(Cells_.empty() ? SIZE_MAX : 0); return true;
+    case Vk::End: MakeHot(Cells_.empty() ? SIZE_MAX : Cells_.size() - 1); return true;
+    default:
+      // A popup takes every key while it shows; none reaches the document.
+      return true;
   }
-  if (key.Key == platform::Vk::Return && Hot < Cells_.size()) {
-    Choose(Hot);
-    return true;
-  }
-  return false;
+}
+
+void TPickerWindow::MakeHot(size_t cell) {
+  if (cell == Hot) return;
+  Hot = cell;
+  Invalidate();
 }
 
 void TPickerWindow::OnActivate(bool active) {

@@ -1,8 +1,9 @@
 // The drop-downs of toolbar buttons that show pictures rather than captions: the underline
 // kinds with their sample lines, the colour palette of the colour buttons, the column
 // presets on miniature pages, the table grid that picks rows by columns above the quick
-// tables, and the Format Palette's formats drawn as samples. Each is a small pop-up window that closes when a cell is chosen, Esc is pressed or
-// the focus leaves it.
+// tables, and the Format Palette's formats drawn as samples. Each is a small pop-up window
+// that closes when a cell is chosen, Esc is pressed or the focus leaves it; while it has the
+// keyboard the arrows move among its cells as in a popup menu and Enter or Space chooses.
 #pragma once
 
 #include "platform/Window.h"
@@ -72,6 +73,11 @@ class TPickerWindow final : public platform::TWindow {
   void BuildPalette(const TRect& buttonScreen);
   void PaintCell(platform::TCanvas& canvas, const TPickerCell& cell, bool hot);
   size_t CellAt(TPoint point) const;
+  // The cell an arrow key leads to from `from` (dx, dy one of -1, 0, 1): the nearest one
+  // ahead, preferring those in the same row or column; from no cell, the first (Down,
+  // Right) or the last (Up, Left).
+  size_t CellToward(size_t from, int dx, int dy) const;
+  void MakeHot(size_t cell);
 };
 
 // Opens the picker of the command under the button (screen rectangle), placed by
