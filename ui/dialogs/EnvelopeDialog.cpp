@@ -28,10 +28,13 @@
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
 #include "platform/PreviewWindow.h"
+#include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/AddressBookEditor.h"
 #include "ui/dialogs/AddressBooksDialog.h"
 #include "ui/dialogs/AddressDialog.h"
+#include "ui/dialogs/DialogMeasure.h"
+#include "ui/dialogs/MeasuredLayout.h"
 #include "ui/dialogs/EnvelopeAddressFonts.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileCommands.h"
@@ -52,6 +55,7 @@ using platform::TControlKind;
 
 constexpr int32_t kEnvelopeHelp = 37000;
 constexpr int32_t kAddressBookImageCommand = 1000000017;
+constexpr int32_t kEnvelopePreviewImageCommand = 1000000024;
 constexpr int32_t kMaxReturnAddressLength = 512;
 constexpr TColor kEnvelopePreviewGrey = 0x808080;
 constexpr int32_t kEnvelopePreviewGap = 16;
@@ -74,70 +78,71 @@ platform::TFormSpec EnvelopeFormSpec() {
   platform::TFormSpec spec;
   spec.Name = "EnvelopeForm";
   spec.Caption = "Envelopes";
-  spec.ClientSize = {608, 436};
   spec.Buttons = 0;
   spec.HelpContext = kEnvelopeHelp;
-  const auto c = [](const char* name, TControlKind kind, const char* caption, TRect bounds, const char* parent = "") {
-    return platform::FormControl(name, kind, caption, bounds, parent);
+  // No places here: TEnvelopeForm::Arrange puts every control where its measured text needs.
+  const auto c = [](const char* name, TControlKind kind, const char* caption, const char* parent = "") {
+    return platform::FormControl(name, kind, caption, {}, parent);
   };
   spec.Controls = {
-      c(kAddresseeButtons[0], TControlKind::RadioButton, "Create envelope for a &single addressee", {8, 8, 300, 26}),
-      c(kAddresseeButtons[1], TControlKind::RadioButton, "Create envelopes for &multiple addressees", {8, 28, 300, 46}),
-      c(kAddresseeButtons[2], TControlKind::RadioButton, "Print envelope(s) selected in the document", {8, 48, 300, 66}),
-      c("DelivAddrLbl", TControlKind::Label, "&Delivery address:", {8, 78, 150, 94}),
-      c("DelivAddrFntBtn", TControlKind::Button, "&Font...", {196, 74, 266, 96}),
-      c("DelivAddrBtn", TControlKind::Button, "...", {272, 74, 300, 96}),
-      c("DelivAddrMemo", TControlKind::Edit, "", {8, 100, 300, 186}),
-      c("DelivAddr2Lbl", TControlKind::Label, "&Delivery addresses:", {8, 78, 190, 94}),
-      c("MailListEdt", TControlKind::Edit, "", {8, 100, 266, 122}),
-      c("MailListBtn", TControlKind::Button, "...", {272, 100, 300, 122}),
-      c("DelivAddr3Lbl", TControlKind::Label, "Envelopes will be printed for all selected addresses.", {8, 128, 300, 160}),
-      c("RetAddrLbl", TControlKind::Label, "&Return address:", {8, 198, 110, 214}),
-      c("OmitChkBx", TControlKind::CheckBox, "&Omit", {114, 196, 190, 214}),
-      c("RetAddrFntBtn", TControlKind::Button, "Fo&nt...", {196, 194, 266, 216}),
-      c("RetAddrBtn", TControlKind::Button, "...", {272, 194, 300, 216}),
-      c("RetAddrMemo", TControlKind::Edit, "", {8, 220, 300, 300}),
-      c("FeedGrp", TControlKind::GroupBox, "Feed method:", {8, 306, 300, 394}),
-      c("Feed1LstBx", TControlKind::Custom, "", {10, 18, 50, 56}, "FeedGrp"),
-      c("Feed2LstBx", TControlKind::Custom, "", {56, 18, 96, 56}, "FeedGrp"),
-      c("Feed3LstBx", TControlKind::Custom, "", {102, 18, 142, 56}, "FeedGrp"),
-      c("Feed4LstBx", TControlKind::Custom, "", {148, 18, 188, 56}, "FeedGrp"),
-      c("Feed5LstBx", TControlKind::Custom, "", {194, 18, 234, 56}, "FeedGrp"),
-      c("Feed6LstBx", TControlKind::Custom, "", {240, 18, 280, 56}, "FeedGrp"),
-      c("FaceUpRadBtn", TControlKind::RadioButton, "Face &up", {10, 62, 120, 80}, "FeedGrp"),
-      c("FaceDnRadBtn", TControlKind::RadioButton, "Fa&ce down", {130, 62, 250, 80}, "FeedGrp"),
-      c("OptionsGrp", TControlKind::GroupBox, "Options", {310, 8, 600, 394}),
-      c("SizeLbl", TControlKind::Label, "Envelope si&ze:", {10, 20, 200, 36}, "OptionsGrp"),
-      c("SizeCmbBx", TControlKind::ComboBox, "", {10, 38, 280, 60}, "OptionsGrp"),
-      c("WidthLbl", TControlKind::Label, "&Width:", {10, 70, 60, 86}, "OptionsGrp"),
-      c("WidthUpDnEdt", TControlKind::Edit, "", {62, 66, 138, 88}, "OptionsGrp"),
-      c("HeightLbl", TControlKind::Label, "&Height:", {146, 70, 198, 86}, "OptionsGrp"),
-      c("HeightUpDnEdt", TControlKind::Edit, "", {200, 66, 280, 88}, "OptionsGrp"),
-      c("DelivPosLbl", TControlKind::Label, "Delivery address", {10, 98, 280, 114}, "OptionsGrp"),
-      c("DelivLeftLbl", TControlKind::Label, "From &left:", {10, 122, 78, 138}, "OptionsGrp"),
-      c("DelivAddrLeftUpDnEdt", TControlKind::Edit, "", {80, 118, 150, 140}, "OptionsGrp"),
-      c("DelivLeftOfLbl", TControlKind::Label, "", {156, 122, 284, 138}, "OptionsGrp"),
-      c("DelivTopLbl", TControlKind::Label, "From &top:", {10, 148, 78, 164}, "OptionsGrp"),
-      c("DelivAddrTopUpDnEdt", TControlKind::Edit, "", {80, 144, 150, 166}, "OptionsGrp"),
-      c("DelivTopOfLbl", TControlKind::Label, "", {156, 148, 284, 164}, "OptionsGrp"),
-      c("RetPosLbl", TControlKind::Label, "Return address", {10, 176, 280, 192}, "OptionsGrp"),
-      c("RetLeftLbl", TControlKind::Label, "From l&eft:", {10, 200, 78, 216}, "OptionsGrp"),
-      c("RetAddrLeftUpDnEdt", TControlKind::Edit, "", {80, 196, 150, 218}, "OptionsGrp"),
-      c("RetLeftOfLbl", TControlKind::Label, "", {156, 200, 284, 216}, "OptionsGrp"),
-      c("RetTopLbl", TControlKind::Label, "From to&p:", {10, 226, 78, 242}, "OptionsGrp"),
-      c("RetAddrTopUpDnEdt", TControlKind::Edit, "", {80, 222, 150, 244}, "OptionsGrp"),
-      c("RetTopOfLbl", TControlKind::Label, "", {156, 226, 284, 242}, "OptionsGrp"),
-      c("PreviewLbl", TControlKind::Label, "Preview:", {10, 254, 100, 270}, "OptionsGrp"),
-      c("PreviewPaintBx", TControlKind::Custom, "", {10, 272, 214, 376}, "OptionsGrp"),
-      c("PreviewBtn", TControlKind::Button, "Preview", {220, 352, 280, 376}, "OptionsGrp"),
-      c("PrintBtn", TControlKind::Button, "Print", {352, 402, 428, 426}),
-      c("AddToDocBtn", TControlKind::Button, "&Add to Document", {434, 402, 540, 426}),
-      c("CloseBtn", TControlKind::Button, "Close", {546, 402, 600, 426}),
+      c(kAddresseeButtons[0], TControlKind::RadioButton, "Create envelope for a &single addressee"),
+      c(kAddresseeButtons[1], TControlKind::RadioButton, "Create envelopes for &multiple addressees"),
+      c(kAddresseeButtons[2], TControlKind::RadioButton, "Print envelope(s) selected in the document"),
+      c("DelivAddrLbl", TControlKind::Label, "&Delivery address:"),
+      c("DelivAddrFntBtn", TControlKind::Button, "&Font..."),
+      c("DelivAddrBtn", TControlKind::Button, "..."),
+      c("DelivAddrMemo", TControlKind::Edit, ""),
+      c("DelivAddr2Lbl", TControlKind::Label, "&Delivery addresses:"),
+      c("MailListEdt", TControlKind::Edit, ""),
+      c("MailListBtn", TControlKind::Button, "..."),
+      c("DelivAddr3Lbl", TControlKind::Label, "Envelopes will be printed for all selected addresses."),
+      c("RetAddrLbl", TControlKind::Label, "&Return address:"),
+      c("OmitChkBx", TControlKind::CheckBox, "&Omit"),
+      c("RetAddrFntBtn", TControlKind::Button, "Fo&nt..."),
+      c("RetAddrBtn", TControlKind::Button, "..."),
+      c("RetAddrMemo", TControlKind::Edit, ""),
+      c("FeedGrp", TControlKind::GroupBox, "Feed method:"),
+      c("Feed1LstBx", TControlKind::Custom, "", "FeedGrp"),
+      c("Feed2LstBx", TControlKind::Custom, "", "FeedGrp"),
+      c("Feed3LstBx", TControlKind::Custom, "", "FeedGrp"),
+      c("Feed4LstBx", TControlKind::Custom, "", "FeedGrp"),
+      c("Feed5LstBx", TControlKind::Custom, "", "FeedGrp"),
+      c("Feed6LstBx", TControlKind::Custom, "", "FeedGrp"),
+      c("FaceUpRadBtn", TControlKind::RadioButton, "Face &up", "FeedGrp"),
+      c("FaceDnRadBtn", TControlKind::RadioButton, "Fa&ce down", "FeedGrp"),
+      c("OptionsGrp", TControlKind::GroupBox, "Options"),
+      c("SizeLbl", TControlKind::Label, "Envelope si&ze:", "OptionsGrp"),
+      c("SizeCmbBx", TControlKind::ComboBox, "", "OptionsGrp"),
+      c("WidthLbl", TControlKind::Label, "&Width:", "OptionsGrp"),
+      c("WidthUpDnEdt", TControlKind::Edit, "", "OptionsGrp"),
+      c("HeightLbl", TControlKind::Label, "&Height:", "OptionsGrp"),
+      c("HeightUpDnEdt", TControlKind::Edit, "", "OptionsGrp"),
+      c("DelivPosLbl", TControlKind::Label, "Delivery address", "OptionsGrp"),
+      c("DelivLeftLbl", TControlKind::Label, "From &left:", "OptionsGrp"),
+      c("DelivAddrLeftUpDnEdt", TControlKind::Edit, "", "OptionsGrp"),
+      c("DelivLeftOfLbl", TControlKind::Label, "", "OptionsGrp"),
+      c("DelivTopLbl", TControlKind::Label, "From &top:", "OptionsGrp"),
+      c("DelivAddrTopUpDnEdt", TControlKind::Edit, "", "OptionsGrp"),
+      c("DelivTopOfLbl", TControlKind::Label, "", "OptionsGrp"),
+      c("RetPosLbl", TControlKind::Label, "Return address", "OptionsGrp"),
+      c("RetLeftLbl", TControlKind::Label, "From l&eft:", "OptionsGrp"),
+      c("RetAddrLeftUpDnEdt", TControlKind::Edit, "", "OptionsGrp"),
+      c("RetLeftOfLbl", TControlKind::Label, "", "OptionsGrp"),
+      c("RetTopLbl", TControlKind::Label, "From to&p:", "OptionsGrp"),
+      c("RetAddrTopUpDnEdt", TControlKind::Edit, "", "OptionsGrp"),
+      c("RetTopOfLbl", TControlKind::Label, "", "OptionsGrp"),
+      c("PreviewLbl", TControlKind::Label, "Preview:", "OptionsGrp"),
+      c("PreviewPaintBx", TControlKind::Custom, "", "OptionsGrp"),
+      c("PreviewBtn", TControlKind::Button, "Preview", "OptionsGrp"),
+      c("PrintBtn", TControlKind::Button, "Print"),
+      c("AddToDocBtn", TControlKind::Button, "&Add to Document"),
+      c("CloseBtn", TControlKind::Button, "Close"),
   };
   for (platform::TControlSpec& control : spec.Controls) {
     if (control.Name == "DelivAddrMemo" || control.Name == "RetAddrMemo") control.MultiLine = true;
     if (control.Name == "RetAddrMemo") control.MaxLength = kMaxReturnAddressLength;
     if (control.Name == "MailListEdt") control.ReadOnly = true;
+    if (control.Name == "DelivAddr3Lbl") control.WordWrap = true;
     if (control.Name == "PrintBtn") control.Default = true;
     if (control.Name == "CloseBtn") control.ModalResult = platform::FormResult::Cancel;
   }
@@ -175,9 +180,9 @@ void PutCaretAtEndOfMainText(TDoc& doc) {
   doc.Caret = TDocPos{last, std::max(0, doc.Paragraph(last).Length - 1)};
 }
 
-// The address books' command picture, at the size the toolbars show it.
-bool PaintEnvelopeAddressBookPicture(platform::TSurface& picture) {
-  const int32_t image = GetCommandImageIndex(kAddressBookImageCommand);
+// A command's picture, at the size the toolbars show it.
+bool PaintEnvelopeCommandPicture(platform::TSurface& picture, int32_t command) {
+  const int32_t image = GetCommandImageIndex(command);
   const int32_t cell = IconStripCellSize();
   if (image < 0 || cell <= 0 || !picture.Allocate(cell, cell)) return false;
   picture.Canvas().FillRect(picture.Bounds(), ControlTheme().ButtonFace);
@@ -293,13 +298,17 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDoc* doc)
   for (size_t i = 0; i < Feeds.size(); ++i) {
     f.AttachWindow(kEnvelopeFeedNames[i], Feeds[i]);
     Feeds[i].OnPress = [this, i](platform::TMouseButton, TPoint) { ChooseFeed(uint8_t(i)); };
+    Feeds[i].OnSized = [this, i] { PaintFeedPicture(uint8_t(i)); };
   }
   Preview.OnPress = [this](platform::TMouseButton, TPoint) { ShowPreview(); };
+  Preview.OnSized = [this] { PaintPreview(); };
   SetupEdits();
   // The three buttons that choose from address books show the books' picture.
-  platform::TSurface book;
-  if (PaintEnvelopeAddressBookPicture(book))
+  platform::TSurface book, preview;
+  if (PaintEnvelopeCommandPicture(book, kAddressBookImageCommand))
     for (const char* name : {"DelivAddrBtn", "MailListBtn", "RetAddrBtn"}) f.SetButtonPicture(name, book);
+  if (PaintEnvelopeCommandPicture(preview, kEnvelopePreviewImageCommand)) f.SetButtonPicture("PreviewBtn", preview);
+  f.SetHint("PreviewBtn", "Preview");
   f.SetHint("DelivAddrBtn", "Select delivery address");
   f.SetHint("MailListBtn", "Select delivery addresses");
   f.SetHint("RetAddrBtn", "Select return address");
@@ -351,23 +360,148 @@ void TEnvelopeForm::ArrangeForAddressee() {
   for (const char* name : kSingleAddresseeControls) f.SetVisible(name, Choice == TEnvelopeAddressee::Single);
   for (const char* name : kMultipleAddresseeControls) f.SetVisible(name, Choice == TEnvelopeAddressee::Multiple);
   for (const char* name : kEnvelopeMakingControls) f.SetVisible(name, !selected);
-  // The compact form: the feed panel under the choices, Print and Close under it.
-  const auto scaled = [](TRect r) {
-    return TRect{ScaleDesignPixels(r.Left), ScaleDesignPixels(r.Top), ScaleDesignPixels(r.Right),
-                 ScaleDesignPixels(r.Bottom)};
-  };
-  if (selected) {
-    f.SetControlBounds("FeedGrp", scaled({8, 76, 300, 164}));
-    f.SetControlBounds("PrintBtn", scaled({164, 172, 240, 196}));
-    f.SetControlBounds("CloseBtn", scaled({246, 172, 300, 196}));
-    f.SetClientSize({ScaleDesignPixels(308), ScaleDesignPixels(204)});
-  } else {
-    f.SetControlBounds("FeedGrp", scaled({8, 306, 300, 394}));
-    f.SetControlBounds("PrintBtn", scaled({352, 402, 428, 426}));
-    f.SetControlBounds("CloseBtn", scaled({546, 402, 600, 426}));
-    f.SetClientSize({ScaleDesignPixels(608), ScaleDesignPixels(436)});
-  }
+  Arrange();
   CenterOnWorkArea();
+}
+
+// Every place follows from the measured texts: the left column is as wide as its widest row,
+// the option rows share the width of their widest label, the value fields hold the longest
+// value in the measurement unit, the distance labels their longest text, and the three
+// buttons the width of the widest. The compact form keeps the choices and the feed panel,
+// with Print and Close under it.
+void TEnvelopeForm::Arrange() {
+  platform::TForm& f = Form();
+  TMeasuredLayout layout(f);
+  TDialogMeasure measure;
+  const int32_t m = layout.Margin(), gap = layout.Gap();
+  const int32_t line = platform::MeasureUIFontHeight();
+  const int32_t groupTop = line + gap;  // below a group box's caption
+  const int32_t edit = layout.EditHeight(), button = layout.ButtonHeight();
+  // The address-book and preview buttons are squares around the toolbar picture.
+  int32_t square = button;
+  for (const char* name : {"DelivAddrBtn", "MailListBtn", "RetAddrBtn", "PreviewBtn"})
+    square = std::max({square, layout.Width(name), layout.Height(name)});
+  const int32_t row = std::max({edit, button, square});
+  const auto centred = [&](const char* name, int32_t left, int32_t top, int32_t height, int32_t width = 0) {
+    return layout.Place(name, left, top + (height - layout.Height(name)) / 2, width > 0 ? width : layout.Width(name));
+  };
+
+  // The feed panel: six pictures in a row over the two sides.
+  const int32_t feedWidth = ScaleDesignPixels(40), feedHeight = ScaleDesignPixels(38);
+  const int32_t faceGap = 3 * gap;
+  const int32_t feedInner = std::max({6 * feedWidth + 5 * gap,
+                                      layout.Width("FaceUpRadBtn") + faceGap + layout.Width("FaceDnRadBtn"),
+                                      layout.Width("FeedGrp")});
+
+  // The left column.
+  const int32_t fontButton = layout.WidestOf({"DelivAddrFntBtn", "RetAddrFntBtn"});
+  const int32_t deliveryRow = layout.WidestOf({"DelivAddrLbl", "DelivAddr2Lbl"}) + 2 * gap + fontButton + square;
+  const int32_t returnRow = layout.WidestOf({"RetAddrLbl"}) + layout.Width("OmitChkBx") + 3 * gap + fontButton + square;
+  // An address box holds a long street line.
+  const int32_t addressLine = ScaleDesignPixels(measure.Width("Apartment 1234, 5678 Long Street Name"));
+  const int32_t left = std::max({layout.WidestOf({kAddresseeButtons[0], kAddresseeButtons[1], kAddresseeButtons[2]}),
+                                 deliveryRow, returnRow, addressLine, feedInner + 2 * m});
+  int32_t y = m;
+  for (const char* choice : kAddresseeButtons) y = layout.Place(choice, m, y, left).Bottom + gap / 2;
+  const int32_t choicesBottom = y;
+  y += gap;
+  const auto addressRow = [&](const char* label, const char* font, const char* book, int32_t top) {
+    centred(label, m, top, row);
+    layout.Place(book, m + left - square, top + (row - square) / 2, square, square);
+    if (font) layout.Place(font, m + left - square - gap - fontButton, top + (row - button) / 2, fontButton, button);
+    return top + row + layout.LabelGap();
+  };
+  const int32_t memoTop = addressRow("DelivAddrLbl", "DelivAddrFntBtn", "DelivAddrBtn", y);
+  centred("DelivAddr2Lbl", m, y, row);
+  const int32_t deliveryMemo = 5 * line + ScaleDesignPixels(8);
+  layout.Place("DelivAddrMemo", m, memoTop, left, deliveryMemo);
+  layout.Place("MailListBtn", m + left - square, memoTop, square, square);
+  layout.Place("MailListEdt", m, memoTop + (square - edit) / 2, left - gap - square, edit);
+  const TRect note = layout.PlaceWrapped("DelivAddr3Lbl", m, memoTop + square + gap, left);
+  y = std::max(memoTop + deliveryMemo, note.Bottom) + 2 * gap;
+  const int32_t returnTop = y;
+  const int32_t returnMemoTop = addressRow("RetAddrLbl", "RetAddrFntBtn", "RetAddrBtn", y);
+  centred("OmitChkBx", m + layout.Width("RetAddrLbl") + 2 * gap, returnTop, row);
+  int32_t returnMemo = 4 * line + ScaleDesignPixels(8);
+  const int32_t feedGroupHeight = groupTop + feedHeight + gap + layout.Height("FaceUpRadBtn") + m;
+  const int32_t leftBottom = returnMemoTop + returnMemo + 2 * gap + feedGroupHeight;
+
+  // The options group on the right, in its own coordinates.
+  const int32_t labelWidth = layout.WidestOf({"DelivLeftLbl", "DelivTopLbl", "RetLeftLbl", "RetTopLbl"});
+  // The distance labels hold the longest distance the unit writes, a value with every digit.
+  std::string longestDistance;
+  for (const int32_t twips : {kEnvelopeMaxSize, kEnvelopeMaxSize * 8 / 10 + 7, 14407, 7207}) {
+    const std::string text = FormatMeasurement(twips);
+    if (measure.Width(text) > measure.Width(longestDistance)) longestDistance = text;
+  }
+  const int32_t distanceWidth = ScaleDesignPixels(measure.Width("of height (" + longestDistance + ")")) + gap;
+  // Their rows take the height of a line of text, which an empty label lacks.
+  for (const char* name : {"DelivLeftOfLbl", "DelivTopOfLbl", "RetLeftOfLbl", "RetTopOfLbl"})
+    f.SetText(name, "of height (" + longestDistance + ")");
+  const int32_t valueWidth = ScaleDesignPixels(std::max(measure.Width(longestDistance), measure.Width("100.00 %"))) + 3 * gap;
+  const int32_t indent = 2 * gap;
+  const int32_t distanceRow = indent + labelWidth + gap + valueWidth + gap + distanceWidth;
+  const int32_t sizeRow = layout.Width("WidthLbl") + valueWidth + 3 * gap + layout.Width("HeightLbl") + gap + valueWidth;
+  const int32_t inner = std::max({distanceRow, sizeRow, layout.Width("SizeCmbBx"), layout.Width("SizeLbl"),
+                                  layout.Width("DelivPosLbl"), layout.Width("RetPosLbl"), layout.Width("OptionsGrp")});
+  int32_t oy = layout.PlaceLabel("SizeLbl", m, groupTop, inner);
+  oy = layout.Place("SizeCmbBx", m, oy, inner, edit).Bottom + 2 * gap;
+  int32_t ox = m + centred("WidthLbl", m, oy, edit).Width() + gap;
+  ox = layout.Place("WidthUpDnEdt", ox, oy, valueWidth, edit).Right + 2 * gap;
+  ox = centred("HeightLbl", ox, oy, edit).Right + gap;
+  layout.Place("HeightUpDnEdt", ox, oy, valueWidth, edit);
+  oy += edit + 2 * gap;
+  const auto distance = [&](const char* label, const char* field, const char* of, int32_t top) {
+    centred(label, m + indent, top, edit, labelWidth);
+    layout.Place(field, m + indent + labelWidth + gap, top, valueWidth, edit);
+    centred(of, m + indent + labelWidth + valueWidth + 2 * gap, top, edit, distanceWidth);
+    return top + edit + gap;
+  };
+  oy = layout.PlaceLabel("DelivPosLbl", m, oy, inner);
+  oy = distance("DelivLeftLbl", "DelivAddrLeftUpDnEdt", "DelivLeftOfLbl", oy);
+  oy = distance("DelivTopLbl", "DelivAddrTopUpDnEdt", "DelivTopOfLbl", oy) + gap;
+  oy = layout.PlaceLabel("RetPosLbl", m, oy, inner);
+  oy = distance("RetLeftLbl", "RetAddrLeftUpDnEdt", "RetLeftOfLbl", oy);
+  oy = distance("RetTopLbl", "RetAddrTopUpDnEdt", "RetTopOfLbl", oy) + gap;
+  oy = layout.PlaceLabel("PreviewLbl", m, oy, inner);
+  // The small preview, with the button that opens the full one at its lower right corner.
+  const int32_t previewWidth = inner - gap - square;
+  const int32_t previewHeight = std::max(previewWidth / 2, square);
+  layout.Place("PreviewPaintBx", m, oy, previewWidth, previewHeight);
+  layout.Place("PreviewBtn", m + previewWidth + gap, oy + previewHeight - square, square, square);
+  const int32_t optionsHeight = oy + previewHeight + m;
+
+  // The two columns end together: a taller options group gives the return box the rest.
+  const int32_t top = m;
+  const int32_t bottom = std::max(leftBottom, top + optionsHeight);
+  returnMemo += bottom - leftBottom;
+  layout.Place("RetAddrMemo", m, returnMemoTop, left, returnMemo);
+  const int32_t feedTop = returnMemoTop + returnMemo + 2 * gap;
+  const int32_t optionsLeft = m + left + 2 * m;
+  const int32_t optionsWidth = inner + 2 * m;
+  layout.Place("OptionsGrp", optionsLeft, top, optionsWidth, bottom - top);
+
+  const int32_t feedGroupWidth = left;
+  const int32_t feedStep = (feedGroupWidth - 2 * m - feedWidth) / 5;
+  for (int i = 0; i < 6; ++i) layout.Place(kEnvelopeFeedNames[i], m + i * feedStep, groupTop, feedWidth, feedHeight);
+  const int32_t faceTop = groupTop + feedHeight + gap;
+  layout.Place("FaceUpRadBtn", m, faceTop, layout.Width("FaceUpRadBtn"));
+  layout.Place("FaceDnRadBtn", m + layout.Width("FaceUpRadBtn") + faceGap, faceTop, layout.Width("FaceDnRadBtn"));
+
+  const int32_t buttonWidth = layout.ButtonWidth({"PrintBtn", "AddToDocBtn", "CloseBtn"});
+  const bool compact = Choice == TEnvelopeAddressee::SelectedInDocument;
+  const int32_t clientWidth = compact ? std::max(left, 2 * buttonWidth + gap) + 2 * m
+                                      : std::max(optionsLeft + optionsWidth, 3 * buttonWidth + 2 * gap) + m;
+  const int32_t groupBottom = compact ? layout.Place("FeedGrp", m, choicesBottom + gap, feedGroupWidth, feedGroupHeight).Bottom
+                                      : layout.Place("FeedGrp", m, feedTop, feedGroupWidth, feedGroupHeight).Bottom;
+  const int32_t buttonTop = groupBottom + 2 * gap;
+  int32_t bx = clientWidth - m - buttonWidth;
+  for (const char* name : {"CloseBtn", "AddToDocBtn", "PrintBtn"}) {
+    if (compact && std::string_view(name) == "AddToDocBtn") continue;
+    layout.Place(name, bx, buttonTop, buttonWidth, button);
+    bx -= buttonWidth + gap;
+  }
+  f.SetClientSize({clientWidth, buttonTop + button + m});
 }
 
 void TEnvelopeForm::UpdateControls() {

@@ -91,6 +91,8 @@ class TEnvelopeForm : public TFormEx {
   void PaintPreview();
   void PaintFeedPicture(uint8_t method);
   void ArrangeForAddressee();
+  // Places every control from its measured text, for the full or the compact form.
+  void Arrange();
   void StoreReturnAddress();
   // The address-book buttons: one address into its box, or several into the dialog's list.
   void ChooseFromAddressBook(const std::string& button);

@@ -202,6 +202,10 @@ void TPreviewBox::OnPaint(platform::TCanvas& canvas, const TRect& /*updateRect*/
                   FBitmap, {0, FImageTop});
 }
 
+void TPreviewBox::OnResize(TSize /*clientSize*/) {
+  if (OnSized) OnSized();
+}
+
 void TPreviewBox::OnMouseDown(platform::TMouseButton button, platform::TShiftState /*shift*/, TPoint point) {
   if (OnPress) OnPress(button, point);
 }

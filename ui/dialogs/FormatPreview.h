@@ -56,8 +56,12 @@ class TPreviewBox : public platform::TWindow {
   std::function<void(platform::TMouseButton, TPoint)> OnRelease;
   std::function<void(TPoint)> OnMove;
   std::function<void(TPoint)> OnDoublePress;  // the left button
+  // The box took a new size (a form placing its controls, or showing): a picture drawn to
+  // the box's size is drawn again.
+  std::function<void()> OnSized;
 
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnResize(TSize clientSize) override;
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
   void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;

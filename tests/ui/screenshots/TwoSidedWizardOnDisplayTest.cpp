@@ -1,6 +1,7 @@
 // The two-sided printing wizard on a real display (Xvfb), opened from the Print dialog's
 // Options button and driven by the X server's own input: Enter takes the default Next, clicks
-// pick the choices and go back; what it settles is what the Print dialog keeps for the printer.
+// pick the choices, on their radio buttons or on the pictures beside them, and go back; what it
+// settles is what the Print dialog keeps for the printer. Every page shows its pictures.
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Forms.h"
@@ -41,7 +42,7 @@ TEST(TwoSidedWizardOnDisplayTest, TheOptionsButtonRunsTheWizardPageByPage) {
   f.Open();
   test::SettleEvents();
 
-  platform::TSurface trays, binding;
+  platform::TSurface first, trays, output, binding;
   bool walked = false;
   test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
   // The click on Options returns only once the wizard's own loop ends: the walk runs from a
@@ -57,12 +58,14 @@ TEST(TwoSidedWizardOnDisplayTest, TheOptionsButtonRunsTheWizardPageByPage) {
     input.Key(XKey::Return);  // Next: the binding
     EXPECT_TRUE(test::CaptureModalDialog(binding));
     EXPECT_TRUE(input.ClickChild("BackBtn"));  // from the binding straight back to the first page
-    EXPECT_TRUE(input.ClickChild("NonDuplexRadBtn"));
+    EXPECT_TRUE(input.ClickChild("NonDuplexImg"));  // the picture beside the choice makes it
+    EXPECT_TRUE(test::CaptureModalDialog(first));
     input.Key(XKey::Return);  // Next: the input tray
     EXPECT_TRUE(input.ClickChild("PrintsToTopRadBtn"));
     EXPECT_TRUE(test::CaptureModalDialog(trays));
     input.Key(XKey::Return);  // Next: the output tray
-    EXPECT_TRUE(input.ClickChild("OutputTopPrintedRadBtn"));
+    EXPECT_TRUE(input.ClickChild("OutputTopPrintedImg"));
+    EXPECT_TRUE(test::CaptureModalDialog(output));
     walked = true;
     input.Key(XKey::Return);  // OK
   };
@@ -77,7 +80,9 @@ TEST(TwoSidedWizardOnDisplayTest, TheOptionsButtonRunsTheWizardPageByPage) {
   EXPECT_TRUE(boxes.Boxes->Shown.empty());  // the printer is known now: no first-time question
   EXPECT_EQ(dialog.Result().TwoSidedInfo, (TTwoSidedPrinterInfo{0, 0, 3}));
   EXPECT_EQ(options.PrnDuplexInfoEx, "Office Laser||003||");
+  EXPECT_TRUE(test::MatchesExpectedImage(first, "ui/screenshots/expected", "two_sided_wizard_printer_kind", 16));
   EXPECT_TRUE(test::MatchesExpectedImage(trays, "ui/screenshots/expected", "two_sided_wizard_input_tray", 16));
+  EXPECT_TRUE(test::MatchesExpectedImage(output, "ui/screenshots/expected", "two_sided_wizard_output_tray", 16));
   EXPECT_TRUE(test::MatchesExpectedImage(binding, "ui/screenshots/expected", "two_sided_wizard_binding", 16));
   f.EndModal(platform::FormResult::Cancel);
   SetUIFontHeight(fontHeight);

@@ -4,10 +4,13 @@
 #include "foundation/units/Scaling.h"
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/FormatPreview.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/document/printing/TwoSidedIllustrations.h"
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace qlx {
 
@@ -43,6 +46,32 @@ constexpr std::array<TWizardPage, 4> kWizardPages{{
     {"NonDuplexTabSheet2", "OutputTopPrintedRadBtn", "OutputTopBlankRadBtn"},
     {"DuplexTabSheet", "BookRadBtn", "TabletRadBtn"},
 }};
+
+// The picture beside each choice: what it shows, and the choice a click on it makes.
+struct TWizardPicture {
+  const char* Name;
+  const char* Choice;
+  bool Binding;    // a binding picture (Tablet says which), else a printer picture of Mask
+  bool Tablet;
+  uint32_t Mask;
+};
+constexpr std::array<TWizardPicture, 8> kWizardPictures{{
+    {"NonDuplexImg", "NonDuplexRadBtn", false, false, DuplexPicture::PrintsFront},
+    {"DuplexImg", "DuplexRadBtn", false, false, DuplexPicture::PrintsFront | DuplexPicture::PrintsReverse},
+    {"PrintsToTopImg", "PrintsToTopRadBtn", false, false, DuplexPicture::PrintsFront},
+    {"PrintsToBtmImg", "PrintsToBtmRadBtn", false, false, DuplexPicture::PrintsReverse},
+    {"OutputTopPrintedImg", "OutputTopPrintedRadBtn", false, false, DuplexPicture::OutputFaceUp | DuplexPicture::OutputSheet},
+    {"OutputTopBlankImg", "OutputTopBlankRadBtn", false, false, DuplexPicture::OutputSheet},
+    {"BookImg", "BookRadBtn", true, false, 0},
+    {"TabletImg", "TabletRadBtn", true, true, 0},
+}};
+constexpr int32_t kWizardPictureWidth = 72, kWizardPictureHeight = 54;
+
+const TWizardPicture* WizardPictureOfChoice(std::string_view choice) {
+  for (const TWizardPicture& picture : kWizardPictures)
+    if (choice == picture.Choice) return &picture;
+  return nullptr;
+}
 constexpr const char* kTrayHelpButton = "TrayHelpBtn";
 constexpr const char* kWizardButtons[] = {"BackBtn", "NextBtn", "CancelBtn"};
 
@@ -65,6 +94,8 @@ platform::TFormSpec TwoSidedWizardSpec(StringView printer) {
   for (const TWizardPage& page : kWizardPages) spec.Controls.push_back(WizardControl(page.Name, TControlKind::Page, ""));
   auto choice = [&spec](const char* name, const char* caption, const char* page) {
     spec.Controls.push_back(WizardControl(name, TControlKind::RadioButton, caption, page));
+    if (const TWizardPicture* picture = WizardPictureOfChoice(name))
+      spec.Controls.push_back(WizardControl(picture->Name, TControlKind::Custom, "", page));
   };
   choice("NonDuplexRadBtn",
          "This is not a duplex printer, ie it cannot print on both sides of a paper sheet automatically.\nOr this is a "
@@ -105,6 +136,15 @@ platform::TFormSpec TwoSidedWizardSpec(StringView printer) {
 
 TTwoSidedOptionsWizard::TTwoSidedOptionsWizard(const TTwoSidedPrinterInfo& info, StringView printer)
     : Edited(info), Form_(std::make_unique<platform::TForm>(TwoSidedWizardSpec(printer))) {
+  for (size_t i = 0; i < kWizardPictures.size(); ++i) {
+    Pictures[i] = std::make_unique<TPreviewBox>();
+    Form_->AttachWindow(kWizardPictures[i].Name, *Pictures[i]);
+    Pictures[i]->OnPress = [this, i](platform::TMouseButton, TPoint) {
+      TakeChoice(kWizardPictures[i].Choice);
+      UpdateControls();
+    };
+    Pictures[i]->OnSized = [this, i] { PaintPicture(i); };
+  }
   Arrange();
   UpdateControls();
   Form_->OnClick = [this](const std::string& name) { OnClick(name); };
@@ -121,6 +161,8 @@ void TTwoSidedOptionsWizard::Arrange() {
   TMeasuredLayout layout(f);
   const int32_t margin = layout.Margin(), gap = layout.Gap();
   const int32_t column = ScaleDesignPixels(440);
+  const int32_t pictureWidth = ScaleDesignPixels(kWizardPictureWidth);
+  const int32_t pictureHeight = ScaleDesignPixels(kWizardPictureHeight);
 
   // The introduction changes with the page: it keeps the room of its longer text.
   int32_t introHeight = 0;
@@ -133,8 +175,15 @@ void TTwoSidedOptionsWizard::Arrange() {
   int32_t pageHeight = 0;
   for (size_t i = 0; i < kWizardPages.size(); ++i) {
     int32_t y = gap;
-    for (const char* choice : {kWizardPages[i].FirstChoice, kWizardPages[i].SecondChoice})
-      y = layout.PlaceWrapped(choice, 0, y, column).Bottom + 2 * gap;
+    for (const char* choice : {kWizardPages[i].FirstChoice, kWizardPages[i].SecondChoice}) {
+      // The picture on the left, the choice's text beside it, centred on each other.
+      const TRect text = layout.PlaceWrapped(choice, pictureWidth + 2 * gap, y, column - pictureWidth - 2 * gap);
+      const int32_t rowHeight = std::max(text.Height(), pictureHeight);
+      layout.Place(choice, text.Left, y + (rowHeight - text.Height()) / 2, text.Width(), text.Height());
+      layout.Place(WizardPictureOfChoice(choice)->Name, 0, y + (rowHeight - pictureHeight) / 2, pictureWidth,
+                   pictureHeight);
+      y += rowHeight + 2 * gap;
+    }
     if (i == size_t(TPage::NonDuplexInput))
       y = layout.Place(kTrayHelpButton, 0, y, layout.ButtonWidth({kTrayHelpButton})).Bottom + gap;
     pageHeight = std::max(pageHeight, y);
@@ -151,6 +200,18 @@ void TTwoSidedOptionsWizard::Arrange() {
     x += buttonWidth + gap;
   }
   f.SetClientSize({clientWidth, buttonTop + layout.ButtonHeight() + margin});
+}
+
+void TTwoSidedOptionsWizard::PaintPicture(size_t index) {
+  TPreviewBox& box = *Pictures[index];
+  box.FitBitmap();
+  platform::TSurface& bitmap = box.Bitmap();
+  if (!bitmap.IsAllocated()) return;
+  const TWizardPicture& picture = kWizardPictures[index];
+  if (picture.Binding) DrawBindingIllustration(bitmap.Canvas(), bitmap.Bounds(), picture.Tablet);
+  else DrawDuplexIllustration(bitmap.Canvas(), bitmap.Bounds(), picture.Mask);
+  bitmap.Flush();
+  box.Invalidate();
 }
 
 void TTwoSidedOptionsWizard::OnClick(const std::string& name) {

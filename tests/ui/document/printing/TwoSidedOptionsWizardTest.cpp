@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -80,7 +82,8 @@ TEST(TwoSidedOptionsWizardTest, HelpExplainsThePencilTest) {
 }
 
 // Every text has the room it needs (the long choices wrap onto several lines), inside its
-// page, the pages inside the form and above the buttons.
+// page, the pages inside the form and above the buttons; each choice's picture stands left
+// of its text, inside the page.
 TEST(TwoSidedOptionsWizardTest, TextsGetTheRoomTheyNeed) {
   TTwoSidedOptionsWizard wizard({}, u"A printer with a long name");
   platform::TForm& f = wizard.Form();
@@ -105,6 +108,15 @@ TEST(TwoSidedOptionsWizardTest, TextsGetTheRoomTheyNeed) {
       EXPECT_LE(r.Bottom, page.Bottom) << name;
       EXPECT_LE(r.Right, page.Right) << name;
       previousBottom = r.Bottom;
+      if (name == "TrayHelpBtn") continue;
+      const std::string pictureName = name.substr(0, name.size() - 6) + "Img";
+      const TRect picture = f.ControlBounds(pictureName);
+      EXPECT_GT(picture.Width(), 0) << pictureName;
+      EXPECT_LE(picture.Right, r.Left) << pictureName;
+      EXPECT_GE(picture.Left, page.Left) << pictureName;
+      EXPECT_GE(picture.Top, page.Top) << pictureName;
+      EXPECT_LE(picture.Bottom, page.Bottom) << pictureName;
+      previousBottom = std::max(previousBottom, picture.Bottom);
     }
   }
   // The caption reads as written, whatever lines it is drawn on.

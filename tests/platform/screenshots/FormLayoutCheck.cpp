@@ -1,0 +1,88 @@
+#include "tests/platform/screenshots/FormLayoutCheck.h"
+
+#include "foundation/units/Scaling.h"
+#include "platform/Forms.h"
+#include "platform/Region.h"
+#include "platform/SystemMetrics.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include <algorithm>
+
+namespace qlx::test {
+
+namespace {
+
+std::string LaidOutRectText(const TRect& r) {
+  return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ")-(" + std::to_string(r.Right) + "," +
+         std::to_string(r.Bottom) + ")";
+}
+
+bool LaidOutInside(const TRect& inner, const TRect& outer) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right && inner.Bottom <= outer.Bottom;
+}
+
+}  // namespace
+
+std::vector<std::string> FormLayoutFaults(const platform::TForm& form, const std::vector<TLaidOutControl>& controls) {
+  std::vector<std::string> faults;
+  const TSize client = form.ClientSize();
+  const TRect all{0, 0, client.Width, client.Height};
+  // A hidden group hides the controls it holds, whatever their own state.
+  std::vector<TRect> hiddenGroups;
+  for (const TLaidOutControl& c : controls)
+    if (c.Kind == TLaidOutKind::Group && form.HasControl(c.Name) && !form.Visible(c.Name))
+      hiddenGroups.push_back(form.ControlBounds(c.Name));
+  const auto inHiddenGroup = [&](const TRect& r) {
+    return std::any_of(hiddenGroups.begin(), hiddenGroups.end(), [&](const TRect& g) { return LaidOutInside(r, g); });
+  };
+  std::vector<const TLaidOutControl*> shown;
+  for (const TLaidOutControl& c : controls) {
+    if (!form.HasControl(c.Name)) {
+      faults.push_back(c.Name + " is not on the form");
+      continue;
+    }
+    if (!form.Visible(c.Name) || inHiddenGroup(form.ControlBounds(c.Name))) continue;
+    shown.push_back(&c);
+    const TRect r = form.ControlBounds(c.Name);
+    if (!LaidOutInside(r, all)) faults.push_back(c.Name + " " + LaidOutRectText(r) + " leaves the form");
+    if (c.Kind != TLaidOutKind::Caption) continue;
+    const TSize need = form.PreferredSize(c.Name);
+    const int32_t needHeight = form.PreferredHeightForWidth(c.Name, r.Width());
+    if (r.Width() < need.Width || r.Height() < needHeight)
+      faults.push_back(c.Name + " " + LaidOutRectText(r) + " cuts its text (it needs " + std::to_string(need.Width) +
+                       " x " + std::to_string(needHeight) + ")");
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const TRect a = form.ControlBounds(shown[i]->Name), b = form.ControlBounds(shown[j]->Name);
+      if (platform::IntersectRects(a, b).IsEmpty()) continue;
+      if (shown[i]->Kind == TLaidOutKind::Group && LaidOutInside(b, a)) continue;
+      if (shown[j]->Kind == TLaidOutKind::Group && LaidOutInside(a, b)) continue;
+      faults.push_back(shown[i]->Name + " " + LaidOutRectText(a) + " overlaps " + shown[j]->Name + " " +
+                       LaidOutRectText(b));
+    }
+  }
+  return faults;
+}
+
+TLargerInterfaceFont::TLargerInterfaceFont(int32_t percent) : DesignHeight(UIFontHeight()) {
+  QFont font = QApplication::font();
+  PointSize = font.pointSizeF();
+  PixelSize = font.pixelSize();
+  if (PointSize > 0) font.setPointSizeF(PointSize * percent / 100);
+  else font.setPixelSize(PixelSize * percent / 100);
+  QApplication::setFont(font);
+  SetUIFontHeight(platform::MeasureUIFontHeight());
+}
+
+TLargerInterfaceFont::~TLargerInterfaceFont() {
+  QFont font = QApplication::font();
+  if (PointSize > 0) font.setPointSizeF(PointSize);
+  else font.setPixelSize(PixelSize);
+  QApplication::setFont(font);
+  SetUIFontHeight(DesignHeight);
+}
+
+}  // namespace qlx::test
