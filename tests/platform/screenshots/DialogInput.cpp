@@ -2,6 +2,7 @@
 
 #include "tests/platform/screenshots/ScreenTesting.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
 #include <QCheckBox>
@@ -89,8 +90,9 @@ std::string ModalDialogText(const std::string& editName) {
   QWidget* dialog = QApplication::activeModalWidget();
   if (!dialog) return {};
   if (auto* edit = dialog->findChild<QLineEdit*>(QString::fromStdString(editName))) return edit->text().toStdString();
-  auto* label = dialog->findChild<QLabel*>(QString::fromStdString(editName));
-  return label ? label->text().toStdString() : std::string();
+  if (auto* label = dialog->findChild<QLabel*>(QString::fromStdString(editName))) return label->text().toStdString();
+  auto* button = dialog->findChild<QAbstractButton*>(QString::fromStdString(editName));
+  return button ? button->text().toStdString() : std::string();
 }
 
 TPoint TreeItemOnScreen(const std::string& treeName, int row) {

@@ -26,7 +26,8 @@ bool ModalDialogControlVisible(const std::string& name);
 // The face the modal dialog's control of this object name draws its text in, as the
 // toolkit resolved it (empty without it).
 std::string ModalDialogControlFace(const std::string& name);
-// The text the modal dialog's edit or label of this object name shows (empty without it).
+// The text the modal dialog's edit, label or button (check box, radio button) of this object
+// name shows (empty without it).
 std::string ModalDialogText(const std::string& editName);
 
 // The middle of item `row` of the shown tree of this object name (the modal dialog's, else a

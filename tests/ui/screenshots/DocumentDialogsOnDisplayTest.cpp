@@ -1,6 +1,8 @@
 // The print and writing-target dialogs of the running program on a real display (Xvfb): a
-// selection chosen in the Print dialog prints to the PDF printer on pages of its own (read
-// back with pdfinfo and pdftotext), and the Writing Target dialog shows its choices.
+// selection chosen in the Print dialog prints to the PDF printer on pages of its own, and the
+// current page prints the page holding the caret (read back with pdfinfo and pdftotext); the
+// Writing Target dialog shows its choices.
+#include "engine/layout/view/CaretPlacement.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/SelectionModel.h"
@@ -10,15 +12,20 @@
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/XServerInput.h"
+#include "tests/ui/support/DialogPoller.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/WritingTargetDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/printing/PrintDialog.h"
 #include "ui/document/printing/PrintJob.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -86,6 +93,51 @@ TEST_F(DocumentDialogsOnDisplayTest, ASelectionPrintsOnPagesOfItsOwn) {
   EXPECT_EQ(text, "Charlie marks page 3");
   // The document itself is as it was: nothing of the scratch copy reached it.
   EXPECT_FALSE(Doc().Modified());
+}
+
+// What pdftotext reads of a printed file, without the page breaks and blanks at its end.
+std::string PrintedText(const std::string& file) {
+  std::string text;
+  EXPECT_EQ(test::RunTool("pdftotext '" + file + "' -", &text), 0) << text;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\f' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+TEST_F(DocumentDialogsOnDisplayTest, TheCurrentPagePrintsThePageHoldingTheCaret) {
+  test::TXServerInput x;
+  test::TDialogInput input;
+  ASSERT_NE(test::ClickIntoActiveDocument(x, input), nullptr);
+  // The caret in the middle of the text on page 2 (the click put it on page 1).
+  const int32_t par = ParagraphWith(u"Bravo");
+  ASSERT_GE(par, 0);
+  TDocForm& window = *GetDocDispatcher()->FormOf(Doc());
+  SetCaretAtParChar(window.View(), par, 6, CaretSet::ClearSelection);
+  window.AfterCaretMove();
+  const String pdf = PdfFileBesideDocument(Doc());
+  std::filesystem::remove(platform::Utf16ToUtf8(pdf));
+
+  std::string caption;
+  bool chosen = false;
+  test::TDialogPoller dialogs;
+  test::TOneShotTimer guard(30000, [] { test::RejectModalDialog(); });
+  dialogs.WhenUp(
+      "PrintDlg",
+      [&] {
+        caption = test::ModalDialogText("CurrentRad");
+        chosen = input.ClickChild("CurrentRad");
+      },
+      nullptr, [&] { input.ClickChild(platform::kOKButton); });
+  input.Key('p', test::XModifier::Ctrl);
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return !dialogs.Seen.empty() && !test::DialogIsUp("PrintDlg"); }, 30000));
+  test::SettleEvents();
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(caption, "Curr&ent page (2)");
+
+  const std::string file = platform::Utf16ToUtf8(pdf);
+  std::string info;
+  ASSERT_EQ(test::RunTool("pdfinfo '" + file + "'", &info), 0) << info;
+  EXPECT_NE(info.find("\nPages:           1\n"), std::string::npos) << info;
+  EXPECT_EQ(PrintedText(file), "Bravo marks page 2 of the printing fixture.");
 }
 
 TEST_F(DocumentDialogsOnDisplayTest, TheWritingTargetDialogShowsTheDocumentsTarget) {

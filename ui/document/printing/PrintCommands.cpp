@@ -3,7 +3,9 @@
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/pagination/DocLayout.h"
 #include "engine/layout/lines/Line.h"
+#include "engine/layout/view/DocView.h"
 #include "engine/layout/pagination/LayoutFieldPages.h"
+#include "engine/layout/pagination/PageList.h"
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
@@ -88,6 +90,22 @@ TPrintSettings SettingsOfDialog(const TPrintDialogResult& chosen) {
 
 // The "Update fields on print" option.
 constexpr uint32_t kUpdateFieldsOnPrintBit = 0x20000000;
+// The page the caret is on, for the Print dialog's "Current page": the document is laid out
+// only as far as the caret. Headers and footers belong to no one page; with the caret in one,
+// or wherever the caret is not placed, the page the window shows first stands in.
+int32_t PageOfCaretForPrinting(TDoc& doc) {
+  const TDocPos caret = doc.Caret;
+  int32_t page = -1;
+  if (caret.Par >= 0 && caret.Par < doc.ParagraphCount() &&
+      doc.GetStoryOfParagraph(caret.Par) != TStory::HeadersFooters && EnsureParagraphPaginated(doc, caret.Par))
+    page = TLayoutPageInfo(doc).PageOfPos(caret);
+  if (page < 0) {
+    TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(doc) : nullptr;
+    page = form ? form->View().FirstVisiblePage() : 0;
+  }
+  return std::max(0, page);
+}
+
 bool UpdateFieldsOnPrint() { return (GeneralOptions().Flags & kUpdateFieldsOnPrintBit) != 0; }
 
 // Fields of the main text take their current values, as one undoable step. A main text
@@ -141,6 +159,7 @@ void PrintDocument(TDoc& doc) {
   }
   // The dialog needs the page count; a long document is counted without being kept laid
   // out whole, and the job then prints it the same way.
+  const int32_t caretPage = PageOfCaretForPrinting(doc);
   const TPrintPageCount counted = CountPagesForPrinting(doc);
   const int32_t pageCount = counted.Pages;
   if (pageCount <= 0) return;
@@ -150,6 +169,7 @@ void PrintDocument(TDoc& doc) {
   TPrintDialogInput input;
   input.PageCount = pageCount;
   input.EnvelopePages = counted.EnvelopePages;
+  input.CurrentPage = std::min(caretPage, pageCount - 1);
   input.HasSelection = HasSelection(doc);
   input.Printers = platform::PrinterNames();
   input.Printer = platform::DefaultPrinterName();
