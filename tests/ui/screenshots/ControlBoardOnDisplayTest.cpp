@@ -67,6 +67,23 @@ class ControlBoardOnDisplayTest : public testing::Test {
   void Start(const String& file) { Session = test::StartDisplaySession(file).Session; }
   void AsUser(const std::function<void(test::TXServerInput&)>& steps) { test::RunAsUser(steps); }
   static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
+  // Pressed, moved in steps and let go with pauses, as a hand drags (a loaded machine would
+  // otherwise see the press and the release at once).
+  void DragByHand(TPoint from, TPoint to) {
+    AsUser([from, to](test::TXServerInput& user) {
+      const auto step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
+      user.MoveTo(from);
+      step();
+      user.Press(1);
+      step();
+      for (int part = 1; part <= 5; ++part) {
+        user.MoveTo({from.X + (to.X - from.X) * part / 5, from.Y + (to.Y - from.Y) * part / 5});
+        step();
+      }
+      user.Release(1);
+      step();
+    });
+  }
 
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
@@ -242,7 +259,7 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardsEdgeBesideTheDocumentsIsDraggedToSize
     SCOPED_TRACE(drag.What);
     const TPoint from = innerEdge(board);
     const TPoint to{from.X + drag.By, from.Y};
-    AsUser([from, to](test::TXServerInput& user) { user.Drag(from, to); });
+    DragByHand(from, to);
     ASSERT_TRUE(test::HandleEventsUntil([&] { return board.Bounds().Width() == drag.Width && !board.SizingEdge().Sizing(); }))
         << board.Bounds().Width();
     test::SettleEvents();
@@ -270,7 +287,7 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardsEdgeBesideTheDocumentsIsDraggedToSize
   TControlBoard& second = *GetSecondControlBoard();
   ASSERT_EQ(second.Bounds().Width(), least);
   const TPoint secondEdge = innerEdge(second);
-  AsUser([secondEdge](test::TXServerInput& user) { user.Drag(secondEdge, {secondEdge.X - 70, secondEdge.Y}); });
+  DragByHand(secondEdge, {secondEdge.X - 70, secondEdge.Y});
   ASSERT_TRUE(test::HandleEventsUntil([&] { return second.Bounds().Width() == least + 70; })) << second.Bounds().Width();
   test::SettleEvents();
   EXPECT_EQ(main.DocumentArea().Bounds().Right, second.Bounds().Left);
