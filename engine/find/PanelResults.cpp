@@ -6,6 +6,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/paragraphs/TextBufferStack.h"
+#include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/text/TextBoundaries.h"
 #include "platform/CharClass.h"
@@ -103,6 +104,21 @@ String BuildResultText(TDoc& doc, const TDocRange& found) {
   return out;
 }
 
+namespace {
+
+// The search passes over the collapsed parts; the panel names them, whole paragraphs, so the
+// user can select or expand them.
+void NoteSkippedCollapsedParts(TDoc& doc, TDocSearchState& state) {
+  state.SkippedCollapsedParts.SetCount(0);
+  const int32_t count = doc.ParagraphCount();
+  for (const auto& [first, last] : CollapsedRanges(doc)) {
+    if (first < 0 || first > last || last >= count) continue;
+    state.SkippedCollapsedParts.AppendRange({{first, 0}, {last, doc.Paragraph(last).Length}});
+  }
+}
+
+}  // namespace
+
 bool CollectPanelResults(TFindSession& session, TDoc& doc, StringView findText, std::chrono::milliseconds slice) {
   TDocSearchState& state = SearchStateOf(doc);
   if (state.PanelNextParagraph < 0) return true;
@@ -112,6 +128,7 @@ bool CollectPanelResults(TFindSession& session, TDoc& doc, StringView findText, 
     state.PanelMatchRecords.clear();
     state.PanelNextParagraph = 0;
     state.PanelResume = TDocPos{};
+    NoteSkippedCollapsedParts(doc, state);
   }
   // The search runs as over a selection: from where it stopped to the end of the notes.
   const uint8_t options = session.Options;

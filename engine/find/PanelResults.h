@@ -23,7 +23,8 @@ inline constexpr int32_t kSnippetPartLength = 32;
 // Searches the document for the panel's Find what for about `slice`, from where the last
 // slice stopped; true once the document is complete. The document's search scope, the
 // options' direction and the session's message pumping are as they were afterwards. A text
-// that does not compile completes the document with no results.
+// that does not compile completes the document with no results. The collapsed parts are
+// passed over; the first slice notes them (whole paragraphs) as the document's skipped parts.
 bool CollectPanelResults(TFindSession& session, TDoc& doc, StringView findText, std::chrono::milliseconds slice);
 
 // The display text of a match: context before, the found text, context after, each between

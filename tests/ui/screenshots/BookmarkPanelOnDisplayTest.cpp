@@ -1,8 +1,8 @@
 // The Bookmarks panel on the display (Xvfb), driven through the X server as a user drives it:
 // the board shown by its menu keys and the panel by its tab on a document with notes, a
 // table and a link to a bookmark. Renaming the bookmark a link leads to asks about a name
-// already taken, then offers to carry the link over; deleting several chosen bookmarks is
-// one step for Undo.
+// already taken, then offers to carry the link over; a link left leading nowhere is offered
+// for selection; deleting several chosen bookmarks is one step for Undo.
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
 #include "engine/model/fields/FieldCodes.h"
@@ -62,6 +62,13 @@ int LinksTo(TDoc& doc, StringView bookmark) {
     if (object->Kind == TRangeKind::Field && object->Type == 88 && ParseHyperlinkFieldCode(object->Code).Bookmark == bookmark)
       ++links;
   return links;
+}
+
+TDocRange LinkRange(TDoc& doc) {
+  UpdateRangeObjects(doc);
+  for (const auto& object : doc.RangeObjects())
+    if (object->Kind == TRangeKind::Field && object->Type == 88) return object->Range;
+  return {};
 }
 
 String LinkTarget(TDoc& doc) {
@@ -155,6 +162,53 @@ TEST_F(BookmarkPanelOnDisplayTest, RenamingABookmarkOffersToCarryItsLinksOver) {
   EXPECT_TRUE(test::HandleEventsUntil([&] { return test::DocumentPartOfDump(test::DumpModel(Doc())) == before; }));
 }
 
+// A rename that leaves its link behind, and a delete, leave a link leading nowhere: one
+// message offers to select such links, Yes selects them in the document and No leaves the
+// selection as it was.
+TEST_F(BookmarkPanelOnDisplayTest, LinksLeftLeadingNowhereAreOfferedForSelection) {
+  TBookmarkPanel& panel = ShowPanel();
+  Input.Click(ItemOnScreen(panel, u"Intro"));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.CurrentName() == u"Intro" && GetCommandManager()->IsEnabled(kRenameBookmarkCommand); }));
+  const TDocRange link = LinkRange(Doc());
+  ASSERT_FALSE(IsRangeEmpty(link));
+
+  // No to carrying the link over, Yes to selecting it.
+  Boxes->Boxes->Script.push_back(ModalResult::No);
+  Boxes->Boxes->Script.push_back(ModalResult::Yes);
+  const TPoint rename = PanelCommandOnScreen(*GetControlBoard(), kRenameBookmarkCommand);
+  TRun run;
+  RunDialog(
+      run, "StrEditForm", [&] { Input.Click(rename); }, [&] { Input.TypeIntoChild("Edt", "Opening"); },
+      [&] { Input.Key(XKey::Return); });
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 2; }));
+  EXPECT_NE(Boxes->Boxes->Shown[0].Text.find("these hyperlinks are now inoperative"), std::string::npos);
+  EXPECT_NE(Boxes->Boxes->Shown[1].Text.find("referring to bookmarks that no longer exist"), std::string::npos);
+  EXPECT_EQ(LinkTarget(Doc()), u"Intro");
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Doc().Selection().GetCount() == 1; }));
+  TDocRange overlap;
+  EXPECT_TRUE(IntersectRanges(&overlap, Doc().Selection().GetRange(0), link));
+  EXPECT_TRUE(IsPosInRangeInclusive(Doc().Caret, Doc().Selection().GetRange(0)));
+  Boxes->Boxes->Shown.clear();
+
+  // The rename undone, the link leads to "Intro" again; deleting that bookmark brings the
+  // offer once more, and No keeps the selection.
+  Undo();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return FindBookmarkByName(Doc(), u"Intro") != nullptr; }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return std::find(panel.Names().begin(), panel.Names().end(), u"Intro") != panel.Names().end(); }));
+  Input.Click(ItemOnScreen(panel, u"Intro"));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.CurrentName() == u"Intro"; }));
+  const TCompoundFragment selectionBefore = Doc().Selection();
+  Boxes->Boxes->Script.push_back(ModalResult::No);
+  Input.Key(XKey::Delete);
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 1; }));
+  EXPECT_NE(Boxes->Boxes->Shown[0].Text.find("referring to bookmarks that no longer exist"), std::string::npos);
+  EXPECT_EQ(FindBookmarkByName(Doc(), u"Intro"), nullptr);
+  EXPECT_EQ(Doc().Selection().GetCount(), selectionBefore.GetCount());
+  Boxes->Boxes->Shown.clear();
+  SaveShot("bookmark_panel_link_left_behind");
+}
+
 // Ctrl and Shift choose several bookmarks; Delete removes them all as one step for Undo and
 // leaves the first unchosen one after them chosen.
 TEST_F(BookmarkPanelOnDisplayTest, DeletingChosenBookmarksIsOneStepForUndo) {
@@ -173,8 +227,14 @@ TEST_F(BookmarkPanelOnDisplayTest, DeletingChosenBookmarksIsOneStepForUndo) {
   EXPECT_TRUE(GetCommandManager()->IsEnabled(kDeleteBookmarkCommand));
   SaveShot("bookmark_panel_chosen");
 
+  // "Intro" goes with them: its link is left leading nowhere, and the offer to select it is
+  // declined.
+  Boxes->Boxes->Script.push_back(ModalResult::No);
   Input.Key(XKey::Delete);
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Names().size() == 2; }));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Boxes->Boxes->Shown.size() == 1; }));
+  EXPECT_NE(Boxes->Boxes->Shown[0].Text.find("referring to bookmarks that no longer exist"), std::string::npos);
+  Boxes->Boxes->Shown.clear();
   EXPECT_EQ(panel.Names(), (std::vector<String>{names[2], names[4]}));
   EXPECT_TRUE(test::HandleEventsUntil([&] { return panel.CurrentName() == names[4]; }));
 

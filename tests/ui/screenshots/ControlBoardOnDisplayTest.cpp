@@ -3,13 +3,15 @@
 // size the main window starts at or is given, its tabs answering clicks; its close button
 // switches it off and View > Control Board > Show brings it back beside the documents, its
 // settings button drops its menu down and moves it to the right edge, Full Screen hides it
-// unless the user keeps it there, and its close button switches it off. The Selection panel lists the
+// unless the user keeps it there, and its close button switches it off. Its edge beside the
+// documents is dragged to size it, each of two boards on its own. The Selection panel lists the
 // ranges Select All of the find panel made and goes to one on a double click. The Reveal
 // Formatting panel reports the document's formatting, selects a reported fragment on a
 // click and walks the Compare Formatting dialogue.
 #include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
+#include "platform/Screens.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -27,6 +29,7 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "platform/Unicode.h"
+#include "ui/panels/board/BoardSizingEdge.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/panels/find/FindReplaceForm.h"
@@ -64,6 +67,23 @@ class ControlBoardOnDisplayTest : public testing::Test {
   void Start(const String& file) { Session = test::StartDisplaySession(file).Session; }
   void AsUser(const std::function<void(test::TXServerInput&)>& steps) { test::RunAsUser(steps); }
   static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
+  // Pressed, moved in steps and let go with pauses, as a hand drags (a loaded machine would
+  // otherwise see the press and the release at once).
+  void DragByHand(TPoint from, TPoint to) {
+    AsUser([from, to](test::TXServerInput& user) {
+      const auto step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
+      user.MoveTo(from);
+      step();
+      user.Press(1);
+      step();
+      for (int part = 1; part <= 5; ++part) {
+        user.MoveTo({from.X + (to.X - from.X) * part / 5, from.Y + (to.Y - from.Y) * part / 5});
+        step();
+      }
+      user.Release(1);
+      step();
+    });
+  }
 
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
@@ -197,6 +217,101 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardOpenAtTheStartStandsBesideTheDocuments
     AsUser([tab](test::TXServerInput& user) { user.Click(tab); });
     EXPECT_TRUE(test::HandleEventsUntil([&] { return ControlBoardPanelShown(sized.Tab); }));
   }
+}
+
+// The board's edge beside the documents sizes it: the pointer shows the sideways shape over
+// it, a drag sets the width live (the documents give way), never below the board's least width
+// nor above half the screen; with two boards each edge sizes its own board. The widths are
+// kept in the settings' value and the boards come back at them.
+TEST_F(ControlBoardOnDisplayTest, TheBoardsEdgeBesideTheDocumentsIsDraggedToSizeIt) {
+  ASSERT_TRUE(test::TXServerInput().Ok());
+  const String file = test::PrivateFixtureCopy("data/rtf/find_replace.rtf");
+  Start(file);
+  TMainForm& main = *GetMainForm();
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  test::SettleEvents();
+  TControlBoard& board = *GetControlBoard();
+  const int32_t least = ControlBoardMinWidth();
+  const int32_t most = platform::WorkAreaOf(board).Width() / 2;
+  ASSERT_EQ(board.Bounds().Width(), least);
+  // The middle of the inner edge's strip, on the screen.
+  const auto innerEdge = [](TControlBoard& shown) {
+    const TRect strip = shown.SizingEdge().Bounds();
+    return shown.ClientToScreen({(strip.Left + strip.Right) / 2, strip.Top + strip.Height() / 2});
+  };
+  const TPoint edge = innerEdge(board);
+  AsUser([edge](test::TXServerInput& user) { user.MoveTo(edge); });
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return board.SizingEdge().ShowsCursor(platform::TCursorShape::SizeWE); }));
+
+  struct TDragCase {
+    const char* What;
+    int32_t By;      // pixels to the right
+    int32_t Width;   // the board's width after
+  };
+  const TDragCase drags[] = {
+      {"wider by 90 pixels", 90, least + 90},
+      {"back narrower by 40", -40, least + 50},
+      {"far past half the screen", 2000, most},
+      {"far past its least width", -2000, least},
+      {"wider by 60 again", 60, least + 60},
+  };
+  for (const TDragCase& drag : drags) {
+    SCOPED_TRACE(drag.What);
+    const TPoint from = innerEdge(board);
+    const TPoint to{from.X + drag.By, from.Y};
+    DragByHand(from, to);
+    ASSERT_TRUE(test::HandleEventsUntil([&] { return board.Bounds().Width() == drag.Width && !board.SizingEdge().Sizing(); }))
+        << board.Bounds().Width();
+    test::SettleEvents();
+    EXPECT_EQ(main.DocumentArea().Bounds().Left, board.Bounds().Right);
+    EXPECT_EQ(BoardExtraWidth(ViewOptions(), 0), drag.Width - least);
+  }
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(main, shot));
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/control_board_dragged_wider.png");
+
+  // Left && Right from the board's menu: the second board stands at the right, its edge at
+  // its left; dragging it to the left widens that board alone.
+  const TPoint settings = board.ClientToScreen(test::CentreOfRect(board.HeaderButtonRect(0)));
+  AsUser([settings](test::TXServerInput& user) {
+    user.Click(settings);
+    Pause();
+    user.Key('p');
+    Pause();
+    user.Key('e');
+    Pause();
+  });
+  ASSERT_TRUE(test::HandleEventsUntil([] { return GetSecondControlBoard() && GetSecondControlBoard()->IsVisible(); }));
+  test::SettleEvents();
+  TControlBoard& second = *GetSecondControlBoard();
+  ASSERT_EQ(second.Bounds().Width(), least);
+  const TPoint secondEdge = innerEdge(second);
+  DragByHand(secondEdge, {secondEdge.X - 70, secondEdge.Y});
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return second.Bounds().Width() == least + 70; })) << second.Bounds().Width();
+  test::SettleEvents();
+  EXPECT_EQ(main.DocumentArea().Bounds().Right, second.Bounds().Left);
+  EXPECT_EQ(board.Bounds().Width(), least + 60);
+  EXPECT_EQ(BoardExtraWidth(ViewOptions(), 1), 70);
+  EXPECT_EQ(ViewOptions().CB_cx, 60 | 70 << 16);
+  ASSERT_TRUE(test::CaptureFromScreen(main, shot));
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/control_boards_dragged_wider.png");
+
+  // Switched off and on again, the boards come back at the widths they keep.
+  AsUser([](test::TXServerInput& user) {
+    user.Key('v', test::XModifier::Alt);
+    Pause();
+    user.Key('a');
+    Pause();
+    user.Key('s');
+    Pause();
+  });
+  ASSERT_TRUE(test::HandleEventsUntil([] { return !ControlBoardShown(); }));
+  test::ShowControlBoardByMenuKeys();
+  ASSERT_TRUE(test::HandleEventsUntil([] { return GetSecondControlBoard() && GetSecondControlBoard()->IsVisible(); }));
+  test::SettleEvents();
+  EXPECT_EQ(GetControlBoard()->Bounds().Width(), least + 60);
+  EXPECT_EQ(GetSecondControlBoard()->Bounds().Width(), least + 70);
 }
 
 TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {

@@ -2,11 +2,13 @@
 // the board shown by its menu keys and the map by its tab, on a document whose chapters hold
 // headings of three levels, a note, a picture and a table. A click on a heading takes the
 // caret there; a chapter dragged above another moves with its text and sub-headings in one
-// step named "Drag & Drop", and one Ctrl+Z gives back the saved file byte for byte. A heading
+// step named "Drag & Drop", and one Ctrl+Z gives back the saved file byte for byte; a sideways
+// drag holds the pointer on its row while it changes a heading's level. A heading
 // wider than the board scrolls sideways and shows whole in a hint over its row.
 #include "engine/model/document/Doc.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
+#include "platform/Pointer.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenArea.h"
@@ -34,6 +36,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -200,6 +203,64 @@ TEST_F(DocumentMapOnDisplayTest, AClickGoesToTheHeadingAndADraggedChapterTakesIt
   test::RunAsUser([](test::TXServerInput& user) { user.Key('z', XModifier::Ctrl); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return test::SavedRtfOf(Doc()) == Saved; }));
   EXPECT_TRUE(test::HandleEventsUntil([&] { return MapTexts() == kHeadings; })) << testing::PrintToString(MapTexts());
+}
+
+// A sideways drag holds the pointer on the pressed row, between the indents the heading can
+// reach: moved off the row it comes back to it, moved past the room it stops at the strip's
+// end. Let go one indent to the left, the level change is one step for Undo.
+TEST_F(DocumentMapOnDisplayTest, ASidewaysDragHoldsThePointerOnItsRow) {
+  TDocMapPanel& map = ShowMap();
+  const TPoint press = RowTextOnScreen(map, 4);
+  const int32_t indent = DocMapRowTextRect(4).Left - DocMapRowTextRect(3).Left;
+  ASSERT_GT(indent, 0);
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(80)); };
+  test::RunAsUser([&](test::TXServerInput& user) {
+    user.MoveTo(press);
+    pause();
+    user.Press(1);
+    pause();
+    user.MoveTo({press.X + indent / 2 + 2, press.Y});
+    pause();
+  });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return map.List().ShowsCursor(platform::TCursorShape::SizeWE); }));
+  const auto pointerAt = [](TPoint wanted) {
+    return test::HandleEventsUntil([wanted] {
+      const std::optional<TPoint> pointer = platform::PointerScreenPosition();
+      return pointer && pointer->X == wanted.X && pointer->Y == wanted.Y;
+    });
+  };
+  struct TStray {
+    const char* What;
+    TPoint To;
+    TPoint Held;
+  };
+  // "Market stalls" stands at the second level: one indent of room to the left, seven to
+  // the right (all levels listed).
+  const TStray strays[] = {
+      {"down off the row", {press.X + 2 * indent, press.Y + 60}, {press.X + 2 * indent, press.Y}},
+      {"far right and up", {press.X + 20 * indent, press.Y - 40}, {press.X + 7 * indent, press.Y}},
+      {"far left", {press.X - 300, press.Y + 5}, {press.X - indent, press.Y}},
+  };
+  for (const TStray& stray : strays) {
+    SCOPED_TRACE(stray.What);
+    test::RunAsUser([&](test::TXServerInput& user) {
+      user.MoveTo(stray.To);
+      pause();
+    });
+    EXPECT_TRUE(pointerAt(stray.Held)) << platform::PointerScreenPosition()->X << "," << platform::PointerScreenPosition()->Y;
+  }
+  SaveShot(*GetControlBoard(), "document_map_level_drag");
+  test::RunAsUser([&](test::TXServerInput& user) {
+    user.Release(1);
+    pause();
+  });
+  // Let go one indent to the left: the level change is one step for Undo.
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return LastUndoName() == "Drag & Drop"; }));
+  // Free again once let go.
+  test::RunAsUser([&](test::TXServerInput& user) { user.MoveTo({press.X, press.Y + 60}); });
+  EXPECT_TRUE(pointerAt({press.X, press.Y + 60}));
+  test::RunAsUser([](test::TXServerInput& user) { user.Key('z', XModifier::Ctrl); });
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return test::SavedRtfOf(Doc()) == Saved; }));
 }
 
 // A heading wider than the map brings a bar along the map's bottom that scrolls the rows

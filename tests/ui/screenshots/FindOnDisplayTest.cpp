@@ -2,13 +2,17 @@
 // by the X server's test extension reach the focused window through the toolkit. Ctrl+H opens
 // the Find and Replace window, the boxes are typed into, Alt+A replaces every occurrence and
 // the document window then shows what a fresh open of the saved text shows; Ctrl+F opens
-// the find panel beside the documents, whose list and tinted matches are captured; Esc
-// stops a search that would take long.
+// the find panel beside the documents, whose list and tinted matches are captured, whose
+// results show in the document under the pointer and which offers the collapsed parts it
+// passed over; Esc stops a search that would take long.
 #include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "foundation/controls/HyperBox.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -19,6 +23,7 @@
 #include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/XServerInput.h"
 #include "tests/ui/support/BoardOnDisplay.h"
@@ -29,6 +34,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/HyperBoxWindow.h"
+#include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/panels/find/FindReplaceForm.h"
 #include "ui/shell/startup/ShellStartup.h"
@@ -38,6 +44,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -248,6 +255,77 @@ TEST_F(FindOnDisplayTest, ResultsLongerThanTheBoxScrollByTheirBar) {
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(panel.Results(), shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "find_panel_scrolled_results", 24));
+}
+
+// The pointer resting on a result shows that match in the document and leaving the links
+// gives the document its selection back. With a chapter collapsed, the search passes over
+// it and says so: one link selects the parts it passed over, the other expands them and
+// the search takes them in.
+TEST_F(FindOnDisplayTest, APointedResultShowsInTheDocumentAndCollapsedPartsAreOffered) {
+  ASSERT_TRUE(Keys.Ok());
+  Start(test::PrivateFixtureCopy("data/rtf/document_map.rtf"));
+  EditOptions().Flags |= kEditFlagFindPanelIsSearchTool;
+  ASSERT_NE(ViewOptions().Flags & kViewFlagHoverPreviews, 0u);
+  TDoc& doc = *GetActiveDoc();
+  int32_t market = -1;
+  for (int32_t par = 0; par < doc.ParagraphCount() && market < 0; ++par)
+    if (platform::Utf16ToUtf8(doc.Paragraph(par).PlainText()).rfind("Market chapter", 0) == 0) market = par;
+  ASSERT_GE(market, 0);
+  // The chapter is collapsed as its heading's control collapses it.
+  ASSERT_TRUE(ToggleCollapsedHeading(doc, market));
+  ASSERT_EQ(CollapsedRanges(doc).size(), 1u);
+
+  Keys.Key('f', test::XModifier::Ctrl);
+  ASSERT_TRUE(WaitUntil([] { return FindPanelShown(); }));
+  TFindPanel& panel = *FindPanelIfMade();
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
+  Keys.Type(u"text");
+  const String typedMatch = String(1, HyperCode::Bold) + u"text" + String(1, HyperCode::Bold);
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos && panel.Form().Text("StatusLbl") == "Results (3):"; }, 10000))
+      << panel.Form().Text("StatusLbl") << " " << platform::Utf16ToUtf8(panel.Results().Text());
+  const std::string shown = platform::Utf16ToUtf8(panel.Results().Text());
+  EXPECT_NE(shown.find("The search has omitted the "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("collapsed document parts (1)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" to include them in the search."), std::string::npos) << shown;
+  test::RunEventsFor(200);
+  TSurface shot;
+  ASSERT_TRUE(test::CaptureFromScreen(panel, shot));
+  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+  test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/find_panel_collapsed_parts.png");
+
+  // Resting on the match shows it selected in the document; leaving gives the caret back.
+  const TDocRange match = SearchStateOf(doc).PanelResults.GetRange(0);
+  const TDocPos caret = doc.Caret;
+  TPoint matchLink;
+  ASSERT_TRUE(test::HyperBoxLinkPoint(panel.Results(), [](const THyperBoxHLink& link, const String&) { return link.Id == 1000; }, matchLink));
+  Keys.MoveTo(matchLink);
+  ASSERT_TRUE(WaitUntil([&] {
+    return HoverPreviewState(doc) >= 2 && doc.Selection().GetCount() == 1 && SamePos(doc.Selection().GetRange(0).Start, match.Start);
+  })) << int(HoverPreviewState(doc));
+  const TPoint away = GetMainForm()->ClientToScreen({GetMainForm()->ClientSize().Width - 20, GetMainForm()->ClientSize().Height / 2});
+  Keys.MoveTo(away);
+  ASSERT_TRUE(WaitUntil([&] { return HoverPreviewState(doc) == 0 && SamePos(doc.Caret, caret); }));
+
+  // The first link opens the collapsed chapter and selects the text the search passed over.
+  TPoint skipped;
+  ASSERT_TRUE(test::HyperBoxLinkPoint(panel.Results(), 12000, u"collapsed document parts", skipped));
+  Keys.Click(skipped);
+  ASSERT_TRUE(WaitUntil([&] { return doc.Selection().GetCount() == 1 && CollapsedRanges(doc).empty(); }));
+  EXPECT_EQ(doc.Selection().GetRange(0).Start.Par, market + 1);
+  EXPECT_EQ(doc.Selection().GetRange(0).End.Par, SearchStateOf(doc).SkippedCollapsedParts.GetRange(0).End.Par);
+
+  // Collapsed again, as the user leaves it.
+  ASSERT_TRUE(ToggleCollapsedHeading(doc, market));
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(u"collapsed document parts") != String::npos; }, 10000));
+
+  // The second expands the chapter and the search takes it in.
+  TPoint expand;
+  ASSERT_TRUE(test::HyperBoxLinkPoint(panel.Results(), 12001, u"Expand all collapsed parts", expand));
+  Keys.Click(expand);
+  ASSERT_TRUE(WaitUntil([&] { return CollapsedRanges(doc).empty() && panel.Form().Text("StatusLbl") == "Results (5):"; }, 10000))
+      << panel.Form().Text("StatusLbl");
+  EXPECT_EQ(platform::Utf16ToUtf8(panel.Results().Text()).find("collapsed document parts"), std::string::npos);
+  EXPECT_FALSE(HasSelection(doc));
 }
 
 // The saved-search editor and the batch editor, opened from their commands, are arranged

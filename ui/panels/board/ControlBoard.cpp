@@ -10,7 +10,9 @@
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/Screens.h"
+#include "platform/Pointer.h"
 #include "platform/Unicode.h"
+#include "ui/panels/board/BoardSizingEdge.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/bars/CommandBar.h"
@@ -153,6 +155,8 @@ TControlBoard::TControlBoard(platform::TWindow& owner, int number)
     host = std::make_unique<TBoardHost>(*this);
     host->Hide();
   }
+  SizingEdge_ = std::make_unique<TBoardSizingEdge>(*this, number);
+  SizingEdge_->Show();
   Tabs_->Show();
   Ready = true;
   LayoutControls();
@@ -209,10 +213,20 @@ void TControlBoard::LayoutControls() {
   Tabs_->SetBounds({left, top, left + barWidth, top + Tabs_->LayoutHeight()});
   TabsBottom = top + Tabs_->LayoutHeight() + 1;
   BuildPanelCommandBar();
+  PlaceSizingEdge(dockedRight);
   Ready = true;
   if (ShownPanel() >= 0) SelectPanel(ShownPanel());
   else HideShownPanel();
   Invalidate();
+}
+
+// The strip lies over the board's edge that faces the documents, above the panels.
+void TControlBoard::PlaceSizingEdge(bool dockedRight) {
+  const TSize size = ClientSize();
+  const int32_t left = dockedRight ? 0 : std::max(0, size.Width - BoardSizingEdgeWidth());
+  SizingEdge_->SetBounds({left, 0, std::min(size.Width, left + BoardSizingEdgeWidth()), size.Height});
+  platform::BringChildToFront(*SizingEdge_);
+  SizingEdge_->Invalidate();
 }
 
 void TControlBoard::BuildPanelCommandBar() {
@@ -331,6 +345,7 @@ void TControlBoard::RepaintInColors() {
   Tabs_->Invalidate();
   PanelCommands_->Invalidate();
   for (auto& host : Hosts) host->Invalidate();
+  SizingEdge_->Invalidate();
 }
 
 void TControlBoard::HeaderButtonClicked(int button) {

@@ -14,6 +14,7 @@
 
 namespace qlx {
 
+class TBoardSizingEdge;
 class TCommandBar;
 class TControlText;
 struct TMenuNode;
@@ -77,6 +78,8 @@ class TControlBoard final : public platform::TWindow {
   void ShowBoardMenu();
   // Paints the board, its bars and its panels again in new colours.
   void RepaintInColors();
+  // The strip along the side facing the documents that the user drags to size the board.
+  TBoardSizingEdge& SizingEdge() { return *SizingEdge_; }
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
@@ -91,6 +94,7 @@ class TControlBoard final : public platform::TWindow {
   void HideShownPanel();
   void BuildPanelCommandBar();
   void PlaceHosts();
+  void PlaceSizingEdge(bool dockedRight);
   void TabClicked(int32_t command);
   void HeaderButtonClicked(int button);
   int32_t TitleHeight() const;
@@ -103,6 +107,7 @@ class TControlBoard final : public platform::TWindow {
   std::unique_ptr<TCommandBar> Tabs_;
   std::unique_ptr<TCommandBar> PanelCommands_;
   std::array<std::unique_ptr<platform::TWindow>, kBoardPanelCount> Hosts;
+  std::unique_ptr<TBoardSizingEdge> SizingEdge_;
   int32_t TabsBottom = 0;
   int32_t CommandsTop = 0;
   bool CommandsShown = false;

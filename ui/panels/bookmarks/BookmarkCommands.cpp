@@ -8,6 +8,7 @@
 #include "engine/operations/objects/FieldEvaluation.h"
 #include "engine/operations/objects/HyperlinkOperations.h"
 #include "engine/operations/objects/RangeObjects.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "engine/operations/undo/Operation.h"
@@ -24,6 +25,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/bookmarks/BookmarkPanel.h"
 #include "ui/shell/commands/CommandAvailability.h"
+#include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -38,8 +40,10 @@ constexpr int32_t kGoToPanelBookmark = 4530, kNewBookmark = 4531, kRenamePanelBo
 constexpr int32_t kBookmarkNameMaxLength = 40;
 constexpr uint8_t kFormatBookmarksUndoName = 42, kFormatHyperlinksUndoName = 43;
 constexpr uint8_t kHyperlinkFieldType = 88;
-// The optional message that offers to carry links over to a renamed bookmark.
-constexpr uint8_t kRetargetLinksMessage = 38;
+// The optional messages that offer to carry links over to a renamed bookmark, and to select
+// the links left leading to no bookmark.
+constexpr uint8_t kRetargetLinksMessage = 38, kSelectBrokenLinksMessage = 31;
+constexpr int32_t kHeaderFooterEditingCommand = 7200;
 // "multiple bookmarks are selected in the Control Board above", "no bookmark selected in ..."
 constexpr uint8_t kManyBookmarksChosenReason = 91, kNoBookmarkChosenReason = 99;
 
@@ -137,6 +141,42 @@ void OfferToRetargetLinks(TDoc& doc, const String& oldName, const String& newNam
   NameAndChainStepsAfter(doc, before, kFormatHyperlinksUndoName);
 }
 
+// The links outside the headers and footers that lead to a bookmark the document no longer has.
+std::vector<TDocRange> LinksToMissingBookmarks(TDoc& doc) {
+  UpdateRangeObjects(doc);
+  std::vector<std::pair<String, TDocRange>> links;
+  for (TObjHandle handle : RangeBook(doc).RangeList) {
+    const TField* field = doc.RangeObjectOf(handle);
+    if (!field || field->Kind != TRangeKind::Field || field->Type != kHyperlinkFieldType) continue;
+    if (doc.GetStoryOfParagraph(field->Range.Start.Par) == TStory::HeadersFooters) continue;
+    THyperlink link = ParseHyperlinkFieldCode(field->Code);
+    if (link.Target.empty() && !link.Bookmark.empty()) links.emplace_back(std::move(link.Bookmark), field->Range);
+  }
+  std::vector<TDocRange> broken;
+  for (const auto& [bookmark, range] : links)
+    if (!FindBookmarkByName(doc, bookmark)) broken.push_back(range);
+  return broken;
+}
+
+// After bookmarks went or changed their names: when links are left leading nowhere, the user
+// may have them all selected at once, to deal with them together.
+void OfferToSelectBrokenHyperlinks(TDoc& doc) {
+  const std::vector<TDocRange> links = LinksToMissingBookmarks(doc);
+  if (links.empty()) return;
+  if (OptionalMessageDlg(OptionalMessageText(kSelectBrokenLinksMessage), TMsgDlgType::Confirm, kSelectBrokenLinksMessage) !=
+      ModalResult::Yes)
+    return;
+  if (TCommandManager* manager = GetCommandManager(); manager && manager->GetCheckState(kHeaderFooterEditingCommand) != 0)
+    ExecuteCommand(kHeaderFooterEditingCommand);
+  TCompoundFragment selection;
+  for (const TDocRange& range : links) selection.AppendRange(range);
+  NormalizeFragment(doc, selection);
+  if (selection.GetCount() == 0) return;
+  doc.Selection() = selection;
+  NotifySelectionChanged(doc);
+  doc.Caret = selection.GetRange(0).Start;
+}
+
 void RenamePanelBookmark(TDoc& doc, TBookmarkPanel& panel) {
   const int32_t renamed = panel.CurrentItem();
   if (renamed < 0) return;
@@ -163,6 +203,7 @@ void RenamePanelBookmark(TDoc& doc, TBookmarkPanel& panel) {
   PerformOperation(doc, OpCode::SetFieldCode, args);
   panel.ChooseAfterUpdate(name);
   OfferToRetargetLinks(doc, oldName, name);
+  OfferToSelectBrokenHyperlinks(doc);
   RefreshFormAfterCommand(doc);
   RequestUIUpdate();
 }
@@ -191,6 +232,7 @@ void DeletePanelBookmarks(TDoc& doc, TBookmarkPanel& panel) {
   }
   NameAndChainStepsAfter(doc, before, kFormatBookmarksUndoName);
   panel.ChooseAfterUpdate(kept);
+  OfferToSelectBrokenHyperlinks(doc);
   RefreshFormAfterCommand(doc);
   RequestUIUpdate();
 }

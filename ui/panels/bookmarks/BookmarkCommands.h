@@ -1,6 +1,7 @@
 // What the user does with bookmarks by name: New bookmark, and the Bookmarks panel's go to,
 // rename (with the offer to carry the links to the old name over), delete and link the
-// selection. The name checks every bookmark name editor shares live here too.
+// selection. Links that a rename or delete leaves leading nowhere are offered for selection,
+// all at once. The name checks every bookmark name editor shares live here too.
 #pragma once
 
 #include "platform/Types.h"

@@ -438,6 +438,10 @@ class TDocMapControl final : public TListBoxControl {
       }
       LevelDrag = true;
       LevelOffset = 0;
+      // The pointer is held on the pressed row, between the indents the headings can reach.
+      const TPoint press = ClientToScreen(PressPoint);
+      const int32_t indent = DocMapIndent();
+      PointerStrip = {press.X - LowestLevel * indent, press.Y, press.X + Room * indent, press.Y + 1};
       SetCursor(platform::TCursorShape::SizeWE);
     } else if (dy >= distance && Rows.size() >= 2) {
       MoveDrag = true;
@@ -446,8 +450,18 @@ class TDocMapControl final : public TListBoxControl {
     }
   }
 
+  // A pointer that strays off the strip is put back on it, where the drag goes on.
+  TPoint HoldPointerOnStrip(TPoint point) {
+    const TPoint screen = ClientToScreen(point);
+    const TPoint held{std::clamp(screen.X, PointerStrip.Left, PointerStrip.Right), PointerStrip.Top};
+    if (held.X == screen.X && held.Y == screen.Y) return point;
+    platform::MovePointerTo(held);
+    return {point.X + held.X - screen.X, point.Y + held.Y - screen.Y};
+  }
+
   // The offset in whole indents, kept within the room the headings have.
   void DragSideways(TPoint point) {
+    point = HoldPointerOnStrip(point);
     const int32_t indent = DocMapIndent();
     const int32_t dx = point.X - PressPoint.X;
     int32_t steps = static_cast<int32_t>(std::lround(static_cast<double>(dx) / indent));
@@ -624,6 +638,8 @@ class TDocMapControl final : public TListBoxControl {
   int32_t LevelOffset = kDocMapNone;
   int32_t LowestLevel = 0;
   int32_t Room = 0;
+  // Where a sideways drag holds the pointer (screen pixels, one pixel high; Right inclusive).
+  TRect PointerStrip{};
   int32_t ScrollStep = 0;
 };
 

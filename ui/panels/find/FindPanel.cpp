@@ -10,6 +10,7 @@
 #include "engine/find/SearchScope.h"
 #include "engine/model/document/Doc.h"
 #include "engine/operations/undo/Operation.h"
+#include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/selection/ViewStates.h"
@@ -41,6 +42,9 @@ using platform::TControlKind;
 
 constexpr int32_t kPanelDesignWidth = 280;
 constexpr auto kResultsWait = std::chrono::milliseconds(1000);
+constexpr int32_t kExpandAllCollapsedCommand = 5813;
+constexpr uint32_t kFindHoverTickTimer = 1, kFindHoverTickMs = 100;
+constexpr int64_t kFindHoverRestMs = 500;
 constexpr auto kCollectionSlice = std::chrono::milliseconds(100);
 constexpr auto kAnimationInterval = std::chrono::milliseconds(300);
 constexpr int32_t kSavedSearchItem = 100000;
@@ -125,6 +129,10 @@ TFindPanel::TFindPanel(platform::TWindow& host) : platform::TWindow(&host, platf
   Results_ = std::make_unique<THyperBoxWindow>(nullptr);
   Results_->Box().OnLinkClick = [this](const THyperBoxHLink& link, TPoint, bool) { ResultLinkClick(link); };
   Results_->Box().OnLinkHint = [this](const THyperBoxHLink& link, std::string& text) { return ResultLinkHint(link, text); };
+  Results_->Box().OnHotLinkChange = [this] {
+    Results_->Invalidate();
+    ResultLinkHover(Results_->Box().HotLink());
+  };
   Form_->AttachWindow("ResultsBox", *Results_);
   Form_->EmbedIn(*this);
   SetClientSize({ScaleDesignPixels(kPanelDesignWidth), ScaleDesignPixels(400)});
@@ -512,6 +520,11 @@ void TFindPanel::ResultLinkClick(const THyperBoxHLink& link) {
     }
     return;
   }
+  if (link.Id == ResultLink::SkippedParts || link.Id == ResultLink::ExpandSkippedParts) {
+    if (link.SubId >= 0 && static_cast<std::size_t>(link.SubId) < open.size())
+      SelectSkippedParts(*open[static_cast<std::size_t>(link.SubId)], link.Id == ResultLink::ExpandSkippedParts);
+    return;
+  }
   const bool replace = link.Id >= ResultLink::Replace;
   const int32_t number = link.Id - (replace ? ResultLink::Replace : ResultLink::Match);
   if (number < 0 || static_cast<std::size_t>(number) >= open.size()) return;
@@ -521,6 +534,9 @@ void TFindPanel::ResultLinkClick(const THyperBoxHLink& link) {
       static_cast<std::size_t>(link.SubId) >= state.PanelMatchRecords.size())
     return;
   TFindSession& s = FindSession();
+  // The caret and selection a preview set aside come back before the match is selected.
+  if (TDoc* active = GetActiveDoc()) EndHoverPreview(*active);
+  EndHoverPreview(doc);
   ActivateDocument(doc);
   s.AddToHistory(s.FindHistory, s.FindText);
   const TDocRange match = state.PanelResults.GetRange(link.SubId);
@@ -541,6 +557,11 @@ void TFindPanel::ResultLinkClick(const THyperBoxHLink& link) {
 }
 
 bool TFindPanel::ResultLinkHint(const THyperBoxHLink& link, std::string& text) {
+  if (link.Id == ResultLink::SkippedParts) {
+    text = "Click to select the collapsed parts";
+    return true;
+  }
+  if (link.Id == ResultLink::ExpandSkippedParts) return false;
   if (link.Id >= ResultLink::Replace) {
     text = "Replace";
     return true;
@@ -550,6 +571,83 @@ bool TFindPanel::ResultLinkHint(const THyperBoxHLink& link, std::string& text) {
     return true;
   }
   return false;
+}
+
+// The collapsed parts the search passed over become the document's selection: they open, as
+// a selection inside a collapsed part would not show. To expand them, every collapsed part of
+// the document opens, the selection goes and the document is searched again with them.
+void TFindPanel::SelectSkippedParts(TDoc& doc, bool expand) {
+  TCompoundFragment parts = SearchStateOf(doc).SkippedCollapsedParts;
+  if (parts.GetCount() == 0) return;
+  if (TDoc* active = GetActiveDoc()) EndHoverPreview(*active);
+  EndHoverPreview(doc);
+  ActivateDocument(doc);
+  ExpandCollapsedHeadingsIn(doc, parts);
+  doc.Selection() = parts;
+  NotifySelectionChanged(doc);
+  if (parts.GetCount() > 0) doc.Caret = parts.GetRange(0).Start;
+  if (expand) {
+    ExecuteCommand(kExpandAllCollapsedCommand);
+    ClearSelection(doc, 0);
+    NotifySelectionChanged(doc);
+    ClearPanelResults(doc);
+    NoteChange();
+  }
+  RefreshFormAfterCommand(doc);
+  RequestUIUpdate();
+  if (TDocForm* form = FormOfDoc(doc)) form->SetFocus();
+}
+
+bool TFindPanel::LinkedPart(const THyperBoxHLink& link, TDoc*& doc, TCompoundFragment& part) const {
+  const std::vector<TDoc*> open = OpenDocuments();
+  const auto documentAt = [&open](int32_t number) {
+    return number >= 0 && static_cast<std::size_t>(number) < open.size() ? open[static_cast<std::size_t>(number)] : nullptr;
+  };
+  if (link.Id == ResultLink::SkippedParts) {
+    doc = documentAt(link.SubId);
+    if (!doc || !doc->SearchState) return false;
+    part = SearchStateOf(*doc).SkippedCollapsedParts;
+    return part.GetCount() > 0;
+  }
+  if (link.Id < ResultLink::Match || link.Id == ResultLink::ExpandSkippedParts) return false;
+  doc = documentAt(link.Id - (link.Id >= ResultLink::Replace ? ResultLink::Replace : ResultLink::Match));
+  if (!doc || !doc->SearchState) return false;
+  const TDocSearchState& state = SearchStateOf(*doc);
+  if (link.SubId < 0 || link.SubId >= state.PanelResults.GetCount()) return false;
+  const TDocRange match = state.PanelResults.GetRange(link.SubId);
+  part.SetSingleRange(match.Start.Par, match.Start.Offset, match.End.Par, match.End.Offset);
+  return true;
+}
+
+void TFindPanel::ResultLinkHover(const THyperBoxHLink* link) {
+  TDoc* doc = nullptr;
+  TCompoundFragment part;
+  const bool previews = (ViewOptions().Flags & kViewFlagHoverPreviews) != 0;
+  if (!link || !previews || !Ready || ChangePending || !platform::ApplicationActive() || !LinkedPart(*link, doc, part)) {
+    if (TDoc* active = GetActiveDoc()) EndHoverPreview(*active);
+    KillTimer(kFindHoverTickTimer);
+    return;
+  }
+  // A match of another document shows in that document, which comes forward.
+  if (doc != GetActiveDoc()) {
+    if (TDoc* active = GetActiveDoc()) EndHoverPreview(*active);
+    ActivateDocument(*doc);
+  }
+  BeginHoverPreview(*doc, &part, part.GetRange(0), false);
+  if (!TimerRunning(kFindHoverTickTimer)) SetTimer(kFindHoverTickTimer, kFindHoverTickMs);
+}
+
+// The preview shows once the pointer has rested on a link for a while; a preview of several
+// parts steps through them with these ticks.
+void TFindPanel::OnTimer(uint32_t id) {
+  if (id != kFindHoverTickTimer) return;
+  TDoc* doc = GetActiveDoc();
+  if (!doc || HoverPreviewState(*doc) == 0) {
+    KillTimer(kFindHoverTickTimer);
+    return;
+  }
+  const auto& now = ViewStateServices().Now.Get();
+  if (now && now() - HoverPreviewChangedAt(*doc) > kFindHoverRestMs) HoverPreviewTick(*doc);
 }
 
 void TFindPanel::SelectAll() {

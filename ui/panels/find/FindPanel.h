@@ -1,8 +1,10 @@
 // The find panel: a second face of the search state, one of the Control Board's panels.
 // Besides Find what and
 // Replace with it searches the current, the selected or all open documents at once and
-// lists every match with its context; a click on a match selects it, and Select All and
-// Replace All act on every match of every searched document. Its options menu applies and
+// lists every match with its context; a click on a match selects it, the pointer resting on
+// one shows it in its document, and Select All and Replace All act on every match of every
+// searched document. The collapsed parts the search passed over are named, with links that
+// select them or expand them to be searched too. Its options menu applies and
 // saves searches and runs batch find and replace. Results are collected in slices of 100 ms
 // from the main window's idle pass, so large documents fill the list as they go.
 #pragma once
@@ -19,6 +21,7 @@
 
 namespace qlx {
 
+class TCompoundFragment;
 class TDoc;
 class THyperBoxWindow;
 struct THyperBoxHLink;
@@ -57,11 +60,15 @@ class TFindPanel final : public platform::TWindow {
 
   void ResultLinkClick(const THyperBoxHLink& link);
   bool ResultLinkHint(const THyperBoxHLink& link, std::string& text);
+  // The pointer came onto a link (null: off the links): with hover previews on, a match
+  // shows in its document, and so do the collapsed parts the search passed over.
+  void ResultLinkHover(const THyperBoxHLink* link);
   void SelectAll();
   void ReplaceAll();
 
  protected:
   void OnResize(TSize clientSize) override;
+  void OnTimer(uint32_t id) override;
 
  private:
   void ArrangeControls(int32_t width, int32_t height);
@@ -71,6 +78,9 @@ class TFindPanel final : public platform::TWindow {
   void MirrorSession();
   void EnterPressed();
   void SetControlsEnabled(bool enabled);
+  // The document and the part of it a results link stands for; false for other links.
+  bool LinkedPart(const THyperBoxHLink& link, TDoc*& doc, TCompoundFragment& part) const;
+  void SelectSkippedParts(TDoc& doc, bool expand);
 
   std::unique_ptr<platform::TForm> Form_;
   std::unique_ptr<THyperBoxWindow> Results_;

@@ -43,6 +43,24 @@ bool Complete(TDoc& doc) {
   return doc.SearchState && SearchStateOf(doc).HasPanelResults && SearchStateOf(doc).PanelNextParagraph < 0;
 }
 
+// The note on the collapsed parts the search passed over, with the links that select them
+// and that expand them to search them too.
+void AppendSkippedPartsNote(String& out, const TDocSearchState& state, int32_t docNumber) {
+  const int32_t parts = state.SkippedCollapsedParts.GetCount();
+  if (parts <= 0) return;
+  out += HyperCode::Bold;
+  out += u"Note:";
+  out += HyperCode::Bold;
+  out += u" The search has omitted the ";
+  out += FormatHyperBoxLink(ResultLink::SkippedParts, docNumber, u"collapsed document parts (" + Decimal(parts) + u")");
+  out += u".";
+  out += HyperCode::LineBreak;
+  out += FormatHyperBoxLink(ResultLink::ExpandSkippedParts, docNumber, u"Expand all collapsed parts");
+  out += u" to include them in the search.";
+  out += HyperCode::LineBreak;
+  out += HyperCode::LineBreak;
+}
+
 void AppendDocumentResults(String& out, TDoc& doc, int32_t docNumber, bool several, const TResultsTextInput& in) {
   TDocSearchState& state = SearchStateOf(doc);
   const auto count = static_cast<int32_t>(state.PanelMatchRecords.size());
@@ -66,6 +84,7 @@ void AppendDocumentResults(String& out, TDoc& doc, int32_t docNumber, bool sever
     out += HyperCode::LineBreak;
     return;
   }
+  AppendSkippedPartsNote(out, state, docNumber);
   if (count == 0) {
     out += u"No matches.";
   } else if (count > kMostListedMatches) {

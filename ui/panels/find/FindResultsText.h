@@ -19,6 +19,10 @@ namespace ResultLink {
 inline constexpr int32_t DocumentHeading = 50;
 inline constexpr int32_t Match = 1000;     // + the document's index in the open documents
 inline constexpr int32_t Replace = 10000;  // + the document's index
+// The document's collapsed parts the search passed over: select them, or expand them and
+// search again (the sub-identifier is the document's index).
+inline constexpr int32_t SkippedParts = 12000;
+inline constexpr int32_t ExpandSkippedParts = 12001;
 }  // namespace ResultLink
 
 inline constexpr int32_t kMostListedMatches = 32767;

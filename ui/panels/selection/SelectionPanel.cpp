@@ -106,7 +106,8 @@ class TSelListBox final : public TListBoxControl {
   }
 
  private:
-  static constexpr uint32_t kHoverTickTimer = 2;
+  // Numbered after the base list box's timers, which this list also runs.
+  static constexpr uint32_t kHoverTickTimer = TListBoxControl::kScrollRepeatTimer + 1;
   static constexpr uint32_t kHoverTickMs = 100;
   static constexpr int64_t kHoverRestMs = 500;
 

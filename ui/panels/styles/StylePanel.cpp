@@ -212,7 +212,8 @@ class TStyleGalleryBox final : public TListBoxControl {
   }
 
  private:
-  static constexpr uint32_t kPreviewTickTimer = 2;
+  // Numbered after the base list box's timers, which this list also runs.
+  static constexpr uint32_t kPreviewTickTimer = TListBoxControl::kScrollRepeatTimer + 1;
   static constexpr uint32_t kPreviewTickMs = 100;
   static constexpr int64_t kPreviewRestMs = 500;
 
