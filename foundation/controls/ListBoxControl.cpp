@@ -1,7 +1,9 @@
 #include "foundation/controls/ListBoxControl.h"
 
+#include "foundation/controls/ListRowHint.h"
 #include "foundation/units/IntMath.h"
 #include "foundation/units/Scaling.h"
+#include "platform/Screens.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
 
@@ -120,6 +122,8 @@ TCheckListBoxControl::TCheckListBoxControl(int32_t itemHeight)
   FChecks.OnClickCheck = [this] { NotifyChange(); };
 }
 
+TCheckListBoxControl::~TCheckListBoxControl() = default;
+
 void TCheckListBoxControl::SetControlItems(const std::vector<std::string>& items) {
   TListBoxControl::SetControlItems(items);
   FChecks.SetItemCount(int32_t(items.size()));
@@ -150,6 +154,7 @@ void TCheckListBoxControl::SelectAllBoxClicked() {
 }
 
 void TCheckListBoxControl::OnMouseDown(TMouseButton button, TShiftState shift, TPoint point) {
+  HideRowHint();
   if (button != TMouseButton::Left) return;
   // The list makes the clicked item current first; the previous one is the range's anchor.
   const int32_t anchor = List().ItemIndex();
@@ -161,6 +166,7 @@ void TCheckListBoxControl::OnMouseDown(TMouseButton button, TShiftState shift, T
 }
 
 bool TCheckListBoxControl::OnKeyDown(const TMappedKey& key, TShiftState shift, bool autoRepeat) {
+  HideRowHint();
   if (key.Key == platform::Vk::Space && shift == 0) {
     FChecks.KeySpace(List().ItemIndex());
     return true;
@@ -194,6 +200,54 @@ void TCheckListBoxControl::DrawItem(platform::TCanvas& canvas, int32_t index, co
     }
   }
   List().DrawItemText(canvas, index, {rect.Left + column, rect.Top, rect.Right, rect.Bottom}, selected, 0);
+}
+
+void TCheckListBoxControl::SetWholeRowTexts(std::vector<std::string> texts) {
+  WholeRowTexts.clear();
+  for (const std::string& text : texts) WholeRowTexts.push_back(platform::Utf8ToUtf16(text));
+  HideRowHint();
+}
+
+const TListRowHint* TCheckListBoxControl::ShownRowHint() const {
+  return RowHint && RowHint->IsVisible() ? RowHint.get() : nullptr;
+}
+
+void TCheckListBoxControl::HideRowHint() {
+  if (RowHint) RowHint->HideHint();
+}
+
+void TCheckListBoxControl::OnMouseMove(TShiftState shift, TPoint point) {
+  TListBoxControl::OnMouseMove(shift, point);
+  UpdateRowHint(point);
+}
+
+void TCheckListBoxControl::OnMouseLeave() {
+  HideRowHint();
+  TListBoxControl::OnMouseLeave();
+}
+
+void TCheckListBoxControl::OnMouseWheel(int32_t delta, int32_t linesPerNotch, TShiftState shift, TPoint point) {
+  HideRowHint();
+  TListBoxControl::OnMouseWheel(delta, linesPerNotch, shift, point);
+}
+
+// The hint follows the mouse from row to row while the rows under it are cut; it lies over
+// the row's text, the whole text starting where the row starts it.
+void TCheckListBoxControl::UpdateRowHint(TPoint point) {
+  const int32_t index = List().ItemAtPoint(point);
+  const bool cut = index >= 0 && size_t(index) < WholeRowTexts.size() && !WholeRowTexts[size_t(index)].empty() &&
+                   index < List().Count() && WholeRowTexts[size_t(index)] != List().Items()[size_t(index)].Text;
+  if (!cut) {
+    HideRowHint();
+    return;
+  }
+  const String& text = WholeRowTexts[size_t(index)];
+  if (RowHint && RowHint->IsVisible() && RowHint->Text() == text) return;
+  const TRect row = List().ItemRect(index);
+  const TPoint textBox = ClientToScreen({row.Left + FChecks.CheckColumnWidth(), row.Top});
+  const TRect bounds = RowHintBoundsOverText(textBox, HintMeasure.Width(text), row.Height(), platform::WorkAreaOf(*this));
+  if (!RowHint) RowHint = std::make_unique<TListRowHint>(false);
+  RowHint->ShowOver(bounds, kRowHintTextLeftOverText, text);
 }
 
 }  // namespace qlx

@@ -12,9 +12,13 @@
 #include "platform/Window.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace qlx {
+
+class TListRowHint;
 
 class TListBoxControl : public platform::TWindow, public platform::ICustomControl {
  public:
@@ -69,6 +73,7 @@ class TListBoxControl : public platform::TWindow, public platform::ICustomContro
 class TCheckListBoxControl : public TListBoxControl {
  public:
   explicit TCheckListBoxControl(int32_t itemHeight);
+  ~TCheckListBoxControl() override;
 
   TCheckListBox& Checks() { return FChecks; }
   // Adds the companion "select all" box: a check box of the form, placed under the list and
@@ -81,10 +86,24 @@ class TCheckListBoxControl : public TListBoxControl {
   // The form's handler calls this when the companion box is clicked.
   void SelectAllBoxClicked();
 
+  // The whole texts of rows the list shows cut, one per row (an empty or missing text: the
+  // row is shown whole). While the mouse is on a cut row, a hint over it shows the whole text.
+  void SetWholeRowTexts(std::vector<std::string> texts);
+  // The hint while it shows, else nullptr.
+  const TListRowHint* ShownRowHint() const;
+  void OnMouseMove(platform::TShiftState shift, TPoint point) override;
+  void OnMouseLeave() override;
+  void OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint point) override;
+
  private:
   void DrawItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected);
+  void UpdateRowHint(TPoint point);
+  void HideRowHint();
 
   TCheckListBox FChecks;
+  std::vector<String> WholeRowTexts;
+  std::unique_ptr<TListRowHint> RowHint;
+  TControlText HintMeasure;
   std::string FSelectAllName;
   THandlerGuard Guard;  // the form's click handler outlives this list
 };

@@ -22,7 +22,7 @@
 #include "tests/ui/support/UserOnDisplay.h"
 #include "platform/Screens.h"
 #include "ui/panels/board/BoardChoiceList.h"
-#include "ui/panels/board/BoardRowHint.h"
+#include "foundation/controls/ListRowHint.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/bookmarks/BookmarkPanel.h"
 #include "ui/shell/bars/CommandBar.h"

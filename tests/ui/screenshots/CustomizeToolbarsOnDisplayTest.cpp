@@ -7,7 +7,8 @@
 // palette onto a toolbar is there after a restart; dragged off again, it comes back with Esc.
 // The customised toolbar wears a blue frame whose red handle, dragged, makes it wider, and the
 // window stays above the main window when the user clicks there. With the toolbars at the
-// left or right the handles set the side panel's width and the toolbar's rows; the combo boxes' handles set their
+// left or right the handles set the side panel's width and the toolbar's rows (the window then offers no command
+// rows of its own); the combo boxes' handles set their
 // widths; a click on a toolbar chooses it in the window's list.
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -132,7 +133,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ChangesShowOnTheBandAtOnceAndEscGivesEver
   ASSERT_EQ(styleBefore, TToolbarStyle::Bands);
 
   const bool namesBefore = toolbars.BandSettings.ToolbarNames;
-  bool goneWhileOpen = false, tallerWhileOpen = false, classicItems = false, namesSwitched = false;
+  bool goneWhileOpen = false, tallerWhileOpen = false, classicItems = false, namesSwitched = false, rowsAtTop = false;
   platform::TSurface dialogShot, bandShot;
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     SwitchToolbar(toolbar);  // the bands list the regular toolbars first, by number
@@ -152,6 +153,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ChangesShowOnTheBandAtOnceAndEscGivesEver
     namesSwitched = test::SettleUntil([&] { return toolbars.BandSettings.ToolbarNames != namesBefore; }, 10000);
     test::CaptureShownWindow(kCustomizeForm, dialogShot);
     test::CaptureFromScreen(*GetMainForm(), bandShot);
+    rowsAtTop = form.Form().Visible("RowsLbl") && form.Form().Visible("RowsEdt");
     Input.ClickChild("ClassicRb");
     classicItems = test::SettleUntil(
         [&] { return form.ListedToolbars() == std::vector<int>{kClassicToolbar, kDocumentBarToolbar}; }, 10000);
@@ -163,6 +165,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ChangesShowOnTheBandAtOnceAndEscGivesEver
   EXPECT_TRUE(tallerWhileOpen) << "large buttons make the band taller";
   EXPECT_TRUE(classicItems) << "the classic style lists its toolbar and the document bar";
   EXPECT_TRUE(namesSwitched) << "More Options switches the toolbar names";
+  EXPECT_TRUE(rowsAtTop) << "toolbars across the top take their command rows from the window";
   EXPECT_EQ(toolbars.Style, styleBefore);
   EXPECT_EQ(StoredBands(), bandsBefore);
   EXPECT_EQ(toolbars.ClassicSettings.SaveToText(), classicBefore);
@@ -377,8 +380,8 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
     const TCommandBarMetrics& m = CommandBarMetrics();
     int32_t widthBefore = 0, widthWhileOpen = 0, heightBefore = 0, heightWhileOpen = 0, barWidthWhileOpen = 0;
     int rowsBefore = 0;
-    bool framed = false, edgeRight = false, picked = false;
-    platform::TSurface shot;
+    bool framed = false, edgeRight = false, picked = false, rowsOffered = true;
+    platform::TSurface shot, dialogShot;
     ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
       Input.ChooseItem("ToolbarsLstBx", toolbar);
       ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
@@ -389,6 +392,9 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
       TCommandBar& bar = Band().Bar(toolbar);
       heightBefore = bar.ClientSize().Height;
       framed = bar.Marked && bar.OnResize && bar.OnRowsResize;
+      // At a side the rows are each toolbar's own, set at its bottom handle.
+      rowsOffered = form.Form().Visible("RowsLbl") || form.Form().Visible("RowsEdt");
+      test::CaptureShownWindow(kCustomizeForm, dialogShot);
       const TRect edge = bar.ResizeHandleRect();
       edgeRight = edge.Left > bar.ClientSize().Width / 2;
       const TPoint from = HandleOnScreen(bar, edge);
@@ -415,6 +421,8 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
       Input.ClickChild(platform::kOKButton);
     }));
     SaveToolbarShot(shot, side.Shot);
+    SaveToolbarShot(dialogShot, std::string(side.Shot) + "_dialog");
+    EXPECT_FALSE(rowsOffered) << "the window offers no command rows for toolbars at a side";
     EXPECT_TRUE(framed) << "the customised side toolbar is framed, with its width and rows handles";
     EXPECT_EQ(edgeRight, side.Position == 1) << "the width handle stands on the panel's inner edge";
     EXPECT_EQ(widthWhileOpen, widthBefore + kWider) << "the handle widens the panel at once";

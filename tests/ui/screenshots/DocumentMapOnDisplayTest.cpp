@@ -23,7 +23,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/docmap/DocMapModel.h"
 #include "ui/panels/docmap/DocMapPanel.h"
-#include "ui/panels/board/BoardRowHint.h"
+#include "foundation/controls/ListRowHint.h"
 #include "foundation/controls/ScrollBarEx.h"
 #include "foundation/units/Scaling.h"
 #include "ui/shell/window/MainForm.h"
@@ -284,7 +284,7 @@ TEST_F(DocumentMapWideHeadingOnDisplayTest, AWideHeadingScrollsSidewaysAndShowsW
   // The hint stays while the pointer rests there.
   test::RunEventsFor(400);
   ASSERT_NE(DocMapHeadingHint(), nullptr) << "the hint went as soon as it came";
-  TBoardRowHint& hint = *DocMapHeadingHint();
+  TListRowHint& hint = *DocMapHeadingHint();
   EXPECT_EQ(platform::Utf16ToUtf8(hint.Text()), kWideHeadings[1]);
   const TRect wideText = DocMapRowTextRect(1);
   const TPoint boxOnScreen = map.List().ClientToScreen({wideText.Left, wideText.Top});

@@ -30,7 +30,7 @@
 #include "engine/operations/selection/SelectionModel.h"
 #include "tests/platform/screenshots/ScreenArea.h"
 #include "ui/panels/board/BoardChoiceList.h"
-#include "ui/panels/board/BoardRowHint.h"
+#include "foundation/controls/ListRowHint.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/reveal/RevealText.h"
@@ -42,7 +42,7 @@
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/panels/index/IndexPanel.h"
 #include "ui/panels/board/BoardChoiceList.h"
-#include "ui/panels/board/BoardRowHint.h"
+#include "foundation/controls/ListRowHint.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -357,7 +357,7 @@ TEST_F(IndexEntriesOnDisplayTest, AutoMarkMarksTheConcordanceWordsInOneStep) {
 class IndexHintOnDisplayTest : public IndexEntriesOnDisplayTest {
  protected:
   IndexHintOnDisplayTest() : IndexEntriesOnDisplayTest("data/rtf/index_long_entry.rtf") {}
-  const TBoardRowHint* Hint() { return IndexPanelIfMade()->Choices().ShownRowHint(); }
+  const TListRowHint* Hint() { return IndexPanelIfMade()->Choices().ShownRowHint(); }
 };
 
 TEST_F(IndexHintOnDisplayTest, ALongEntryShowsWholeInAHintOverItsRow) {

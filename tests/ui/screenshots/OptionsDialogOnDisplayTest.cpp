@@ -11,6 +11,7 @@
 // a highlight that Enter chooses, and Esc gives back the colour it opened on.
 // Each page is captured once for the eye.
 #include "engine/layout/view/DocView.h"
+#include "engine/layout/view/ViewPainter.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
 #include "engine/model/fonts/FontRegistry.h"
@@ -41,6 +42,9 @@
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/window/DocCursors.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/dialogs/options/OptionalMessagesDialog.h"
+#include "foundation/controls/ListBoxControl.h"
+#include "foundation/controls/ListRowHint.h"
 #include "ui/shell/bars/GuiColorPal.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
@@ -74,7 +78,12 @@ class OptionsDialogOnDisplay : public testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-    Session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+    StartProgram({u"-dss"});
+  }
+  // Starts the program (with "-dss" it keeps no settings at its end) and clicks into its new
+  // document as a user does.
+  void StartProgram(std::vector<String> arguments) {
+    Session = test::StartTestShell(std::move(arguments), platform::ApplicationMode::Windowed);
     test::SettleEvents();
     ASSERT_TRUE(Input.Ok());
     ASSERT_NE(GetActiveDoc(), nullptr) << "the start-up makes a new document";
@@ -133,6 +142,17 @@ class OptionsDialogOnDisplay : public testing::Test {
     int64_t sum = 0, count = 0;
     for (int32_t y = 0; y < bottom; ++y)
       for (int32_t x = 0; x < shot.Width(); ++x, ++count) sum += Brightness(shot.PixelAt(x, y));
+    return count > 0 ? int32_t(sum / count) : -1;
+  }
+
+  // The mean brightness of the document window's view (its pages and the room around them)
+  // on a capture of the window (or, with `view` empty, of the whole surface).
+  int32_t MeanViewBrightness(const platform::TSurface& window, TRect view = {-1, -1, -1, -1}) {
+    if (view.Left < 0) view = Form->GetViewRect();
+    int64_t sum = 0, count = 0;
+    for (int32_t y = std::max(0, view.Top); y < std::min(window.Height(), view.Bottom); ++y)
+      for (int32_t x = std::max(0, view.Left); x < std::min(window.Width(), view.Right); ++x, ++count)
+        sum += Brightness(window.PixelAt(x, y));
     return count > 0 ? int32_t(sum / count) : -1;
   }
 
@@ -198,6 +218,71 @@ TEST_F(OptionsDialogOnDisplay, DarkColorsShowWhileOpenAndEscGivesEverythingBack)
   EXPECT_EQ(MeanBrightnessOfBars(), before) << "the bars have their light colours back";
   EXPECT_EQ(GeneralOptions().Flags, general.Flags);
   EXPECT_EQ(EditOptions().Flags, edit.Flags);
+}
+
+// The Dark colour mode chosen on the Colors page paints the document window at once: dark
+// pages on a dark desk with the typed text light; Esc gives back the window's pixels exactly.
+// Chosen again and confirmed, the mode stays, and the program started again (keeping its
+// settings this time) shows its document in the dark colours from the start.
+TEST_F(OptionsDialogOnDisplay, TheDocumentWindowTakesTheColourModeAndKeepsItAfterARestart) {
+  test::StopTestShell(std::move(Session));
+  StartProgram({});
+  SetCaretBlinkInterval(0);
+  Input.Type("Light and dark");
+  ASSERT_TRUE(test::SettleUntil([&] { return Form->Caret().OnScreen(); }));
+  const TRect caret = Form->Caret().Bounds();
+  // The typed line left of the caret: its darkest pixel (dark text) or its brightest (light text).
+  auto lineExtreme = [&](const platform::TSurface& window, bool darkest) {
+    int32_t extreme = darkest ? 765 : 0;
+    for (int32_t y = caret.Top; y < caret.Bottom; ++y)
+      for (int32_t x = std::max(0, caret.Left - 150); x < caret.Left - 2; ++x) {
+        const int32_t b = Brightness(window.PixelAt(x, y));
+        extreme = darkest ? std::min(extreme, b) : std::max(extreme, b);
+      }
+    return extreme;
+  };
+  platform::TSurface before, after;
+  int32_t duringMean = -1, duringText = -1;
+  ASSERT_TRUE(test::CaptureFromScreen(*Form, before));
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 4); }, [&] { Input.ChooseItem("ColorModeCmbBx", 1); },
+             [&] {
+               // The dialog stands over the document window: its picture is read where the
+               // window keeps it for the screen.
+               platform::TSurface& view = Form->Painter().Surface();
+               view.Flush();
+               duringMean = MeanViewBrightness(view, view.Bounds());
+               const TRect area = Form->GetViewRect();
+               duringText = 0;
+               for (int32_t y = caret.Top - area.Top; y < caret.Bottom - area.Top; ++y)
+                 for (int32_t x = std::max(0, caret.Left - area.Left - 150); x < caret.Left - area.Left - 2; ++x)
+                   duringText = std::max(duringText, Brightness(view.PixelAt(x, y)));
+               Input.Key(XKey::Escape);
+             }});
+  test::SettleEvents();
+  ASSERT_TRUE(test::CaptureFromScreen(*Form, after));
+  EXPECT_LT(duringMean, MeanViewBrightness(before) - 300) << "dark pages while the dialog is open";
+  EXPECT_LT(lineExtreme(before, true), 200) << "dark text on the light page";
+  EXPECT_GT(duringText, 500) << "light automatic text on the dark page";
+  EXPECT_EQ(test::PixelsDiffering(before, after, caret), 0) << "Esc gives the light window back";
+
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 4); }, [&] { Input.ChooseItem("ColorModeCmbBx", 1); },
+             [&] { Input.Key(XKey::Return); }});
+  test::SettleEvents();
+  ASSERT_TRUE(test::CaptureFromScreen(*Form, after));
+  EXPECT_EQ(SelectedColorMode(), 1);
+  EXPECT_LT(MeanViewBrightness(after), MeanViewBrightness(before) - 300) << "the confirmed mode stays";
+  EXPECT_GT(lineExtreme(after, false), 500) << "light automatic text on the dark page";
+  test::WriteSurfacePng(after, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_dark_document.png");
+
+  test::StopTestShell(std::move(Session));
+  StartProgram({u"-dss"});
+  EXPECT_EQ(SelectedColorMode(), 1) << "the settings kept the mode";
+  platform::TSurface restarted;
+  EXPECT_TRUE(test::SettleUntil([&] {
+    return test::CaptureFromScreen(*Form, restarted) && MeanViewBrightness(restarted) < MeanViewBrightness(before) - 300;
+  })) << "the new document is dark from the start";
+  test::WriteSurfacePng(restarted, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_dark_after_restart.png");
+  SetCaretBlinkInterval(530);
 }
 
 // The main interface colour on the Colors page: its box drops the colour panel down under
@@ -453,10 +538,80 @@ TEST_F(OptionsDialogOnDisplay, AFavouriteFontNameTooLongForTheListShowsWholeAsAH
   EXPECT_EQ(hints, (std::vector<std::string>{"", longName}));
 }
 
+// Optional Messages (from the General page) cuts a message too long for its list with an
+// ellipsis: the mouse on that row shows the whole message in a hint laid over the row, in the
+// tooltip yellow; on a row shown whole no hint shows.
+TEST_F(OptionsDialogOnDisplay, ACutOptionalMessageShowsWholeInAHintOverItsRow) {
+  TOptionalMessagesForm* messages = nullptr;
+  SetModalFormObserver([&](TFormEx& form) {
+    if (auto* shown = dynamic_cast<TOptionalMessagesForm*>(&form)) messages = shown;
+  });
+  struct TRowSeen {
+    std::string Hint;
+    int32_t YellowPixels = 0;
+  };
+  std::vector<TRowSeen> seen;
+  std::string wholeOfCut;
+  std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
+  std::function<void()> look = [&] {
+    if (!test::DialogIsUp("OptionalMessagesForm") || !messages) {
+      inner.push_back(std::make_unique<test::TOneShotTimer>(100, look));
+      return;
+    }
+    test::WaitForModalDialog("OptionalMessagesForm");
+    TCheckListBoxControl& list = messages->List();
+    // Among the rows in view, the first one cut with an ellipsis and the first one shown whole.
+    int32_t cut = -1, whole = -1;
+    for (int32_t row = 0; row < list.List().Count(); ++row) {
+      if (list.List().ItemRect(row).Bottom > list.ClientSize().Height) break;
+      const String& text = list.List().Items()[size_t(row)].Text;
+      const bool ellipsis = text.size() > 3 && text.compare(text.size() - 3, 3, u"...") == 0;
+      int32_t& found = ellipsis ? cut : whole;
+      if (found < 0) found = row;
+    }
+    EXPECT_TRUE(cut >= 0 && whole >= 0) << "the list shows cut rows and whole ones";
+    if (cut >= 0) wholeOfCut = OptionalMessageListText(TOptionalMessagesForm::MessageOfRow(cut));
+    for (const int32_t row : {cut, whole}) {
+      if (row < 0) continue;
+      const TRect inList = list.List().ItemRect(row);
+      const TPoint topLeft = list.ClientToScreen({inList.Left, inList.Top});
+      const TRect onScreen{topLeft.X, topLeft.Y, topLeft.X + inList.Width(), topLeft.Y + inList.Height()};
+      Input.MoveTo({(onScreen.Left + onScreen.Right) / 2, (onScreen.Top + onScreen.Bottom) / 2});
+      test::SettleUntil([&] { return list.ShownRowHint() != nullptr; }, row == cut ? 2500 : 500);
+      TRowSeen rowSeen;
+      if (const TListRowHint* hint = list.ShownRowHint()) rowSeen.Hint = platform::Utf16ToUtf8(hint->Text());
+      platform::TSurface shot;
+      EXPECT_TRUE(test::CaptureFromScreen(list, shot));
+      const TPoint listOnScreen = list.ClientToScreen({0, 0});
+      for (int32_t y = onScreen.Top - listOnScreen.Y; y < onScreen.Bottom - listOnScreen.Y; ++y)
+        for (int32_t x = 0; x < shot.Width(); ++x) rowSeen.YellowPixels += (shot.PixelAt(x, y) & 0xFFFFFF) == 0xFFFFE1;
+      if (row == cut) test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_optional_message_hint.png");
+      seen.push_back(rowSeen);
+    }
+    Input.ClickChild("CancelBtn");
+    inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+      test::WaitForModalDialog(kOptionsForm);
+      Input.ClickChild("CancelBtn");
+    }));
+  };
+  RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 0); },
+             [&] {
+               inner.push_back(std::make_unique<test::TOneShotTimer>(100, look));
+               Input.ClickChild("OptMsgBtn");
+             }});
+  SetModalFormObserver(nullptr);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Hint, wholeOfCut) << "the cut row's hint shows the whole message";
+  EXPECT_GT(seen[0].YellowPixels, 100) << "the hint lies over the row";
+  EXPECT_EQ(seen[1].Hint, "") << "a row shown whole has no hint";
+  EXPECT_EQ(seen[1].YellowPixels, 0);
+}
+
 TEST_F(OptionsDialogOnDisplay, ZoomShowsAtOnceAndEscGivesTheFirstZoomBack) {
   TDoc& doc = *GetActiveDoc();
   const int32_t percent = doc.Zoom(), fit = doc.ZoomKind;
-  platform::TSurface before, during, after;
+  platform::TSurface before, after;
+  int32_t duringMean = -1, duringText = -1;
   ASSERT_TRUE(test::CaptureFromScreen(*Form, before));
   int32_t zoomWhileOpen = 0;
   // View, Zoom: 200% is shown in the window behind the dialog; Esc takes it back.
@@ -660,8 +815,8 @@ TEST_F(OptionsDialogOnDisplay, TheCaretSlantsInItalicTextUnlessTheOptionIsOff) {
 }
 
 // Over italic text the mouse shows the slanted twin of its text cursor: the I-beam's, and with
-// the Format Brush on the brush's; with "Italic cursors and mouse pointers" cleared, the
-// upright one.
+// the Format Brush on the brush's; with "Italic cursors and mouse pointers" cleared in Options
+// and confirmed, the upright one, and checked again, the slanted one.
 TEST_F(OptionsDialogOnDisplay, TheMousePointerSlantsOverItalicTextUnlessTheOptionIsOff) {
   const uint32_t flags = GeneralOptions().FlagsDOn;
   Input.Type("upright ");
@@ -671,15 +826,19 @@ TEST_F(OptionsDialogOnDisplay, TheMousePointerSlantsOverItalicTextUnlessTheOptio
   const int32_t par = Form->Document().Caret.Par;
   const TPoint upright = test::ScreenPointOnCharacter(*Form, par, 2);
   const TPoint slanted = test::ScreenPointOnCharacter(*Form, par, 11);
-  auto shows = [&](TPoint at, int32_t number) {
-    Input.MoveTo({at.X + 1, at.Y});
-    Input.MoveTo(at);
+  // Whether the window shows the cursor, the pointer standing where it is.
+  auto showsNow = [&](int32_t number) {
     const platform::TSurface* picture = nullptr;
     TPoint hot;
     const bool drawn = DocCursorImage(number, picture, hot);
     return test::SettleUntil([&] {
       return drawn ? test::ShowsCursorPicture(*Form, *picture) : Form->ShowsCursor(platform::TCursorShape::IBeam);
     });
+  };
+  auto shows = [&](TPoint at, int32_t number) {
+    Input.MoveTo({at.X + 1, at.Y});
+    Input.MoveTo(at);
+    return showsNow(number);
   };
   EXPECT_TRUE(shows(upright, DocCursor::IBeam));
   EXPECT_TRUE(shows(slanted, DocCursor::ItalicCaret));
@@ -694,9 +853,24 @@ TEST_F(OptionsDialogOnDisplay, TheMousePointerSlantsOverItalicTextUnlessTheOptio
   EXPECT_TRUE(shows(slanted, DocCursor::BrushCaret + 1));
   Input.Click(button);
   ASSERT_TRUE(test::SettleUntil([] { return MouseToolState().Tool == TMouseTool::None; }));
-  // The option cleared, as its box on the Accessibility page clears it.
-  GeneralOptions().FlagsDOn &= ~kFlagsDOnItalicCursors;
+  // The option switched on the Accessibility page and confirmed (with keys, the pointer resting
+  // on the italic text): the pointer takes the new choice at once, off and then on again, and
+  // keeps it when it moves.
+  auto switchItalicCursors = [&] {
+    // The category list has the keyboard: End goes to the Accessibility page, whose box
+    // answers to Alt+I.
+    RunDialog({[&] { Input.Key(XKey::End); }, [&] { Input.Key('i', XModifier::Alt); }, [&] { Input.Key(XKey::Return); }});
+    test::SettleEvents();
+  };
+  ASSERT_TRUE(shows(slanted, DocCursor::ItalicCaret));
+  switchItalicCursors();
+  ASSERT_EQ(GeneralOptions().FlagsDOn & kFlagsDOnItalicCursors, 0u);
+  EXPECT_TRUE(showsNow(DocCursor::IBeam)) << "upright once the option is cleared";
   EXPECT_TRUE(shows(slanted, DocCursor::IBeam));
+  switchItalicCursors();
+  ASSERT_NE(GeneralOptions().FlagsDOn & kFlagsDOnItalicCursors, 0u);
+  EXPECT_TRUE(showsNow(DocCursor::ItalicCaret)) << "slanted again once the option is checked";
+  EXPECT_TRUE(shows(slanted, DocCursor::ItalicCaret));
   GeneralOptions().FlagsDOn = flags;
 }
 

@@ -97,9 +97,14 @@ TOptionalMessagesForm::TOptionalMessagesForm(const TOptionalAnswers& answers)
   List_->Attach(Form(), "MsgLstBx");
   // Each row cut to the list less its check column, its scroll bar and a little room.
   const int32_t room = kListDesignWidth - 20 - 18 - 10;
-  std::vector<std::string> rows;
-  for (uint8_t message : kOptionalMessageOrder) rows.push_back(CutToWidth(OptionalMessageListText(message), room, measure));
+  std::vector<std::string> rows, wholeRows;
+  for (uint8_t message : kOptionalMessageOrder) {
+    wholeRows.push_back(OptionalMessageListText(message));
+    rows.push_back(CutToWidth(wholeRows.back(), room, measure));
+  }
   Form().SetItems("MsgLstBx", rows);
+  // A cut row shows its whole text in a hint while the mouse is on it.
+  List_->SetWholeRowTexts(std::move(wholeRows));
   for (int32_t row = 0; row < kOptionalMessageCount; ++row)
     List_->Checks().SetState(row, Answers_[MessageOfRow(row)] & kNotShown ? CheckState::Unchecked : CheckState::Checked);
   Form().OnChange = [this](const std::string& name) {

@@ -309,6 +309,11 @@ void TCustomizeToolbarsForm::Refill() {
   f.SetVisible("ContextChkBx", !ClassicStyle());
   f.SetValue("ContextChkBx", settings.CustomizeContextToolbars ? 1 : 0);
   f.SetValue("SizeCmbBx", settings.ButtonSize);
+  // Command rows belong to toolbars across the top; a side panel's rows are dragged at each
+  // toolbar's bottom handle instead.
+  const bool atTop = GetToolbarPosition() == 0;
+  f.SetVisible("RowsLbl", atTop);
+  f.SetVisible("RowsEdt", atTop);
   if (!RowsEdit->IsValid() || RowsEdit->Value() != settings.CommandRows) RowsEdit->SetValue(settings.CommandRows);
   f.SetValue("BrightnessEdt", settings.IconBrightness);
   f.SetEnabled("RestoreBtn", settings.Modified);
@@ -604,7 +609,7 @@ void TCustomizeToolbarsForm::RestoreDefault() {
 
 void TCustomizeToolbarsForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) {
   TStdDlgForm::ButtonClick(button, kind);
-  if (kind == TDlgButtonKind::OK && !RowsEdit->ValidateAndFocus()) SetModalResult(platform::FormResult::None);
+  if (kind == TDlgButtonKind::OK && GetToolbarPosition() == 0 && !RowsEdit->ValidateAndFocus()) SetModalResult(platform::FormResult::None);
   // The window ends after this click: it is finished and freed once the click is done.
   if (ModalResult() != platform::FormResult::None) platform::PostTask(RunCustomizeToolbarsStep);
 }

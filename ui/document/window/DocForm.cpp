@@ -49,6 +49,7 @@
 #include "ui/document/window/Ruler.h"
 #include "ui/document/window/ScrollHint.h"
 #include "ui/document/window/SideBySideView.h"
+#include "ui/document/window/ViewPaletteColours.h"
 #include "ui/document/window/WhiteSpaceView.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/window/FullScreenElements.h"
@@ -115,6 +116,7 @@ TDocForm::TDocForm(platform::TWindow& area, TDoc& doc) : TDocumentFrame(area, do
   View_ = std::make_unique<TDocView>(doc, this);
   Pages = std::make_unique<TViewPagePainter>(*GetFontManager(), View_.get());
   Painter_ = std::make_unique<TViewPainter>(*View_, *Pages);
+  TakeViewPaletteColours(doc, false, Painter_->Colours, Pages->Options);
   Navigator = std::make_unique<TCaretNavigator>(*View_);
   Mouse_ = std::make_unique<TDocMouse>(*this);
   Split_ = std::make_unique<TSplitWindow>(*this);
@@ -474,6 +476,8 @@ void TDocForm::RepaintView() {
   }
   SyncSpotlight(*this);
   View_->EnsureVisiblePages();
+  // A whole repaint follows every change of the colour mode: the colours are taken here.
+  TakeViewPaletteColours(Doc, View_->PrintPreview(), Painter_->Colours, Pages->Options);
   Painter_->Paint(nullptr);
   PaintedScroll = View_->Scroll;
   PaintedOnce = true;

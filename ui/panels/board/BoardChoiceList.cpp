@@ -10,7 +10,7 @@
 #include "platform/Locale.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/panels/board/BoardPanels.h"
-#include "ui/panels/board/BoardRowHint.h"
+#include "foundation/controls/ListRowHint.h"
 #include "platform/Screens.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/HotKeyManager.h"
@@ -67,7 +67,7 @@ void TBoardChoiceList::EnableRowHints(bool keepOnScreen) {
   RowHintKeepsOnScreen = keepOnScreen;
 }
 
-const TBoardRowHint* TBoardChoiceList::ShownRowHint() const {
+const TListRowHint* TBoardChoiceList::ShownRowHint() const {
   return RowHint && RowHint->IsVisible() ? RowHint.get() : nullptr;
 }
 
@@ -86,7 +86,7 @@ void TBoardChoiceList::UpdateRowHint(TPoint point) {
   const String& text = items[static_cast<std::size_t>(index)].Text;
   const int32_t width = RowFonts.TextWidth(text, TRichFontStyle{true, false, false});
   const int32_t barWidth = List().ScrollBarShown() ? List().ScrollBarRect().Width() : 0;
-  if (!BoardRowNeedsHint(width, ClientSize().Width, barWidth)) {
+  if (!ListRowNeedsHint(width, ClientSize().Width, barWidth)) {
     HideRowHint();
     return;
   }
@@ -95,11 +95,11 @@ void TBoardChoiceList::UpdateRowHint(TPoint point) {
   const TRect rowOnScreen{rowTopLeft.X, rowTopLeft.Y, rowTopLeft.X + row.Width(), rowTopLeft.Y + row.Height()};
   const int32_t listLeft = ClientToScreen({0, 0}).X;
   const TRect workArea = platform::WorkAreaOf(*this);
-  const TRect bounds = BoardRowHintBounds(listLeft, rowOnScreen, width, RowHintKeepsOnScreen ? &workArea : nullptr);
-  if (!RowHint) RowHint = std::make_unique<TBoardRowHint>();
+  const TRect bounds = ListRowHintBounds(listLeft, rowOnScreen, width, RowHintKeepsOnScreen ? &workArea : nullptr);
+  if (!RowHint) RowHint = std::make_unique<TListRowHint>();
   // The hint's text stands where the row draws it, and moves with a hint kept on the screen:
   // its margin is taken from the hint's place before the move.
-  const int32_t textLeft = rowOnScreen.Left + 3 - BoardRowHintBounds(listLeft, rowOnScreen, width, nullptr).Left;
+  const int32_t textLeft = rowOnScreen.Left + 3 - ListRowHintBounds(listLeft, rowOnScreen, width, nullptr).Left;
   RowHint->ShowOver(bounds, textLeft, text);
 }
 

@@ -15,7 +15,7 @@
 
 namespace qlx {
 
-class TBoardRowHint;
+class TListRowHint;
 class TDoc;
 class TField;
 
@@ -35,7 +35,7 @@ class TBoardChoiceList final : public TListBoxControl {
   // moves the hint left where it would pass the screen's right edge.
   void EnableRowHints(bool keepOnScreen);
   // The hint shown now; null when none shows.
-  const TBoardRowHint* ShownRowHint() const;
+  const TListRowHint* ShownRowHint() const;
 
   std::vector<bool> Chosen;
   bool Usable = false;  // false while the list shows its notice of no objects
@@ -72,7 +72,7 @@ class TBoardChoiceList final : public TListBoxControl {
   int32_t Anchor = -1;
   bool RowHints = false;
   bool RowHintKeepsOnScreen = false;
-  std::unique_ptr<TBoardRowHint> RowHint;
+  std::unique_ptr<TListRowHint> RowHint;
 };
 
 }  // namespace qlx

@@ -22,7 +22,7 @@
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/board/BoardChoiceList.h"
-#include "ui/panels/board/BoardRowHint.h"
+#include "foundation/controls/ListRowHint.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/docmap/DocMapModel.h"
 #include "ui/shell/bars/MenuBar.h"
@@ -165,7 +165,7 @@ class TDocMapControl final : public TListBoxControl {
   bool SidewaysBarShown() const { return SidewaysBar->IsShown(); }
   TScrollBarExControl& SidewaysScrollBar() { return *SidewaysBar; }
   // The hint over a cut-off heading, when it shows.
-  TBoardRowHint* ShownHeadingHint() const { return HeadingHint && HeadingHint->IsVisible() ? HeadingHint.get() : nullptr; }
+  TListRowHint* ShownHeadingHint() const { return HeadingHint && HeadingHint->IsVisible() ? HeadingHint.get() : nullptr; }
 
   void OnResize(TSize size) override {
     TListBoxControl::OnResize(size);
@@ -582,7 +582,7 @@ class TDocMapControl final : public TListBoxControl {
     const String text = Text.Ellipsised(hint->Text, std::max(1, screen.Width() - 2 * DocMapIndent()));
     const TRect bounds = RowHintBoundsOverText(ClientToScreen({hint->Box.Left, hint->Box.Top}), Text.Width(text),
                                                hint->Box.Height(), screen);
-    if (!HeadingHint) HeadingHint = std::make_unique<TBoardRowHint>(false);
+    if (!HeadingHint) HeadingHint = std::make_unique<TListRowHint>(false);
     if (HeadingHint->Text() != text || !HeadingHint->IsVisible() || HeadingHint->Bounds() != bounds)
       HeadingHint->ShowOver(bounds, kRowHintTextLeftOverText, text);
     SetTimer(kDocMapHintTimer, kDocMapHintRecheck);
@@ -625,7 +625,7 @@ class TDocMapControl final : public TListBoxControl {
 
   TControlText Text;
   std::unique_ptr<TScrollBarExControl> SidewaysBar;
-  std::unique_ptr<TBoardRowHint> HeadingHint;
+  std::unique_ptr<TListRowHint> HeadingHint;
   int32_t ContentWidth = 0;  // the widest row with the margins
   TPoint PressPoint{};
   int32_t PressedRow = -1;
@@ -705,7 +705,7 @@ TScrollBarExControl* DocMapSidewaysBar() {
   return panel && panel->Map().SidewaysBarShown() ? &panel->Map().SidewaysScrollBar() : nullptr;
 }
 
-TBoardRowHint* DocMapHeadingHint() {
+TListRowHint* DocMapHeadingHint() {
   TDocMapPanel* panel = DocMapPanelIfMade();
   return panel ? panel->Map().ShownHeadingHint() : nullptr;
 }

@@ -16,7 +16,7 @@
 
 namespace qlx {
 
-class TBoardRowHint;
+class TListRowHint;
 class TDoc;
 class TDocMapControl;
 class TListBoxControl;
@@ -48,7 +48,7 @@ TRect DocMapRowTextRect(int32_t row);
 // The bar that scrolls the map sideways, while it shows (null otherwise), and the hint laid
 // over a heading the map cuts off, while it shows.
 TScrollBarExControl* DocMapSidewaysBar();
-TBoardRowHint* DocMapHeadingHint();
+TListRowHint* DocMapHeadingHint();
 
 // Offers the panel to the Control Board and installs the map's commands (start-up).
 void RegisterDocMapPanel();

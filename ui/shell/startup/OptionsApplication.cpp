@@ -6,9 +6,11 @@
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/Application.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/CursorRestore.h"
 #include "ui/shell/window/MainForm.h"
 
 namespace qlx {
@@ -57,6 +59,11 @@ void ApplyOptionsToUI() {
   if (TDocDispatcher* dispatcher = GetDocDispatcher())
     for (TDoc* doc : dispatcher->Documents())
       if (TDocForm* docForm = dispatcher->FormOf(*doc)) docForm->RebuildCaret();
+  // A pointer resting on a document keeps the cursor it was given at its last move: the idle
+  // pass, woken for it, chooses it again under the new options (the slanted pointer over
+  // italic text).
+  RequestCursorRestore();
+  platform::RequestIdlePassIn(std::chrono::milliseconds(0));
   if (TMainForm* form = GetMainForm()) {
     form->ApplyToolbarLayout();
     form->RefreshDocBar();

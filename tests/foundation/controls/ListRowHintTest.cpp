@@ -1,13 +1,13 @@
 // Where a board list's row hint appears: only for rows whose text does not fit beside the
 // scroll bar, laid over the row, and moved back onto the screen only when asked.
-#include "ui/panels/board/BoardRowHint.h"
+#include "foundation/controls/ListRowHint.h"
 
 #include <gtest/gtest.h>
 
 namespace qlx {
 namespace {
 
-TEST(BoardRowHint, NeededWhenTheTextAndItsMarginTakeTheRoomBesideTheBar) {
+TEST(ListRowHint, NeededWhenTheTextAndItsMarginTakeTheRoomBesideTheBar) {
   struct TCase {
     int32_t Text, List, Bar;
     bool Needed;
@@ -18,10 +18,10 @@ TEST(BoardRowHint, NeededWhenTheTextAndItsMarginTakeTheRoomBesideTheBar) {
       {300, 100, 16, true},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(BoardRowNeedsHint(c.Text, c.List, c.Bar), c.Needed) << c.Text << " in " << c.List << " bar " << c.Bar;
+    EXPECT_EQ(ListRowNeedsHint(c.Text, c.List, c.Bar), c.Needed) << c.Text << " in " << c.List << " bar " << c.Bar;
 }
 
-TEST(BoardRowHint, LiesOverTheRowAndStaysOnTheScreenOnlyWhenAsked) {
+TEST(ListRowHint, LiesOverTheRowAndStaysOnTheScreenOnlyWhenAsked) {
   const TRect row{500, 200, 700, 218};
   const TRect screen{0, 0, 1024, 768};
   struct TCase {
@@ -36,13 +36,13 @@ TEST(BoardRowHint, LiesOverTheRowAndStaysOnTheScreenOnlyWhenAsked) {
       {300, true, {498, 199, 498 + 308, 219}},          // fits: not moved
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(BoardRowHintBounds(row.Left, row, c.TextWidth, c.KeepOnScreen ? &screen : nullptr), c.Bounds)
+    EXPECT_EQ(ListRowHintBounds(row.Left, row, c.TextWidth, c.KeepOnScreen ? &screen : nullptr), c.Bounds)
         << c.TextWidth << (c.KeepOnScreen ? " kept on screen" : "");
 }
 
 // Over a row's text box (a document map's heading): one pixel up and left of the box, the
 // text's width and 6 wide, the row's height and 2 high, moved back onto the screen.
-TEST(BoardRowHint, OverTheTextCoversTheRowsTextBoxAndStaysOnTheScreen) {
+TEST(ListRowHint, OverTheTextCoversTheRowsTextBoxAndStaysOnTheScreen) {
   const TRect screen{0, 0, 1024, 768};
   struct TCase {
     TPoint Box;

@@ -1,4 +1,4 @@
-#include "ui/panels/board/BoardRowHint.h"
+#include "foundation/controls/ListRowHint.h"
 
 #include "platform/Canvas.h"
 
@@ -23,11 +23,11 @@ void KeepRowHintOnScreen(TRect& bounds, const TRect& screen) {
 
 }  // namespace
 
-bool BoardRowNeedsHint(int32_t textWidth, int32_t listWidth, int32_t scrollBarWidth) {
+bool ListRowNeedsHint(int32_t textWidth, int32_t listWidth, int32_t scrollBarWidth) {
   return textWidth + kRowHintMargin >= listWidth - scrollBarWidth;
 }
 
-TRect BoardRowHintBounds(int32_t listLeftOnScreen, const TRect& rowOnScreen, int32_t textWidth, const TRect* screen) {
+TRect ListRowHintBounds(int32_t listLeftOnScreen, const TRect& rowOnScreen, int32_t textWidth, const TRect* screen) {
   TRect bounds{listLeftOnScreen - 2, rowOnScreen.Top - 1, 0, 0};
   bounds.Right = bounds.Left + textWidth + kRowHintBorderAllowance + 2;
   bounds.Bottom = rowOnScreen.Bottom + 1;
@@ -43,13 +43,13 @@ TRect RowHintBoundsOverText(TPoint textBoxOnScreen, int32_t textWidth, int32_t r
   return bounds;
 }
 
-TBoardRowHint::TBoardRowHint(bool bold) : platform::TWindow(nullptr, platform::TWindowKind::Popup), Bold(bold) {
+TListRowHint::TListRowHint(bool bold) : platform::TWindow(nullptr, platform::TWindowKind::Popup), Bold(bold) {
   // Laid over the row under the pointer, the hint must leave the pointer to the list: the
   // list would otherwise hear that the pointer left it and take the hint away at once.
   SetPointerPassesThrough(true);
 }
 
-void TBoardRowHint::ShowOver(const TRect& bounds, int32_t textLeft, StringView text) {
+void TListRowHint::ShowOver(const TRect& bounds, int32_t textLeft, StringView text) {
   Shown = String(text);
   TextLeft = textLeft;
   SetBounds(bounds);
@@ -58,12 +58,12 @@ void TBoardRowHint::ShowOver(const TRect& bounds, int32_t textLeft, StringView t
   Invalidate();
 }
 
-void TBoardRowHint::HideHint() {
+void TListRowHint::HideHint() {
   if (IsVisible()) Hide();
   Shown.clear();
 }
 
-void TBoardRowHint::OnPaint(platform::TCanvas& canvas, const TRect&) {
+void TListRowHint::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const TSize size = ClientSize();
   const TRect area{0, 0, size.Width, size.Height};
   canvas.FillRect(area, kRowHintBack);

@@ -1,0 +1,41 @@
+#include "ui/document/window/ViewPaletteColours.h"
+
+#include "engine/layout/painting/PagePainter.h"
+#include "engine/layout/view/ViewPainter.h"
+#include "foundation/colors/ColorManager.h"
+#include "foundation/colors/ColorModes.h"
+#include "ui/shell/startup/OptionsApplication.h"
+
+namespace qlx {
+namespace {
+
+// The scheme's colour for the entry, or the window's standard colour when the entry is unset.
+TColor ViewSchemeColour(const TColorScheme& scheme, TPaletteEntry entry, TColor standard) {
+  const int32_t value = scheme.Colors[size_t(entry)];
+  return value == -1 ? standard : TColor(value) & 0xFFFFFF;
+}
+
+}  // namespace
+
+void TakeViewPaletteColours(const TDoc& doc, bool printPreview, TViewColours& view, TPagePaintOptions& pages) {
+  SelectColorPaletteForDocument(&doc);
+  const TViewColours standardView;
+  const TPagePaintOptions standardPages;
+  // Print Preview shows the page as it prints: the fixed palette is the standard look.
+  const TColorScheme scheme = printPreview ? TColorScheme() : LiveColorMode(SelectedColorMode()).Scheme;
+  using E = TPaletteEntry;
+  view.Selection = ViewSchemeColour(scheme, E::Selection, standardView.Selection);
+  view.PageBackground = ViewSchemeColour(scheme, E::PageBackground, standardView.PageBackground);
+  view.InterpageSpace = ViewSchemeColour(scheme, E::InterpageSpace, standardView.InterpageSpace);
+  view.PageBorder = ViewSchemeColour(scheme, E::PageBorder, standardView.PageBorder);
+  view.AutoText = ViewSchemeColour(scheme, E::AutoText, standardView.AutoText);
+  view.BlinkFrame = ViewSchemeColour(scheme, E::RulerNewTabPosition, standardView.BlinkFrame);
+  pages.Lines.AutoTextColor = view.AutoText;
+  pages.Lines.Background = view.PageBackground;
+  pages.Lines.MarkColor = ViewSchemeColour(scheme, E::SpecialSymbol, standardPages.Lines.MarkColor);
+  pages.TextBoundaryColor = ViewSchemeColour(scheme, E::PageMarginBorder, standardPages.TextBoundaryColor);
+  // The margins are shaded only when the mode names a margin colour of its own.
+  pages.MarginColor = ViewSchemeColour(scheme, E::PageMargin, standardPages.MarginColor);
+}
+
+}  // namespace qlx
