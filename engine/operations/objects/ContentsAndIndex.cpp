@@ -657,7 +657,9 @@ void SetParagraphOutlineLevel(TDoc& doc, int32_t first, int32_t last, int32_t le
       index = FindStyle(doc, heading);
     }
     if (index >= 0) ApplyStyleToTarget(doc, target, index, false);
-    return;
+    // A heading paragraph carries its style's level as its own too (a loaded file gives it
+    // one), and its own level wins over the style's: left behind, the old level would stay.
+    if (GetParFormatField(doc.Paragraph(first).Format, TParProp::OutlineLevel) == kUndefined32) return;
   }
   TParFormat request = UndefinedParRequest();
   SetParFormatField(request, TParProp::OutlineLevel, level);

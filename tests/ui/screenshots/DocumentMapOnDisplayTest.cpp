@@ -256,6 +256,8 @@ TEST_F(DocumentMapOnDisplayTest, ASidewaysDragHoldsThePointerOnItsRow) {
   });
   // Let go one indent to the left: the level change is one step for Undo.
   ASSERT_TRUE(test::HandleEventsUntil([&] { return LastUndoName() == "Drag & Drop"; }));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return DocMapRowTextRect(4).Left == DocMapRowTextRect(3).Left; }))
+      << "the heading is listed one level up";
   // Free again once let go.
   test::RunAsUser([&](test::TXServerInput& user) { user.MoveTo({press.X, press.Y + 60}); });
   EXPECT_TRUE(pointerAt({press.X, press.Y + 60}));

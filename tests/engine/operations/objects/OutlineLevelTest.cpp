@@ -65,6 +65,7 @@ TEST_F(OutlineLevelTest, BodyTextGetsALevelDirectlyAndHeadingsChangeTheirStyle) 
   SetParagraphOutlineLevel(*Doc, 0, 0, 1);
   CommitOperation(*Doc, EndOperation(*Doc));
   EXPECT_EQ(StyleOf(0), "heading 2");
+  EXPECT_EQ(OwnLevel(0), 1) << "a level of its own follows the new style";
   EXPECT_EQ(GetParFormatField(Doc->Styles.At(GetParFormatField(Doc->Paragraph(0).Format, TParProp::Style))->ParFormat,
                               TParProp::OutlineLevel),
             1);
