@@ -19,7 +19,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <linux/perf_event.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -32,6 +39,43 @@ double ThreadCpuSeconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
+
+// This thread's page faults so far (minor and major): a long tick that faulted much waited on
+// memory being mapped, not on work.
+int64_t ThreadPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return int64_t(usage.ru_minflt) + int64_t(usage.ru_majflt);
+}
+
+// A counter of this thread's user-space instructions, read around each tick: it tells a long
+// tick that did much work from one that waited on the machine. Reads 0 where the processor's
+// counters are not offered (in some virtual machines).
+class TThreadCounter {
+ public:
+  TThreadCounter(uint32_t type, uint64_t config) {
+    perf_event_attr attr{};
+    attr.size = sizeof attr;
+    attr.type = type;
+    attr.config = config;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    Fd = int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+  }
+  ~TThreadCounter() {
+    if (Fd >= 0) close(Fd);
+  }
+  TThreadCounter(const TThreadCounter&) = delete;
+  TThreadCounter& operator=(const TThreadCounter&) = delete;
+  uint64_t Read() const {
+    uint64_t value = 0;
+    if (Fd < 0 || read(Fd, &value, sizeof value) != sizeof value) return 0;
+    return value;
+  }
+
+ private:
+  int Fd = -1;
+};
 
 // The document of `pages` pages, open in a window as far as the proofing layer can tell, with
 // spelling as you type on and the shipped checkers in a scratch proofing folder.
@@ -71,18 +115,42 @@ struct TBackgroundSpellingDoc {
     // The longest tick in CPU time: on a loaded machine a tick's wall time also holds the
     // time other processes had the processor.
     double LongestCpuMs = 0;
+    // The longest CPU tick's user instructions, page faults and where it began and ended, and
+    // the most instructions any tick took.
+    uint64_t LongestInstructions = 0;
+    uint64_t LongestFaults = 0;
+    uint64_t MostInstructions = 0;
+    int32_t LongestFromPar = 0, LongestToPar = 0;
   };
+  TThreadCounter Instructions{PERF_TYPE_HARDWARE, PERF_COUNT_HW_INSTRUCTIONS};
+  // With QLX_BENCH_TICK_TRACE_MS set, every tick longer (in CPU) is written to stderr.
+  const double TraceOverMs = std::getenv("QLX_BENCH_TICK_TRACE_MS") ? std::atof(std::getenv("QLX_BENCH_TICK_TRACE_MS")) : 1e9;
   // Ticks until the scan is complete, adding what it took to `scans`.
   void TickToTheEnd(TScans& scans) {
     TDoc& doc = *Bench.Doc;
     const double cpuBefore = ThreadCpuSeconds();
     while (doc.Spelling.State == SpellState::Running) {
+      const int32_t fromPar = doc.Spelling.ScanPar, fromOffset = doc.Spelling.ScanOffset;
+      const uint64_t instructionsStart = Instructions.Read(), faultsStart = ThreadPageFaults();
       const auto start = std::chrono::steady_clock::now();
       const double cpuStart = ThreadCpuSeconds();
       BackgroundSpellcheckTick(&doc, {});
+      const double cpuMs = 1000 * (ThreadCpuSeconds() - cpuStart);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      const uint64_t instructions = Instructions.Read() - instructionsStart, faults = uint64_t(ThreadPageFaults() - faultsStart);
       scans.LongestMs = std::max(scans.LongestMs, ms);
-      scans.LongestCpuMs = std::max(scans.LongestCpuMs, 1000 * (ThreadCpuSeconds() - cpuStart));
+      scans.MostInstructions = std::max(scans.MostInstructions, instructions);
+      if (cpuMs > scans.LongestCpuMs) {
+        scans.LongestCpuMs = cpuMs;
+        scans.LongestInstructions = instructions;
+        scans.LongestFaults = faults;
+        scans.LongestFromPar = fromPar;
+        scans.LongestToPar = doc.Spelling.ScanPar;
+      }
+      if (cpuMs > TraceOverMs)
+        std::fprintf(stderr, "tick %lld: %.2f ms cpu, %.2f ms wall, %llu instructions, %llu faults, %d:%d -> %d:%d\n",
+                     static_cast<long long>(scans.Ticks), cpuMs, ms, static_cast<unsigned long long>(instructions),
+                     static_cast<unsigned long long>(faults), fromPar, fromOffset, doc.Spelling.ScanPar, doc.Spelling.ScanOffset);
       ++scans.Ticks;
     }
     scans.CpuSeconds += ThreadCpuSeconds() - cpuBefore;
@@ -111,6 +179,9 @@ void BM_BackgroundSpellcheckWholeDocument(benchmark::State& state) {
   state.counters["ticks"] = double(scans.Ticks) / double(state.iterations());
   state.counters["longest_tick_ms"] = scans.LongestMs;
   state.counters["longest_tick_cpu_ms"] = scans.LongestCpuMs;
+  state.counters["longest_tick_instr"] = double(scans.LongestInstructions);
+  state.counters["longest_tick_faults"] = double(scans.LongestFaults);
+  state.counters["most_tick_instr"] = double(scans.MostInstructions);
   state.counters["misspelt"] = d.Bench.Doc->Spelling.State == SpellState::Misspelt ? 1 : 0;
 }
 // The 20-page run is for instruction counts under callgrind (filter on ".../20$").

@@ -5,6 +5,7 @@
 #include "engine/layout/view/DocView.h"
 #include "engine/layout/view/ViewPagePainter.h"
 #include "engine/model/document/Doc.h"
+#include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionQueries.h"
@@ -32,6 +33,10 @@ constexpr std::size_t kMarksHeapLimit = 0x40000000;
 constexpr int32_t kBulkSkipParagraphs = 1025;
 // A tick's share of reading a checker's lexicons ahead of opening it.
 constexpr auto kLexiconReadSlice = std::chrono::milliseconds(8);
+// A tick's share of putting a paragraph's formatting marks in order ahead of the rescan of
+// the document's fields and notes, and how many paragraphs go between looks at the clock.
+constexpr auto kTagOrderSlice = std::chrono::milliseconds(8);
+constexpr int32_t kParagraphsBetweenClockLooks = 64;
 
 uint64_t NowMs() {
   return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
@@ -203,6 +208,33 @@ bool OpenCheckerForScanPosition(TDoc& doc) {
   return true;
 }
 
+// The first word a scan reads asks which fields and notes lie around it, and after a load or
+// an edit that means rescanning where their marks are: over a whole document, putting every
+// paragraph's formatting marks in order first, longer than a tick may take. Ticks do that
+// ordering ahead, a slice at a time; the rescan that follows only reads the marks.
+bool OrderTagsForRangeRescan(TDoc& doc) {
+  TRangeObjectBook& book = RangeBook(doc);
+  if (!book.Dirty) return false;
+  const int32_t count = doc.ParagraphCount();
+  const int32_t first = book.SpanFirst == kRescanWholeDocument ? 0 : std::clamp(book.SpanFirst, 0, count);
+  const int32_t last = (book.SpanFirst == kRescanWholeDocument || book.SpanLast == kRescanToEnd)
+                           ? count - 1
+                           : std::min(book.SpanLast, count - 1);
+  const auto deadline = std::chrono::steady_clock::now() + kTagOrderSlice;
+  bool ordered = false;
+  for (int32_t p = first, sinceLook = 0; p <= last; ++p) {
+    TPar& par = doc.Paragraph(p);
+    if (par.Flags & ParFlag::TagsNormalized) continue;
+    par.NormalizeTags();
+    ordered = true;
+    if (++sinceLook == kParagraphsBetweenClockLooks) {
+      sinceLook = 0;
+      if (std::chrono::steady_clock::now() >= deadline) return true;
+    }
+  }
+  return ordered;
+}
+
 // The languages whose checker the idle pass has opened ahead of typing (each once: a
 // language without a lexicon is not looked for again on every pass).
 std::vector<int32_t>& CheckersOpenedAhead() {
@@ -230,7 +262,8 @@ void RunScanStep(TDoc& doc) {
         par.Spelling.MakeStale();
         state.ScanOffset = 0;
       }
-      if (!OpenCheckerForScanPosition(doc)) SpellcheckDocument(doc, TSpellRunMode::BackgroundSlice);
+      if (!OpenCheckerForScanPosition(doc) && !OrderTagsForRangeRescan(doc))
+        SpellcheckDocument(doc, TSpellRunMode::BackgroundSlice);
     }
   }
   const TScanLeg leg = ScanLegOf(doc);

@@ -232,6 +232,11 @@ void TWordParse::SplitAt(bool apostrophes, int count) {
 }
 
 bool TWordParse::IsParenthesisedSuffix(int32_t from, int32_t to) const {
+  // Only a word between parentheses can be one; the paragraph's text is at hand to tell,
+  // without the word's 8-bit text and a copy of the paragraph per word.
+  if (from < 1 || to >= static_cast<int32_t>(Text.size()) || Text[static_cast<std::size_t>(from - 1)] != u'(' ||
+      Text[static_cast<std::size_t>(to)] != u')')
+    return false;
   TDocRange range;
   MakeRangeInPar(Pos.Par, from, to, range);
   return IsParenthesisedEnding(Doc, range, SpanText(from, to), Language);

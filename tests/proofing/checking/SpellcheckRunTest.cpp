@@ -216,6 +216,38 @@ TEST_F(SpellcheckRunTest, AScanResumedAfterEveryWordFindsWhatOnePassFinds) {
   }
 }
 
+// After a load the document's fields and notes wait to be rescanned, and with them every
+// paragraph's formatting marks to be put in order: the ticks do that ordering before the scan
+// reads its first word, so that no single word pays for the whole document.
+TEST_F(SpellcheckRunTest, FormattingMarksArePutInOrderBeforeTheScanReadsAWord) {
+  auto doc = Windowed({u"First paragraph.", u"This one has a mistaek.", u"Last one."});
+  ScanToTheEnd(*doc);
+  const std::vector<std::string> marks = MarksOf(*doc, 1);
+  ASSERT_EQ(marks, (std::vector<std::string>{"mistaek:misspelt"}));
+  for (int32_t p = 0; p < doc->ParagraphCount(); ++p) {
+    doc->Paragraph(p).Flags &= static_cast<uint16_t>(~ParFlag::TagsNormalized);
+    doc->Paragraph(p).Spelling.MakeStale();
+  }
+  TRangeObjectBook& book = RangeBook(*doc);
+  book.Dirty = true;
+  book.SpanFirst = kRescanWholeDocument;
+  book.SpanLast = kRescanToEnd;
+  RestartBackgroundSpellcheckNow(*doc);
+  auto allOrdered = [&] {
+    for (int32_t p = 0; p < doc->ParagraphCount(); ++p)
+      if (!(doc->Paragraph(p).Flags & ParFlag::TagsNormalized)) return false;
+    return true;
+  };
+  for (int ticks = 0; !allOrdered() && ticks < 100; ++ticks) BackgroundSpellcheckTick(doc.get(), {});
+  ASSERT_TRUE(allOrdered());
+  for (int32_t p = 0; p < doc->ParagraphCount(); ++p)
+    EXPECT_FALSE(doc->Paragraph(p).IsSpellingChecked(0, 1)) << "paragraph " << p << " was read in the ordering tick";
+  EXPECT_EQ(doc->Spelling.State, SpellState::Running);
+  for (int ticks = 0; doc->Spelling.State == SpellState::Running && ticks < 100; ++ticks) BackgroundSpellcheckTick(doc.get(), {});
+  EXPECT_EQ(doc->Spelling.State, SpellState::Misspelt);
+  EXPECT_EQ(MarksOf(*doc, 1), marks);
+}
+
 TEST_F(SpellcheckRunTest, TheTypedWordWaitsUntilTheCaretLeavesIt) {
   auto doc = Windowed({u"A sentense"});
   ScanToTheEnd(*doc);
