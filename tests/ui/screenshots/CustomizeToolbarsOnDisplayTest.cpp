@@ -381,6 +381,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
     int32_t widthBefore = 0, widthWhileOpen = 0, heightBefore = 0, heightWhileOpen = 0, barWidthWhileOpen = 0;
     int rowsBefore = 0;
     bool framed = false, edgeRight = false, picked = false, rowsOffered = true;
+    int32_t brightnessGap = -1, rowHeight = 0;
     platform::TSurface shot, dialogShot;
     ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
       Input.ChooseItem("ToolbarsLstBx", toolbar);
@@ -394,6 +395,10 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
       framed = bar.Marked && bar.OnResize && bar.OnRowsResize;
       // At a side the rows are each toolbar's own, set at its bottom handle.
       rowsOffered = form.Form().Visible("RowsLbl") || form.Form().Visible("RowsEdt");
+      // Nor is a row's room left empty for them: the brightness follows the button size.
+      const TRect sizeRow = form.Form().ControlBounds("SizeCmbBx"), brightness = form.Form().ControlBounds("BrightnessEdt");
+      brightnessGap = brightness.Top - sizeRow.Bottom;
+      rowHeight = sizeRow.Height();
       test::CaptureShownWindow(kCustomizeForm, dialogShot);
       const TRect edge = bar.ResizeHandleRect();
       edgeRight = edge.Left > bar.ClientSize().Width / 2;
@@ -423,6 +428,8 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
     SaveToolbarShot(shot, side.Shot);
     SaveToolbarShot(dialogShot, std::string(side.Shot) + "_dialog");
     EXPECT_FALSE(rowsOffered) << "the window offers no command rows for toolbars at a side";
+    EXPECT_GE(brightnessGap, 0);
+    EXPECT_LT(brightnessGap, rowHeight) << "no empty row where the command rows would stand";
     EXPECT_TRUE(framed) << "the customised side toolbar is framed, with its width and rows handles";
     EXPECT_EQ(edgeRight, side.Position == 1) << "the width handle stands on the panel's inner edge";
     EXPECT_EQ(widthWhileOpen, widthBefore + kWider) << "the handle widens the panel at once";

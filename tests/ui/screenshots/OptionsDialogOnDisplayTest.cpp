@@ -42,6 +42,7 @@
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/window/DocCursors.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/document/window/Ruler.h"
 #include "ui/dialogs/options/OptionalMessagesDialog.h"
 #include "foundation/controls/ListBoxControl.h"
 #include "foundation/controls/ListRowHint.h"
@@ -241,9 +242,10 @@ TEST_F(OptionsDialogOnDisplay, TheDocumentWindowTakesTheColourModeAndKeepsItAfte
       }
     return extreme;
   };
-  platform::TSurface before, after;
+  platform::TSurface before, after, rulerBefore, rulerAfter;
   int32_t duringMean = -1, duringText = -1;
   ASSERT_TRUE(test::CaptureFromScreen(*Form, before));
+  ASSERT_TRUE(test::CaptureFromScreen(Form->HorizontalRuler(), rulerBefore));
   RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 4); }, [&] { Input.ChooseItem("ColorModeCmbBx", 1); },
              [&] {
                // The dialog stands over the document window: its picture is read where the
@@ -272,6 +274,9 @@ TEST_F(OptionsDialogOnDisplay, TheDocumentWindowTakesTheColourModeAndKeepsItAfte
   EXPECT_EQ(SelectedColorMode(), 1);
   EXPECT_LT(MeanViewBrightness(after), MeanViewBrightness(before) - 300) << "the confirmed mode stays";
   EXPECT_GT(lineExtreme(after, false), 500) << "light automatic text on the dark page";
+  ASSERT_TRUE(test::CaptureFromScreen(Form->HorizontalRuler(), rulerAfter));
+  EXPECT_GT(test::PixelsDiffering(rulerBefore, rulerAfter), rulerBefore.Width() * rulerBefore.Height() / 2)
+      << "the ruler takes the mode's colours too";
   test::WriteSurfacePng(after, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_dark_document.png");
 
   test::StopTestShell(std::move(Session));

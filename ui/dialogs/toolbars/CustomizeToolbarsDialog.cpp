@@ -256,7 +256,9 @@ void TCustomizeToolbarsForm::Arrange() {
                                   12 * (bar.ButtonPixels + 2 * bar.GapPixels)});
   int32_t ry = y;
   ry = layout.PlaceLabelled("SizeLbl", "SizeCmbBx", left, ry, labels, control);
-  ry = layout.PlaceLabelled("RowsLbl", "RowsEdt", left, ry, labels, control);
+  // The rows row is offered only with the toolbars across the top (the position cannot change
+  // while the dialog is open): at a side the brightness takes its place.
+  if (GetToolbarPosition() == 0) ry = layout.PlaceLabelled("RowsLbl", "RowsEdt", left, ry, labels, control);
   ry = layout.PlaceLabelled("BrightnessLbl", "BrightnessEdt", left, ry, labels, control);
   // The two buttons stand beside the metrics, at the column's right edge.
   const int32_t buttonsLeft = left + width - buttons;

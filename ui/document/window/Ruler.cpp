@@ -20,6 +20,7 @@
 #include "foundation/interface/MenuResources.h"
 #include "platform/Canvas.h"
 #include "ui/document/window/RulerMouse.h"
+#include "ui/document/window/ViewPaletteColours.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/bars/MenuBar.h"
 
@@ -49,17 +50,8 @@ constexpr std::array<TRulerScaleRow, 5> RulerScaleTable = {{
     {2000, 16, 10, 6, 1440.0 / 25.4},
 }};
 
-// The ruler's colours (0x00BBGGRR).
-namespace RulerColour {
-constexpr TColor Background = 0xF0F0F0;
-constexpr TColor Margin = 0xB4B4B4;
-constexpr TColor Core = 0xFFFFFF;
-constexpr TColor Text = 0x000000;
-constexpr TColor TabPosition = 0x000000;
-constexpr TColor GrayedTab = 0x808080;
-constexpr TColor Frame = 0x808080;
-constexpr TColor MarkerFace = 0xE8E8E8;
-}  // namespace RulerColour
+// The colours of the ruler being painted, taken from the colour mode before each paint.
+TRulerColours gRulerColour;
 
 // Tab glyph width and hot spot (the column on the position), per kind.
 struct TRulerTabGlyph {
@@ -142,7 +134,7 @@ void DrawRulerNumber(platform::TCanvas& canvas, int32_t centreX, int32_t top, in
   int32_t width = 0;
   for (size_t i = 0; i < text.size(); ++i) width += advances[i] = fonts.UnitWidth(text, i, {});
   canvas.SetFont(fonts.CanvasFont({}));
-  canvas.SetTextColor(RulerColour::Text);
+  canvas.SetTextColor(gRulerColour.Text);
   canvas.SetTextAlign(platform::TTextAlign::Top);
   canvas.DrawText(centreX - width / 2, top, text, advances);
 }
@@ -171,7 +163,7 @@ void PaintRulerScale(platform::TCanvas& canvas, const TRulerState& state, const 
     }
     const bool half = layout.Subdivisions % 2 == 0 && inInterval == layout.Subdivisions / 2;
     const int32_t length = half ? RulerMetric::HalfTick : RulerMetric::ShortTick;
-    canvas.FillRect({x, middle - length / 2, x + 1, middle - length / 2 + length}, RulerColour::Text);
+    canvas.FillRect({x, middle - length / 2, x + 1, middle - length / 2 + length}, gRulerColour.Text);
   }
   canvas.RestoreClip();
 }
@@ -185,8 +177,8 @@ void PaintIndentMarker(platform::TCanvas& canvas, int32_t x, int32_t top, bool p
     points = {{{x, top}, {x + half, top + half}, {x + half, bottom}, {x - half, bottom}, {x - half, top + half}, {x, top}}};
   else
     points = {{{x - half, top}, {x + half, top}, {x + half, bottom - half}, {x, bottom}, {x - half, bottom - half}, {x - half, top}}};
-  canvas.FillPolygon(points, RulerColour::MarkerFace, platform::TFillMode::Alternate);
-  canvas.Polyline(points, RulerColour::Text);
+  canvas.FillPolygon(points, gRulerColour.MarkerFace, platform::TFillMode::Alternate);
+  canvas.Polyline(points, gRulerColour.Text);
 }
 
 void PaintTabGlyph(platform::TCanvas& canvas, const TRulerTabMark& tab, int32_t bottom, TColor colour) {
@@ -223,19 +215,19 @@ void PaintTabSelector(platform::TCanvas& canvas, uint8_t kind);
 // unequal columns a dotted grip to move it, and engraved lines inside a wide gap.
 void PaintColumnGap(platform::TCanvas& canvas, const TRect& gap, bool unequal) {
   const int32_t strip = 2;
-  canvas.FillRect({gap.Left - strip, gap.Top, gap.Left, gap.Bottom}, RulerColour::Background);
-  canvas.FillRect({gap.Right, gap.Top, gap.Right + strip, gap.Bottom}, RulerColour::Background);
-  canvas.FillRect(gap, RulerColour::Margin);
+  canvas.FillRect({gap.Left - strip, gap.Top, gap.Left, gap.Bottom}, gRulerColour.Background);
+  canvas.FillRect({gap.Right, gap.Top, gap.Right + strip, gap.Bottom}, gRulerColour.Background);
+  canvas.FillRect(gap, gRulerColour.Margin);
   const int32_t grip = RulerMetric::ColumnGapGrip;
   if (unequal && gap.Width() > grip) {
     const int32_t left = (gap.Left + gap.Right - grip) / 2, top = (gap.Top + gap.Bottom - grip) / 2;
     for (int32_t y = 0; y < grip; y += 2)
-      for (int32_t x = 0; x < grip; x += 2) canvas.SetPixel({left + x, top + y}, RulerColour::Core);
+      for (int32_t x = 0; x < grip; x += 2) canvas.SetPixel({left + x, top + y}, gRulerColour.Core);
   }
   if (gap.Width() > 2 * grip) {
     for (const int32_t x : {gap.Left + 3, gap.Right - 3 - 3}) {
-      canvas.FillRect({x, gap.Top, x + 2, gap.Bottom}, RulerColour::Core);
-      canvas.FillRect({x + 2, gap.Top, x + 3, gap.Bottom}, RulerColour::Background);
+      canvas.FillRect({x, gap.Top, x + 2, gap.Bottom}, gRulerColour.Core);
+      canvas.FillRect({x + 2, gap.Top, x + 3, gap.Bottom}, gRulerColour.Background);
     }
   }
 }
@@ -314,15 +306,15 @@ TRulerLayout LayoutHorizontalRuler(const TRulerState& state, int32_t rulerWidth)
 
 void PaintHorizontalRuler(platform::TCanvas& canvas, const TRulerState& state, const TRulerLayout& layout,
                           TSize rulerSize) {
-  canvas.FillRect({0, 0, rulerSize.Width, rulerSize.Height}, RulerColour::Background);
+  canvas.FillRect({0, 0, rulerSize.Width, rulerSize.Height}, gRulerColour.Background);
   if (!state.HasPage) return;
   const TRect& page = layout.PageRect;
-  canvas.FillRect({page.Left, page.Top, layout.TextRect.Left, page.Bottom}, RulerColour::Margin);
-  canvas.FillRect({layout.TextRect.Right, page.Top, page.Right, page.Bottom}, RulerColour::Margin);
-  canvas.FillRect(layout.TextRect, RulerColour::Core);
-  canvas.FrameRect({page.Left - 1, page.Top - 1, page.Right + 1, page.Bottom + 1}, RulerColour::Frame);
+  canvas.FillRect({page.Left, page.Top, layout.TextRect.Left, page.Bottom}, gRulerColour.Margin);
+  canvas.FillRect({layout.TextRect.Right, page.Top, page.Right, page.Bottom}, gRulerColour.Margin);
+  canvas.FillRect(layout.TextRect, gRulerColour.Core);
+  canvas.FrameRect({page.Left - 1, page.Top - 1, page.Right + 1, page.Bottom + 1}, gRulerColour.Frame);
   PaintRulerScale(canvas, state, layout);
-  for (const TRect& strip : layout.BoundaryRects) canvas.FillRect(strip, RulerColour::Margin);
+  for (const TRect& strip : layout.BoundaryRects) canvas.FillRect(strip, gRulerColour.Margin);
   for (const TRect& gap : layout.GapRects) PaintColumnGap(canvas, gap, state.Columns.Block.EqualColumns == 0);
   if (!state.AtRowEnd) PaintRulerIndentsAndTabs(canvas, layout);
   PaintTabSelector(canvas, state.TabSelector);
@@ -333,31 +325,31 @@ namespace {
 void PaintRulerIndentsAndTabs(platform::TCanvas& canvas, const TRulerLayout& layout) {
   const int32_t bandBottom = RulerMetric::BandTop + RulerMetric::BandHeight;
   for (const int32_t x : layout.DefaultTabs)
-    canvas.FillRect({x, bandBottom, x + 1, bandBottom + RulerMetric::DefaultTabMark}, RulerColour::GrayedTab);
-  for (const TRulerTabMark& tab : layout.Tabs) PaintTabGlyph(canvas, tab, bandBottom, RulerColour::TabPosition);
+    canvas.FillRect({x, bandBottom, x + 1, bandBottom + RulerMetric::DefaultTabMark}, gRulerColour.GrayedTab);
+  for (const TRulerTabMark& tab : layout.Tabs) PaintTabGlyph(canvas, tab, bandBottom, gRulerColour.TabPosition);
   const int32_t lowerTop = bandBottom - RulerMetric::MarkerHeight;
   PaintIndentMarker(canvas, layout.FirstIndentX, RulerMetric::FirstMarkerTop, false);
   PaintIndentMarker(canvas, layout.LeftIndentX, lowerTop, true);
   const int32_t half = RulerMetric::MarkerWidth / 2;
   const TRect box{layout.LeftIndentX - half, bandBottom - 1, layout.LeftIndentX + half + 1,
                   bandBottom - 1 + RulerMetric::LeftBoxHeight};
-  canvas.FillRect(box, RulerColour::MarkerFace);
-  canvas.FrameRect(box, RulerColour::Text);
+  canvas.FillRect(box, gRulerColour.MarkerFace);
+  canvas.FrameRect(box, gRulerColour.Text);
   PaintIndentMarker(canvas, layout.RightIndentX, lowerTop, true);
 }
 
 // The corner square: a framed 17 × 17 box holding the glyph of the kind a click adds.
 void PaintTabSelector(platform::TCanvas& canvas, uint8_t kind) {
   const TRect corner = TabSelectorRect();
-  canvas.FillRect(corner, RulerColour::Background);
+  canvas.FillRect(corner, gRulerColour.Background);
   const TRect box{3, 3, 20, 20};
-  canvas.FillRect(box, RulerColour::Core);
-  canvas.FrameRect(box, RulerColour::Margin);
-  canvas.FillRect({box.Left + 1, box.Bottom - 2, box.Right - 1, box.Bottom - 1}, RulerColour::Core);
+  canvas.FillRect(box, gRulerColour.Core);
+  canvas.FrameRect(box, gRulerColour.Margin);
+  canvas.FillRect({box.Left + 1, box.Bottom - 2, box.Right - 1, box.Bottom - 1}, gRulerColour.Core);
   TRulerTabMark glyph;
   glyph.Kind = kind < kRulerTabKindCount ? kind : 0;
   glyph.X = (corner.Left + corner.Right) / 2 - TabGlyphSizes[glyph.Kind].Width / 2 + TabGlyphSizes[glyph.Kind].HotSpot;
-  PaintTabGlyph(canvas, glyph, (corner.Top + corner.Bottom + RulerMetric::TabGlyphHeight) / 2, RulerColour::TabPosition);
+  PaintTabGlyph(canvas, glyph, (corner.Top + corner.Bottom + RulerMetric::TabGlyphHeight) / 2, gRulerColour.TabPosition);
 }
 
 }  // namespace
@@ -405,13 +397,13 @@ TRulerLayout LayoutVerticalRuler(const TRulerState& state) {
 
 void PaintVerticalRuler(platform::TCanvas& canvas, const TRulerState& state, const TRulerLayout& layout,
                         TSize rulerSize) {
-  canvas.FillRect({0, 0, rulerSize.Width, rulerSize.Height}, RulerColour::Background);
+  canvas.FillRect({0, 0, rulerSize.Width, rulerSize.Height}, gRulerColour.Background);
   if (!state.HasPage) return;
   const TRect& page = layout.PageRect;
-  canvas.FillRect(layout.TopArea, RulerColour::Margin);
-  canvas.FillRect(layout.BottomArea, RulerColour::Margin);
-  canvas.FillRect(layout.TextRect, RulerColour::Core);
-  canvas.FrameRect({page.Left - 1, page.Top - 1, page.Right + 1, page.Bottom + 1}, RulerColour::Frame);
+  canvas.FillRect(layout.TopArea, gRulerColour.Margin);
+  canvas.FillRect(layout.BottomArea, gRulerColour.Margin);
+  canvas.FillRect(layout.TextRect, gRulerColour.Core);
+  canvas.FrameRect({page.Left - 1, page.Top - 1, page.Right + 1, page.Bottom + 1}, gRulerColour.Frame);
   // The scale counts from the top margin, up into it and down to the page's bottom.
   const TRulerScaleRow& row = ScaleRowOf(state.Unit);
   const double tickTwips = layout.MajorInterval / 100.0 * row.TwipsPerUnit / layout.Subdivisions;
@@ -433,7 +425,7 @@ void PaintVerticalRuler(platform::TCanvas& canvas, const TRulerState& state, con
     }
     const bool half = layout.Subdivisions % 2 == 0 && inInterval == layout.Subdivisions / 2;
     const int32_t length = half ? RulerMetric::HalfTick : RulerMetric::ShortTick;
-    canvas.FillRect({centre - length / 2, y, centre - length / 2 + length, y + 1}, RulerColour::Text);
+    canvas.FillRect({centre - length / 2, y, centre - length / 2 + length, y + 1}, gRulerColour.Text);
   }
   canvas.RestoreClip();
 }
@@ -577,12 +569,13 @@ void TRuler::Refresh() {
     fresh.EditedZone = 0;
     fresh.HeaderDistance = fresh.FooterDistance = 0;
   }
-  if (StateShown_ && fresh == State_) return;
+  if (StateShown_ && fresh == State_ && ColoursShown_ == TakeRulerPaletteColours(View_.Doc, View_.PrintPreview())) return;
   PaintState(fresh);
 }
 
 void TRuler::PaintState(const TRulerState& state) {
   State_ = state;
+  gRulerColour = ColoursShown_ = TakeRulerPaletteColours(View_.Doc, View_.PrintPreview());
   const TSize size = ClientSize();
   Layout_ = Vertical_ ? LayoutVerticalRuler(State_) : LayoutHorizontalRuler(State_, size.Width);
   if (size.Width <= 0 || size.Height <= 0) return;
@@ -598,7 +591,7 @@ void TRuler::OnPaint(platform::TCanvas& canvas, const TRect&) {
   if (!StateShown_ || Buffer.Width() != ClientSize().Width || Buffer.Height() != ClientSize().Height) {
     Refresh();
     if (!StateShown_) {
-      canvas.FillRect({0, 0, ClientSize().Width, ClientSize().Height}, RulerColour::Background);
+      canvas.FillRect({0, 0, ClientSize().Width, ClientSize().Height}, gRulerColour.Background);
       return;
     }
   }

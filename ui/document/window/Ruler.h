@@ -9,6 +9,7 @@
 #include "platform/Types.h"
 #include "platform/Window.h"
 #include "ui/document/window/RulerMarks.h"
+#include "ui/document/window/ViewPaletteColours.h"
 
 #include <cstdint>
 #include <functional>
@@ -177,6 +178,7 @@ class TRuler final : public platform::TWindow {
   TRulerLayout Layout_;
   platform::TSurface Buffer;
   bool StateShown_ = false;
+  TRulerColours ColoursShown_;  // the colour mode's colours the buffer was painted in
   bool Vertical_ = false;
 };
 

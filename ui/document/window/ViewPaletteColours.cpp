@@ -38,4 +38,23 @@ void TakeViewPaletteColours(const TDoc& doc, bool printPreview, TViewColours& vi
   pages.MarginColor = ViewSchemeColour(scheme, E::PageMargin, standardPages.MarginColor);
 }
 
+TRulerColours TakeRulerPaletteColours(const TDoc& doc, bool printPreview) {
+  SelectColorPaletteForDocument(&doc);
+  const TColorScheme scheme = printPreview ? TColorScheme() : LiveColorMode(SelectedColorMode()).Scheme;
+  const TRulerColours standard;
+  TRulerColours out;
+  using E = TPaletteEntry;
+  out.Background = ViewSchemeColour(scheme, E::RulerBackground, standard.Background);
+  out.Margin = ViewSchemeColour(scheme, E::RulerMargin, standard.Margin);
+  out.Core = ViewSchemeColour(scheme, E::RulerCore, standard.Core);
+  out.Text = ViewSchemeColour(scheme, E::RulerText, standard.Text);
+  out.TabPosition = ViewSchemeColour(scheme, E::RulerTabPosition, standard.TabPosition);
+  out.GrayedTab = ViewSchemeColour(scheme, E::RulerGrayedTabPosition, standard.GrayedTab);
+  // The frame and the markers' faces have no entries of their own: they go with the grey tabs
+  // and the margins, so a dark ruler does not keep light markers.
+  out.Frame = ViewSchemeColour(scheme, E::RulerGrayedTabPosition, standard.Frame);
+  out.MarkerFace = ViewSchemeColour(scheme, E::RulerMargin, standard.MarkerFace);
+  return out;
+}
+
 }  // namespace qlx
