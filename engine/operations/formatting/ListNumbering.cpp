@@ -314,7 +314,8 @@ String GetLevelPreviewLabel(const TAutoList& list, int level, uint16_t primaryLa
 
 std::vector<std::unique_ptr<TAutoList>> CopyAutoLists(const TDoc& doc) {
   std::vector<std::unique_ptr<TAutoList>> copies;
-  for (TObjHandle h = 1; h <= doc.ListCount(); ++h)
+  // Handles, not live lists: a deleted list leaves its slot empty and the later lists keep theirs.
+  for (TObjHandle h = 1; h <= doc.ListHandleCount(); ++h)
     copies.push_back(doc.List(h) ? CloneAutoList(*doc.List(h)) : nullptr);
   return copies;
 }

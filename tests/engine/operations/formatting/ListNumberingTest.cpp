@@ -348,7 +348,10 @@ TEST_F(ListNumberingTest, PreviewLabelsShowStartNumbers) {
 }
 
 TEST_F(ListNumberingTest, CopiedListsRestoreOverAPreview) {
+  // A deleted list leaves a gap in the handles: the lists after it are copied and restored too.
+  const TObjHandle deleted = AddList({Text({P0, u'.'})});
   const TObjHandle h = AddList({Text({P0, u'.'})});
+  Doc->DeleteList(deleted);
   auto copies = CopyAutoLists(*Doc);
   Doc->List(h)->Levels[0].Start = 9;
   Doc->List(h)->Levels[0].Style = NumberStyle::UpperLetter;
