@@ -201,7 +201,8 @@ class TForm {
   TSize ClientSize() const;
   // Moves a control to a rectangle in form client pixels (already scaled).
   void SetControlBounds(const std::string& name, const TRect& bounds);
-  // Resizes the form's client area (pixels); controls keep their places.
+  // Resizes the form's client area (pixels); controls keep their places, but the standard
+  // buttons of the description line up at its bottom right again, as wide as their captions.
   void SetClientSize(TSize size);
   // Makes a button the one Enter presses (or no longer).
   void SetDefaultButton(const std::string& name, bool isDefault);

@@ -55,6 +55,14 @@ class TFormDialog : public QDialog {
   int32_t Layout(const std::string& parentName, QWidget* container, int32_t innerWidth, int32_t top);
   void Connect(TControl& control);
   void AddStandardButtons(TSize client);
+ public:
+  // Lines the standard buttons up at the bottom right of a client area in real pixels, each
+  // as wide as its caption needs and at least the standard width: a form laid out in code
+  // calls this through SetClientSize once it knows its size.
+  void PlaceStandardButtons(TSize clientPixels);
+
+ private:
+  std::vector<QWidget*> StandardButtons;  // in row order
 };
 
 }  // namespace qlx::platform

@@ -459,7 +459,25 @@ void TFormDialog::AddStandardButtons(TSize client) {
     control.Spec = spec;
     control.Widget = Build(spec, this);
     control.Widget->setGeometry(S(x), S(y), S(kButtonWidth), S(kButtonHeight));
+    StandardButtons.push_back(control.Widget);
     x += kButtonWidth + kRowGap;
+  }
+}
+
+void TFormDialog::PlaceStandardButtons(TSize clientPixels) {
+  std::vector<int32_t> widths;
+  int32_t total = 0;
+  for (QWidget* button : StandardButtons) {
+    widths.push_back(std::max(S(kButtonWidth), int32_t(button->sizeHint().width())));
+    total += widths.back();
+  }
+  if (StandardButtons.empty()) return;
+  total += (int32_t(StandardButtons.size()) - 1) * S(kRowGap);
+  int32_t x = clientPixels.Width - S(kMargin) - total;
+  const int32_t y = clientPixels.Height - S(kMargin) - S(kButtonHeight);
+  for (size_t i = 0; i < StandardButtons.size(); ++i) {
+    StandardButtons[i]->setGeometry(x, y, widths[i], S(kButtonHeight));
+    x += widths[i] + S(kRowGap);
   }
 }
 
@@ -1042,7 +1060,9 @@ void TForm::SetControlBounds(const std::string& name, const TRect& bounds) {
 }
 
 void TForm::SetClientSize(TSize size) {
-  if (size.Width > 0 && size.Height > 0) Dialog->setFixedSize(size.Width, size.Height);
+  if (size.Width <= 0 || size.Height <= 0) return;
+  Dialog->setFixedSize(size.Width, size.Height);
+  Dialog->PlaceStandardButtons(size);
 }
 
 void TForm::SetDefaultButton(const std::string& name, bool isDefault) {

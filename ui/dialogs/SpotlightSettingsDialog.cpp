@@ -16,6 +16,8 @@
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
 #include "platform/SystemMetrics.h"
+#include "ui/dialogs/DialogMeasure.h"
+#include "ui/dialogs/MeasuredLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -164,6 +166,7 @@ platform::TFormSpec TSpotlightForm::Spec() {
 TSpotlightForm::TSpotlightForm(uint16_t flags, int32_t height, int32_t maxHeight)
     : Form_(std::make_unique<platform::TForm>(Spec())), Working(flags), WorkingHeight(std::max(height, 0)),
       MaxHeight(std::max(maxHeight, kSpotlightMinHeight)) {
+  Arrange();
   Form_->AttachWindow("PreviewImg", Preview);
   Preview.OnBlink = [this] { BlinkCursor(); };
   Preview.StartBlinking();
@@ -171,6 +174,52 @@ TSpotlightForm::TSpotlightForm(uint16_t flags, int32_t height, int32_t maxHeight
   Form_->OnClick = [this](const std::string& name) { Changed(name); };
   Form_->OnChange = [this](const std::string& name) { Changed(name); };
   Form_->OnValidate = [this] { return Validate(); };
+}
+
+// Every place follows from the measured captions: the choice of line or paragraph side by side
+// in its group, the options under it one a row (the dimming level and the height edit beside
+// their check boxes), and the sample beside them as tall as they are.
+void TSpotlightForm::Arrange() {
+  platform::TForm& f = *Form_;
+  TMeasuredLayout layout(f);
+  TDialogMeasure measure;
+  const int32_t m = layout.Margin(), gap = layout.Gap(), row = layout.EditHeight();
+  const int32_t groupTop = measure.LineHeight() + gap;
+  const int32_t previewWidth = ScaleDesignPixels(188);
+  const int32_t left = m + previewWidth + 2 * gap;
+
+  const int32_t lineWidth = layout.Width(kSpotLineBtn), parWidth = layout.Width(kSpotParBtn);
+  const int32_t choiceHeight = std::max(layout.Height(kSpotLineBtn), layout.Height(kSpotParBtn));
+  const int32_t groupHeight = groupTop + choiceHeight + m;
+  int32_t width = std::max(m + lineWidth + 3 * gap + parWidth + m, layout.Width("SpotGrpBx") + 2 * m);
+
+  const int32_t comboWidth = measure.Widest({"light", "moderate", "strong", "heavy"}) + row + 2 * gap;
+  const int32_t editWidth = measure.Width("88888") + 2 * gap;
+  width = std::max({width, layout.WidestOf({kSpotBlurChk, kSpotCentreChk, kSpotHideCaretChk}),
+                    layout.Width(kSpotDimChk) + gap + comboWidth,
+                    layout.Width(kSpotHeightChk) + gap + editWidth + gap + layout.Width("PixelsLbl")});
+
+  layout.Place("SpotGrpBx", left, m, width, groupHeight);
+  layout.Place(kSpotLineBtn, m, groupTop, lineWidth);
+  layout.Place(kSpotParBtn, m + lineWidth + 3 * gap, groupTop, parWidth);
+  int32_t y = m + groupHeight + 2 * gap;
+  const auto centredOnRow = [&](const char* name, int32_t top) { return top + (row - layout.Height(name)) / 2; };
+  y = layout.Place(kSpotBlurChk, left, y, width).Bottom + 2 * gap;
+  layout.Place(kSpotDimChk, left, centredOnRow(kSpotDimChk, y), layout.Width(kSpotDimChk));
+  layout.Place(kSpotDimCombo, left + layout.Width(kSpotDimChk) + gap, y, comboWidth, row);
+  y += row + 2 * gap;
+  y = layout.Place(kSpotCentreChk, left, y, width).Bottom + 2 * gap;
+  const int32_t heightCheck = layout.Width(kSpotHeightChk);
+  layout.Place(kSpotHeightChk, left, centredOnRow(kSpotHeightChk, y), heightCheck);
+  layout.Place(kSpotHeightEdit, left + heightCheck + gap, y, editWidth, row);
+  layout.Place("PixelsLbl", left + heightCheck + 2 * gap + editWidth, centredOnRow("PixelsLbl", y),
+               layout.Width("PixelsLbl"));
+  y += row + 2 * gap;
+  const int32_t bottom = layout.Place(kSpotHideCaretChk, left, y, width).Bottom;
+
+  const int32_t previewTop = layout.PlaceLabel("PreviewLbl", m, m, previewWidth);
+  layout.Place("PreviewImg", m, previewTop, previewWidth, bottom - previewTop);
+  f.SetClientSize({left + width + m, bottom + 2 * gap + layout.ButtonHeight() + m});
 }
 
 bool TSpotlightForm::HeightTyped(int32_t& value) const {

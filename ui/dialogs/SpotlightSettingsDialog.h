@@ -57,6 +57,8 @@ class TSpotlightForm {
   int32_t WorkingHeight;
   int32_t MaxHeight;
   bool Updating = false;
+  // Places the controls from their captions' measured sizes.
+  void Arrange();
   void Changed(const std::string& name);
   // Shows the working values in the controls and paints the sample again.
   void Reload();

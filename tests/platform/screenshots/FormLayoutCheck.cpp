@@ -85,4 +85,10 @@ TLargerInterfaceFont::~TLargerInterfaceFont() {
   SetUIFontHeight(DesignHeight);
 }
 
+std::string JoinedFaults(const std::vector<std::string>& faults) {
+  std::string text;
+  for (const std::string& fault : faults) text += fault + "\n";
+  return text;
+}
+
 }  // namespace qlx::test

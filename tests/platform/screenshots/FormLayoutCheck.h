@@ -28,6 +28,8 @@ struct TLaidOutControl {
 // One line per fault, naming the controls; hidden controls (and those of a hidden group)
 // are left out.
 std::vector<std::string> FormLayoutFaults(const platform::TForm& form, const std::vector<TLaidOutControl>& controls);
+// The faults one a line, for a failure message; empty when there are none.
+std::string JoinedFaults(const std::vector<std::string>& faults);
 
 // The toolkit's interface font `percent` as large for the scope, and the design scaling
 // that follows it; both come back at its end.

@@ -96,12 +96,6 @@ const std::vector<test::TLaidOutControl>& EnvelopeDialogControls() {
   return controls;
 }
 
-std::string JoinedFaults(const std::vector<std::string>& faults) {
-  std::string text;
-  for (const std::string& fault : faults) text += fault + "\n";
-  return text;
-}
-
 TEST(EnvelopeDialogOnDisplayTest, OpenedByItsKeyNoControlIsCutOrCoveredAndThePreviewFollowsTheLayout) {
   for (const int32_t percent : {100, 160}) {
     SCOPED_TRACE("interface font at " + std::to_string(percent) + " %");
@@ -134,7 +128,7 @@ TEST(EnvelopeDialogOnDisplayTest, OpenedByItsKeyNoControlIsCutOrCoveredAndThePre
         const TRect r = f.ControlScreenBounds(name);
         x.Click({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
       };
-      EXPECT_EQ(JoinedFaults(test::FormLayoutFaults(f, EnvelopeDialogControls())), "") << "one addressee";
+      EXPECT_EQ(test::JoinedFaults(test::FormLayoutFaults(f, EnvelopeDialogControls())), "") << "one addressee";
       // The preview button shows the preview picture, not a caption.
       EXPECT_EQ(f.Text("PreviewBtn"), "");
       EXPECT_EQ(f.Hint("PreviewBtn"), "Preview");
@@ -169,7 +163,7 @@ TEST(EnvelopeDialogOnDisplayTest, OpenedByItsKeyNoControlIsCutOrCoveredAndThePre
 
       click("AddresseeRadBtn2");
       EXPECT_EQ(envelope->Addressee(), TEnvelopeAddressee::Multiple);
-      EXPECT_EQ(JoinedFaults(test::FormLayoutFaults(f, EnvelopeDialogControls())), "") << "several addressees";
+      EXPECT_EQ(test::JoinedFaults(test::FormLayoutFaults(f, EnvelopeDialogControls())), "") << "several addressees";
       click("CloseBtn");
     });
     TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
@@ -281,7 +275,7 @@ TEST(EnvelopeDialogOnDisplayTest, TheCompactFormPrintsTheEnvelopesOfTheDocument)
     EXPECT_GE(f.ControlBounds("PrintBtn").Top, feed.Bottom);
     EXPECT_FALSE(f.Visible("OptionsGrp"));
     EXPECT_FALSE(f.Visible("AddToDocBtn"));
-    EXPECT_EQ(JoinedFaults(test::FormLayoutFaults(f, EnvelopeDialogControls())), "");
+    EXPECT_EQ(test::JoinedFaults(test::FormLayoutFaults(f, EnvelopeDialogControls())), "");
     TSurface shot;
     ASSERT_TRUE(f.Grab(shot));
     EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "envelope_dialog_selected", 16));

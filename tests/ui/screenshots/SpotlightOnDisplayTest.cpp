@@ -9,6 +9,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
+#include "tests/platform/screenshots/FormLayoutCheck.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace qlx {
 namespace {
@@ -107,6 +109,29 @@ TEST_F(SpotlightOnDisplayTest, TheSettingsDialogShowsItsChoiceOnTheSample) {
   EXPECT_GT(DarkShare(crisp, 2, litRow - 2), 2 * DarkShare(sample, 2, litRow - 2))
       << "the text around is blurred lighter";
   dialog.Form().EndModal(platform::FormResult::Cancel);
+}
+
+// The dialog is placed from its captions' measured sizes: at the usual interface font and at a
+// larger one no caption is cut and no control lies over another or outside the dialog.
+TEST_F(SpotlightOnDisplayTest, TheSettingsDialogFitsItsCaptionsAtALargerFont) {
+  using K = test::TLaidOutKind;
+  const std::vector<test::TLaidOutControl> controls = {
+      {"PreviewLbl"}, {"PreviewImg", K::Box}, {"SpotGrpBx", K::Group}, {"LineRBtn"}, {"ParRBtn"},
+      {"BlurChkBx"}, {"DimChkBx"}, {"DimCmbBx", K::Box}, {"CenterChkBx"}, {"HeightChkBx"},
+      {"HeightEdt", K::Box}, {"PixelsLbl"}, {"HideCaretChkBx"}, {platform::kOKButton},
+      {platform::kCancelButton}, {platform::kHelpButton}};
+  for (const int32_t percent : {100, 160}) {
+    std::optional<test::TLargerInterfaceFont> larger;
+    if (percent != 100) larger.emplace(percent);
+    TSpotlightForm dialog(0x0009, 72, 768);
+    dialog.Form().Open();
+    test::SettleEvents();
+    EXPECT_EQ(test::JoinedFaults(test::FormLayoutFaults(dialog.Form(), controls)), "") << percent << "%";
+    platform::TSurface shot;
+    if (percent != 100 && dialog.Form().Grab(shot))
+      test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/spotlight_settings_larger_font.png");
+    dialog.Form().EndModal(platform::FormResult::Cancel);
+  }
 }
 
 // The sample is a document with a text cursor that blinks as the system's does, unless the
