@@ -214,17 +214,21 @@ TXml& TXml::AddWVal(StringView value) { return AddWAttribute("val", value); }
 void TXml::SetTextInteger(int64_t value) { Text = platform::Utf8ToUtf16(std::to_string(value)); }
 
 std::optional<int32_t> ParseXmlInteger(StringView text) {
-  if (text.empty() || text.size() > 12) return std::nullopt;
-  std::string ascii;
-  for (char16_t unit : text) {
-    if (unit > 0x7F) return std::nullopt;
-    ascii.push_back(static_cast<char>(unit));
+  constexpr size_t kMaxUnits = 12;
+  if (text.empty() || text.size() > kMaxUnits) return std::nullopt;
+  // Narrowed into a buffer on the stack: readers ask for every size, width and count of a
+  // document, and building a string for each cost more than reading the number.
+  char ascii[kMaxUnits];
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] > 0x7F) return std::nullopt;
+    ascii[i] = static_cast<char>(text[i]);
   }
-  const char* begin = ascii.data();
+  const char* const last = ascii + text.size();
+  const char* begin = ascii;
   if (*begin == '+') ++begin;
   int32_t value = 0;
-  const auto [end, error] = std::from_chars(begin, ascii.data() + ascii.size(), value);
-  if (error != std::errc() || end != ascii.data() + ascii.size()) return std::nullopt;
+  const auto [end, error] = std::from_chars(begin, last, value);
+  if (error != std::errc() || end != last) return std::nullopt;
   return value;
 }
 

@@ -178,8 +178,12 @@ class TArenaParser {
 
  private:
   bool AtEnd() const { return Pos >= In.size(); }
+  // The scanning loops keep the position in a local: a byte read through the input could, as
+  // far as the compiler knows, be the member itself, which would then be stored every step.
   void SkipSpaces() {
-    while (Pos < In.size() && IsXmlSpaceByte(In[Pos])) ++Pos;
+    size_t at = Pos;
+    while (at < In.size() && IsXmlSpaceByte(In[at])) ++at;
+    Pos = at;
   }
   void SkipPast(char c) {
     // Most often the byte is the very next one (a tag right after the one before).
@@ -198,8 +202,10 @@ class TArenaParser {
   std::string_view ReadName(bool attribute) {
     const size_t start = Pos;
     const uint8_t stops = attribute ? kEndsAttributeName : kEndsElementName;
-    while (Pos < In.size() && (XmlByteClass(In[Pos]) & stops) == 0) ++Pos;
-    return In.substr(start, Pos - start);
+    size_t at = start;
+    while (at < In.size() && (XmlByteClass(In[at]) & stops) == 0) ++at;
+    Pos = at;
+    return In.substr(start, at - start);
   }
 
   // An element's name with the hash its classification is found by, taken in the same pass
@@ -207,10 +213,11 @@ class TArenaParser {
   std::string_view ReadElementName(uint32_t& hash) {
     const size_t start = Pos;
     uint32_t h = kXmlNameHashSeed;
-    while (Pos < In.size() && (XmlByteClass(In[Pos]) & kEndsElementName) == 0)
-      h = XmlNameHashStep(h, In[Pos++]);
+    size_t at = start;
+    while (at < In.size() && (XmlByteClass(In[at]) & kEndsElementName) == 0) h = XmlNameHashStep(h, In[at++]);
+    Pos = at;
     hash = h;
-    return In.substr(start, Pos - start);
+    return In.substr(start, at - start);
   }
 
   // Text up to `terminator` (not consumed), as ReadText reads it. Most attribute values are a
@@ -258,9 +265,11 @@ class TArenaParser {
         ++Pos;
       } else if (c < 0x80) {
         // A run of plain ASCII, the bulk of most documents' text, is widened at once.
+        size_t at = Pos;
         do {
-          *out++ = static_cast<char16_t>(In[Pos++]);
-        } while (Pos < end && (XmlByteClass(In[Pos]) & kPlainTextByte) != 0);
+          *out++ = static_cast<char16_t>(In[at++]);
+        } while (at < end && (XmlByteClass(In[at]) & kPlainTextByte) != 0);
+        Pos = at;
       } else {
         out = ReadUtf8Sequence(out, c, end);
       }

@@ -42,14 +42,34 @@ std::vector<const TXmlNode*> DocxTableChildren(const TXmlNode& parent, TDocxElem
 void ReadDocxTableBorder(const TXmlNode& border, TBorder& out) {
   static constexpr std::pair<std::string_view, int32_t> kStyles[] = {
       {"single", 1}, {"thick", 2}, {"double", 3}, {"dotted", 6}, {"dashed", 7}, {"triple", 10}, {"wave", 20}};
-  const StringView* kind = border.FindAttribute("w:val");
+  // Every cell reads two to four sides, each from one look over its few attributes; the
+  // first of each name counts, as a lookup by name finds it.
+  const StringView* kind = nullptr;
+  const StringView* size = nullptr;
+  const StringView* space = nullptr;
+  const StringView* color = nullptr;
+  for (const TXmlAttr& attribute : border.Attributes) {
+    const StringView** slot = attribute.Name == "w:val"     ? &kind
+                              : attribute.Name == "w:sz"    ? &size
+                              : attribute.Name == "w:space" ? &space
+                              : attribute.Name == "w:color" ? &color
+                                                            : nullptr;
+    if (slot && !*slot) *slot = &attribute.Value;
+  }
   out.Style = 1;
-  for (const auto& [name, style] : kStyles)
-    if (kind && IsAsciiText(*kind, name)) out.Style = style;
+  if (kind)
+    for (const auto& [name, style] : kStyles)
+      if (IsAsciiText(*kind, name)) {
+        out.Style = style;
+        break;
+      }
   // Sizes are in eighths of a point, spaces in points.
-  out.Width = std::clamp(DocxInt(border, "w:sz").value_or(4), 0, 800) * 5 / 2;
-  if (const auto space = DocxInt(border, "w:space")) out.Space = std::clamp(*space, 0, 1584) * 20;
-  if (const int32_t color = DocxColorAttr(border, "w:color"); color != kDocxNoColor) out.Color = color;
+  out.Width = std::clamp((size ? ParseXmlInteger(*size) : std::nullopt).value_or(4), 0, 800) * 5 / 2;
+  if (const auto points = space ? ParseXmlInteger(*space) : std::nullopt) out.Space = std::clamp(*points, 0, 1584) * 20;
+  if (color) {
+    const int32_t value = DocxColorAttr(border, "w:color");
+    if (value != kDocxNoColor) out.Color = value;
+  }
 }
 
 // The sides of a borders element (w:tcBorders, w:tblBorders), each the first child of its
