@@ -4,8 +4,10 @@
 // font file; and the smooth resampling of stretch blits.
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/MappedFile.h"
 #include "platform/Surface.h"
 #include "platform/SymbolCodes.h"
+#include "platform/Unicode.h"
 #include "platform/posix/FontFallback.h"
 #include "platform/posix/GlyphCache.h"
 #include "platform/qt/VectorPainter.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -100,6 +103,26 @@ TFontCache& FontCache() {
   return *cache;
 }
 
+// A font file's bytes as a view of the file mapped into memory: the font reads only the
+// tables and glyphs it needs, and those pages stay shared with every other reader of the file
+// (a printed PDF embeds the same file through the toolkit's font database). The mappings are
+// kept for the life of the process, as fonts loaded from them may outlive the cache's entries;
+// there is one per font file ever drawn with, which costs address space, not memory. A file
+// that cannot be mapped is read whole instead.
+QByteArray FontFileBytes(const std::string& path) {
+  static auto* mappings = new std::map<std::string, TMappedFile>;
+  auto mapped = mappings->find(path);
+  if (mapped == mappings->end()) {
+    TMappedFile file = TMappedFile::Open(Utf8ToUtf16(path));
+    if (!file.IsOpen() || file.Size() == 0 || file.Size() > size_t(std::numeric_limits<qsizetype>::max())) {
+      QFile in(QString::fromStdString(path));
+      return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    mapped = mappings->emplace(path, std::move(file)).first;
+  }
+  return QByteArray::fromRawData(mapped->second.View().data(), qsizetype(mapped->second.Size()));
+}
+
 QRawFont LoadRawFont(const TCanvasFont& font) {
   // Beyond this size a glyph outgrows any surface we allocate.
   constexpr int32_t kMaxEm = 1 << 16;
@@ -110,9 +133,7 @@ QRawFont LoadRawFont(const TCanvasFont& font) {
   const auto fileKey = std::make_pair(font.FilePath, font.FaceIndex);
   auto file = cache.Files.find(fileKey);
   if (file == cache.Files.end()) {
-    QFile in(QString::fromStdString(font.FilePath));
-    QByteArray data;
-    if (in.open(QIODevice::ReadOnly)) data = in.readAll();
+    QByteArray data = FontFileBytes(font.FilePath);
     if (font.FaceIndex != 0) data = ExtractCollectionFace(data, font.FaceIndex);
     if (cache.Files.size() >= 32) cache.Files.clear();
     file = cache.Files.emplace(fileKey, data).first;

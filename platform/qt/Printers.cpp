@@ -219,6 +219,8 @@ class TPdfJob final : public TPagedJob {
   }
 
   bool Finish(String* error) override {
+    // Writing the fonts at the end copies their tables; the heap's free pages go first.
+    malloc_trim(0);
     const bool painted = EndPainting();
     Stream.Flush();
     if (!painted || Stream.Failed()) {
@@ -237,9 +239,22 @@ class TPdfJob final : public TPagedJob {
 
  protected:
   QPagedPaintDevice& Device() override { return Writer; }
-  bool NewPage() override { return Writer.newPage(); }
+  bool NewPage() override {
+    const bool started = Writer.newPage();
+    // The blocks kept for the engine's buffers are reused from page to page, but the small
+    // pieces each page leaves between them keep the pages of freed memory resident as the
+    // job goes on; every hundred pages or so they go back to the system. Only the pages the
+    // next buffers touch come back, so the kept blocks still spare the faults.
+    if (++PagesSinceTrim >= kPagesBetweenTrims) {
+      malloc_trim(0);
+      PagesSinceTrim = 0;
+    }
+    return started;
+  }
 
  private:
+  static constexpr int kPagesBetweenTrims = 128;
+  int PagesSinceTrim = 0;
   TKeepLargeBlocks KeepBlocks;  // first in, last out: it outlives the writer's buffers
   TReplacementFile File;
   TReplacementDevice Stream;
