@@ -23,7 +23,7 @@ std::vector<TObjHandle> LocksOfFragments(TDoc& doc, const std::vector<int32_t>& 
 // start; false (nothing changed) when none of them exists.
 bool SelectLockedFragments(TDoc& doc, const std::vector<int32_t>& chosen);
 // One undoable step (code 81) that removes the locks of the chosen fragments; their text,
-// the caret and the selection stay. False when it recorded nothing.
+// the caret and the selection stay. False when none of them exists (nothing runs).
 bool ExcludeLockedFragments(TDoc& doc, const std::vector<int32_t>& chosen);
 
 }  // namespace qlx
