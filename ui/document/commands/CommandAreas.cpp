@@ -25,6 +25,7 @@
 #include "ui/document/commands/ViewWindowHelpCommands.h"
 #include "ui/panels/bookmarks/BookmarkCommands.h"
 #include "ui/panels/index/IndexEntryCommands.h"
+#include "ui/panels/selection/LockedFragmentCommands.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
 #include "ui/shell/sounds/SoundSettingsDialog.h"
 
@@ -45,6 +46,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallReferenceCommands(manager);
   InstallBookmarkCommands(manager);
   InstallIndexEntryCommands(manager);
+  InstallLockedFragmentCommands(manager);
   InstallCaretPlaceCommands(manager);
   InstallHeadingHighlightCommands(manager);
   InstallRangeObjectCommands(manager);

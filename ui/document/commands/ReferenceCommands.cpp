@@ -82,7 +82,7 @@ bool IsClipPanelCommand(int32_t id) {
 
 bool IsReferenceDialogCommand(int32_t id) {
   switch (id) {
-    case 5260: case 5352: case 5353: case 5354: case 5355: return true;
+    case 5260: return true;
     default: return false;
   }
 }

@@ -72,9 +72,33 @@ class TSelListBox final : public TListBoxControl {
   }
 
   void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override {
+    const int32_t index = List().ItemAtPoint(point);
     TListBoxControl::OnMouseDown(button, shift, point);
-    // The command bar's states follow the highlighted item.
+    if (button == platform::TMouseButton::Left && index >= 0) {
+      Panel.Highlights().Click(index, shift);
+      Invalidate();
+    }
+    // The command bar's states follow the highlighted items.
     RequestUIUpdate();
+  }
+  // The arrow keys move the current item as in any list; what they do to the highlights
+  // follows the modifier keys, and Space adds or takes away the current item.
+  bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override {
+    const int32_t current = List().ItemIndex();
+    if (key.Key == platform::Vk::Space && !(shift & platform::ShiftState::Alt)) {
+      if (current < 0) return false;
+      Panel.Highlights().Toggle(current);
+      Invalidate();
+      RequestUIUpdate();
+      return true;
+    }
+    const bool handled = TListBoxControl::OnKeyDown(key, shift, autoRepeat);
+    if (List().ItemIndex() != current) {
+      Panel.Highlights().MovedTo(List().ItemIndex(), shift);
+      Invalidate();
+      RequestUIUpdate();
+    }
+    return handled;
   }
   void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override {
     TListBoxControl::OnDoubleClick(button, shift, point);
@@ -84,6 +108,11 @@ class TSelListBox final : public TListBoxControl {
   void OnMouseMove(platform::TShiftState shift, TPoint point) override {
     TListBoxControl::OnMouseMove(shift, point);
     PreviewItemAt(point);
+  }
+  // The current item's frame shows only while the list has the keys.
+  void OnFocus(bool focused) override {
+    TListBoxControl::OnFocus(focused);
+    Invalidate();
   }
   void OnMouseLeave() override {
     TListBoxControl::OnMouseLeave();
@@ -124,9 +153,14 @@ class TSelListBox final : public TListBoxControl {
     }
   }
 
-  void DrawItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
+  void DrawItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool) {
     const TControlThemeColors& theme = ControlTheme();
+    const bool selected = Panel.Highlights().IsHighlighted(index);
     canvas.FillRect(rect, selected ? theme.Selection : theme.Window);
+    // Where several items may be highlighted, the keys move a current item that need not be
+    // one of them: a frame shows where it is.
+    if (Panel.Highlights().Multiple() && HasFocus() && index == List().ItemIndex())
+      canvas.FrameRect(rect, selected ? theme.SelectionText : theme.Text);
     const TColor color = selected ? theme.SelectionText : theme.Text;
     const String number = platform::Utf8ToUtf16(std::to_string(index + 1) + ". ");
     const int32_t y = rect.Top + (rect.Height() - Text.Height()) / 2;
@@ -179,6 +213,11 @@ bool TSelPanel::ItemRange(int32_t index, TDocRange& range) {
   return true;
 }
 
+std::vector<int32_t> TSelPanel::HighlightedFragments() const {
+  if (!ListsLockedFragments()) return {};
+  return Highlights_.Highlighted();
+}
+
 void TSelPanel::UpdateContent() {
   TDoc* doc = GetActiveDoc();
   if (!doc || HoverPreviewState(*doc) != 0) return;
@@ -189,6 +228,7 @@ void TSelPanel::UpdateContent() {
       Empty = true;
       CaptionText = u"<No selected fragments>";
       Texts.clear();
+      Highlights_.Reset(0);
       Ranges.clear();
       List_->Hide();
       Invalidate();
@@ -209,17 +249,22 @@ void TSelPanel::UpdateContent() {
   }
   const String captionText = platform::Utf8ToUtf16(caption);
   if (!Empty && texts == Texts && captionText == CaptionText && Locked == locked) return;
+  // Highlights name items by their place: they outlive an edit inside the items, not a list
+  // that gained or lost items or now lists something else.
+  const bool sameItems = !Empty && Locked == locked && texts.size() == Texts.size();
   Empty = false;
   Locked = locked;
   CaptionText = captionText;
-  if (texts != Texts) {
+  if (texts != Texts || !sameItems) {
     const int32_t kept = List_->List().ItemIndex();
     std::vector<TListItem> items;
     for (const String& text : texts) items.push_back({text, 0});
     List_->List().SetItems(std::move(items));
-    if (kept >= 0 && kept < count) List_->List().SetItemIndex(kept);
+    if (sameItems && kept >= 0 && kept < count) List_->List().SetItemIndex(kept);
     Texts = std::move(texts);
   }
+  if (!sameItems) Highlights_.Reset(count);
+  Highlights_.SetMultiple(locked, List_->List().ItemIndex());
   Arrange();
   List_->Show();
   List_->Invalidate();

@@ -281,6 +281,8 @@ bool IsEditCommandEnabled(int32_t id, const TRuleTests& t) {
     case 4540: return t.NotNotesSpanning();
     case 5050: case 5051: case 5052: case 5074: return t.NotHeaderFooter() && t.NoObjects();
     case 5350: return t.NoObjects() && t.NotHeaderFooter();
+    // The locked fragments lie in the body: exclude and delete wait until a header is left.
+    case 5352: case 5353: return t.NotHeaderFooter();
     default:
       // Rows whose state lives in the side panels and the find window are answered by their
       // executors; everything else of the range needs the text, not shapes, selected.
