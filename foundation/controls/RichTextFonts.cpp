@@ -43,8 +43,12 @@ int32_t TRichTextFonts::UnitWidth(StringView text, size_t index, TRichFontStyle 
   if (IsLowSurrogate(text[index]) && index > 0 && IsHighSurrogate(text[index - 1])) return 0;
   if (IsHighSurrogate(text[index]) && index + 1 < text.size() && IsLowSurrogate(text[index + 1]))
     code = 0x10000 + ((char32_t(text[index]) - 0xD800) << 10) + (char32_t(text[index + 1]) - 0xDC00);
+  auto& advances = Advances[StyleIndex(style)];
+  if (const auto known = advances.find(code); known != advances.end()) return known->second;
   const auto abc = font->CharAbcWidth(code);
-  return abc ? abc->Advance() : 0;
+  const int32_t advance = abc ? abc->Advance() : 0;
+  advances.emplace(code, advance);
+  return advance;
 }
 
 int32_t TRichTextFonts::TextWidth(StringView text, TRichFontStyle style) {

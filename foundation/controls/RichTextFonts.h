@@ -1,6 +1,7 @@
 // The fonts of the rich labels: one base description realised in the bold, italic and
 // underline variants a markup asks for, each created once on first use. Widths are the sum of
-// the characters' whole-pixel advances, the same numbers the canvas draws with.
+// the characters' whole-pixel advances, the same numbers the canvas draws with; each
+// character's advance is measured once per variant, as lists re-measure all their rows often.
 #pragma once
 
 #include "platform/Canvas.h"
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 namespace qlx {
 
@@ -35,6 +37,9 @@ class TRichTextFonts {
  private:
   platform::TFontDescription Base;
   std::array<std::unique_ptr<platform::TSystemFont>, 8> Fonts;
+  // A font's advances never change, and loading a hinted glyph costs far more than a lookup:
+  // the document map measures every heading again when one heading's text changes.
+  std::array<std::unordered_map<char32_t, int32_t>, 8> Advances;
 };
 
 // The interface font the labels use unless told otherwise.
