@@ -183,6 +183,13 @@ void CommitHoverPreview(TDoc& doc, bool caretToStart) {
   doc.SetModeFlag(155, false);
 }
 
+bool HoverPreviewTimerStep(TDoc& doc, int64_t nowMs) {
+  TDocViewState& v = ViewState(doc);
+  if (v.PreviewState == 0) return false;
+  if (nowMs - v.ChangedAt > kHoverPreviewRestMs) HoverPreviewTick(doc);
+  return v.PreviewState != 0;
+}
+
 uint8_t HoverPreviewState(TDoc& doc) { return ViewState(doc).PreviewState; }
 const TCompoundFragment& HoverPreviewFragment(TDoc& doc) { return ViewState(doc).Preview; }
 int64_t HoverPreviewChangedAt(TDoc& doc) { return ViewState(doc).ChangedAt; }
