@@ -468,12 +468,15 @@ void TRevealPanel::LinkClicked(const THyperBoxHLink& link, bool ctrl) {
     RefreshFormAfterCommand(*doc);
   } else if (id == RevealLink::DeleteUnusedStyles) {
     EndHoverPreview(*doc);
-    DeleteStylesByName(*doc, state.UnusedStyles);
+    const std::vector<String> unused = state.UnusedStyles;
+    DeleteStylesByName(*doc, unused);
     RefreshFormAfterCommand(*doc);
   } else if ((id == RevealLink::IncludeChars || id == RevealLink::IncludePars) && fragment) {
     EndHoverPreview(*doc);
-    FoldDirectFormattingIntoStyle(*doc, *fragment, id == RevealLink::IncludeChars ? TFoldedFormat::Characters : TFoldedFormat::Paragraphs);
-    doc->Caret = fragment->GetRange(0).Start;
+    // A copy: the step may have the report built again, which lets go of the link's fragment.
+    const TCompoundFragment target = *fragment;
+    FoldDirectFormattingIntoStyle(*doc, target, id == RevealLink::IncludeChars ? TFoldedFormat::Characters : TFoldedFormat::Paragraphs);
+    doc->Caret = target.GetRange(0).Start;
     RefreshFormAfterCommand(*doc);
   } else if (id == RevealLink::FloatingPictures) {
     SelectFloatingPictures(*doc, state.ScopeShapes);
