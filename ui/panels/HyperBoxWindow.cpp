@@ -1,6 +1,7 @@
 #include "ui/panels/HyperBoxWindow.h"
 
 #include "foundation/controls/ScrollBarEx.h"
+#include "foundation/interface/MenuResources.h"
 #include "platform/Canvas.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
@@ -118,6 +119,15 @@ void THyperBoxWindow::OnMouseLeave() {
 
 void THyperBoxWindow::OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState, TPoint) {
   ScrollLines(-delta / 120 * std::max(1, linesPerNotch));
+}
+
+std::vector<platform::TMenuItem> HyperBoxMenuItems() {
+  TMenuNode menu;
+  menu.IsPopupRoot = true;
+  LoadMenuResourceInto(menu, "HYPERBOX");
+  std::vector<platform::TMenuItem> items;
+  for (const auto& node : menu.Items) items.push_back({node->Command, node->Caption});
+  return items;
 }
 
 }  // namespace qlx

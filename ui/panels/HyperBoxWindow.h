@@ -5,10 +5,12 @@
 #pragma once
 
 #include "foundation/controls/HyperBox.h"
+#include "platform/PopupMenu.h"
 #include "platform/Window.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace qlx {
 
@@ -48,5 +50,10 @@ class THyperBoxWindow final : public platform::TWindow {
   THyperBox Box_;
   std::unique_ptr<TScrollBarExControl> ScrollBar_;
 };
+
+// The menu of the panels' report boxes ("HYPERBOX"): Expand All (6590) and Collapse All (6591)
+// of the report's groups.
+inline constexpr int32_t kHyperBoxExpandAll = 6590, kHyperBoxCollapseAll = 6591;
+std::vector<platform::TMenuItem> HyperBoxMenuItems();
 
 }  // namespace qlx

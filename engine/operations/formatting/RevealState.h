@@ -70,6 +70,10 @@ struct TRevealState {
   TRevealLinkFragments LinkFragments;
   // The names of the fragment lists the report offers to open or close, for their links.
   std::vector<String> ListNames;
+  // The styles the report lists as unused (their names), which "Delete all unused styles"
+  // deletes, and the floating pictures of the scope, which its pictures link selects.
+  std::vector<String> UnusedStyles;
+  std::vector<int32_t> ScopeShapes;
   // The formatting analysis of the text last analysed, kept per stretch of paragraphs so that
   // the next analysis reads again only what changed (RevealedFormatting.h); reset to forget it.
   std::shared_ptr<TRevealedFormattingCache> Analysis;

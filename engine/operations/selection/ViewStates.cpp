@@ -1,5 +1,7 @@
 #include "engine/operations/selection/ViewStates.h"
 
+#include "platform/Application.h"
+
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionModel.h"
@@ -119,6 +121,9 @@ void BeginHoverPreview(TDoc& doc, const TCompoundFragment* fragment, const TDocR
   v.PreviewSymbols = showSpecialSymbols;
   v.PreviewState = 1;
   v.ChangedAt = NowMs();
+  // The main window's tick shows and moves the preview; the idle pass starts it, and a pass is
+  // asked for so that it comes even while events keep the loop from waiting.
+  platform::RequestIdlePassIn(std::chrono::milliseconds(0));
 }
 
 void HoverPreviewTick(TDoc& doc) {
@@ -181,6 +186,13 @@ void CommitHoverPreview(TDoc& doc, bool caretToStart) {
   v.PreviewState = 0;
   v.Shown = false;
   doc.SetModeFlag(155, false);
+}
+
+bool HoverPreviewTimerStep(TDoc& doc, int64_t nowMs) {
+  TDocViewState& v = ViewState(doc);
+  if (v.PreviewState == 0) return false;
+  if (nowMs - v.ChangedAt > kHoverPreviewRestMs) HoverPreviewTick(doc);
+  return v.PreviewState != 0;
 }
 
 uint8_t HoverPreviewState(TDoc& doc) { return ViewState(doc).PreviewState; }

@@ -45,6 +45,10 @@ enum class THoverState : uint8_t { Idle = 0, Armed = 1 };  // 2-6: shown, counti
 void BeginHoverPreview(TDoc& doc, const TCompoundFragment* fragment, const TDocRange& range, bool showSpecialSymbols);
 // Called by the window's timer more than 500 ms after the last change while not idle.
 void HoverPreviewTick(TDoc& doc);
+// The main window's timer step for one document: the preview ticks once its last change is
+// more than kHoverPreviewRestMs old. True while the preview is under way (the timer is needed).
+inline constexpr int64_t kHoverPreviewRestMs = 500;
+bool HoverPreviewTimerStep(TDoc& doc, int64_t nowMs);
 void EndHoverPreview(TDoc& doc);
 void CommitHoverPreview(TDoc& doc, bool caretToStart);
 uint8_t HoverPreviewState(TDoc& doc);

@@ -133,10 +133,10 @@ bool DeleteStyleWithQuestion(TFormatStyleListInfo& info, int32_t index, bool sil
   return true;
 }
 
-bool EditStyleInDocument(TDoc& doc, bool isNew) {
+bool EditStyleInDocument(TDoc& doc, bool isNew, int32_t style) {
   auto info = std::make_unique<TFormatStyleListInfo>(&doc);
   TStyleList& styles = info->Styles;
-  int32_t index = HighlightedStyle(doc);
+  int32_t index = style >= 0 ? style : HighlightedStyle(doc);
   if (isNew) {
     auto style = std::make_unique<TStyle>(&styles);
     style->Name = style->DisplayName = styles.MakeUniqueStyleName();

@@ -33,9 +33,9 @@ void HighlightStyle(TDoc& doc, const String& name);
 // when something was deleted.
 bool DeleteStyleWithQuestion(TFormatStyleListInfo& info, int32_t index, bool silent, int32_t& highlighted);
 
-// New (isNew) or Modify of the highlighted style through the style editor; OK installs the
-// edited list as one step.
-bool EditStyleInDocument(TDoc& doc, bool isNew);
+// New (isNew) or Modify of the highlighted style (or of the style with index `style` when it is
+// 0 or more) through the style editor; OK installs the edited list as one step.
+bool EditStyleInDocument(TDoc& doc, bool isNew, int32_t style = -1);
 bool DeleteHighlightedStyle(TDoc& doc);
 // Import Styles into the document's list as one step.
 bool ImportStylesIntoDocument(TDoc& doc);

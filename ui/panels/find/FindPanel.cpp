@@ -43,8 +43,6 @@ using platform::TControlKind;
 constexpr int32_t kPanelDesignWidth = 280;
 constexpr auto kResultsWait = std::chrono::milliseconds(1000);
 constexpr int32_t kExpandAllCollapsedCommand = 5813;
-constexpr uint32_t kFindHoverTickTimer = 1, kFindHoverTickMs = 100;
-constexpr int64_t kFindHoverRestMs = 500;
 constexpr auto kCollectionSlice = std::chrono::milliseconds(100);
 constexpr auto kAnimationInterval = std::chrono::milliseconds(300);
 constexpr int32_t kSavedSearchItem = 100000;
@@ -625,7 +623,6 @@ void TFindPanel::ResultLinkHover(const THyperBoxHLink* link) {
   const bool previews = (ViewOptions().Flags & kViewFlagHoverPreviews) != 0;
   if (!link || !previews || !Ready || ChangePending || !platform::ApplicationActive() || !LinkedPart(*link, doc, part)) {
     if (TDoc* active = GetActiveDoc()) EndHoverPreview(*active);
-    KillTimer(kFindHoverTickTimer);
     return;
   }
   // A match of another document shows in that document, which comes forward.
@@ -634,20 +631,6 @@ void TFindPanel::ResultLinkHover(const THyperBoxHLink* link) {
     ActivateDocument(*doc);
   }
   BeginHoverPreview(*doc, &part, part.GetRange(0), false);
-  if (!TimerRunning(kFindHoverTickTimer)) SetTimer(kFindHoverTickTimer, kFindHoverTickMs);
-}
-
-// The preview shows once the pointer has rested on a link for a while; a preview of several
-// parts steps through them with these ticks.
-void TFindPanel::OnTimer(uint32_t id) {
-  if (id != kFindHoverTickTimer) return;
-  TDoc* doc = GetActiveDoc();
-  if (!doc || HoverPreviewState(*doc) == 0) {
-    KillTimer(kFindHoverTickTimer);
-    return;
-  }
-  const auto& now = ViewStateServices().Now.Get();
-  if (now && now() - HoverPreviewChangedAt(*doc) > kFindHoverRestMs) HoverPreviewTick(*doc);
 }
 
 void TFindPanel::SelectAll() {

@@ -68,7 +68,6 @@ class TFindPanel final : public platform::TWindow {
 
  protected:
   void OnResize(TSize clientSize) override;
-  void OnTimer(uint32_t id) override;
 
  private:
   void ArrangeControls(int32_t width, int32_t height);

@@ -34,10 +34,6 @@ constexpr int32_t kListItemDesignHeight = 150;
 constexpr int32_t kSelectListCommand = 9330;
 constexpr TColor kHighlightFrame = 0xFF0000;  // 0x00BBGGRR: blue
 constexpr const char* kKindCaptions[] = {"simple bulleted", "simple numbered", "outline"};
-// The document's hover preview moves on with these ticks once the pointer has rested.
-constexpr uint32_t kListHoverTickTimer = 2;
-constexpr uint32_t kListHoverTickMs = 100;
-constexpr int64_t kListHoverRestMs = 500;
 
 // The highlighted list of each document the panel has shown.
 std::map<const TDoc*, TObjHandle>& PanelHighlights() {
@@ -248,21 +244,6 @@ void TListsPanel::TBox::OnMouseMove(platform::TShiftState, TPoint point) {
 
 void TListsPanel::TBox::OnMouseLeave() { Panel.ItemHovered(-1); }
 
-void TListsPanel::TBox::OnTimer(uint32_t id) {
-  if (id != kListHoverTickTimer) return;
-  TDoc* doc = GetActiveDoc();
-  if (!doc || HoverPreviewState(*doc) == 0) {
-    KillTimer(kListHoverTickTimer);
-    return;
-  }
-  const auto& now = ViewStateServices().Now.Get();
-  if (now && now() - HoverPreviewChangedAt(*doc) > kListHoverRestMs) HoverPreviewTick(*doc);
-}
-
-void TListsPanel::TBox::StartPreviewTicks() {
-  if (!TimerRunning(kListHoverTickTimer)) SetTimer(kListHoverTickTimer, kListHoverTickMs);
-}
-
 // A list's paragraphs preview as the selection; none when they are the selection already,
 // when previews are off, the application is in the background or a header is being edited.
 void TListsPanel::ItemHovered(int32_t item) {
@@ -288,7 +269,6 @@ void TListsPanel::ItemHovered(int32_t item) {
     return;
   }
   BeginHoverPreview(*doc, &paragraphs, paragraphs.GetRange(0), false);
-  Box_.StartPreviewTicks();
 }
 
 TListsPanel* ListsPanelIfMade() { return static_cast<TListsPanel*>(BoardPanelObject(BoardPanel::Lists)); }

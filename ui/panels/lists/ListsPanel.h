@@ -46,14 +46,12 @@ class TListsPanel final : public platform::TWindow {
   int32_t ItemHeight() const;
   int32_t ItemAt(TPoint point) const;
 
-  // The list box: the previews, the pointer's hovering and the preview's ticks.
+  // The list box: the previews and the pointer's hovering.
   class TBox final : public TListPaintBox {
    public:
     explicit TBox(TListsPanel& panel) : Panel(panel) {}
     void OnMouseMove(platform::TShiftState shift, TPoint point) override;
     void OnMouseLeave() override;
-    void OnTimer(uint32_t id) override;
-    void StartPreviewTicks();
 
    private:
     TListsPanel& Panel;

@@ -17,6 +17,11 @@
 #include "platform/FormControls.h"
 #include "platform/Keys.h"
 #include "platform/Unicode.h"
+#include "engine/model/formats/Style.h"
+#include "engine/operations/formatting/StyleTidying.h"
+#include "engine/find/FormatDescription.h"
+#include "ui/dialogs/styles/StyleCommands.h"
+#include "ui/dialogs/styles/StyleEditor.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -39,7 +44,7 @@ namespace {
 constexpr int32_t kCompareFormattingCommand = 17005;
 constexpr uint8_t kPasteAllFormattingUndoName = 14;
 constexpr int32_t kFontDialogCommand = 12000, kParagraphDialogCommand = 9000, kStyleDialogCommand = 9300,
-                  kLanguageDialogCommand = 12440;
+                  kLanguageDialogCommand = 12440, kSelectPictureCommand = 15045;
 
 int32_t RevealPx(int32_t design) { return ScaleDesignPixels(design); }
 
@@ -85,8 +90,7 @@ int32_t DialogOfLink(int32_t id) {
     case RevealLink::ParagraphOfScope: case RevealLink::ParagraphOfFragment: case RevealLink::ParagraphOfStyleParagraphs:
     case RevealLink::ParagraphOfRange:
       return kParagraphDialogCommand;
-    case RevealLink::ChooseStyle: case RevealLink::ChooseStyleForRange: case RevealLink::EditStyle:
-    case RevealLink::EditUnusedStyle: case RevealLink::EditStyleChars: case RevealLink::EditStylePars:
+    case RevealLink::ChooseStyle: case RevealLink::ChooseStyleForRange:
       return kStyleDialogCommand;
     case RevealLink::LanguageOfScope: case RevealLink::LanguageOfFragment: case RevealLink::LanguageOfRange:
       return kLanguageDialogCommand;
@@ -114,6 +118,59 @@ void RunDialogOnFragment(TDoc& doc, int32_t command, const TCompoundFragment* fr
   doc.Caret = keptCaret;
   NotifySelectionChanged(doc);
   RefreshFormAfterCommand(doc);
+}
+
+bool IsStyleEditingLink(int32_t id) {
+  return id == RevealLink::EditStyle || id == RevealLink::EditUnusedStyle || id == RevealLink::EditStyleChars ||
+         id == RevealLink::EditStylePars;
+}
+
+// The name of the style of a fragment's first paragraph, for the hints that name it.
+std::string StyleNameOfFragment(TDoc& doc, const TCompoundFragment* fragment) {
+  if (!fragment || fragment->GetCount() == 0) return {};
+  const int32_t par = fragment->GetRange(0).Start.Par;
+  if (par < 0 || par >= doc.ParagraphCount()) return {};
+  const TStyle* style = doc.Styles.At(GetParFormatField(doc.Paragraph(par).Format, TParProp::Style));
+  return style ? platform::Utf16ToUtf8(style->DisplayName.empty() ? style->Name : style->DisplayName) : std::string();
+}
+
+// The floating pictures a pictures link stands for that are still in the document: they
+// become the selected objects, the text selection goes, and Select Picture acts on them.
+void SelectFloatingPictures(TDoc& doc, const std::vector<TObjHandle>& shapes) {
+  EndHoverPreview(doc);
+  std::vector<TObjHandle> alive;
+  for (TObjHandle h : shapes)
+    if (doc.ShapeOf(h)) alive.push_back(h);
+  if (alive.empty()) return;
+  ClearSelection(doc, 0);
+  doc.SelectedShapes = alive;
+  ExecuteCommand(kSelectPictureCommand);
+  RefreshFormAfterCommand(doc);
+}
+
+// What a style link's hint says of its style: an unused style by its description, a used one
+// by the formatting it gives (characters for 62, paragraphs for 63, both for 60) where that
+// differs from the defaults.
+std::string StyleLinkHint(TDoc& doc, int32_t id, int32_t index) {
+  const std::string click = "Click to edit the style's default formatting";
+  const TStyle* style = doc.Styles.At(index);
+  if (!style) return click;
+  if (id == RevealLink::EditUnusedStyle) return platform::Utf16ToUtf8(StyleDescription(*style)) + "\r\r" + click + ".";
+  TCharFormat chars;
+  TParFormat pars;
+  ResolveStyleFormats(*style, &chars, &pars, 0);
+  const TCharFormat& defaultChars = DefaultCharFormat();
+  for (int p = 2; p < kCharPropCount; ++p)
+    if (chars[p] == defaultChars[p]) chars[p] = kUndefined32;
+  UndefineEqualParProps(pars, DefaultParFormat());
+  SetParFormatFieldUndefined(pars, static_cast<int>(TParProp::Style));
+  const bool withChars = id != RevealLink::EditStylePars, withPars = id != RevealLink::EditStyleChars;
+  const String described = DescribeFormat(withChars ? &chars : nullptr, withPars ? &pars : nullptr, u", ",
+                                          DescribeFlag::NegativeForms, &doc);
+  if (described.empty()) return click;
+  const String& name = style->DisplayName.empty() ? style->Name : style->DisplayName;
+  return "Default formatting of the \"" + platform::Utf16ToUtf8(name) + "\" style:\r\r" + platform::Utf16ToUtf8(described) +
+         ".\r\r" + click + ".";
 }
 
 const char* SelectingHint(int32_t count, bool objects) {
@@ -221,6 +278,7 @@ TRevealPanel::TRevealPanel(platform::TWindow& host) : platform::TWindow(&host, p
     text.Draw(canvas, place.Left + (place.Width() - text.Width(symbol)) / 2, place.Top + (place.Height() - text.Height()) / 2,
               symbol, color);
   };
+  Report_->OnContextMenu = [this](TPoint screen) { ShowReportMenu(screen); };
   Form_->AttachWindow("ReportBox", *Report_);
   Form_->EmbedIn(*this);
   Form_->SetVisible("CompareLbl", false);
@@ -257,8 +315,11 @@ void TRevealPanel::UpdateContent() {
   Ready = false;
   const TRevealOptions options = RevealOptionsFromSettings();
   const bool selection = HasSelection(*doc);
+  const int scope = RevealScopeOf(*doc, true);
   const std::vector<std::string> items = {selection ? "of current selection" : "at current cursor position",
-                                          "of whole document"};
+                                          scope == RevealScope::Header   ? "of active header"
+                                          : scope == RevealScope::Footer ? "of active footer"
+                                                                         : "of whole document"};
   if (Form_->ItemCount("ScopeCmbBx") != 2 || Form_->Text("ScopeCmbBx") != items[options.WholeDocument ? 1 : 0]) {
     Form_->SetItems("ScopeCmbBx", items);
     Form_->SetValue("ScopeCmbBx", options.WholeDocument ? 1 : 0);
@@ -280,6 +341,15 @@ void TRevealPanel::UpdateContent() {
     if (text != Report_->Text()) Report_->SetText(text, RevealStateOf(*doc).TopLine);
   }
   Ready = true;
+}
+
+void TRevealPanel::ShowReportMenu(TPoint screen) {
+  const int32_t chosen = platform::TrackPopupMenu(HyperBoxMenuItems(), screen, this);
+  if (chosen == kHyperBoxExpandAll) GeneralOptions().CBCats[1] = 0xFF;
+  else if (chosen == kHyperBoxCollapseAll) GeneralOptions().CBCats[1] = 0;
+  else return;
+  UpdateContent();
+  RequestUIUpdate();
 }
 
 void TRevealPanel::ScopeChanged() {
@@ -311,7 +381,8 @@ bool TRevealPanel::LinkHint(const THyperBoxHLink& link, std::string& text) {
     return true;
   }
   TDoc* doc = GetActiveDoc();
-  const TCompoundFragment* fragment = doc ? LinkFragment(*doc, link) : nullptr;
+  if (!doc) return false;
+  const TCompoundFragment* fragment = LinkFragment(*doc, link);
   const int32_t count = fragment ? fragment->GetCount() : 1;
   switch (link.Id) {
     case RevealLink::FontOfScope: text = "Click to change the font format"; return true;
@@ -323,14 +394,25 @@ bool TRevealPanel::LinkHint(const THyperBoxHLink& link, std::string& text) {
     case RevealLink::ParagraphOfFragment: case RevealLink::ParagraphOfRange:
       text = count > 1 ? "Click to change the paragraph format of the fragments" : "Click to change the paragraph format of the fragment";
       return true;
-    case RevealLink::FontOfStyleParagraphs: text = "Click to change the font format of the paragraphs"; return true;
-    case RevealLink::ParagraphOfStyleParagraphs: text = "Click to change the paragraph format of the paragraphs"; return true;
+    case RevealLink::FontOfStyleParagraphs:
+      text = "Click to change the font format of the \"" + StyleNameOfFragment(*doc, fragment) + "\" paragraphs";
+      return true;
+    case RevealLink::ParagraphOfStyleParagraphs:
+      text = "Click to change the paragraph format of the \"" + StyleNameOfFragment(*doc, fragment) + "\" paragraphs";
+      return true;
+    case RevealLink::IncludeChars: case RevealLink::IncludePars:
+      text = "Click to include this direct formatting into the default formatting of the \"" + StyleNameOfFragment(*doc, fragment) +
+             "\" style";
+      return true;
+    case RevealLink::DeleteStyle: text = "Click to delete the style"; return true;
+    case RevealLink::ChooseStyle: case RevealLink::ChooseStyleForRange: text = "Click to choose a different style"; return true;
+    case RevealLink::FloatingPicture: text = "Click to select object in the document"; return true;
     case RevealLink::RemoveDirectChars: case RevealLink::RemoveDirectPars: case RevealLink::RemoveRangeChars:
     case RevealLink::RemoveRangePars:
       text = "Click to remove direct formatting";
       return true;
     case RevealLink::EditStyle: case RevealLink::EditUnusedStyle: case RevealLink::EditStyleChars: case RevealLink::EditStylePars:
-      text = "Click to edit the style's default formatting";
+      text = StyleLinkHint(*doc, link.Id, link.SubId);
       return true;
     default:
       if (IsSelectingLink(link.Id)) {
@@ -377,6 +459,29 @@ void TRevealPanel::LinkClicked(const THyperBoxHLink& link, bool ctrl) {
     } else {
       SelectFragmentInDoc(*doc, *fragment);
     }
+  } else if (IsStyleEditingLink(id)) {
+    EndHoverPreview(*doc);
+    if (doc->Styles.At(link.SubId)) EditStyleInDocument(*doc, false, link.SubId);
+  } else if (id == RevealLink::DeleteStyle) {
+    EndHoverPreview(*doc);
+    if (const TStyle* style = doc->Styles.At(link.SubId)) DeleteStylesByName(*doc, {style->Name});
+    RefreshFormAfterCommand(*doc);
+  } else if (id == RevealLink::DeleteUnusedStyles) {
+    EndHoverPreview(*doc);
+    const std::vector<String> unused = state.UnusedStyles;
+    DeleteStylesByName(*doc, unused);
+    RefreshFormAfterCommand(*doc);
+  } else if ((id == RevealLink::IncludeChars || id == RevealLink::IncludePars) && fragment) {
+    EndHoverPreview(*doc);
+    // A copy: the step may have the report built again, which lets go of the link's fragment.
+    const TCompoundFragment target = *fragment;
+    FoldDirectFormattingIntoStyle(*doc, target, id == RevealLink::IncludeChars ? TFoldedFormat::Characters : TFoldedFormat::Paragraphs);
+    doc->Caret = target.GetRange(0).Start;
+    RefreshFormAfterCommand(*doc);
+  } else if (id == RevealLink::FloatingPictures) {
+    SelectFloatingPictures(*doc, state.ScopeShapes);
+  } else if (id == RevealLink::FloatingPicture) {
+    SelectFloatingPictures(*doc, {link.SubId});
   } else if (const int32_t dialog = DialogOfLink(id); dialog != 0) {
     RunDialogOnFragment(*doc, dialog, fragment);
   } else if ((id == RevealLink::RemoveDirectChars || id == RevealLink::RemoveDirectPars || id == RevealLink::RemoveRangeChars ||

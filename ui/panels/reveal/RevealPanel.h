@@ -38,6 +38,8 @@ class TRevealPanel final : public platform::TWindow {
   void ScopeChanged();
   bool LinkHint(const THyperBoxHLink& link, std::string& text);
   void HoverLink(const THyperBoxHLink* link);
+  // The box's menu: Expand All and Collapse All of the report's groups.
+  void ShowReportMenu(TPoint screen);
 
   std::unique_ptr<platform::TForm> Form_;
   std::unique_ptr<THyperBoxWindow> Report_;

@@ -16,6 +16,10 @@
 #include "foundation/text/LangManager.h"
 #include "platform/Unicode.h"
 #include "proofing/spelling/SpellcheckManager.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/mouse/HeaderFooterEditing.h"
+#include "ui/document/window/DocForm.h"
+#include "engine/layout/view/DocView.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/bars/ToolbarColors.h"
 
@@ -32,7 +36,7 @@ namespace qlx {
 namespace {
 
 constexpr TColor kRevealWarningColor = 0x0000C0;
-constexpr int32_t kIconSpelling = 14, kIconRemove = 15, kIconEdit = 16,
+constexpr int32_t kIconSpelling = 14, kIconRemove = 15, kIconEdit = 16, kIconDelete = 17, kIconInclude = 18,
                   kIconExpand = 19, kIconCollapse = 20;
 constexpr char16_t kNbsp = 0xA0;
 constexpr uint32_t kLineFlags = DescribeFlag::NegativeForms | DescribeFlag::ColorSamples | DescribeFlag::NoBreakSpaces;
@@ -105,6 +109,8 @@ class TRevealWriter {
   String Build() {
     State.LinkFragments.clear();
     State.ListNames.clear();
+    State.UnusedStyles.clear();
+    State.ScopeShapes.clear();
     if (State.Compare == CompareStep::WaitingForFirst || State.Compare == CompareStep::WaitingForSecond) {
       ComparePrompt();
       return Out;
@@ -207,6 +213,9 @@ class TRevealWriter {
         if (last < first || (story != TStory::Main && last == first && Doc.Paragraph(first).Length <= 1)) continue;
         ScopeFragment.AppendRange(TDocRange{{first, 0}, {last, Doc.Paragraph(last).Length}});
       }
+    } else if (Scope == RevealScope::Header || Scope == RevealScope::Footer) {
+      TDocRange edited{};
+      if (GetEditedHeaderFooterRange(Doc, edited)) ScopeFragment.AppendRange(edited);
     } else if (Scope == RevealScope::Selection) {
       ScopeFragment = Doc.Selection();
     } else {
@@ -272,6 +281,14 @@ class TRevealWriter {
     }
   }
 
+  // The scope's links act on the scope itself when it is more than the selection or the
+  // caret's place (the whole text, or the edited header or footer): its fragment goes with them.
+  int32_t ScopeLinkObject() {
+    if (Scope != RevealScope::Document && Scope != RevealScope::Header && Scope != RevealScope::Footer) return -1;
+    if (ScopeObject < 0) ScopeObject = KeepCopy(ScopeFragment);
+    return ScopeObject;
+  }
+
   String FormattedWith() const { return u"\r" + String(kScopeSubjects[static_cast<std::size_t>(Scope)]) + u" is formatted with "; }
   void Includes() {
     if (Scope == RevealScope::Cursor) return;
@@ -303,7 +320,7 @@ class TRevealWriter {
         if (f[n] == DefaultCharFormat()[n]) f[n] = kUndefined32;
       description = DescribeFormat(&f, nullptr, u", ", kScopeFlags, &Doc);
       if (!description.empty())
-        Out += FormattedWith() + Link(RevealLink::FontOfScope, -1, {}, description) + FontNote(f) + u".";
+        Out += FormattedWith() + Link(RevealLink::FontOfScope, ScopeLinkObject(), {}, description) + FontNote(f) + u".";
     } else {
       TParFormat f = UniformPars;
       for (int n = 0; n < kParPropCount; ++n) {
@@ -312,7 +329,7 @@ class TRevealWriter {
           SetParFormatFieldUndefined(f, n);
       }
       description = DescribeFormat(nullptr, &f, u", ", kScopeFlags, &Doc);
-      if (!description.empty()) Out += FormattedWith() + Link(RevealLink::ParagraphOfScope, -1, {}, description) + u".";
+      if (!description.empty()) Out += FormattedWith() + Link(RevealLink::ParagraphOfScope, ScopeLinkObject(), {}, description) + u".";
     }
     if (!description.empty()) Break(2);
   }
@@ -332,7 +349,10 @@ class TRevealWriter {
   }
 
   // A fragment's ranges as a list the user opens and closes.
-  void FragmentList(const TCompoundFragment& fragment, const String& name, int32_t rangeAction, bool trailingBreak) {
+  // rangeAction: the icon link each range carries (0: none); removeAction: a second one that
+  // removes the range's direct formatting (0: none).
+  void FragmentList(const TCompoundFragment& fragment, const String& name, int32_t rangeAction, bool trailingBreak,
+                    int32_t removeAction = 0) {
     if (fragment.GetCount() <= 1) return;
     const bool open = State.ExpandedLists.count(name) != 0;
     State.ListNames.push_back(name);
@@ -350,6 +370,7 @@ class TRevealWriter {
       Out += HyperCode::Indent2;
       Out += Link(RevealLink::SelectRange, kept, u"Click to select fragment in the document", u"#" + Bold(Num(i + 1)));
       if (rangeAction != 0) Out += u" " + Link(rangeAction, kept, {}, Icon(kIconEdit));
+      if (removeAction != 0) Out += u" " + Link(removeAction, kept, u"Click to remove direct formatting", Icon(kIconRemove));
       Out += HyperCode::Indent2;
     }
     if (trailingBreak) Break();
@@ -471,6 +492,8 @@ class TRevealWriter {
     if (characters) Out += FontNote(chars);
     Out += u" " + Link(characters ? RevealLink::RemoveDirectChars : RevealLink::RemoveDirectPars, paragraphs,
                        u"Click to remove direct formatting", Icon(kIconRemove));
+    Out += u" " + Link(characters ? RevealLink::IncludeChars : RevealLink::IncludePars, paragraphs, IncludeHint(*used.Style),
+                       Icon(kIconInclude));
     if (!entries.empty()) {
       Break(2);
       Out += u"The " + Bold(name) + u" paragraphs are also partially formatted with the following direct formatting:";
@@ -492,8 +515,18 @@ class TRevealWriter {
                 Count(count, u"fragment", u"fragments"));
     Out += u" formatted with " + Link(describeLink, kept, {}, description);
     if (characters) Out += FontNote(chars);
-    if (removeLink != 0) Out += u" " + Link(removeLink, kept, u"Click to remove direct formatting", Icon(kIconRemove));
-    FragmentList(fragment, listName, rangeLink, false);
+    if (removeLink != 0) {
+      Out += u" " + Link(removeLink, kept, u"Click to remove direct formatting", Icon(kIconRemove));
+      if (style)
+        Out += u" " + Link(characters ? RevealLink::IncludeChars : RevealLink::IncludePars, kept, IncludeHint(*style),
+                           Icon(kIconInclude));
+    }
+    FragmentList(fragment, listName, rangeLink, false,
+                 removeLink == 0 ? 0 : characters ? RevealLink::RemoveRangeChars : RevealLink::RemoveRangePars);
+  }
+
+  static String IncludeHint(const TStyle& style) {
+    return u"Click to include this direct formatting into the default formatting of the \"" + StyleName(style) + u"\" style";
   }
 
   void FontGroup() {
@@ -506,7 +539,7 @@ class TRevealWriter {
   }
 
   void StylesGroup() {
-    if (Scope == RevealScope::Document || Scope == RevealScope::Selection) {
+    if (Scope != RevealScope::Cursor) {
       Includes();
       bool first = true;
       for (const TUsedStyle& used : Used) {
@@ -563,10 +596,17 @@ class TRevealWriter {
     Out += u"   ";
     GroupHeader(Group::Unused);
     if (!Expanded(Group::Unused)) return;
+    for (const TStyle* style : unused) State.UnusedStyles.push_back(style->Name);
     Out += HyperCode::Indent2;
     for (const TStyle* style : unused) {
       Break();
       Out += Bold(Link(RevealLink::EditUnusedStyle, style->Index(), {}, StyleName(*style)));
+      // Normal stays: the text falls back on it.
+      if (style->Index() != 0) Out += u" " + Link(RevealLink::DeleteStyle, style->Index(), u"Click to delete the style", Icon(kIconDelete));
+    }
+    if (unused.size() > 1 || unused.front()->Index() != 0) {
+      Break();
+      Out += Link(RevealLink::DeleteUnusedStyles, -1, {}, u"Delete all unused styles");
     }
     Out += HyperCode::Indent2;
   }
@@ -580,7 +620,7 @@ class TRevealWriter {
     const int32_t uniform = UniformChars[TCharProp::Language];
     if (uniform != kUndefined32) {
       Out += u"\r" + String(kScopeSubjects[static_cast<std::size_t>(Scope)]) + u" is marked as belonging to the " +
-             Link(RevealLink::LanguageOfScope, -1, u"Click to change language", SpellNote(uniform) + Nbsp(GetLanguageName(uniform))) +
+             Link(RevealLink::LanguageOfScope, ScopeLinkObject(), u"Click to change language", SpellNote(uniform) + Nbsp(GetLanguageName(uniform))) +
              u" language.";
       return;
     }
@@ -620,6 +660,32 @@ class TRevealWriter {
     FragmentList(fragment, listName.empty() ? u"obj/" + Num(kind) : listName, 0, false);
   }
 
+  // The floating pictures are objects, not text: their links carry the pictures themselves.
+  void FloatingPictures() {
+    State.ScopeShapes.assign(Absolute->Shapes.begin(), Absolute->Shapes.end());
+    const std::size_t count = State.ScopeShapes.size();
+    Break();
+    Out += u"   " + Link(RevealLink::FloatingPictures, -1,
+                         count == 1 ? u"Click to select object in the document" : u"Click to select objects in the document",
+                         String(kObjectKindNames[14]) + u": " + Bold(Num(static_cast<int64_t>(count))));
+    if (count <= 1) return;
+    const String name = u"shapes";
+    const bool open = State.ExpandedLists.count(name) != 0;
+    State.ListNames.push_back(name);
+    const int32_t keptName = static_cast<int32_t>(State.ListNames.size()) - 1;
+    Out += u" " + Link(open ? RevealLink::CollapseList : RevealLink::ExpandList, keptName,
+                       open ? u"Click to collapse fragments" : u"Click to expand fragments", Icon(open ? kIconCollapse : kIconExpand));
+    if (!open) return;
+    Out += u":";
+    for (std::size_t i = 0; i < count; ++i) {
+      Break();
+      Out += HyperCode::Indent2;
+      Out += Link(RevealLink::FloatingPicture, State.ScopeShapes[i], u"Click to select object in the document",
+                  u"#" + Bold(Num(static_cast<int64_t>(i) + 1)));
+      Out += HyperCode::Indent2;
+    }
+  }
+
   static TCompoundFragment RangesOf(const std::vector<TDocRange>& ranges) {
     TCompoundFragment f;
     f.SetCount(0);
@@ -636,9 +702,7 @@ class TRevealWriter {
         any = true;
       }
       if (kind == 13 && !Absolute->Shapes.empty()) {
-        Break();
-        Out += u"   " + Link(RevealLink::FloatingPictures, -1, u"Click to select objects in the document",
-                             String(kObjectKindNames[14]) + u": " + Bold(Num(static_cast<int64_t>(Absolute->Shapes.size()))));
+        FloatingPictures();
         any = true;
       }
     }
@@ -824,6 +888,7 @@ class TRevealWriter {
   String Out;
   int Scope = RevealScope::Document;
   TCompoundFragment ScopeFragment;
+  int32_t ScopeObject = -1;
   // Shared with the link list, which refers to their fragments until the next report.
   std::shared_ptr<const TRevealedFormatting> Absolute = std::make_shared<TRevealedFormatting>();
   std::shared_ptr<const TRevealedFormatting> Relative = std::make_shared<TRevealedFormatting>();
@@ -845,7 +910,15 @@ TRevealOptions RevealOptionsFromSettings() {
 }
 
 int RevealScopeOf(TDoc& doc, bool wholeDocument) {
-  if (wholeDocument) return RevealScope::Document;
+  if (wholeDocument) {
+    // While a header or footer is edited, the whole text the user works on is that one.
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    TDocForm* form = dispatcher ? dispatcher->FormOf(doc) : nullptr;
+    if (!form || !form->View().EditingHeaderFooter()) return RevealScope::Document;
+    TDocView& view = form->View();
+    return ContainerOfZone(view, view.EditedPage(), TPageZone::Footer) == view.EditedHeaderFooter() ? RevealScope::Footer
+                                                                                                   : RevealScope::Header;
+  }
   return HasSelection(doc) ? RevealScope::Selection : RevealScope::Cursor;
 }
 

@@ -10,7 +10,6 @@
 #include "foundation/controls/HyperBox.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
-#include "foundation/interface/MenuResources.h"
 #include "platform/Canvas.h"
 #include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
@@ -34,7 +33,6 @@ namespace {
 
 constexpr int32_t kGoToSectionCommand = 15675;
 
-constexpr int32_t kExpandAllGroups = 6590, kCollapseAllGroups = 6591;
 constexpr uint8_t kAllSectionGroups = (1u << kSectionGroupCount) - 1;
 
 // What the panel keeps of each document it has shown: the highlighted section, the rows'
@@ -76,16 +74,6 @@ bool SectionLinkShowsHand(const THyperBoxHLink& link) {
   const bool checkBox = (id >= SectionLink::MirrorMargins && id <= SectionLink::EndnoteSeparators) ||
                         id == SectionLink::DifferentFirstPage || id == SectionLink::DifferentOddEven;
   return !(id >= 0 && id < kSectionGroupCount) && !checkBox;
-}
-
-// The description box's menu ("HYPERBOX"): its captions and commands.
-std::vector<platform::TMenuItem> DescriptionMenuItems() {
-  TMenuNode menu;
-  menu.IsPopupRoot = true;
-  LoadMenuResourceInto(menu, "HYPERBOX");
-  std::vector<platform::TMenuItem> items;
-  for (const auto& node : menu.Items) items.push_back({node->Command, node->Caption});
-  return items;
 }
 
 }  // namespace
@@ -161,9 +149,9 @@ TSectionPanel::TSectionPanel(platform::TWindow& host)
 }
 
 void TSectionPanel::ShowDescriptionMenu(TPoint screen) {
-  const int32_t chosen = platform::TrackPopupMenu(DescriptionMenuItems(), screen, this);
-  if (chosen == kExpandAllGroups) GeneralOptions().CBCats[0] |= kAllSectionGroups;
-  else if (chosen == kCollapseAllGroups) GeneralOptions().CBCats[0] &= static_cast<uint8_t>(~kAllSectionGroups);
+  const int32_t chosen = platform::TrackPopupMenu(HyperBoxMenuItems(), screen, this);
+  if (chosen == kHyperBoxExpandAll) GeneralOptions().CBCats[0] |= kAllSectionGroups;
+  else if (chosen == kHyperBoxCollapseAll) GeneralOptions().CBCats[0] &= static_cast<uint8_t>(~kAllSectionGroups);
   else return;
   UpdateContent();
   RequestUIUpdate();

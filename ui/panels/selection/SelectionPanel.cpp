@@ -118,28 +118,7 @@ class TSelListBox final : public TListBoxControl {
     TListBoxControl::OnMouseLeave();
     if (TDoc* doc = GetActiveDoc()) EndHoverPreview(*doc);
   }
-  // A preview shows once the pointer has rested on an item for a while, and a preview of
-  // several parts steps through them: the document's preview moves on with these ticks.
-  void OnTimer(uint32_t id) override {
-    if (id != kHoverTickTimer) {
-      TListBoxControl::OnTimer(id);
-      return;
-    }
-    TDoc* doc = GetActiveDoc();
-    if (!doc || HoverPreviewState(*doc) == 0) {
-      KillTimer(kHoverTickTimer);
-      return;
-    }
-    const auto& now = ViewStateServices().Now.Get();
-    if (now && now() - HoverPreviewChangedAt(*doc) > kHoverRestMs) HoverPreviewTick(*doc);
-  }
-
  private:
-  // Numbered after the base list box's timers, which this list also runs.
-  static constexpr uint32_t kHoverTickTimer = TListBoxControl::kScrollRepeatTimer + 1;
-  static constexpr uint32_t kHoverTickMs = 100;
-  static constexpr int64_t kHoverRestMs = 500;
-
   void PreviewItemAt(TPoint point) {
     TDoc* doc = GetActiveDoc();
     if (!doc) return;
@@ -147,7 +126,6 @@ class TSelListBox final : public TListBoxControl {
     const int32_t index = List().ItemAtPoint(point);
     if (HoverPreviewsOn() && !HasCapture() && index >= 0 && Panel.ItemRange(index, range)) {
       BeginHoverPreview(*doc, nullptr, range, false);
-      if (!TimerRunning(kHoverTickTimer)) SetTimer(kHoverTickTimer, kHoverTickMs);
     } else {
       EndHoverPreview(*doc);
     }

@@ -193,30 +193,8 @@ class TStyleGalleryBox final : public TListBoxControl {
     TListBoxControl::OnMouseLeave();
     Panel.RowHovered(-1);
   }
-  // The document's preview shows once the pointer has rested on a row for a while.
-  void OnTimer(uint32_t id) override {
-    if (id != kPreviewTickTimer) {
-      TListBoxControl::OnTimer(id);
-      return;
-    }
-    TDoc* doc = GetActiveDoc();
-    if (!doc || HoverPreviewState(*doc) == 0) {
-      KillTimer(kPreviewTickTimer);
-      return;
-    }
-    const auto& now = ViewStateServices().Now.Get();
-    if (now && now() - HoverPreviewChangedAt(*doc) > kPreviewRestMs) HoverPreviewTick(*doc);
-  }
-  void StartPreviewTicks() {
-    if (!TimerRunning(kPreviewTickTimer)) SetTimer(kPreviewTickTimer, kPreviewTickMs);
-  }
 
  private:
-  // Numbered after the base list box's timers, which this list also runs.
-  static constexpr uint32_t kPreviewTickTimer = TListBoxControl::kScrollRepeatTimer + 1;
-  static constexpr uint32_t kPreviewTickMs = 100;
-  static constexpr int64_t kPreviewRestMs = 500;
-
   void DrawItem(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
     const TStyle* style = Panel.StyleOfRow(index);
     TDoc* doc = GetActiveDoc();
@@ -455,7 +433,6 @@ void TStylePanel::RowHovered(int32_t row) {
   TCompoundFragment paragraphs;
   if (style && StyleHoverPreviewsOn() && CollectParagraphsOfStyle(*doc, Rows_[std::size_t(row)].Index, &paragraphs) > 0) {
     BeginHoverPreview(*doc, &paragraphs, paragraphs.GetRange(0), false);
-    Gallery_->StartPreviewTicks();
   } else {
     EndHoverPreview(*doc);
   }

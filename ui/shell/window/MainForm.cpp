@@ -2,6 +2,7 @@
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/undo/LinkedSteps.h"
+#include "engine/operations/selection/ViewStates.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/Rectangles.h"
@@ -850,6 +851,7 @@ void TMainForm::HandleTimer(uint32_t id) {
     AdvanceSpellingAnimation();
     if (!BackgroundSpellingRunning()) StopSpellingTimer(MainTimer::SpellingAnimation);
   }
+  if (id == MainTimer::HoverPreview) TickHoverPreviews();
   if (id == MainTimer::Safeguard) {
     KillTimer(MainTimer::Safeguard);
     SafeguardDue.reset();
@@ -875,6 +877,36 @@ void TMainForm::ArmSpellingTimers() {
     SpellingAnimationArmed = true;
     SetTimer(MainTimer::SpellingAnimation, MainTimer::kSpellingAnimationInterval);
   }
+}
+
+void TMainForm::ArmHoverPreviewTimer() {
+  if (HoverPreviewArmed) return;
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher) return;
+  for (TDoc* doc : dispatcher->Documents())
+    if (HoverPreviewState(*doc) != 0) {
+      HoverPreviewArmed = true;
+      SetTimer(MainTimer::HoverPreview, MainTimer::kHoverPreviewInterval);
+      return;
+    }
+}
+
+// Every open document's preview moves on, not only the active one's: a panel may preview in a
+// document it does not bring forward. The tick stops when no preview is left.
+void TMainForm::TickHoverPreviews() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  const auto& now = ViewStateServices().Now.Get();
+  bool needed = false;
+  if (dispatcher && now) {
+    // A tick may end a preview in another document or close none; the list is copied so
+    // that it stays valid while the steps run.
+    const std::vector<TDoc*> documents = dispatcher->Documents();
+    const int64_t ms = now();
+    for (TDoc* doc : documents) needed = HoverPreviewTimerStep(*doc, ms) || needed;
+  }
+  if (needed) return;
+  KillTimer(MainTimer::HoverPreview);
+  HoverPreviewArmed = false;
 }
 
 void TMainForm::StopSpellingTimer(uint32_t id) {
@@ -1034,6 +1066,7 @@ void RunIdlePass() {
   // Background spelling runs on its own timers while a scan has work; the jump to the next
   // misspelling and the offer of missing proofing modules wait for a pause in the input.
   form->ArmSpellingTimers();
+  form->ArmHoverPreviewTimer();
   RunGoToNextSpellingStep();
   OfferMissingModulesWhenIdle();
   RunSystemSettingsStep();

@@ -44,6 +44,10 @@ inline constexpr uint32_t Safeguard = 3;
 inline constexpr uint32_t Slot = 12, DragActivate = 13;
 // The background spelling tick and the spelling panel's animation.
 inline constexpr uint32_t Spelling = 9, SpellingAnimation = 10;
+// The tick of the side panels' hover previews, which runs while a document shows or waits to
+// show one: a preview appears once the pointer has rested, then steps through its parts.
+inline constexpr uint32_t HoverPreview = 14;
+inline constexpr uint32_t kHoverPreviewInterval = 100;
 inline constexpr uint32_t kSpellingInterval = 10, kSpellingAnimationInterval = 300;
 inline constexpr uint32_t kSlotInterval = 150, kDragActivateDelay = 1000;
 }  // namespace MainTimer
@@ -180,6 +184,9 @@ class TMainForm final : public platform::TWindow {
   // Starts the background spelling tick and the spelling panel's animation while the active
   // document's scan has work (the idle pass calls it; each timer stops itself once done).
   void ArmSpellingTimers();
+  // Starts the hover-preview tick while some open document's preview is under way (the idle
+  // pass calls it after the event that began one; the tick stops itself once none is).
+  void ArmHoverPreviewTimer();
   // Sends the document window under the pointer a mouse move at the pointer's place, so that
   // it shows its proper cursor; while the user is still moving the mouse, asks the idle pass
   // to try again.
@@ -222,6 +229,8 @@ class TMainForm final : public platform::TWindow {
   std::function<void()> TimerSlotHandler;
   bool SpellingTickArmed = false;
   bool SpellingAnimationArmed = false;
+  bool HoverPreviewArmed = false;
+  void TickHoverPreviews();
   void StopSpellingTimer(uint32_t id);
   TRect DocumentAreaRect() const;
   TRect DocumentAndPanelRect() const;

@@ -84,6 +84,28 @@ TEST_F(ViewStatesTest, AHoverPreviewGivesTheDocumentBackExactlyAsItWas) {
   EXPECT_EQ(doc->Caret.Offset, 1);
 }
 
+// The main window's timer step: a preview waits until the pointer has rested more than half a
+// second after its last change, then moves on once per rest; the step says whether the timer
+// is still needed, which it is not once the preview ended.
+TEST_F(ViewStatesTest, TheTimerStepTicksAPreviewOnlyAfterItsRest) {
+  int64_t now = 10000;
+  ViewStateServices().Now = [&now] { return now; };
+  auto doc = MakeViewDoc({u"one two", u"three"});
+  EXPECT_FALSE(HoverPreviewTimerStep(*doc, now)) << "no preview: no tick needed";
+  BeginHoverPreview(*doc, nullptr, TDocRange{{1, 0}, {1, 5}}, false);
+  // Times of the timer's steps and the state after each: the preview began at 10000.
+  const std::vector<std::pair<int64_t, int>> steps = {{10100, 1}, {10500, 1}, {10501, 2}, {10900, 2}, {11002, 3}};
+  for (const auto& [at, state] : steps) {
+    SCOPED_TRACE(at);
+    now = at;
+    EXPECT_TRUE(HoverPreviewTimerStep(*doc, now));
+    EXPECT_EQ(HoverPreviewState(*doc), state);
+  }
+  EndHoverPreview(*doc);
+  EXPECT_FALSE(HoverPreviewTimerStep(*doc, now + 1000));
+  EXPECT_EQ(HoverPreviewState(*doc), 0);
+}
+
 TEST_F(ViewStatesTest, OnlyAWholeWordRangeOfAtMost1024CharactersArmsTheMatchHighlight) {
   const std::u16string longWord(1025, u'w');
   struct TCase {
