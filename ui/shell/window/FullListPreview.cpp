@@ -71,8 +71,10 @@ class TFullListPreviewButtonForm final : public platform::TWindow {
 // The whole item over the list; it goes as soon as the user turns elsewhere.
 class TFullListPreviewForm final : public platform::TWindow {
  public:
+  // Owned by the provider's control, so that a modal dialog holding the control does not
+  // shut the window out of the keyboard and the mouse.
   TFullListPreviewForm(TFullListPreviewProvider provider, TFullListPreviewItem item)
-      : TWindow(nullptr, platform::TWindowKind::FocusPopup), Provider(std::move(provider)), Item(item) {}
+      : TWindow(provider.Control, platform::TWindowKind::FocusPopup), Provider(std::move(provider)), Item(item) {}
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect&) override {
@@ -87,15 +89,26 @@ class TFullListPreviewForm final : public platform::TWindow {
   void OnActivate(bool active) override {
     if (!active) CloseLater();
   }
+  // A key or a click on the window itself puts the keyboard back where it was; losing the
+  // focus to another window leaves it there.
   bool OnKeyDown(const platform::TMappedKey&, platform::TShiftState, bool) override {
-    CloseLater();
+    CloseLater(true);
     return true;
   }
-  void OnMouseDown(platform::TMouseButton, platform::TShiftState, TPoint) override { CloseLater(); }
+  void OnMouseDown(platform::TMouseButton, platform::TShiftState, TPoint) override { CloseLater(true); }
 
  private:
   // Not inside its own handler: the window goes once the handler has returned.
-  static void CloseLater() { platform::PostTask(CloseFullListPreview); }
+  void CloseLater(bool giveBack = false) {
+    platform::TWindow* control = giveBack ? Provider.Control : nullptr;
+    platform::PostTask([control] {
+      CloseFullListPreview();
+      // The control is looked up again: it may have gone with its window meanwhile.
+      if (control && std::any_of(gProviders.begin(), gProviders.end(),
+                                 [control](const TFullListPreviewProvider& p) { return p.Control == control; }))
+        control->Activate();
+    });
+  }
   TFullListPreviewProvider Provider;
   TFullListPreviewItem Item;
 };
@@ -186,8 +199,15 @@ void ShowFullListPreview() {
   CloseFullListPreview();
   const TFullListPreviewHit hit = gButton->Hit;
   gPreview = std::make_unique<TFullListPreviewForm>(gButton->Provider, hit.Item);
-  gPreview->SetBounds(PlaceFullListPreview(hit.ItemOrigin, hit.Item, MainWindowWorkArea()));
+  const TRect place = PlaceFullListPreview(hit.ItemOrigin, hit.Item, MainWindowWorkArea());
+  gPreview->SetBounds(place);
+  // Borderless: the client area is the whole window. A window not shown yet reports a frame
+  // of its own guessing, which would leave the size a pixel off.
+  gPreview->SetClientSize({place.Width(), place.Height()});
   gPreview->Show();
+  // The window closes when it loses the focus, so it must have it first: activated, as a
+  // window the user clicked on is.
+  gPreview->Activate();
   gPreview->SetFocus();
 }
 
