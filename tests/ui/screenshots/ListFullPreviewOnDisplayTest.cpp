@@ -122,5 +122,42 @@ TEST_F(ListFullPreviewOnDisplayTest, ACutOffListOpensWholeFromItsButton) {
   EXPECT_TRUE(test::HandleEventsUntil([] { return FullListPreviewWindow() == nullptr; })) << "Esc did not reach the window";
 }
 
+// In the List dialog, an outline list shows fewer than its nine levels in the preview pane:
+// the pane offers the whole list through the same button, over the modal dialog, and Esc
+// closes the window but not the dialog.
+TEST_F(ListFullPreviewOnDisplayTest, TheListDialogsPaneOffersTheWholeOutline) {
+  PlaceCaret(0);
+  TRun run;
+  TSize previewSize{}, paneSize{};
+  bool dialogStayed = false;
+  RunDialog(
+      run, "ListForm", [&] { Input.Keys({{'o', test::XModifier::Alt}, {'m'}}); },
+      [&] {
+        Input.ClickTab("TabCtrl1", 2);
+        test::SettleEvents();
+        const TRect pane = test::ModalChildBounds("PreviewPntBx");
+        const TRect dialog = test::ModalDialogScreenBounds();
+        paneSize = {pane.Width(), pane.Height()};
+        const TPoint over{dialog.Left + pane.Left + pane.Width() / 2, dialog.Top + pane.Top + pane.Height() / 2};
+        Input.MoveTo(over);
+        Input.MoveTo({over.X + 1, over.Y + 2});
+        if (!ButtonShows()) return;
+        Input.Click(test::CentreOfRect(platform::ClientScreenRect(*FullListPreviewButton())));
+        if (!test::HandleEventsUntil([] { return FullListPreviewWindow() != nullptr; })) return;
+        test::WaitExposed(*FullListPreviewWindow());
+        previewSize = FullListPreviewWindow()->ClientSize();
+        Input.Key(XKey::Escape);
+        test::HandleEventsUntil([] { return FullListPreviewWindow() == nullptr; });
+        dialogStayed = test::DialogIsUp("ListForm");
+      },
+      [&] { Input.ClickChild(platform::kCancelButton); });
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_GT(paneSize.Height, 0);
+  EXPECT_GT(previewSize.Height, paneSize.Height) << "no whole outline opened from the pane";
+  EXPECT_GE(previewSize.Width, paneSize.Width + 2);
+  EXPECT_EQ(FullListPreviewWindow(), nullptr) << "Esc did not reach the window";
+  EXPECT_TRUE(dialogStayed) << "Esc in the window closed the dialog";
+}
+
 }  // namespace
 }  // namespace qlx

@@ -41,14 +41,17 @@ void DrawWholeLineGlyph(platform::TCanvas& canvas, const TRect& cell) {
     canvas.FillRect({cell.Right - unit * (2 * i + 1), middle - unit * (i + 1), cell.Right - unit * (2 * i), middle + unit * (i + 1)}, ink);
 }
 
-// The button beside a cut-off item; it never takes the focus, so the list keeps it.
+// The button beside a cut-off item; it never takes the focus, so the list keeps it. It belongs
+// to the window of the list it serves: a modal dialog holding the list would otherwise keep
+// the button's clicks from it.
 class TFullListPreviewButtonForm final : public platform::TWindow {
  public:
-  TFullListPreviewButtonForm() : TWindow(nullptr, platform::TWindowKind::Popup) {
+  explicit TFullListPreviewButtonForm(platform::TWindow* owner) : TWindow(owner, platform::TWindowKind::Popup), Owner(owner) {
     const int32_t side = ScaleDesignPixels(kPreviewButtonDesignSize);
     SetClientSize({side, side});
     SetHint(kPreviewButtonHint);
   }
+  platform::TWindow* Owner;
   TFullListPreviewProvider Provider;
   TFullListPreviewHit Hit;
 
@@ -132,7 +135,7 @@ bool ProviderClaims(const TFullListPreviewProvider& provider, TPoint pointer) {
   if (!PointInRect(platform::ClientScreenRect(*provider.Control), pointer)) return false;
   TFullListPreviewHit hit;
   if (!provider.CutOffItemAt(pointer, hit)) return false;
-  if (!gButton) gButton = std::make_unique<TFullListPreviewButtonForm>();
+  if (!gButton || gButton->Owner != provider.Control) gButton = std::make_unique<TFullListPreviewButtonForm>(provider.Control);
   gButton->Provider = provider;
   gButton->Hit = hit;
   const TRect bounds = gButton->Bounds();
@@ -154,10 +157,8 @@ void AddFullListPreviewProvider(TFullListPreviewProvider provider) {
 void RemoveFullListPreviewProvider(const platform::TWindow& control) {
   std::erase_if(gProviders, [&control](const TFullListPreviewProvider& p) { return p.Control == &control; });
   // A button or window still showing an item of the control would paint through a freed one.
-  if (gButton && gButton->Provider.Control == &control) {
-    gButton->Hide();
-    gButton->Provider = {};
-  }
+  // The button goes with the control it belongs to.
+  if (gButton && (gButton->Owner == &control || gButton->Provider.Control == &control)) gButton.reset();
   if (gPreview) CloseFullListPreview();
 }
 
