@@ -24,6 +24,7 @@
 #include "ui/dialogs/numbering/BulletChoices.h"
 #include "ui/dialogs/numbering/BulletPictureSize.h"
 #include "ui/dialogs/numbering/ListPreview.h"
+#include "ui/shell/window/FullListPreview.h"
 
 #include <algorithm>
 
@@ -39,6 +40,8 @@ constexpr int32_t kListTopHeight = 300;
 constexpr int32_t kGalleryTop = kListTopHeight + 8;
 constexpr int32_t kGalleryCellHeight = 150;
 constexpr int32_t kGalleryColumns = 4;
+// The full-preview button stands this far (design pixels) in from a preview's bottom-right.
+constexpr int32_t kFullPreviewButtonInset = 32;
 constexpr int32_t kButtonRowHeight = 40;
 constexpr int32_t kMaxListPosition = 31680;  // 22 inches
 constexpr int32_t kMaxStartAt = 32767;
@@ -420,6 +423,17 @@ TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
     if (name == "BulFntBtn" || name == "NumFntBtn") EditLabelFont();
   };
   f.OnValidate = [this] { return PositionEditsValid(); };
+  AddFullListPreviewProvider(
+      {&Preview, [this](TPoint screen, TFullListPreviewHit& hit) { return CutOffPreviewAt(screen, hit); },
+       [this](platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
+         PaintWholePreview(canvas, item, origin);
+       }});
+  if (f.HasControl("GalleryBx"))
+    AddFullListPreviewProvider(
+        {&Gallery, [this](TPoint screen, TFullListPreviewHit& hit) { return CutOffGalleryItemAt(screen, hit); },
+         [this](platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
+           PaintWholeGalleryItem(canvas, item, origin);
+         }});
   Updating = false;
   Refresh();
 }
@@ -427,6 +441,9 @@ TListForm::TListForm(const TListDialogRequest& request, TDoc& doc)
 // The bullet pictures the dialog made in the document (a chosen picture, the gallery's lists
 // copied in) belong to no list unless OK handed them out: they go with the dialog.
 TListForm::~TListForm() {
+  // The providers go before their paint boxes: the button must never paint through them.
+  RemoveFullListPreviewProvider(Preview);
+  RemoveFullListPreviewProvider(Gallery);
   std::vector<TObjHandle> made;
   for (TObjHandle shape = FirstNewShape; shape <= Doc.ShapeHandleCount(); ++shape)
     if (std::find(HandedOutPictures.begin(), HandedOutPictures.end(), shape) == HandedOutPictures.end())
@@ -737,13 +754,17 @@ bool TListForm::PositionEditsValid() {
          ParTextAtEdit.ValidateAndFocus();
 }
 
-void TListForm::PaintPreview(platform::TCanvas& canvas, TSize size) {
+TListPreviewRequest TListForm::PreviewRequest() const {
   TListPreviewRequest request;
   request.List = CurrentList();
   request.Subject = request.List ? TListPreviewSubject::List : Mixed ? TListPreviewSubject::None
                                                                      : TListPreviewSubject::NoList;
   request.Level = Current == 2 ? Level : kListPreviewNoLevel;
-  GenerateListPreview(request, Doc, nullptr, {0, 0, size.Width, size.Height}, canvas);
+  return request;
+}
+
+void TListForm::PaintPreview(platform::TCanvas& canvas, TSize size) {
+  GenerateListPreview(PreviewRequest(), Doc, &PreviewMeasure_, {0, 0, size.Width, size.Height}, canvas);
   canvas.FrameRect({0, 0, size.Width, size.Height}, ControlTheme().ButtonShadow);
 }
 
@@ -768,33 +789,90 @@ int32_t TListForm::GalleryItemAt(TPoint point) const {
   return item < GalleryItemCount() ? item : -1;
 }
 
+TListPreviewRequest TListForm::GalleryRequest(int32_t item) const {
+  const TAutoList* list = GalleryItems[static_cast<size_t>(item)];
+  TListPreviewRequest request;
+  request.List = list;
+  request.Subject = list ? TListPreviewSubject::List : TListPreviewSubject::NoList;
+  request.HideLabels = true;
+  if (ShowingStyleTab) {
+    // The associated format shows the definition being edited.
+    if (StyleItems[static_cast<size_t>(item)] == Associated && CurrentList()) request.List = CurrentList();
+  } else if (list) {
+    const std::optional<TGalleryPlace> place = FindGalleryEntry(*list);
+    if (place && DefaultGalleryIndex(place->Kind) == place->Index) request.Mode = kListPreviewDefaultMark;
+  }
+  return request;
+}
+
+TDoc& TListForm::GalleryDocument() const { return ShowingStyleTab ? Doc : ListGalleryDocument(); }
+
 void TListForm::PaintGallery(platform::TCanvas& canvas, TSize size) {
   const TControlThemeColors& theme = ControlTheme();
   canvas.FillRect({0, 0, size.Width, size.Height}, theme.Window);
   const int32_t width = GalleryCellWidth();
+  GalleryMeasures.assign(kGalleryColumns, TListPreviewMeasure{});
   for (int32_t column = 0; column < kGalleryColumns; ++column) {
     const int32_t item = GalleryScroll + column;
     if (item >= GalleryItemCount()) break;
     const TRect cell{column * width, 0, column * width + width, size.Height};
-    const TAutoList* list = GalleryItems[static_cast<size_t>(item)];
-    TListPreviewRequest request;
-    request.List = list;
-    request.Subject = list ? TListPreviewSubject::List : TListPreviewSubject::NoList;
-    request.HideLabels = true;
-    if (ShowingStyleTab) {
-      // The associated format shows the definition being edited.
-      if (StyleItems[static_cast<size_t>(item)] == Associated && CurrentList()) request.List = CurrentList();
-    } else if (list) {
-      const std::optional<TGalleryPlace> place = FindGalleryEntry(*list);
-      if (place && DefaultGalleryIndex(place->Kind) == place->Index) request.Mode = kListPreviewDefaultMark;
-    }
     const TRect inner{cell.Left + 3, cell.Top + 3, cell.Right - 3, cell.Bottom - 3};
-    GenerateListPreview(request, ShowingStyleTab ? Doc : ListGalleryDocument(), nullptr, inner, canvas);
+    TListPreviewMeasure& measure = GalleryMeasures[static_cast<size_t>(column)];
+    measure.ItemIndex = item;
+    GenerateListPreview(GalleryRequest(item), GalleryDocument(), &measure, inner, canvas);
     const TColor frame = item == Highlighted ? theme.Selection : theme.Window;
     canvas.FrameRect({cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1}, frame);
     canvas.FrameRect({cell.Left + 2, cell.Top + 2, cell.Right - 2, cell.Bottom - 2}, frame);
     canvas.FrameRect(cell, theme.ButtonFace);
   }
+}
+
+// The pane's preview cut off: the button at its bottom-right, the whole preview from its
+// top-left.
+bool TListForm::CutOffPreviewAt(TPoint screen, TFullListPreviewHit& hit) const {
+  const TSize size = Preview.ClientSize();
+  const TPoint origin = Preview.ClientToScreen({0, 0});
+  if (!PreviewMeasure_.Truncated || PreviewMeasure_.Needed.IsEmpty() || screen.X < origin.X || screen.Y < origin.Y ||
+      screen.X >= origin.X + size.Width || screen.Y >= origin.Y + size.Height)
+    return false;
+  const int32_t inset = ScaleDesignPixels(kFullPreviewButtonInset);
+  hit.ButtonPosition = Preview.ClientToScreen({size.Width - inset, size.Height - inset});
+  hit.ItemOrigin = origin;
+  hit.Item = {0, PreviewMeasure_.Needed, PreviewMeasure_.Offset, 0};
+  return true;
+}
+
+// A gallery item cut off: as the pane, within its cell.
+bool TListForm::CutOffGalleryItemAt(TPoint screen, TFullListPreviewHit& hit) const {
+  const TPoint origin = Gallery.ClientToScreen({0, 0});
+  const TPoint point{screen.X - origin.X, screen.Y - origin.Y};
+  const TSize size = Gallery.ClientSize();
+  if (point.X < 0 || point.Y < 0 || point.X >= size.Width || point.Y >= size.Height) return false;
+  const int32_t item = GalleryItemAt(point);
+  const int32_t column = item - GalleryScroll;
+  if (item < 0 || column < 0 || static_cast<size_t>(column) >= GalleryMeasures.size()) return false;
+  const TListPreviewMeasure& measure = GalleryMeasures[static_cast<size_t>(column)];
+  if (!measure.Truncated || measure.ItemIndex != item || measure.Needed.IsEmpty()) return false;
+  const int32_t width = GalleryCellWidth();
+  const TRect cell{column * width, 0, column * width + width, size.Height};
+  const int32_t inset = ScaleDesignPixels(kFullPreviewButtonInset);
+  hit.ButtonPosition = Gallery.ClientToScreen({cell.Right - inset, cell.Bottom - inset});
+  hit.ItemOrigin = Gallery.ClientToScreen({cell.Left + 3, cell.Top + 3});
+  hit.Item = {item, measure.Needed, measure.Offset, 0};
+  return true;
+}
+
+void TListForm::PaintWholePreview(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
+  const int32_t top = origin.Y - item.VerticalOffset;
+  GenerateListPreview(PreviewRequest(), Doc, nullptr, {origin.X, top, origin.X + item.Rect.Width(), top + item.Rect.Height()},
+                      canvas);
+}
+
+void TListForm::PaintWholeGalleryItem(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
+  if (item.Index < 0 || item.Index >= GalleryItemCount()) return;
+  const int32_t top = origin.Y - item.VerticalOffset;
+  GenerateListPreview(GalleryRequest(item.Index), GalleryDocument(), nullptr,
+                      {origin.X, top, origin.X + item.Rect.Width(), top + item.Rect.Height()}, canvas);
 }
 
 // The arrows, Home and End move the highlight; Space loads the highlighted list.

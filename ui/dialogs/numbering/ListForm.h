@@ -12,6 +12,7 @@
 #include "platform/Forms.h"
 #include "ui/dialogs/numbering/LevelTextEdit.h"
 #include "ui/dialogs/numbering/ListGallery.h"
+#include "ui/dialogs/numbering/ListPreview.h"
 #include "platform/Types.h"
 #include "platform/Window.h"
 
@@ -28,6 +29,8 @@ namespace qlx {
 
 class TDoc;
 class TStyleList;
+struct TFullListPreviewHit;
+struct TFullListPreviewItem;
 
 // Flags of ExecuteListDialog.
 namespace ListDialogFlag {
@@ -106,6 +109,15 @@ class TListForm {
   // associated with there.
   bool StyleTabShown() const { return ShowingStyleTab; }
   TObjHandle AssociatedList() const { return Associated; }
+  // The preview pane and the gallery's items offer what they cut off through the main
+  // window's full-preview button: the hit tests (screen pixels) and the whole previews.
+  platform::TWindow& PreviewPane() { return Preview; }
+  platform::TWindow& GalleryBox() { return Gallery; }
+  const TListPreviewMeasure& PreviewMeasure() const { return PreviewMeasure_; }
+  bool CutOffPreviewAt(TPoint screen, TFullListPreviewHit& hit) const;
+  bool CutOffGalleryItemAt(TPoint screen, TFullListPreviewHit& hit) const;
+  void PaintWholePreview(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin);
+  void PaintWholeGalleryItem(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin);
 
  private:
   void Refresh();
@@ -128,6 +140,9 @@ class TListForm {
   void PaintPreview(platform::TCanvas& canvas, TSize size);
   void PaintBullet(platform::TCanvas& canvas, TSize size);
   void PaintGallery(platform::TCanvas& canvas, TSize size);
+  TListPreviewRequest PreviewRequest() const;
+  TListPreviewRequest GalleryRequest(int32_t item) const;
+  TDoc& GalleryDocument() const;
   int32_t GalleryItemAt(TPoint point) const;
   int32_t GalleryCellWidth() const;
   bool GalleryKey(platform::TVirtualKey key);
@@ -158,6 +173,9 @@ class TListForm {
   int32_t Highlighted = -1;
   int32_t GalleryScroll = 0;
   TListPaintBox Preview, Bullet, Gallery;
+  // What the last painting measured: the preview pane, and each gallery column.
+  TListPreviewMeasure PreviewMeasure_;
+  std::vector<TListPreviewMeasure> GalleryMeasures;
   TLevelTextEdit LevelText;
   uint16_t Language = 0;
   TValEdit StartEdit, BulletAtEdit, TextAtEdit, NumberAtEdit, ParTextAtEdit;

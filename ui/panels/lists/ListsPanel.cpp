@@ -19,6 +19,7 @@
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/FullListPreview.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
@@ -31,6 +32,8 @@ namespace {
 using platform::TControlKind;
 
 constexpr int32_t kListItemDesignHeight = 150;
+// The full-preview button stands this far (design pixels) in from the item's bottom-right.
+constexpr int32_t kFullPreviewButtonInset = 34;
 constexpr int32_t kSelectListCommand = 9330;
 constexpr TColor kHighlightFrame = 0xFF0000;  // 0x00BBGGRR: blue
 constexpr const char* kKindCaptions[] = {"simple bulleted", "simple numbered", "outline"};
@@ -140,9 +143,18 @@ TListsPanel::TListsPanel(platform::TWindow& host) : platform::TWindow(&host, pla
   };
   Form_->OnCloseQuery = [] { return false; };
   Form_->EmbedIn(*this);
+  AddFullListPreviewProvider(
+      {&Box_, [this](TPoint screen, TFullListPreviewHit& hit) { return CutOffItemAt(screen, hit); },
+       [this](platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
+         PaintWholeItem(canvas, item, origin);
+       }});
 }
 
-TListsPanel::~TListsPanel() { Form_.reset(); }
+// The provider goes before the list box does: the button must never paint through it.
+TListsPanel::~TListsPanel() {
+  RemoveFullListPreviewProvider(Box_);
+  Form_.reset();
+}
 
 void TListsPanel::OnResize(TSize) {
   Arrange();
@@ -193,6 +205,9 @@ void TListsPanel::UpdateContent() {
   Form_->SetValue("ListsScrl", Top);
   Form_->SetEnabled("ListsBx", !lists.empty());
   Updating = false;
+  // The records stay while the same lists show, so the button does not blink off between a
+  // refresh and the painting that follows it.
+  if (lists != Lists_) Measures.assign(lists.size(), TListPreviewMeasure{});
   Lists_ = std::move(lists);
   // Previews follow every change of the lists, so they are drawn again on each pass.
   Box_.Invalidate();
@@ -231,11 +246,48 @@ void TListsPanel::PaintItems(platform::TCanvas& canvas, TSize size) {
     std::unique_ptr<TAutoList> shown = ListsPanelListWithUsedIndents(*doc, Lists_[static_cast<size_t>(item)]);
     const TRect preview = ListsPanelPreviewRect(cell);
     TListPreviewRequest request = ListsPanelPreviewRequest(*doc, Lists_[static_cast<size_t>(item)], *shown);
-    GenerateListPreview(request, *doc, nullptr, preview, canvas);
+    if (Measures.size() != Lists_.size()) Measures.assign(Lists_.size(), TListPreviewMeasure{});
+    TListPreviewMeasure& measure = Measures[static_cast<size_t>(item)];
+    measure.ItemIndex = item;
+    GenerateListPreview(request, *doc, &measure, preview, canvas);
     canvas.FrameRect(preview, theme.ButtonFace);
     canvas.FrameRect({cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1},
                      Lists_[static_cast<size_t>(item)] == highlighted ? kHighlightFrame : theme.ButtonFace);
   }
+}
+
+TListPreviewMeasure TListsPanel::ItemMeasure(int32_t item) const {
+  return item >= 0 && static_cast<size_t>(item) < Measures.size() ? Measures[static_cast<size_t>(item)] : TListPreviewMeasure{};
+}
+
+// Only an item whose last painting was cut off answers; the button sits at its bottom-right
+// corner, the whole preview opens where the item's preview starts.
+bool TListsPanel::CutOffItemAt(TPoint screen, TFullListPreviewHit& hit) const {
+  const TPoint box = Box_.ClientToScreen({0, 0});
+  const int32_t item = ItemAt({screen.X - box.X, screen.Y - box.Y});
+  const TListPreviewMeasure measure = ItemMeasure(item);
+  if (item < 0 || !measure.Truncated || measure.Needed.IsEmpty()) return false;
+  const TRect cell = ItemRect(item);
+  if (cell.IsEmpty()) return false;
+  const TRect preview = ListsPanelPreviewRect(cell);
+  const int32_t inset = ScaleDesignPixels(kFullPreviewButtonInset);
+  hit.ButtonPosition = Box_.ClientToScreen({cell.Right - inset, cell.Bottom - inset});
+  hit.ItemOrigin = Box_.ClientToScreen({preview.Left, preview.Top});
+  hit.Item = {item, measure.Needed, measure.Offset, Lists_[static_cast<size_t>(item)]};
+  return true;
+}
+
+// The same preview as the item's, in the whole rectangle it needs: the list is looked up
+// again, as the document may have changed since the button showed.
+void TListsPanel::PaintWholeItem(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin) {
+  TDoc* doc = GetActiveDoc();
+  const TObjHandle handle = static_cast<TObjHandle>(item.Data);
+  if (!doc || !doc->List(handle)) return;
+  std::unique_ptr<TAutoList> shown = ListsPanelListWithUsedIndents(*doc, handle);
+  const TListPreviewRequest request = ListsPanelPreviewRequest(*doc, handle, *shown);
+  const int32_t top = origin.Y - item.VerticalOffset;
+  GenerateListPreview(request, *doc, nullptr,
+                      {origin.X, top, origin.X + item.Rect.Width(), top + item.Rect.Height()}, canvas);
 }
 
 void TListsPanel::TBox::OnMouseMove(platform::TShiftState, TPoint point) {

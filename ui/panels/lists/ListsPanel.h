@@ -4,13 +4,15 @@
 // click highlights a list for the panel's commands; a double click selects its paragraphs.
 // With hover previews on, resting the pointer on a list shows its paragraphs selected in the
 // document until the pointer leaves. Each preview names the paragraph styles linked to the
-// list beside their levels.
+// list beside their levels; a preview the item cuts off is offered whole through the main
+// window's full-preview button.
 #pragma once
 
 #include "engine/model/document/DocObjectTable.h"
 #include "platform/Forms.h"
 #include "platform/Window.h"
 #include "ui/dialogs/numbering/ListForm.h"
+#include "ui/dialogs/numbering/ListPreview.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,8 @@
 namespace qlx {
 
 class TDoc;
+struct TFullListPreviewHit;
+struct TFullListPreviewItem;
 
 class TListsPanel final : public platform::TWindow {
  public:
@@ -36,6 +40,12 @@ class TListsPanel final : public platform::TWindow {
   // The pointer over an item (-1: over none, or gone): the document previews the item's
   // list paragraphs as the selection, or ends the preview.
   void ItemHovered(int32_t item);
+  // What the last painting measured of the item's preview (a default record before).
+  TListPreviewMeasure ItemMeasure(int32_t item) const;
+  // The full preview of an item: whether the item under the pointer (screen pixels) is cut
+  // off, and the whole preview painted with its top-left at `origin` less its offset.
+  bool CutOffItemAt(TPoint screen, TFullListPreviewHit& hit) const;
+  void PaintWholeItem(platform::TCanvas& canvas, const TFullListPreviewItem& item, TPoint origin);
 
  protected:
   void OnResize(TSize clientSize) override;
@@ -60,6 +70,9 @@ class TListsPanel final : public platform::TWindow {
   std::unique_ptr<platform::TForm> Form_;
   TBox Box_{*this};
   std::vector<TObjHandle> Lists_;
+  // One record per list, filled as the items are painted: the full preview's hit test reads
+  // what the screen shows.
+  std::vector<TListPreviewMeasure> Measures;
   int32_t Top = 0;
   bool Updating = false;
 };

@@ -41,14 +41,17 @@ void DrawWholeLineGlyph(platform::TCanvas& canvas, const TRect& cell) {
     canvas.FillRect({cell.Right - unit * (2 * i + 1), middle - unit * (i + 1), cell.Right - unit * (2 * i), middle + unit * (i + 1)}, ink);
 }
 
-// The button beside a cut-off item; it never takes the focus, so the list keeps it.
+// The button beside a cut-off item; it never takes the focus, so the list keeps it. It belongs
+// to the window of the list it serves: a modal dialog holding the list would otherwise keep
+// the button's clicks from it.
 class TFullListPreviewButtonForm final : public platform::TWindow {
  public:
-  TFullListPreviewButtonForm() : TWindow(nullptr, platform::TWindowKind::Popup) {
+  explicit TFullListPreviewButtonForm(platform::TWindow* owner) : TWindow(owner, platform::TWindowKind::Popup), Owner(owner) {
     const int32_t side = ScaleDesignPixels(kPreviewButtonDesignSize);
     SetClientSize({side, side});
     SetHint(kPreviewButtonHint);
   }
+  platform::TWindow* Owner;
   TFullListPreviewProvider Provider;
   TFullListPreviewHit Hit;
 
@@ -71,8 +74,10 @@ class TFullListPreviewButtonForm final : public platform::TWindow {
 // The whole item over the list; it goes as soon as the user turns elsewhere.
 class TFullListPreviewForm final : public platform::TWindow {
  public:
+  // Owned by the provider's control, so that a modal dialog holding the control does not
+  // shut the window out of the keyboard and the mouse.
   TFullListPreviewForm(TFullListPreviewProvider provider, TFullListPreviewItem item)
-      : TWindow(nullptr, platform::TWindowKind::FocusPopup), Provider(std::move(provider)), Item(item) {}
+      : TWindow(provider.Control, platform::TWindowKind::FocusPopup), Provider(std::move(provider)), Item(item) {}
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect&) override {
@@ -87,15 +92,26 @@ class TFullListPreviewForm final : public platform::TWindow {
   void OnActivate(bool active) override {
     if (!active) CloseLater();
   }
+  // A key or a click on the window itself puts the keyboard back where it was; losing the
+  // focus to another window leaves it there.
   bool OnKeyDown(const platform::TMappedKey&, platform::TShiftState, bool) override {
-    CloseLater();
+    CloseLater(true);
     return true;
   }
-  void OnMouseDown(platform::TMouseButton, platform::TShiftState, TPoint) override { CloseLater(); }
+  void OnMouseDown(platform::TMouseButton, platform::TShiftState, TPoint) override { CloseLater(true); }
 
  private:
   // Not inside its own handler: the window goes once the handler has returned.
-  static void CloseLater() { platform::PostTask(CloseFullListPreview); }
+  void CloseLater(bool giveBack = false) {
+    platform::TWindow* control = giveBack ? Provider.Control : nullptr;
+    platform::PostTask([control] {
+      CloseFullListPreview();
+      // The control is looked up again: it may have gone with its window meanwhile.
+      if (control && std::any_of(gProviders.begin(), gProviders.end(),
+                                 [control](const TFullListPreviewProvider& p) { return p.Control == control; }))
+        control->Activate();
+    });
+  }
   TFullListPreviewProvider Provider;
   TFullListPreviewItem Item;
 };
@@ -119,7 +135,7 @@ bool ProviderClaims(const TFullListPreviewProvider& provider, TPoint pointer) {
   if (!PointInRect(platform::ClientScreenRect(*provider.Control), pointer)) return false;
   TFullListPreviewHit hit;
   if (!provider.CutOffItemAt(pointer, hit)) return false;
-  if (!gButton) gButton = std::make_unique<TFullListPreviewButtonForm>();
+  if (!gButton || gButton->Owner != provider.Control) gButton = std::make_unique<TFullListPreviewButtonForm>(provider.Control);
   gButton->Provider = provider;
   gButton->Hit = hit;
   const TRect bounds = gButton->Bounds();
@@ -141,10 +157,8 @@ void AddFullListPreviewProvider(TFullListPreviewProvider provider) {
 void RemoveFullListPreviewProvider(const platform::TWindow& control) {
   std::erase_if(gProviders, [&control](const TFullListPreviewProvider& p) { return p.Control == &control; });
   // A button or window still showing an item of the control would paint through a freed one.
-  if (gButton && gButton->Provider.Control == &control) {
-    gButton->Hide();
-    gButton->Provider = {};
-  }
+  // The button goes with the control it belongs to.
+  if (gButton && (gButton->Owner == &control || gButton->Provider.Control == &control)) gButton.reset();
   if (gPreview) CloseFullListPreview();
 }
 
@@ -186,8 +200,15 @@ void ShowFullListPreview() {
   CloseFullListPreview();
   const TFullListPreviewHit hit = gButton->Hit;
   gPreview = std::make_unique<TFullListPreviewForm>(gButton->Provider, hit.Item);
-  gPreview->SetBounds(PlaceFullListPreview(hit.ItemOrigin, hit.Item, MainWindowWorkArea()));
+  const TRect place = PlaceFullListPreview(hit.ItemOrigin, hit.Item, MainWindowWorkArea());
+  gPreview->SetBounds(place);
+  // Borderless: the client area is the whole window. A window not shown yet reports a frame
+  // of its own guessing, which would leave the size a pixel off.
+  gPreview->SetClientSize({place.Width(), place.Height()});
   gPreview->Show();
+  // The window closes when it loses the focus, so it must have it first: activated, as a
+  // window the user clicked on is.
+  gPreview->Activate();
   gPreview->SetFocus();
 }
 

@@ -50,7 +50,8 @@ void RemoveFullListPreviewProvider(const platform::TWindow& control);
 void RunFullListPreviewStep();
 // The button's click: the whole item in its own window.
 void ShowFullListPreview();
-// The button (null before its first use) and the preview window (null while none shows).
+// The button (null before its first use and once the list it served is gone) and the preview
+// window (null while none shows).
 platform::TWindow* FullListPreviewButton();
 platform::TWindow* FullListPreviewWindow();
 // Closes the preview window (it closes itself when it loses the focus).
