@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -156,6 +157,38 @@ struct TBackgroundSpellingDoc {
     scans.CpuSeconds += ThreadCpuSeconds() - cpuBefore;
   }
 
+  // The marks the scan left, as a count and a hash of every paragraph's marks in order, so
+  // that a change meant only to make the scan faster can show it finds the same words. With
+  // QLX_BENCH_SPANS_FILE set they are also written there, one line a mark.
+  struct TMarksSummary {
+    int64_t Count = 0;
+    uint32_t Hash = 2166136261u;
+  };
+  TMarksSummary SummarizeMarks(const char* label) {
+    TMarksSummary summary;
+    const char* path = std::getenv("QLX_BENCH_SPANS_FILE");
+    std::FILE* out = path ? std::fopen((std::string(path) + "." + label).c_str(), "w") : nullptr;
+    auto mix = [&](int32_t value) {
+      for (int shift = 0; shift < 32; shift += 8) summary.Hash = (summary.Hash ^ ((uint32_t(value) >> shift) & 0xFF)) * 16777619u;
+    };
+    for (int32_t p = 0; p < Bench.Doc->ParagraphCount(); ++p) {
+      const TPar& par = Bench.Doc->Paragraph(p);
+      if (!par.SpellingIsCurrent()) continue;
+      const std::vector<TSpellingMark>& marks = par.Spelling.Marks();
+      const int32_t count = std::min(par.Spelling.MarkCount(), int32_t(marks.size()));
+      for (int32_t m = 0; m < count; ++m) {
+        mix(p);
+        mix(marks[size_t(m)].Start);
+        mix(marks[size_t(m)].End);
+        mix(marks[size_t(m)].Kind);
+        ++summary.Count;
+        if (out) std::fprintf(out, "%d %d %d %d\n", p, marks[size_t(m)].Start, marks[size_t(m)].End, marks[size_t(m)].Kind);
+      }
+    }
+    if (out) std::fclose(out);
+    return summary;
+  }
+
   int32_t StaleParagraphs() {
     int32_t stale = 0;
     for (int32_t p = 0; p < Bench.Doc->ParagraphCount(); ++p) stale += Bench.Doc->Paragraph(p).SpellingIsCurrent() ? 0 : 1;
@@ -183,6 +216,9 @@ void BM_BackgroundSpellcheckWholeDocument(benchmark::State& state) {
   state.counters["longest_tick_faults"] = double(scans.LongestFaults);
   state.counters["most_tick_instr"] = double(scans.MostInstructions);
   state.counters["misspelt"] = d.Bench.Doc->Spelling.State == SpellState::Misspelt ? 1 : 0;
+  const auto marks = d.SummarizeMarks(("whole" + std::to_string(state.range(0))).c_str());
+  state.counters["marks"] = double(marks.Count);
+  state.counters["marks_hash"] = double(marks.Hash);
 }
 // The 20-page run is for instruction counts under callgrind (filter on ".../20$").
 BENCHMARK(BM_BackgroundSpellcheckWholeDocument)->Arg(20)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -213,6 +249,9 @@ void BM_BackgroundSpellcheckAfterOneEdit(benchmark::State& state) {
   state.counters["ticks"] = double(scans.Ticks) / double(state.iterations());
   state.counters["longest_tick_ms"] = scans.LongestMs;
   state.counters["longest_tick_cpu_ms"] = scans.LongestCpuMs;
+  const auto marks = d.SummarizeMarks("edit");
+  state.counters["marks"] = double(marks.Count);
+  state.counters["marks_hash"] = double(marks.Hash);
 }
 BENCHMARK(BM_BackgroundSpellcheckAfterOneEdit)->Unit(benchmark::kMillisecond)->Iterations(20);
 

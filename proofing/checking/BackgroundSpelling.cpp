@@ -186,15 +186,22 @@ bool OpenCheckerForScanPosition(TDoc& doc) {
   TSpellchecker* closed = nullptr;
   for (auto it = manager.Spellcheckers.rbegin(); it != manager.Spellcheckers.rend() && !closed; ++it)
     if ((*it)->SettingsLoaded && (*it)->Language == key) closed = it->get();
-  // Settings not read yet may name the language's checker: reading them is a tick of its own
-  // (once per language, so a checker whose settings cannot be read does not hold the scan).
+  // Settings not read yet may name the language's checker. Each checker's settings (with its
+  // word lists) are read in a tick of their own, from the last one as GetSpellchecker looks,
+  // until the language's checker is among them; a checker is tried once, and a language once,
+  // so settings that cannot be read do not hold the scan.
   static std::vector<int32_t> settingsRead;
-  const bool unread = std::any_of(manager.Spellcheckers.begin(), manager.Spellcheckers.end(),
-                                  [](const auto& checker) { return !checker->SettingsLoaded; });
-  if (!closed && unread && std::find(settingsRead.begin(), settingsRead.end(), key) == settingsRead.end()) {
+  static std::vector<const TSpellchecker*> settingsTried;
+  if (!closed && std::find(settingsRead.begin(), settingsRead.end(), key) == settingsRead.end()) {
+    for (auto it = manager.Spellcheckers.rbegin(); it != manager.Spellcheckers.rend(); ++it) {
+      TSpellchecker* checker = it->get();
+      if (checker->SettingsLoaded || std::find(settingsTried.begin(), settingsTried.end(), checker) != settingsTried.end())
+        continue;
+      settingsTried.push_back(checker);
+      checker->LoadSettings();
+      return true;
+    }
     settingsRead.push_back(key);
-    manager.GetSpellchecker(language, false);
-    return true;
   }
   if (!closed || closed->IsOpen) return false;
   // The checker whose lexicons are all read: opening it is a tick of its own.

@@ -25,18 +25,27 @@ constexpr int32_t kMarksWorthGuessing = 10;
 constexpr int32_t kGuessSlice = 32;
 constexpr uint8_t kChangeDefaultLanguageUndoName = 39;
 constexpr auto kGuessTime = std::chrono::milliseconds(10);
+// A tick's share of reading a checker's lexicons ahead of opening it.
+constexpr auto kGuessLexiconReadSlice = std::chrono::milliseconds(8);
 
 bool UserIdleFor(uint32_t ms) { return std::chrono::steady_clock::now() - platform::LastInputTime() >= std::chrono::milliseconds(ms); }
 
 // Each checker is opened in an idle period of its own, so opening large lexicons never
-// stalls the user's typing.
+// stalls the user's typing. Reading its settings and lexicons still takes far longer than a
+// tick may: the settings are read in a tick of their own, the lexicons a slice per tick, and
+// the checker is opened in the tick after the last slice, which ends the idle period's work.
 bool OpenNextChecker(TDoc& doc) {
   TSpellcheckManager& manager = GetSpellcheckManager();
   for (auto it = manager.Spellcheckers.rbegin(); it != manager.Spellcheckers.rend(); ++it) {
     TSpellchecker& checker = **it;
     if (checker.IsOpen) continue;
-    if (!checker.SettingsLoaded) checker.LoadSettings();
-    if (checker.SettingsLoaded) manager.GetSpellchecker(checker.Language, true);
+    if (!checker.SettingsLoaded) {
+      checker.LoadSettings();
+      if (!checker.SettingsLoaded) platform::NoteUserInput();
+      return true;
+    }
+    if (!manager.ReadLexiconsAhead(checker, std::chrono::steady_clock::now() + kGuessLexiconReadSlice)) return true;
+    manager.GetSpellchecker(checker.Language, true);
     platform::NoteUserInput();
     return true;
   }

@@ -10,6 +10,7 @@
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/text/LangManager.h"
+#include "foundation/text/WordChars.h"
 #include "proofing/ProofingServices.h"
 #include "proofing/modules/ProofingModules.h"
 #include "proofing/checking/SpellcheckRunContext.h"
@@ -75,6 +76,23 @@ bool SkipCheckedParagraphPart(TSpellRunContext& run) {
   }
   if (par.Spelling.CheckedTo() >= par.Length - 1) MakePos(run.Position.Par + 1, 0, run.Position);
   else run.Position.Offset = std::max(par.Spelling.CheckedTo(), from + 1);
+  return true;
+}
+
+// Whether the run stands on a blank while a reading pass holds the paragraph's text. A blank
+// belongs to no word, address or path, so the scanner could only find the word that ends
+// there, which the run has just handled, and the step would move one character on: between
+// words that is every other step, each a full parse of the word before. The step moves on at
+// once instead.
+bool AtBlankBetweenWords(TSpellRunContext& run) {
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  if (!manager.HoldingParagraphTexts || IsWordSeparator(u' ') == 0) return false;
+  const StringView text = manager.ParagraphText(run.Doc, run.Position.Par);
+  const int32_t at = run.Position.Offset;
+  if (at < 0 || at >= static_cast<int32_t>(text.size()) || text[static_cast<std::size_t>(at)] != u' ') return false;
+  run.Word = TSpellWord{};
+  run.Word.Word.Par = run.Position.Par;
+  run.Word.Word.Offset = at;
   return true;
 }
 
@@ -264,6 +282,11 @@ void SpellcheckRunStep(TSpellRunContext& run) {
     ProofingServices().SetProgress(run.ProgressCount);
   if (BackgroundMode(run.Mode) && !doc.Spelling.TypedWordCheckRunning && SkipCheckedParagraphPart(run)) return;
   const int32_t parBefore = run.Position.Par;
+  if (AtBlankBetweenWords(run)) {
+    MoveOneCharacterOn(run);
+    if (run.Position.Par != parBefore) ++run.ProgressCount;
+    return;
+  }
   int32_t language = 0;
   manager.GetNextWord(doc, run.Position, run.Word, language);
   TPosLenRecord& word = run.Word.Word;

@@ -32,6 +32,10 @@ std::string SpellWordText(TDoc& doc, const TPosLenRecord& word, int32_t language
   String copy;
   const StringView text = HeldOrCopiedParagraphText(doc, word.Par, copy);
   const auto from = static_cast<std::size_t>(std::clamp<int32_t>(word.Offset, 0, static_cast<int32_t>(text.size())));
+  const StringView span = text.substr(from, static_cast<std::size_t>(std::max<int32_t>(word.Length, 0)));
+  // Most words hold neither hyphen: their text converts as it stands, without a copy first.
+  if (std::none_of(span.begin(), span.end(), [](char16_t c) { return c == 15 || c == 12; }))
+    return TSpellingCharset::ForLanguage(static_cast<uint16_t>(language)).ToAnsi(span);
   String w;
   for (std::size_t i = from; i < text.size() && i < from + static_cast<std::size_t>(word.Length); ++i) {
     if (text[i] == 15) continue;  // optional hyphens are no part of the word

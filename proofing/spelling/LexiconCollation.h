@@ -2,12 +2,15 @@
 // checker's 8-bit words. Lexicon files are sorted in it and every bisection compares with it,
 // so the converter that writes the files and this comparison must agree (the converter sets
 // the same collator attributes). Plain ASCII letters and digits take a byte-wise fast path
-// that gives the collator's own answer, since lookups compare millions of such words.
+// (with the blank, where the collator puts it first) that gives the collator's own answer,
+// since lookups compare millions of such words.
 #pragma once
 
 #include "platform/WordCollation.h"
 #include "proofing/spelling/SpellingCharset.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -31,6 +34,8 @@ class TLexiconCollation {
   const TSpellingCharset& Charset_;
   platform::TWordCollator Collator;
   bool FastPath;
+  // The ranks of the fast path's bytes (LexiconCollation.cpp).
+  const std::array<uint8_t, 256>* Ranks;
 };
 
 }  // namespace qlx

@@ -56,31 +56,35 @@ std::vector<String> NeighbourWords(StringView text, int32_t from, int32_t to, in
   return words;
 }
 
-std::string JoinPhrase(const std::vector<std::string>& parts) {
-  std::string phrase;
+// The parts joined by blanks, a quote glued to its neighbours, into `phrase` (whose buffer
+// serves every phrase a check tries).
+void JoinPhrase(const std::vector<std::string_view>& parts, std::string& phrase) {
+  phrase.clear();
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool glue = i > 0 && (IsJoiningQuote(parts[i]) || IsJoiningQuote(parts[i - 1]));
     if (i > 0 && !glue) phrase += ' ';
     phrase += parts[i];
   }
-  return phrase;
 }
 
-// The phrase without `lead` leading and `trail` trailing hyphen-separated pieces.
-std::string DropHyphenPieces(const std::string& phrase, int lead, int trail) {
+// The phrase without `lead` leading and `trail` trailing hyphen-separated pieces (a view into
+// it; empty when it has not that many).
+std::string_view DropHyphenPieces(std::string_view phrase, int lead, int trail) {
   std::size_t start = 0, end = phrase.size();
   for (int k = 0; k < lead; ++k) {
     const std::size_t at = phrase.find('-', start);
-    if (at == std::string::npos || at >= end) return {};
+    if (at == std::string_view::npos || at >= end) return {};
     start = at + 1;
   }
   for (int k = 0; k < trail; ++k) {
     const std::size_t at = phrase.rfind('-', end - 1);
-    if (at == std::string::npos || at < start || end == 0) return {};
+    if (at == std::string_view::npos || at < start || end == 0) return {};
     end = at;
   }
   return phrase.substr(start, end - start);
 }
+
+int HyphenCount(std::string_view word) { return static_cast<int>(std::count(word.begin(), word.end(), '-')); }
 
 }  // namespace
 
@@ -108,21 +112,25 @@ int TSpellchecker::CheckWordInContext(TDoc& doc, const TDocRange& range, int32_t
     for (const String& n : NeighbourWords(text, from, to, MaxPhraseSpaces, false)) {
       after.push_back(NormalizeWordAnsi(ToAnsi(n), Language, false));
     }
+    // Each phrase is the i nearest words before, the word and the j nearest after; the words'
+    // hyphens are counted once for all the phrases that hold them.
+    std::vector<int> hyphensBefore(before.size() + 1, 0), hyphensAfter(after.size() + 1, 0);
+    for (std::size_t k = 0; k < before.size(); ++k) hyphensBefore[k + 1] = hyphensBefore[k] + HyphenCount(before[k]);
+    for (std::size_t k = 0; k < after.size(); ++k) hyphensAfter[k + 1] = hyphensAfter[k] + HyphenCount(after[k]);
+    std::vector<std::string_view> parts;
+    std::string phrase;
     for (std::size_t i = 0; i <= before.size() && result != SpellResult::Correct; ++i) {
       for (std::size_t j = 0; j <= after.size() && result != SpellResult::Correct; ++j) {
         if (i == 0 && j == 0) continue;
-        std::vector<std::string> parts(before.rend() - static_cast<std::ptrdiff_t>(i), before.rend());
+        parts.clear();
+        for (std::size_t k = i; k-- > 0;) parts.push_back(before[k]);
         parts.push_back(w);
-        parts.insert(parts.end(), after.begin(), after.begin() + static_cast<std::ptrdiff_t>(j));
-        const std::string phrase = JoinPhrase(parts);
-        int leadingHyphens = 0, trailingHyphens = 0;
-        for (std::size_t k = 0; k < i; ++k) leadingHyphens += static_cast<int>(std::count(parts[k].begin(), parts[k].end(), '-'));
-        for (std::size_t k = parts.size() - j; k < parts.size(); ++k) {
-          trailingHyphens += static_cast<int>(std::count(parts[k].begin(), parts[k].end(), '-'));
-        }
+        for (std::size_t k = 0; k < j; ++k) parts.push_back(after[k]);
+        JoinPhrase(parts, phrase);
+        const int leadingHyphens = hyphensBefore[i], trailingHyphens = hyphensAfter[j];
         for (int lead = 0; lead <= leadingHyphens && result != SpellResult::Correct; ++lead) {
           for (int trail = 0; trail <= trailingHyphens && result != SpellResult::Correct; ++trail) {
-            const std::string candidate = DropHyphenPieces(phrase, lead, trail);
+            const std::string_view candidate = DropHyphenPieces(phrase, lead, trail);
             if (candidate.empty()) continue;
             if (LookupAndSuggest(candidate, nullptr, nullptr, language) == SpellResult::Correct) result = SpellResult::Correct;
             else if ((Language & 0x3FF) == 9 && candidate.find('\'') != std::string::npos &&

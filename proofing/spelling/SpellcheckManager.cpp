@@ -123,6 +123,10 @@ bool TSpellcheckManager::ReadLexiconsAhead(TSpellchecker& checker, std::chrono::
   }
   TLexiconReadAhead& ahead = *ReadAhead;
   const std::size_t fixed = checker.FixedLexiconFiles.size();
+  // Unpacking a file and building its lexicon from the words read each take a good part of a
+  // slice: either one starts a call, never follows other work in it, so that a call that
+  // reaches its deadline just before one does not run that much past it.
+  bool worked = false;
   while (ahead.File < fixed + checker.EditableLexiconFiles.size()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     const String path = ahead.File < fixed ? checker.FixedLexiconFiles[ahead.File] : checker.EditableLexiconFiles[ahead.File - fixed];
@@ -132,18 +136,24 @@ bool TSpellcheckManager::ReadLexiconsAhead(TSpellchecker& checker, std::chrono::
       continue;
     }
     if (!ahead.Reading) {
+      if (worked) return false;
+      worked = true;
       // Word lists and damaged files are Open's, with its messages.
       const std::optional<Bytes> bytes = platform::ReadWholeFile(path);
       ahead.Reading = bytes && LooksLikeCompressedLexicon(*bytes) && ahead.Reader.Begin(*bytes);
       if (!ahead.Reading) ++ahead.File;
       continue;
     }
-    if (!ahead.Reader.Step(kLexiconWordsPerStep)) {
-      ahead.Reading = false;
-      ++ahead.File;
+    if (!ahead.Reader.Done()) {
+      worked = true;
+      if (!ahead.Reader.Step(kLexiconWordsPerStep)) {
+        ahead.Reading = false;
+        ++ahead.File;
+      }
       continue;
     }
-    if (!ahead.Reader.Done()) continue;
+    if (worked) return false;
+    worked = true;
     auto lexicon = std::make_unique<TSpellcheckLexicon>(TLexiconKind::Compressed, static_cast<uint16_t>(checker.Language));
     ahead.Reader.Finish(*lexicon);
     lexicon->FileName = path;

@@ -77,6 +77,13 @@ bool IsElisionLanguage(int32_t language) {
 
 bool ExpandLigatures(std::string& text, const TSpellingCharset& charset) {
   if (charset.CodePage() != 1252) return false;
+  // Asked for every word checked, and nearly no word holds a ligature: the copy is made only
+  // for one that does.
+  const auto isLigature = [](char c) {
+    const auto b = static_cast<uint8_t>(c);
+    return b == 156 || b == 230 || b == 140 || b == 198;
+  };
+  if (std::none_of(text.begin(), text.end(), isLigature)) return false;
   const bool restLower = text.size() < 2 || !charset.HasUpper(std::string_view(text).substr(1));
   std::string out;
   out.reserve(text.size() + 4);

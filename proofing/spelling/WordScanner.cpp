@@ -16,6 +16,7 @@
 #include "proofing/words/ScopedWordChars.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qlx {
 
@@ -117,6 +118,15 @@ class TWordParse {
 };
 
 std::string TWordParse::SpanText(int32_t from, int32_t to) const {
+  const auto first = std::min(static_cast<std::size_t>(std::max(from, 0)), Text.size());
+  const StringView span = Text.substr(first, static_cast<std::size_t>(std::max(to - from, 0)));
+  const bool plain = std::none_of(span.begin(), span.end(), [](char16_t c) { return c == kOptionalHyphen || c == kNonBreakingHyphen; });
+  // Most words hold neither hyphen: their text converts as it stands, without a copy first.
+  if (plain) {
+    std::string t = TSpellingCharset::ForLanguage(static_cast<uint16_t>(Language)).ToAnsi(span);
+    if (IsApostropheInLanguage(180, Language)) std::replace(t.begin(), t.end(), static_cast<char>(180), '\'');
+    return t;
+  }
   String w;
   for (int32_t i = from; i < to; ++i) {
     const char16_t c = Text[static_cast<std::size_t>(i)];
@@ -482,13 +492,15 @@ void TSpellcheckManager::GetNextWord(TDoc& doc, const TDocPos& position, TSpellW
   const bool addressesAsWords = TextBoundaryServices().TreatAddressesAsWords;
   TextBoundaryServices().TreatAddressesAsWords = false;
   language = ForcedSpellchecker ? ForcedSpellchecker->Language : LanguageAt(doc, position.Par, position.Offset);
-  auto parse = std::make_unique<TWordParse>(*this, doc, position, language);
+  // Two parses at most, the second in the language of the word's first character: they live
+  // here rather than on the heap, once for every word a pass reads.
+  std::optional<TWordParse> parse(std::in_place, *this, doc, position, language);
   parse->Run();
   if (parse->End > parse->Start && !ForcedSpellchecker) {
     const int32_t first = LanguageAt(doc, position.Par, parse->Start + 1);
     if (first != language) {
       language = first;
-      parse = std::make_unique<TWordParse>(*this, doc, position, language);
+      parse.emplace(*this, doc, position, language);
       parse->Run();
     }
   }
@@ -497,12 +509,15 @@ void TSpellcheckManager::GetNextWord(TDoc& doc, const TDocPos& position, TSpellW
   if (end <= start || position.Offset < start || position.Offset > end) return;
   TDocPos startPos;
   MakePos(position.Par, start, startPos);
-  // A Roman numeral that is a page or section number is no word.
-  const std::string upper = TSpellingCharset::ForLanguage(static_cast<uint16_t>(language))
-                                .Upper(TSpellingCharset::ForLanguage(static_cast<uint16_t>(language))
-                                           .ToAnsi(ParagraphText(doc, position.Par).substr(static_cast<std::size_t>(start),
-                                                                                          static_cast<std::size_t>(end - start))));
-  if (RomanToInt(upper, -1) > 0) {
+  // A Roman numeral that is a page or section number is no word. A word with a plain ASCII
+  // character that is no Roman digit in either case is none (its code page and upper case
+  // keep such a character what it is), so only the others are converted to tell.
+  const StringView span = ParagraphText(doc, position.Par).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+  const bool mayBeRoman = std::none_of(span.begin(), span.end(), [](char16_t c) {
+    return c < 0x80 && StringView(u"IVXLCDMivxlcdm").find(c) == StringView::npos;
+  });
+  const TSpellingCharset& charset = TSpellingCharset::ForLanguage(static_cast<uint16_t>(language));
+  if (mayBeRoman && RomanToInt(charset.Upper(charset.ToAnsi(span)), -1) > 0) {
     const TField* field = FindInnermostField(doc, startPos, nullptr, nullptr, 255, static_cast<uint8_t>(TRangeKind::Field));
     if (field && IsNumberFieldType(field->Type)) return;
   }

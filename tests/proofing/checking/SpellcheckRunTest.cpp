@@ -173,6 +173,10 @@ TEST_F(SpellcheckRunTest, AScanResumedAfterEveryWordFindsWhatOnePassFinds) {
       {"a field over a misspelt word", {u"Thsi wrod sits before a feild here."}, SpellState::Misspelt,
        {"Thsi:misspelt", "wrod:misspelt"}},
       {"nothing to report", {u"All these words are fine.", u"So are these."}, SpellState::Clean, {}},
+      // Runs of blanks are stepped over one blank at a time, between words and at the ends.
+      {"blanks before, between and after the words",
+       {u"  Two  blanks  then the  the pair,   a slip  wrnog and and  ", u"   "}, SpellState::Misspelt,
+       {"the:misspelt", "wrnog:misspelt", "and:misspelt"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

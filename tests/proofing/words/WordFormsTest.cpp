@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace qlx {
 namespace {
@@ -16,6 +17,10 @@ bool Holds(const std::vector<std::string>& forms, const std::string& form) {
 }
 
 TEST(WordForms, BaseFormsOfEnglishWords) {
+  // The rules alone: once another test has loaded the shipped inflection groups, the forms
+  // they know are left out of the list, so they are set aside while this test runs.
+  TInflectionGroups& builtIn = WordFormsData(1033).BuiltIn;
+  const TInflectionGroups shipped = std::exchange(builtIn, TInflectionGroups{});
   struct TCase {
     std::string Word;
     std::vector<std::string> Present, Absent;
@@ -41,6 +46,7 @@ TEST(WordForms, BaseFormsOfEnglishWords) {
   GetBaseForms("unhappiness", 1033, forms);
   BaseFormsWithoutPrefixes = false;
   EXPECT_FALSE(Holds(forms, "happiness"));
+  builtIn = shipped;
 }
 
 TEST(WordForms, SameWordByRulesAndByTheUsersGroups) {
