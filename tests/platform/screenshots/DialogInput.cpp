@@ -134,6 +134,14 @@ void TDialogInput::Click(TPoint screen) {
   SettleEvents();
 }
 
+void TDialogInput::ClickFocusingFirst(TPoint screen) {
+  MoveTo(screen);
+  FocusUnderPointer();
+  X.Click(screen);
+  RunEventsFor(kEventPauseMs);
+  SettleEvents();
+}
+
 // What a click-to-focus window manager does: the top-level window under the pointer gets
 // the keyboard. Without one the keyboard follows the pointer, which the toolkit does not
 // take as a window becoming active.

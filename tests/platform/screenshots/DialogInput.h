@@ -59,6 +59,9 @@ class TDialogInput {
   // under a click-to-focus window manager (a click does this itself).
   void FocusUnderPointer();
   void Click(TPoint screen);
+  // A click as a click-to-focus window manager orders it: the window under the pointer takes
+  // the keyboard at the press, so a window the click opens keeps the keyboard it takes.
+  void ClickFocusingFirst(TPoint screen);
   void DoubleClick(TPoint screen);
   // The left button pressed at `from`, moved in steps to `to` and released there.
   void Drag(TPoint from, TPoint to);

@@ -1105,7 +1105,7 @@ TEST_F(FormatPaletteOnDisplayTest, TheFormatBrushDropDownDrawsThePaletteAndAppli
   // The arrow clicked, and the pointer taken down onto the drop-down's "Small" (so the bar's
   // overflow window, which the pointer on the bar opens, closes again).
   const auto openDropDown = [&]() -> TPickerWindow* {
-    Input.Click(arrowOnScreen);
+    Input.ClickFocusingFirst(arrowOnScreen);
     if (!test::SettleUntil([] { return OpenPickerWindow() != nullptr; }, 5000)) return nullptr;
     TPickerWindow* picker = OpenPickerWindow();
     if (!test::WaitExposed(*picker) || picker->Cells().size() != 5) return nullptr;
@@ -1180,7 +1180,7 @@ TEST_F(FormatPaletteOnDisplayTest, NoOverflowWindowOpensOverAnOpenDropDown) {
   const TRect arrow = bar->Items()[item].Arrow;
   const TPoint brushArrow = bar->ClientToScreen({(arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2});
   SelectParagraphText("Last line.");
-  Input.Click(brushArrow);
+  Input.ClickFocusingFirst(brushArrow);
   ASSERT_TRUE(test::SettleUntil([] { return OpenPickerWindow() != nullptr; }, 5000));
   TPickerWindow* picker = OpenPickerWindow();
   ASSERT_TRUE(test::WaitExposed(*picker));

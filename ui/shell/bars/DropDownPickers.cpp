@@ -19,6 +19,8 @@
 #include "platform/Unicode.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/QuickTables.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/panels/palette/FormatPalette.h"
@@ -463,7 +465,10 @@ size_t TPickerWindow::CellToward(size_t from, int dx, int dy) const {
 bool TPickerWindow::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState, bool) {
   namespace Vk = platform::Vk;
   switch (key.Key) {
-    case Vk::Escape: Dismiss(); return true;
+    case Vk::Escape:
+      Dismiss();
+      GiveKeyboardBack();
+      return true;
     case Vk::Return:
     case Vk::Space:
       if (Hot < Cells_.size()) Choose(Hot);
@@ -486,8 +491,19 @@ void TPickerWindow::MakeHot(size_t cell) {
   Invalidate();
 }
 
+// Another window taken by the user keeps the keyboard: the picker only goes.
 void TPickerWindow::OnActivate(bool active) {
   if (!active && IsVisible()) Dismiss();
+}
+
+// The picker had the keyboard from the document: a choice or Esc hands it back, so typing
+// goes on where it was.
+void TPickerWindow::GiveKeyboardBack() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  TDoc* doc = GetCommandTargetDoc();
+  TDocForm* form = dispatcher && doc ? dispatcher->FormOf(*doc) : nullptr;
+  if (TMainForm* main = GetMainForm()) main->Activate();
+  if (form) form->SetFocus();
 }
 
 void TPickerWindow::Dismiss() {
@@ -501,6 +517,9 @@ void TPickerWindow::Choose(size_t index) {
   const std::vector<String> files = TableFiles;
   const int32_t command = Command_;
   Dismiss();
+  // Back to the document before the choice runs: a choice that opens a dialog takes the
+  // keyboard from there, and gives it back to the document when it closes.
+  GiveKeyboardBack();
   switch (Kind_) {
     case TPickerKind::Underline: {
       TVarCommandParam param;
@@ -548,6 +567,9 @@ bool OpenPicker(int32_t command, const TRect& buttonScreen) {
   const TPoint screenPoint = PlaceDropDown(buttonScreen, size, ButtonWorkArea(buttonScreen));
   gPicker->SetBounds({screenPoint.X, screenPoint.Y, screenPoint.X + size.Width, screenPoint.Y + size.Height});
   gPicker->Show();
+  // The arrows, Enter and Esc are the picker's while it shows: it takes the keyboard as a
+  // window the user clicked on does, or the keys would go on to the document.
+  gPicker->Activate();
   gPicker->SetFocus();
   return true;
 }

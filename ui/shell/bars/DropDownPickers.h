@@ -78,6 +78,7 @@ class TPickerWindow final : public platform::TWindow {
   // Right) or the last (Up, Left).
   size_t CellToward(size_t from, int dx, int dy) const;
   void MakeHot(size_t cell);
+  void GiveKeyboardBack();
 };
 
 // Opens the picker of the command under the button (screen rectangle), placed by
