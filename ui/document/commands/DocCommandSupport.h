@@ -5,6 +5,8 @@
 
 #include "engine/model/formats/ParFormat.h"
 
+#include <functional>
+
 namespace qlx {
 
 class TDoc;
@@ -15,5 +17,9 @@ TParFormat SelectionParFormat(TDoc& doc);
 
 // Lays out what changed, places and shows the caret, repaints and refreshes the bars.
 void RefreshFormAfterCommand(TDoc& doc);
+
+// Copies what `select` selects to the clipboard, then gives the user's own selection and caret
+// back without a repaint in between: the panels copy objects they list, not the selection.
+void CopyWithSelectionKept(TDoc& doc, const std::function<void()>& select);
 
 }  // namespace qlx

@@ -42,7 +42,6 @@ std::vector<TField*> FieldsAtSelection(TDoc& doc, uint8_t type) {
 
 namespace {
 
-constexpr int32_t kRangeCopyCommand = 3340;
 constexpr uint8_t kDeleteTextUndoName = 20;
 constexpr uint8_t kNoRepaintMode = 17;
 constexpr uint8_t kAnyType = 255;
@@ -103,16 +102,7 @@ void SelectRangeObjects(TDoc& doc, const std::vector<TField*>& objects) {
 }
 
 void CopyRangeObjects(TDoc& doc, const std::vector<TField*>& objects) {
-  const TCompoundFragment kept = doc.Selection();
-  const TDocPos caret = doc.Caret;
-  doc.PushModeFlagOn(kNoRepaintMode);
-  SelectRangeObjects(doc, objects);
-  ExecuteCommand(kRangeCopyCommand);
-  doc.Selection() = kept;
-  doc.Caret = caret;
-  NotifySelectionChanged(doc);
-  doc.PopModeFlag();
-  RequestUIUpdate();
+  CopyWithSelectionKept(doc, [&] { SelectRangeObjects(doc, objects); });
 }
 
 // Deletes the selection as the step after a removal of objects, chained to it when the

@@ -348,18 +348,24 @@ class TRevealWriter {
     return DescribeFormat(nullptr, &f, u", ", kLineFlags, &Doc);
   }
 
+  // The icon that opens or closes a named list of the report; true when the list is open, so
+  // its items follow.
+  bool OpenableListLink(const String& name) {
+    const bool open = State.ExpandedLists.count(name) != 0;
+    State.ListNames.push_back(name);
+    const int32_t keptName = static_cast<int32_t>(State.ListNames.size()) - 1;
+    Out += u" " + Link(open ? RevealLink::CollapseList : RevealLink::ExpandList, keptName,
+                       open ? u"Click to collapse fragments" : u"Click to expand fragments", Icon(open ? kIconCollapse : kIconExpand));
+    return open;
+  }
+
   // A fragment's ranges as a list the user opens and closes.
   // rangeAction: the icon link each range carries (0: none); removeAction: a second one that
   // removes the range's direct formatting (0: none).
   void FragmentList(const TCompoundFragment& fragment, const String& name, int32_t rangeAction, bool trailingBreak,
                     int32_t removeAction = 0) {
     if (fragment.GetCount() <= 1) return;
-    const bool open = State.ExpandedLists.count(name) != 0;
-    State.ListNames.push_back(name);
-    const int32_t keptName = static_cast<int32_t>(State.ListNames.size()) - 1;
-    Out += u" " + Link(open ? RevealLink::CollapseList : RevealLink::ExpandList, keptName,
-                       open ? u"Click to collapse fragments" : u"Click to expand fragments", Icon(open ? kIconCollapse : kIconExpand));
-    if (!open) return;
+    if (!OpenableListLink(name)) return;
     Out += u":";
     for (int32_t i = 0; i < fragment.GetCount(); ++i) {
       Break();
@@ -670,12 +676,7 @@ class TRevealWriter {
                          String(kObjectKindNames[14]) + u": " + Bold(Num(static_cast<int64_t>(count))));
     if (count <= 1) return;
     const String name = u"shapes";
-    const bool open = State.ExpandedLists.count(name) != 0;
-    State.ListNames.push_back(name);
-    const int32_t keptName = static_cast<int32_t>(State.ListNames.size()) - 1;
-    Out += u" " + Link(open ? RevealLink::CollapseList : RevealLink::ExpandList, keptName,
-                       open ? u"Click to collapse fragments" : u"Click to expand fragments", Icon(open ? kIconCollapse : kIconExpand));
-    if (!open) return;
+    if (!OpenableListLink(name)) return;
     Out += u":";
     for (std::size_t i = 0; i < count; ++i) {
       Break();

@@ -18,7 +18,7 @@ namespace qlx {
 namespace {
 
 constexpr int32_t kExcludeFragments = 5352, kDeleteFragments = 5353, kCopyFragments = 5354, kReselectFragments = 5355;
-constexpr int32_t kBackspaceCommand = 3220, kCopyCommand = 3340, kLeaveHeaderFooterCommand = 7200;
+constexpr int32_t kBackspaceCommand = 3220, kLeaveHeaderFooterCommand = 7200;
 // "no selection locked", "no fragment selected in the Control Board above"
 constexpr uint8_t kNoLockedFragments = 96, kNoFragmentHighlighted = 97;
 
@@ -62,16 +62,7 @@ void DeleteFragments(TDoc& doc, const std::vector<int32_t>& chosen) {
 
 // The clipboard gets the fragments; the user's own selection and caret come back.
 void CopyFragments(TDoc& doc, const std::vector<int32_t>& chosen) {
-  const TCompoundFragment kept = doc.Selection();
-  const TDocPos caret = doc.Caret;
-  doc.PushModeFlagOn(SelectionMode::NoRepaintOnChange);
-  SelectLockedFragments(doc, chosen);
-  ExecuteCommand(kCopyCommand);
-  doc.Selection() = kept;
-  doc.Caret = caret;
-  NotifySelectionChanged(doc);
-  doc.PopModeFlag();
-  RequestUIUpdate();
+  CopyWithSelectionKept(doc, [&] { SelectLockedFragments(doc, chosen); });
 }
 
 // Locked fragments lie in the body: a header being edited is left first.
