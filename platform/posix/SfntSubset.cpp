@@ -176,8 +176,11 @@ std::string TEmbeddableFace::Subset(const std::vector<bool>& used) const {
       keep[g] = true;
       AddComponents(glyphData(g), pending);
     }
+    // Glyphs after the last one kept are left out altogether; the numbers of the others stay.
+    uint32_t count = glyphs;
+    while (count > 1 && !keep[count - 1]) --count;
     std::string newGlyf, newLoca;
-    for (uint32_t g = 0; g < glyphs; ++g) {
+    for (uint32_t g = 0; g < count; ++g) {
       Put32(newLoca, uint32_t(newGlyf.size()));
       if (!keep[g]) continue;
       newGlyf.append(glyphData(g));
@@ -188,14 +191,24 @@ std::string TEmbeddableFace::Subset(const std::vector<bool>& used) const {
     Set32(head, 8, 0);   // the whole-file checksum adjustment, recomputed below
     Set16(head, 50, 1);  // long offsets in `loca`
     std::string maxp(Table("maxp"));
-    Set16(maxp, 4, uint16_t(glyphs));
+    Set16(maxp, 4, uint16_t(count));
+    // The metrics of the glyphs that remain: the long ones, then the side bearings of the
+    // glyphs that share the last advance.
+    const uint16_t longMetrics = uint16_t(std::min<uint32_t>(LongMetrics, count));
+    std::string hhea(Table("hhea"));
+    Set16(hhea, 34, longMetrics);
+    const size_t hmtxSize = size_t(longMetrics) * 4 + size_t(count - longMetrics) * 2;
+    std::string hmtx(Hmtx.substr(0, std::min(hmtxSize, Hmtx.size())));
+    hmtx.resize(hmtxSize, '\0');
     out.emplace_back(TagOf("glyf"), std::move(newGlyf));
     out.emplace_back(TagOf("loca"), std::move(newLoca));
     out.emplace_back(TagOf("head"), std::move(head));
     out.emplace_back(TagOf("maxp"), std::move(maxp));
+    out.emplace_back(TagOf("hhea"), std::move(hhea));
+    out.emplace_back(TagOf("hmtx"), std::move(hmtx));
     // What the outlines need to be drawn and hinted; names and character maps are not used
     // by a CID font, whose codes are glyph numbers.
-    for (const char* tag : {"hhea", "hmtx", "cvt ", "fpgm", "prep"})
+    for (const char* tag : {"cvt ", "fpgm", "prep"})
       if (!Table(tag).empty()) out.emplace_back(TagOf(tag), std::string(Table(tag)));
   }
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
