@@ -86,10 +86,11 @@ class PdfWriterTest : public ::testing::Test {
 
   // A run drawn on the baseline, every character the same advance.
   static void Text(TCanvas& canvas, const char* file, const std::string& utf8, int32_t x, int32_t y,
-                   bool bold = false, bool italic = false, bool underline = false) {
+                   bool bold = false, bool italic = false, bool underline = false, int32_t escapement = 0) {
     TCanvasFont font;
     font.FilePath = file;
     font.EmHeight = 100;
+    font.Escapement = escapement;
     font.Bold = bold;
     font.Italic = italic;
     font.Underline = underline;
@@ -113,6 +114,7 @@ TEST_F(PdfWriterTest, TextOfEveryKindOfFaceIsEmbeddedExtractableAndDrawn) {
   Text(canvas, kPostScriptOutlines, "Curves", 600, 1200);
   Text(canvas, kJapanese, "\u65e5\u672c\u8a9e", 600, 1500);
   Text(canvas, kTypeOne, "Outlines", 600, 1800);
+  Text(canvas, kSans, "Rotated", 3000, 3000, false, false, false, 900);  // read from the bottom up
   Job->EndSheet();
   // A second sheet turned to landscape keeps its own size.
   Job->SetPaper(12240, 15840, true, TDuplexMode::Simplex);
@@ -135,7 +137,7 @@ TEST_F(PdfWriterTest, TextOfEveryKindOfFaceIsEmbeddedExtractableAndDrawn) {
   std::string text;
   for (const char c : Tool("pdftotext '" + Pdf + "' -"))
     if (c != ' ' && c != '\n') text += c;
-  for (const char* expected : {"Plain", "\u00c5land", "Styled", "Curves", "\u65e5\u672c\u8a9e", "Second"})
+  for (const char* expected : {"Plain", "\u00c5land", "Styled", "Curves", "\u65e5\u672c\u8a9e", "Second", "Rotated"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   // The face that cannot be embedded is drawn as shapes, not as text.
   EXPECT_EQ(text.find("Outlines"), std::string::npos) << text;
@@ -158,7 +160,9 @@ TEST_F(PdfWriterTest, TextOfEveryKindOfFaceIsEmbeddedExtractableAndDrawn) {
   EXPECT_TRUE(page.Inked({600, 1420, 900, 1500})) << "Japanese";
   EXPECT_TRUE(page.Inked({600, 1730, 1100, 1800})) << "Type 1 outlines";
   EXPECT_TRUE(page.Inked({600, 900, 1200, 940})) << "underline";
-  EXPECT_FALSE(page.Inked({600, 2000, 4000, 6000})) << "nothing else";
+  EXPECT_TRUE(page.Inked({2930, 2300, 3000, 3000})) << "the turned run, left of its baseline";
+  EXPECT_FALSE(page.Inked({3000, 2000, 3100, 3100})) << "nothing right of the turned baseline";
+  EXPECT_FALSE(page.Inked({600, 3100, 4000, 6000})) << "nothing else";
 }
 
 TEST_F(PdfWriterTest, FillsPolygonsPicturesAndTheClipLandOnTheirPixels) {
