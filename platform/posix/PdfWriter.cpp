@@ -4,12 +4,15 @@
 #include "platform/Unicode.h"
 #include "platform/posix/SfntSubset.h"
 
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -63,6 +66,10 @@ void AppendUtf16Hex(std::string& out, char32_t code) {
   }
 }
 
+}  // namespace
+
+// The writer's parts, named outside an anonymous namespace because the writer's state holds them.
+
 // One compressor for the whole file, reset for every stream: setting up a compressor takes a
 // quarter of a megabyte of tables, which a thousand pages would otherwise allocate, clear and
 // hand back to the system a thousand times. The output block is kept for the same reason.
@@ -98,6 +105,44 @@ class TDeflater {
   size_t Capacity = 0;
 };
 
+// RGB rows encoded as a JPEG of high quality; empty when the encoder fails. The library
+// reports errors by a jump out of the encoder.
+static std::string JpegOf(const std::string& rgb, int32_t width, int32_t height) {
+  struct TError {
+    jpeg_error_mgr Base;
+    jmp_buf Jump;
+  } error;
+  jpeg_compress_struct encoder{};
+  encoder.err = jpeg_std_error(&error.Base);
+  error.Base.error_exit = [](j_common_ptr info) { longjmp(reinterpret_cast<TError*>(info->err)->Jump, 1); };
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  if (setjmp(error.Jump)) {
+    jpeg_destroy_compress(&encoder);
+    std::free(out);
+    return {};
+  }
+  jpeg_create_compress(&encoder);
+  jpeg_mem_dest(&encoder, &out, &size);
+  encoder.image_width = JDIMENSION(width);
+  encoder.image_height = JDIMENSION(height);
+  encoder.input_components = 3;
+  encoder.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&encoder);
+  jpeg_set_quality(&encoder, 94, TRUE);
+  jpeg_start_compress(&encoder, TRUE);
+  while (encoder.next_scanline < encoder.image_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(rgb.data())) +
+                   size_t(encoder.next_scanline) * size_t(width) * 3;
+    jpeg_write_scanlines(&encoder, &row, 1);
+  }
+  jpeg_finish_compress(&encoder);
+  std::string result(reinterpret_cast<const char*>(out), size);
+  jpeg_destroy_compress(&encoder);
+  std::free(out);
+  return result;
+}
+
 struct TFont {
   std::string Path;
   int32_t FaceIndex = 0;
@@ -116,7 +161,7 @@ struct TPicture {
   std::string Resource;
 };
 
-uint64_t HashPixels(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) {
+static uint64_t HashPixels(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) {
   uint64_t hash = 1469598103934665603ull ^ (uint64_t(width) << 32) ^ uint64_t(height);
   for (int32_t y = 0; y < height; ++y) {
     const uint32_t* row = pixels + size_t(y) * size_t(stride);
@@ -124,8 +169,6 @@ uint64_t HashPixels(const uint32_t* pixels, int32_t width, int32_t height, int32
   }
   return hash;
 }
-
-}  // namespace
 
 struct TPdfWriter::TImpl {
   TSink Sink;
@@ -402,7 +445,16 @@ void TPdfWriter::DrawPicture(double left, double top, double width, double heigh
     dictionary += " /Height ";
     AppendInt(dictionary, pixelHeight);
     dictionary += " /ColorSpace /DeviceRGB /BitsPerComponent 8";
-    s.WriteDeflated(picture.Object, std::move(dictionary), rgb);
+    // Photographs hardly deflate; they go out as JPEG when that takes well under half the
+    // room, and every other picture stays lossless.
+    const std::optional<std::string_view> packed = s.Compressor.Deflate(rgb);
+    if (!packed) s.Failed = true;
+    std::string jpeg;
+    if (packed && packed->size() > rgb.size() / 4) jpeg = JpegOf(rgb, pixelWidth, pixelHeight);
+    if (!jpeg.empty() && jpeg.size() * 2 < packed->size())
+      s.WriteStream(picture.Object, dictionary + " /Filter /DCTDecode", jpeg);
+    else
+      s.WriteStream(picture.Object, dictionary + " /Filter /FlateDecode", packed.value_or(std::string_view()));
     s.PictureByHash[hash] = index;
     s.Pictures.push_back(std::move(picture));
   }

@@ -1,7 +1,8 @@
 // The canvas calls that need the toolkit or the glyph cache: upright text copied from cached
 // glyph masks; rotated runs, very large glyphs and text decorations through QPainter on a
 // QImage that wraps the surface memory, with glyphs from QRawFont loaded from the caller's
-// font file; and the smooth resampling of stretch blits.
+// font file; the smooth resampling of stretch blits; and the vector forms of the drawing
+// calls, onto a system printer's painter or into our own PDF writer.
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/MappedFile.h"

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,6 +197,16 @@ TEST_F(PdfWriterTest, FillsPolygonsPicturesAndTheClipLandOnTheirPixels) {
   picture.Row(1)[1] = 0x000000;
   canvas.StretchFrom({500, 3500, 1500, 4500}, picture, picture.Bounds(), TStretchMode::Plain);
   canvas.StretchFrom({2500, 3500, 3500, 4500}, picture, picture.Bounds(), TStretchMode::Plain);
+  // A photograph-like picture (a colour ramp with grain) goes out as JPEG.
+  TSurface photo;
+  ASSERT_TRUE(photo.Allocate(300, 300));
+  std::mt19937 grain(3);
+  for (int32_t y = 0; y < 300; ++y)
+    for (int32_t x = 0; x < 300; ++x) {
+      const auto channel = [&grain](int32_t value) { return uint32_t(std::clamp<int32_t>(value + int32_t(grain() % 17) - 8, 0, 255)); };
+      photo.Row(y)[x] = (channel(x * 255 / 300) << 16) | (channel(y * 255 / 300) << 8) | channel(128);
+    }
+  canvas.StretchFrom({3000, 5000, 4500, 6500}, photo, photo.Bounds(), TStretchMode::Plain);
   // Lines one device pixel wide still show at a low resolution.
   const TPoint line[] = {{500, 5000}, {4500, 5000}};
   canvas.Polyline(line, 0, TPenStyle::Solid);
@@ -216,22 +228,25 @@ TEST_F(PdfWriterTest, FillsPolygonsPicturesAndTheClipLandOnTheirPixels) {
     EXPECT_EQ(page.At(left + 800, 4300), 0x000000u);
   }
   EXPECT_TRUE(page.Inked({2000, 4990, 2100, 5010}));
-  // The picture went into the file once and was drawn twice.
+  // Its colours survive the lossy encoding closely.
+  const uint32_t ramp = page.At(3750, 5750);
+  EXPECT_NEAR(double(ramp >> 16), 127, 24);
+  EXPECT_NEAR(double((ramp >> 8) & 0xFF), 127, 24);
+  EXPECT_NEAR(double(ramp & 0xFF), 128, 24);
+  // The four-pixel picture went into the file once, losslessly, and was drawn twice.
   const std::string images = Tool("pdfimages -list '" + Pdf + "'");
-  size_t objects = 0;
-  std::string firstObject;
+  std::vector<std::string> listed;  // size, colour, encoding and object of every picture drawn
   std::istringstream rows(images);
   for (std::string row; std::getline(rows, row);) {
-    if (row.find("image ") == std::string::npos) continue;
-    ++objects;
     std::istringstream fields(row);
     std::vector<std::string> cells{std::istream_iterator<std::string>(fields), {}};
-    ASSERT_GE(cells.size(), 12u);
-    EXPECT_EQ(cells[3] + "x" + cells[4] + " " + cells[5], "2x2 rgb") << row;
-    if (firstObject.empty()) firstObject = cells[10];
-    EXPECT_EQ(cells[10], firstObject) << images;
+    if (cells.size() < 12 || cells[2] != "image") continue;
+    listed.push_back(cells[3] + "x" + cells[4] + " " + cells[5] + " " + cells[8] + " " + cells[10]);
   }
-  EXPECT_EQ(objects, 2u) << images;
+  ASSERT_EQ(listed.size(), 3u) << images;
+  EXPECT_EQ(listed[0].substr(0, 14), "2x2 rgb image ") << images;
+  EXPECT_EQ(listed[1], listed[0]) << images;
+  EXPECT_EQ(listed[2].substr(0, 17), "300x300 rgb jpeg ") << images;
 }
 
 }  // namespace
