@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qlx::platform::pdf {
@@ -26,6 +27,7 @@ namespace {
 constexpr int kCompression = 1;
 constexpr uint32_t kUnusedGlyph = 0xFFFFFFFFu;
 constexpr uint32_t kNoText = 0xFFFFFFFEu;
+constexpr uint32_t kNoColor = 0xFFFFFFFFu;  // colours are 24 bits: no colour is set
 
 // Numbers as a PDF writes them: at most three decimals, no exponent, no trailing zeros.
 void AppendNumber(std::string& out, double value) {
@@ -68,7 +70,7 @@ void AppendUtf16Hex(std::string& out, char32_t code) {
 
 }  // namespace
 
-// The writer's parts, named outside an anonymous namespace because the writer's state holds them.
+// Parts of the writer's state, outside the anonymous namespace as the writer's own type holds them.
 
 // One compressor for the whole file, reset for every stream: setting up a compressor takes a
 // quarter of a megabyte of tables, which a thousand pages would otherwise allocate, clear and
@@ -155,19 +157,28 @@ struct TFont {
 };
 
 struct TPicture {
-  uint64_t Hash = 0;
+  std::pair<uint64_t, uint64_t> Hash;
   int32_t Width = 0, Height = 0;
   uint32_t Object = 0;
   std::string Resource;
 };
 
-static uint64_t HashPixels(const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) {
-  uint64_t hash = 1469598103934665603ull ^ (uint64_t(width) << 32) ^ uint64_t(height);
+// Two independent hashes of the pixels: a picture is taken for one written before only when
+// both agree, which no two different pictures of a document will do by chance.
+static std::pair<uint64_t, uint64_t> HashPixels(const uint32_t* pixels, int32_t width, int32_t height,
+                                                int32_t stride) {
+  uint64_t first = 1469598103934665603ull ^ (uint64_t(width) << 32) ^ uint64_t(height);
+  uint64_t second = 0x9E3779B97F4A7C15ull + uint64_t(width) * 31 + uint64_t(height);
   for (int32_t y = 0; y < height; ++y) {
     const uint32_t* row = pixels + size_t(y) * size_t(stride);
-    for (int32_t x = 0; x < width; ++x) hash = (hash ^ (row[x] & 0xFFFFFFu)) * 1099511628211ull;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint64_t pixel = row[x] & 0xFFFFFFu;
+      first = (first ^ pixel) * 1099511628211ull;
+      second = (second + pixel) * 0xFF51AFD7ED558CCDull;
+      second ^= second >> 29;
+    }
   }
-  return hash;
+  return {first, second};
 }
 
 struct TPdfWriter::TImpl {
@@ -190,7 +201,7 @@ struct TPdfWriter::TImpl {
   double PageWidth = 0, PageHeight = 0;
   bool Clipped = false;
   // Graphics state known to be set in the content (reset by a clip change).
-  uint32_t FillColor = kUnusedGlyph, StrokeColor = kUnusedGlyph;
+  uint32_t FillColor = kNoColor, StrokeColor = kNoColor;
   double LineWidth = -1;
   int Dash = -1;
 
@@ -285,7 +296,7 @@ void TPdfWriter::BeginPage(double widthPoints, double heightPoints, double point
   s.PageHeight = heightPoints;
   s.Content.clear();
   s.Clipped = false;
-  s.FillColor = s.StrokeColor = kUnusedGlyph;
+  s.FillColor = s.StrokeColor = kNoColor;
   s.LineWidth = -1;
   s.Dash = -1;
   // Device pixels from the top-left corner, y downwards.
@@ -325,7 +336,7 @@ void TPdfWriter::SetClip(std::span<const TRect> rects) {
   TImpl& s = *Impl;
   if (s.Clipped) s.Content += "Q\n";
   s.Clipped = false;
-  s.FillColor = s.StrokeColor = kUnusedGlyph;
+  s.FillColor = s.StrokeColor = kNoColor;
   s.LineWidth = -1;
   s.Dash = -1;
   if (rects.empty()) return;
@@ -422,11 +433,11 @@ void TPdfWriter::DrawPicture(double left, double top, double width, double heigh
                              int32_t pixelWidth, int32_t pixelHeight, int32_t stride) {
   if (!pixels || pixelWidth <= 0 || pixelHeight <= 0 || stride < pixelWidth) return;
   TImpl& s = *Impl;
-  const uint64_t hash = HashPixels(pixels, pixelWidth, pixelHeight, stride);
+  const std::pair<uint64_t, uint64_t> hash = HashPixels(pixels, pixelWidth, pixelHeight, stride);
   size_t index = s.Pictures.size();
-  if (auto found = s.PictureByHash.find(hash);
-      found != s.PictureByHash.end() && s.Pictures[found->second].Width == pixelWidth &&
-      s.Pictures[found->second].Height == pixelHeight) {
+  if (auto found = s.PictureByHash.find(hash.first);
+      found != s.PictureByHash.end() && s.Pictures[found->second].Hash == hash &&
+      s.Pictures[found->second].Width == pixelWidth && s.Pictures[found->second].Height == pixelHeight) {
     index = found->second;
   } else {
     std::string rgb;
@@ -455,7 +466,7 @@ void TPdfWriter::DrawPicture(double left, double top, double width, double heigh
       s.WriteStream(picture.Object, dictionary + " /Filter /DCTDecode", jpeg);
     else
       s.WriteStream(picture.Object, dictionary + " /Filter /FlateDecode", packed.value_or(std::string_view()));
-    s.PictureByHash[hash] = index;
+    s.PictureByHash[hash.first] = index;
     s.Pictures.push_back(std::move(picture));
   }
   // The picture's unit square has its first row at the top: y runs up in image space.
