@@ -154,6 +154,26 @@ TEST_F(PdfWriterTest, TextOfEveryKindOfFaceIsEmbeddedExtractableAndDrawn) {
   // Only the glyphs used are embedded: the whole Japanese face is several megabytes.
   EXPECT_LT(std::filesystem::file_size(Pdf), std::filesystem::file_size(kJapanese) / 20);
 
+  // Readers rebuild a damaged cross-reference table without a word, so it is checked here:
+  // every entry points at its own object.
+  std::ifstream in(Pdf, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const size_t startxref = bytes.rfind("startxref\n");
+  ASSERT_NE(startxref, std::string::npos);
+  const size_t table = std::stoul(bytes.substr(startxref + 10));
+  ASSERT_EQ(bytes.compare(table, 7, "xref\n0 "), 0);
+  const size_t objects = std::stoul(bytes.substr(table + 7));
+  const size_t entries = bytes.find('\n', table + 7) + 1;
+  ASSERT_GT(objects, 10u);
+  for (size_t object = 1; object < objects; ++object) {
+    const std::string entry = bytes.substr(entries + object * 20, 20);
+    ASSERT_EQ(entry.substr(10), " 00000 n \n") << object;
+    EXPECT_EQ(bytes.compare(std::stoul(entry.substr(0, 10)), std::to_string(object).size() + 6,
+                            std::to_string(object) + " 0 obj"),
+              0)
+        << object;
+  }
+
   const TRendered page = Render(Pdf, 1);
   ASSERT_EQ(page.Width, 510);
   EXPECT_TRUE(page.Inked({600, 530, 1100, 600})) << "plain text";
