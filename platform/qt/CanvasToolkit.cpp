@@ -1,7 +1,8 @@
 // The canvas calls that need the toolkit or the glyph cache: upright text copied from cached
 // glyph masks; rotated runs, very large glyphs and text decorations through QPainter on a
 // QImage that wraps the surface memory, with glyphs from QRawFont loaded from the caller's
-// font file; and the smooth resampling of stretch blits.
+// font file; the smooth resampling of stretch blits; and the vector forms of the drawing
+// calls, onto a system printer's painter or into our own PDF writer.
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/MappedFile.h"
@@ -10,6 +11,7 @@
 #include "platform/Unicode.h"
 #include "platform/posix/FontFallback.h"
 #include "platform/posix/GlyphCache.h"
+#include "platform/posix/PdfWriter.h"
 #include "platform/qt/VectorPainter.h"
 
 #include <QByteArray>
@@ -220,6 +222,57 @@ std::pair<double, double> StrikeOutMetrics(const QRawFont& raw) {
   return {raw.xHeight() / 2, raw.lineThickness()};
 }
 
+// A run of glyphs onto a PDF page: as text in the embedded face, or, for a face that cannot
+// be embedded (a Type 1 font), as filled outlines. `t` maps the run's space (y down, the
+// origin on the baseline) to device pixels; synthetic bold repeats the glyphs a pixel on.
+void DrawGlyphsToPdf(pdf::TPdfWriter& pdf, const TCanvasFont& font, const QRawFont& raw,
+                     std::shared_ptr<TGlyphPaths>& paths, const QTransform& t, const QList<quint32>& glyphs,
+                     const QList<QPointF>& positions, const std::vector<char32_t>& codes, int boldSteps,
+                     double scaleX, double runWidth, TColor color) {
+  const auto map = [&t](double x, double y) {
+    const QPointF p = t.map(QPointF(x, y));
+    return pdf::TPdfPoint{p.x(), p.y()};
+  };
+  const int32_t face = glyphs.isEmpty() ? -1 : pdf.FontFor(font.FilePath, font.FaceIndex);
+  if (face >= 0) {
+    // Text space has y upwards.
+    const pdf::TPdfMatrix m{t.m11(), t.m12(), -t.m21(), -t.m22(), t.dx(), t.dy()};
+    const std::vector<uint32_t> ids(glyphs.begin(), glyphs.end());
+    std::vector<double> xs(size_t(positions.size()));
+    for (int step = 0; step <= boldSteps; ++step) {
+      for (size_t g = 0; g < xs.size(); ++g) xs[g] = positions[qsizetype(g)].x() + step / scaleX;
+      pdf.ShowGlyphs(face, font.EmHeight, m, ids, xs, codes, color);
+    }
+  } else if (!glyphs.isEmpty()) {
+    if (!paths) paths = GlyphPathsOf(font);
+    std::vector<pdf::TPdfWriter::TPathStep> steps;
+    using TKind = pdf::TPdfWriter::TPathStep::TKind;
+    for (int step = 0; step <= boldSteps; ++step) {
+      for (qsizetype g = 0; g < glyphs.size(); ++g) {
+        const QPainterPath& outline = GlyphPath(raw, *paths, glyphs[g]);
+        const QPointF at = positions[g] + QPointF(step / scaleX, 0);
+        for (int e = 0; e < outline.elementCount(); ++e) {
+          const QPainterPath::Element element = outline.elementAt(e);
+          const TKind kind = element.isMoveTo() ? TKind::Move : element.isLineTo() ? TKind::Line : TKind::Curve;
+          steps.push_back({kind, map(element.x + at.x(), element.y + at.y())});
+        }
+      }
+    }
+    pdf.FillPath(steps, color, false);
+  }
+  const auto fillAlongRun = [&](double top, double height) {
+    const pdf::TPdfPoint corners[4] = {map(0, top), map(runWidth, top), map(runWidth, top + height),
+                                       map(0, top + height)};
+    pdf.FillPolygon(corners, color, false);
+  };
+  if (font.Underline)
+    fillAlongRun(std::round(raw.underlinePosition()), std::max(1.0, std::round(raw.lineThickness())));
+  if (font.StrikeOut) {
+    const auto [position, size] = StrikeOutMetrics(raw);
+    fillAlongRun(-std::round(position), std::max(1.0, std::round(size)));
+  }
+}
+
 }  // namespace
 
 struct TCanvas::TToolkit {
@@ -326,14 +379,43 @@ static QPainter* CanvasVectorPainter(TCanvas::TVectorPainter* vector, const TReg
   return p;
 }
 
+// The PDF writer of the attached vector device with this canvas's clip, or nullptr when the
+// device is a toolkit painter.
+static pdf::TPdfWriter* CanvasPdfWriter(TCanvas::TVectorPainter* vector, const TRegion& clip, const TRect& bounds,
+                                        uint32_t generation, uint32_t& applied) {
+  pdf::TPdfWriter* writer = vector ? vector->Pdf : nullptr;
+  if (!writer) return nullptr;
+  if (applied != generation) {
+    // A clip that is the whole sheet is no clip at all.
+    if (clip.Rects().size() == 1 && clip.Rects().front() == bounds)
+      writer->SetClip({});
+    else
+      writer->SetClip(clip.Rects());
+    applied = generation;
+  }
+  return writer;
+}
+
 void TCanvas::VectorFillRect(const TRect& rect, TColor color) {
   if (rect.IsEmpty() || Clip.IsEmpty()) return;
+  if (pdf::TPdfWriter* pdf = CanvasPdfWriter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip)) {
+    pdf->FillRect(rect.Left, rect.Top, rect.Width(), rect.Height(), color);
+    return;
+  }
   QPainter* p = CanvasVectorPainter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip);
   if (p) p->fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), ToQColor(color));
 }
 
 void TCanvas::VectorLines(std::span<const TPoint> points, TColor color, TPenStyle style) {
   if (points.size() < 2 || Clip.IsEmpty()) return;
+  if (pdf::TPdfWriter* pdf = CanvasPdfWriter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip)) {
+    // One device pixel wide, through the pixel centres, as on the screen.
+    std::vector<pdf::TPdfPoint> line;
+    line.reserve(points.size());
+    for (const TPoint& point : points) line.push_back({point.X + 0.5, point.Y + 0.5});
+    pdf->StrokePolyline(line, 1.0, color, style == TPenStyle::Dotted);
+    return;
+  }
   QPainter* p = CanvasVectorPainter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip);
   if (!p) return;
   // One device pixel wide, as on the screen; the pixel centres carry the line.
@@ -350,6 +432,13 @@ void TCanvas::VectorLines(std::span<const TPoint> points, TColor color, TPenStyl
 
 void TCanvas::VectorPolygon(std::span<const TPoint> points, TColor color, TFillMode mode) {
   if (points.size() < 3 || Clip.IsEmpty()) return;
+  if (pdf::TPdfWriter* pdf = CanvasPdfWriter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip)) {
+    std::vector<pdf::TPdfPoint> polygon;
+    polygon.reserve(points.size());
+    for (const TPoint& point : points) polygon.push_back({double(point.X), double(point.Y)});
+    pdf->FillPolygon(polygon, color, mode != TFillMode::Winding);
+    return;
+  }
   QPainter* p = CanvasVectorPainter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip);
   if (!p) return;
   QList<QPoint> polygon;
@@ -365,6 +454,17 @@ void TCanvas::VectorPicture(const TRect& destination, const TSurface& source, co
   if (!source.IsAllocated() || destination.IsEmpty() || sourceRect.IsEmpty() || Clip.IsEmpty()) return;
   const TRect src = IntersectRects(sourceRect, source.Bounds());
   if (src.IsEmpty()) return;
+  if (pdf::TPdfWriter* pdf = CanvasPdfWriter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip)) {
+    // Only the part of the source that exists goes out, onto the matching part of the
+    // destination, at the picture's own resolution.
+    const double scaleX = double(destination.Width()) / sourceRect.Width();
+    const double scaleY = double(destination.Height()) / sourceRect.Height();
+    pdf->DrawPicture(destination.Left + (src.Left - sourceRect.Left) * scaleX,
+                     destination.Top + (src.Top - sourceRect.Top) * scaleY, src.Width() * scaleX,
+                     src.Height() * scaleY, source.Row(src.Top) + src.Left, src.Width(), src.Height(),
+                     source.Width());
+    return;
+  }
   QPainter* p = CanvasVectorPainter(Vector, Clip, Target_.Bounds(), ClipGeneration, Toolkit->VectorClip);
   if (!p) return;
   // The picture goes to the device at its own resolution; the device scales it.
@@ -560,6 +660,8 @@ bool TCanvas::DrawGlyphsOfFace(double x, double y, StringView text, std::span<co
   const double scaleX = std::clamp(Font_.WidthPercent, 1, 1000) / 100.0;
   QList<quint32> glyphs;
   QList<QPointF> positions;
+  pdf::TPdfWriter* pdf = CanvasPdfWriter(Vector, Clip, Target_.Bounds(), ClipGeneration, tk.VectorClip);
+  std::vector<char32_t> codes;  // the characters of the glyphs, for a PDF's text
   if (!glyphsDrawn) {
     // The code points of the run (symbol codes mapped) in one text, looked up in one call.
     QString chars;
@@ -579,6 +681,7 @@ bool TCanvas::DrawGlyphsOfFace(double x, double y, StringView text, std::span<co
         chars.append(QChar(char16_t(code)));
       }
       positions.push_back(QPointF(starts[i] / scaleX, 0));
+      if (pdf) codes.push_back(code);
       i += units;
     }
     glyphs.resize(positions.size());
@@ -605,6 +708,19 @@ bool TCanvas::DrawGlyphsOfFace(double x, double y, StringView text, std::span<co
     }
   }
 
+  QTransform t;
+  t.translate(x, y);
+  if (Font_.Escapement != 0) t.rotate(-Font_.Escapement / 10.0);
+  if (TextAlign_ == TTextAlign::Top) t.translate(0, ascent);
+  if (Font_.Italic) t.shear(-kItalicSlant, 0);
+  t.scale(scaleX, 1);
+  const double runWidth = runWidthIn / scaleX;
+  if (pdf) {
+    DrawGlyphsToPdf(*pdf, Font_, tk.Raw, tk.Paths, t, glyphs, positions, codes, boldSteps, scaleX, runWidth,
+                    color);
+    return true;
+  }
+
   QPainter* vectorPainter = nullptr;
   if (Vector) {
     vectorPainter = CanvasVectorPainter(Vector, Clip, Target_.Bounds(), ClipGeneration, tk.VectorClip);
@@ -627,12 +743,6 @@ bool TCanvas::DrawGlyphsOfFace(double x, double y, StringView text, std::span<co
     tk.PainterClip = ClipGeneration;
   }
 
-  QTransform t;
-  t.translate(x, y);
-  if (Font_.Escapement != 0) t.rotate(-Font_.Escapement / 10.0);
-  if (TextAlign_ == TTextAlign::Top) t.translate(0, ascent);
-  if (Font_.Italic) t.shear(-kItalicSlant, 0);
-  t.scale(scaleX, 1);
   // Upright, unslanted, unscaled text on a vector device is placed by its glyph positions
   // under the painter's identity transform: a transform per run would make a PDF device
   // write the graphics state out again for every run of text.
@@ -681,7 +791,6 @@ bool TCanvas::DrawGlyphsOfFace(double x, double y, StringView text, std::span<co
     p.fillPath(path, qcolor);
   }
 
-  const double runWidth = runWidthIn / scaleX;
   if (Font_.Underline) {
     const double top = std::round(tk.Raw.underlinePosition());
     const double height = std::max(1.0, std::round(tk.Raw.lineThickness()));

@@ -1,28 +1,26 @@
-// Printers through the toolkit: QPrinter over CUPS for the system's printers and QPdfWriter
-// for the PDF file printer, both paged devices painted by one QPainter per job. Each sheet's
-// canvas is a memory-less surface of the paper's size in device pixels with that painter
-// attached, so every canvas call becomes a vector shape, a picture or a glyph run.
+// Printers: the system's through the toolkit (QPrinter over CUPS, a paged device painted by
+// one QPainter per job) and the PDF file printer through our own PDF writer. Each sheet's
+// canvas is a memory-less surface of the paper's size in device pixels with the job's vector
+// painter attached, so every canvas call becomes a vector shape, a picture or a glyph run.
 #include "platform/Printers.h"
 
 #include "platform/Canvas.h"
 #include "platform/ReplacementFile.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "platform/posix/PdfWriter.h"
 #include "platform/qt/VectorPainter.h"
 
-#include <QIODevice>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPrintEngine>
 #include <QVariant>
 
 #include <cmath>
-#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <string>
@@ -51,46 +49,6 @@ QPageLayout PageLayoutOfTwips(int32_t widthTwips, int32_t heightTwips, bool land
   return QPageLayout(PageSizeOfTwips(widthTwips, heightTwips),
                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
-
-// Writes what the toolkit's PDF writer produces into the replacement file. The writer hands
-// over every object, number and keyword on its own, a great many small pieces per page, so
-// they are gathered and written in large blocks; Flush writes what is left.
-class TReplacementDevice : public QIODevice {
- public:
-  explicit TReplacementDevice(TReplacementFile& file) : File(file) {
-    Pending.reserve(kBlock);
-    open(QIODevice::WriteOnly);
-  }
-  bool Failed() const { return Failed_; }
-  void Flush() {
-    if (Pending.empty() || Failed_) return;
-    if (!File.Handle().WriteAt(Offset, Pending)) Failed_ = true;
-    Offset += Pending.size();
-    Pending.clear();
-  }
-
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* data, qint64 size) override {
-    if (Failed_) return -1;
-    // The block never grows past its size: what does not fit goes after what is pending.
-    if (Pending.size() + size_t(size) > kBlock) Flush();
-    if (size_t(size) >= kBlock) {
-      if (!Failed_ && !File.Handle().WriteAt(Offset, std::string_view(data, size_t(size)))) Failed_ = true;
-      Offset += uint64_t(size);
-    } else {
-      Pending.append(data, size_t(size));
-    }
-    return Failed_ ? -1 : size;
-  }
-
- private:
-  static constexpr size_t kBlock = 256 * 1024;
-  TReplacementFile& File;
-  std::string Pending;
-  uint64_t Offset = 0;
-  bool Failed_ = false;
-};
 
 struct TTestPrinter {
   String Name;
@@ -187,49 +145,51 @@ class TPagedJob : public TPrintJobDevice {
   TDuplexMode Duplex = TDuplexMode::Simplex;
 };
 
-// The toolkit's PDF engine compresses each finished page through a fresh 10 MB buffer. By
-// default the allocator hands such a block back to the system and maps it anew for the next
-// page, a page fault for every 4 KB of it; while a PDF is written, freed blocks stay in the
-// heap for reuse instead. The defaults return afterwards, and the heap is trimmed.
-class TKeepLargeBlocks {
- public:
-  TKeepLargeBlocks() {
-    mallopt(M_MMAP_THRESHOLD, kKeptBlock);
-    mallopt(M_TRIM_THRESHOLD, 2 * kKeptBlock);
-  }
-  ~TKeepLargeBlocks() {
-    mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
-    mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
-    malloc_trim(0);
-  }
-
- private:
-  static constexpr int kKeptBlock = 32 * 1024 * 1024;
-  static constexpr int kDefaultThreshold = 128 * 1024;
-};
-
-class TPdfJob final : public TPagedJob {
+// The PDF file printer writes through our own PDF writer, straight into the replacement
+// file: each page goes out as it ends, so nothing of the document's earlier pages is held,
+// and the file replaces its target only when the job completes. The toolkit gives only the
+// page geometry, so sheets have the same size in points and pixels as on a printer.
+class TPdfJob final : public TPrintJobDevice {
  public:
   TPdfJob(TReplacementFile file, const TPrintJobSetup& setup)
-      : File(std::move(file)), Stream(File), Writer(&Stream) {
-    Dpi_ = setup.Dpi;
-    Writer.setResolution(setup.Dpi);
-    Writer.setTitle(PrinterQString(setup.Title));
-    Writer.setCreator(QStringLiteral("Quillora"));
+      : File(std::move(file)), Writer([this](std::string_view bytes) { return Append(bytes); }, setup.Title) {
+    Dpi_ = std::max(1, setup.Dpi);
+    Pending.reserve(kBlock);
+  }
+
+  void SetPaper(int32_t widthTwips, int32_t heightTwips, bool landscape, TDuplexMode) override {
+    Layout = PageLayoutOfTwips(widthTwips, heightTwips, landscape);
+  }
+
+  bool StartSheet() override {
+    if (SheetOpen) EndSheet();
+    BeginPage();
+    Sheet.Canvas().SetVectorPainter(&Vector);
+    ++Sheets;
+    return true;
+  }
+
+  TCanvas& SheetCanvas() override { return Sheet.Canvas(); }
+  TSize SheetPixels() const override { return TSize{Sheet.Width(), Sheet.Height()}; }
+
+  void EndSheet() override {
+    if (!SheetOpen) return;
+    Sheet.Canvas().SetVectorPainter(nullptr);
+    SheetOpen = false;
+    if (!Writer.EndPage()) Failed = true;
   }
 
   bool Finish(String* error) override {
-    // Writing the fonts at the end copies their tables; the heap's free pages go first.
-    malloc_trim(0);
-    const bool painted = EndPainting();
-    Stream.Flush();
-    if (!painted || Stream.Failed()) {
-      if (error) *error = u"The PDF file could not be written.";
-      File.Abandon();
-      return false;
+    EndSheet();
+    // A job without sheets still makes a valid file: one empty page.
+    if (Writer.PageCount() == 0) {
+      BeginPage();
+      EndSheet();
     }
+    const bool written = Writer.Finish();
+    Flush();
     FileError fileError = FileError::None;
-    if (!File.Commit(&fileError)) {
+    if (!written || Failed || !File.Commit(&fileError)) {
       if (error) *error = u"The PDF file could not be written.";
       File.Abandon();
       return false;
@@ -237,28 +197,44 @@ class TPdfJob final : public TPagedJob {
     return true;
   }
 
- protected:
-  QPagedPaintDevice& Device() override { return Writer; }
-  bool NewPage() override {
-    const bool started = Writer.newPage();
-    // The blocks kept for the engine's buffers are reused from page to page, but the small
-    // pieces each page leaves between them keep the pages of freed memory resident as the
-    // job goes on; every hundred pages or so they go back to the system. Only the pages the
-    // next buffers touch come back, so the kept blocks still spare the faults.
-    if (++PagesSinceTrim >= kPagesBetweenTrims) {
-      malloc_trim(0);
-      PagesSinceTrim = 0;
+ private:
+  void BeginPage() {
+    const QRect pixels = Layout.fullRectPixels(Dpi_);
+    const QRect points = Layout.fullRectPoints();
+    Writer.BeginPage(points.width(), points.height(), 72.0 / Dpi_);
+    Sheet.SetVectorExtent(pixels.width(), pixels.height());
+    Vector.Pdf = &Writer;
+    SheetOpen = true;
+  }
+  // The writer hands over many small pieces; they go to the file in large blocks.
+  bool Append(std::string_view bytes) {
+    if (Failed) return false;
+    if (Pending.size() + bytes.size() > kBlock) Flush();
+    if (bytes.size() >= kBlock) {
+      if (!File.Handle().WriteAt(Offset, bytes)) Failed = true;
+      Offset += bytes.size();
+    } else {
+      Pending.append(bytes);
     }
-    return started;
+    return !Failed;
+  }
+  void Flush() {
+    if (Pending.empty() || Failed) return;
+    if (!File.Handle().WriteAt(Offset, Pending)) Failed = true;
+    Offset += Pending.size();
+    Pending.clear();
   }
 
- private:
-  static constexpr int kPagesBetweenTrims = 128;
-  int PagesSinceTrim = 0;
-  TKeepLargeBlocks KeepBlocks;  // first in, last out: it outlives the writer's buffers
+  static constexpr size_t kBlock = 256 * 1024;
   TReplacementFile File;
-  TReplacementDevice Stream;
-  QPdfWriter Writer;
+  std::string Pending;
+  uint64_t Offset = 0;
+  bool Failed = false;
+  pdf::TPdfWriter Writer;
+  TCanvas::TVectorPainter Vector;
+  TSurface Sheet;
+  bool SheetOpen = false;
+  QPageLayout Layout = PageLayoutOfTwips(11906, 16838, false);
 };
 
 class TSystemPrinterJob final : public TPagedJob {

@@ -39,12 +39,11 @@ TEST(PdfPrinter, AJobFarLargerThanTheWriteBlockComesOutWhole) {
   std::unique_ptr<TPrintJobDevice> job = TPrintJobDevice::Open(setup, &error);
   ASSERT_TRUE(job) << Utf16ToUtf8(error);
 
-  // Noise does not compress: each copy of the picture is one piece several blocks long.
+  // Noise does not compress: each picture is one piece several blocks long. Every copy is
+  // new noise, as the same pixels drawn again would be written only once.
   TSurface picture;
   ASSERT_TRUE(picture.Allocate(700, 700));
   std::mt19937 random(7);
-  for (int32_t y = 0; y < picture.Height(); ++y)
-    for (int32_t x = 0; x < picture.Width(); ++x) picture.Row(y)[x] = random() & 0xFFFFFF;
 
   TCanvasFont font;
   font.FilePath = kPdfTestSans;
@@ -56,7 +55,11 @@ TEST(PdfPrinter, AJobFarLargerThanTheWriteBlockComesOutWhole) {
     job->SetPaper(12240, 15840, false, TDuplexMode::Simplex);
     ASSERT_TRUE(job->StartSheet());
     TCanvas& canvas = job->SheetCanvas();
-    if (sheet % 3 == 1) canvas.StretchFrom(TRect{600, 600, 4200, 4200}, picture, picture.Bounds(), TStretchMode::Plain);
+    if (sheet % 3 == 1) {
+      for (int32_t y = 0; y < picture.Height(); ++y)
+        for (int32_t x = 0; x < picture.Width(); ++x) picture.Row(y)[x] = random() & 0xFFFFFF;
+      canvas.StretchFrom(TRect{600, 600, 4200, 4200}, picture, picture.Bounds(), TStretchMode::Plain);
+    }
     canvas.SetFont(font);
     canvas.SetTextColor(0);
     canvas.SetTextAlign(TTextAlign::Baseline);
