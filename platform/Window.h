@@ -100,8 +100,10 @@ class TWindow {
   // A cursor the program draws itself (the toolkit has no such shape): the image's pixels
   // with the top byte as opacity (0 clear, 0xFF opaque) and the hot spot in image pixels.
   void SetCursorImage(const TSurface& image, TPoint hotSpot);
-  // The tooltip shown when the mouse rests on the window; empty for none.
-  void SetHint(StringView hint);
+  // The tooltip shown when the mouse rests on the window; empty for none. A line break
+  // (CR, LF or both) starts a new line. With a wrap width the box is that many pixels wide
+  // and its lines wrap at word ends; without one it is as wide as its longest line.
+  void SetHint(StringView hint, int32_t wrapWidth = 0);
   String Hint() const;
   // Shows a tooltip now at a client point (empty text hides it).
   void ShowHint(TPoint at, StringView text);

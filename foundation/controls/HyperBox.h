@@ -133,6 +133,9 @@ class THyperBox {
   std::function<void()> OnHotLinkChange;
   // Fills the hint text of a link (its Id and SubId tell what it stands for); false: no hint.
   std::function<bool(const THyperBoxHLink& link, std::string& text)> OnLinkHint;
+  // The width in pixels of a link's hint box, its lines wrapped to it; 0 (or no function):
+  // the box is as wide as the hint's longest line.
+  std::function<int32_t(const THyperBoxHLink& link)> OnLinkHintWidth;
   // Draws glyph n of the shared glyph strip into the rectangle (lit: inside the hot or pressed
   // link); without it a glyph leaves its 16 pixels empty.
   std::function<void(platform::TCanvas& canvas, int32_t glyph, const TRect& place, bool lit)> DrawGlyph;

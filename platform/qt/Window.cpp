@@ -522,11 +522,36 @@ void TWindow::SetCursorImage(const TSurface& image, TPoint hotSpot) {
   Impl->Widget->setCursor(QCursor(QPixmap::fromImage(picture), hotSpot.X, hotSpot.Y));
 }
 
-void TWindow::SetHint(StringView hint) {
-  if (Impl->Widget) Impl->Widget->setToolTip(ToQString(hint));
+namespace {
+
+// The hint's lines as the toolkit's plain text has them: one LF for each CR, LF or CR LF.
+QString HintLines(StringView hint) {
+  QString text = ToQString(hint);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
 }
 
-String TWindow::Hint() const { return Impl->Widget ? FromQString(Impl->Widget->toolTip()) : String{}; }
+// A hint of a fixed width: the toolkit wraps a tooltip only as markup, and a table of that
+// width is what sets the box's width; the text itself is escaped so it stays literal.
+QString WrappedHint(const QString& lines, int32_t width) {
+  QString html = lines.toHtmlEscaped();
+  html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  return QStringLiteral("<table width=\"%1\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>%2</td></tr></table>")
+      .arg(width)
+      .arg(html);
+}
+
+}  // namespace
+
+void TWindow::SetHint(StringView hint, int32_t wrapWidth) {
+  Impl->HintText = String(hint);
+  if (!Impl->Widget) return;
+  const QString lines = HintLines(hint);
+  Impl->Widget->setToolTip(wrapWidth > 0 && !lines.isEmpty() ? WrappedHint(lines, wrapWidth) : lines);
+}
+
+String TWindow::Hint() const { return Impl->Widget ? Impl->HintText : String{}; }
 
 void TWindow::ShowHint(TPoint at, StringView text) {
   if (!Impl->Widget) return;

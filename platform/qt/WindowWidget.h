@@ -62,6 +62,7 @@ struct TWindowPrivate {
   // Set for a window that fills a form's owner-drawn control: the keys its handlers leave
   // alone that a dialog answers (Enter, Esc, F1) go on to the form.
   bool PassDialogKeys = false;
+  String HintText;             // the hint as given, before it became the toolkit's markup
 };
 
 // The hover time in milliseconds.

@@ -154,4 +154,22 @@ TPoint TXServerInput::ToScreen(uint32_t window, TPoint point) {
   return screen;
 }
 
+std::vector<TRect> TXServerInput::ShownPopups() {
+  std::vector<TRect> popups;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(Conn, xcb_query_tree(Conn, RootWindow), nullptr);
+  if (!tree) return popups;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(Conn, xcb_get_window_attributes(Conn, children[i]), nullptr);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(Conn, xcb_get_geometry(Conn, children[i]), nullptr);
+    if (attributes && geometry && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+      popups.push_back({geometry->x, geometry->y, geometry->x + geometry->width, geometry->y + geometry->height});
+    std::free(attributes);
+    std::free(geometry);
+  }
+  std::free(tree);
+  return popups;
+}
+
 }  // namespace qlx::test

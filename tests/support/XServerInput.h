@@ -69,6 +69,9 @@ class TXServerInput {
   void Focus(uint32_t window);
   // A point of a window in screen coordinates.
   TPoint ToScreen(uint32_t window, TPoint point);
+  // The shown windows that place themselves (menus, drop-down lists, tooltips): the root's
+  // mapped override-redirect children, in screen coordinates.
+  std::vector<TRect> ShownPopups();
 
   xcb_connection_t* Connection() const { return Conn; }
   uint32_t Root() const { return RootWindow; }

@@ -109,7 +109,8 @@ void THyperBoxWindow::OnMouseMove(platform::TShiftState, TPoint point) {
   const bool hand = hot && (!LinkShowsHand || LinkShowsHand(*hot));
   SetCursor(hand ? platform::TCursorShape::Hand : platform::TCursorShape::Arrow);
   const std::string hint = Box_.HintAt(point);
-  SetHint(platform::Utf8ToUtf16(hint));
+  const int32_t hintWidth = hot && Box_.OnLinkHintWidth ? Box_.OnLinkHintWidth(*hot) : 0;
+  SetHint(platform::Utf8ToUtf16(hint), hintWidth);
 }
 
 void THyperBoxWindow::OnMouseLeave() {

@@ -75,6 +75,25 @@ void RemoveBookmark(TDoc& doc, StringView name) {
   }
 }
 
+std::vector<TDocRange> SelectedRangesToLock(TDoc& doc) {
+  UpdateRangeObjects(doc);
+  const auto alreadyLocked = [&](const TDocRange& r) {
+    for (TObjHandle lock : RangeBook(doc).LockList) {
+      const TDocRange l = FieldRange(doc, lock);
+      if (SamePos(l.Start, r.Start) && SamePos(l.End, r.End)) return true;
+    }
+    return false;
+  };
+  TCompoundFragment selection(doc.Selection());
+  selection.Normalize();
+  std::vector<TDocRange> ranges;
+  for (int32_t i = 0; i < selection.GetCount(); ++i) {
+    const TDocRange& r = selection.GetRange(i);
+    if (!IsRangeEmpty(r) && !alreadyLocked(r)) ranges.push_back(r);
+  }
+  return ranges;
+}
+
 void LockSelection(TDoc& doc, const TLockSelectionArgs& args) {
   UpdateRangeObjects(doc);
   if (args.Unlock) {
@@ -89,17 +108,9 @@ void LockSelection(TDoc& doc, const TLockSelectionArgs& args) {
   for (int32_t i = 0; i < selection.GetCount(); ++i)
     if (!IsRangeEmpty(selection.GetRange(i))) ranges.push_back(selection.GetRange(i));
   if (ranges.empty()) return;
-  const auto alreadyLocked = [&](const TDocRange& r) {
-    for (TObjHandle lock : RangeBook(doc).LockList) {
-      const TDocRange l = FieldRange(doc, lock);
-      if (SamePos(l.Start, r.Start) && SamePos(l.End, r.End)) return true;
-    }
-    return false;
-  };
-  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-    if (alreadyLocked(*it)) continue;
+  const std::vector<TDocRange> toLock = SelectedRangesToLock(doc);
+  for (auto it = toLock.rbegin(); it != toLock.rend(); ++it)
     InsertRangeObject(doc, doc.AddRangeObject(NewField(TRangeKind::Locked)), it->Start, it->End);
-  }
   // The caret stays inside the selection it was in, else goes to the selection's start.
   const bool inside = std::any_of(ranges.begin(), ranges.end(), [&](const TDocRange& r) {
     return ComparePos(r.Start, doc.Caret) <= 0 && ComparePos(doc.Caret, r.End) <= 0;

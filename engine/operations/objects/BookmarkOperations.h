@@ -28,6 +28,9 @@ struct TLockSelectionArgs final : TOperationArgs {
 void InsertBookmark(TDoc& doc, StringView name);
 void RemoveBookmark(TDoc& doc, StringView name);
 void LockSelection(TDoc& doc, const TLockSelectionArgs& args);
+// The selected ranges, normalised, that locking would add: the non-empty ones that are not
+// already exactly a locked range. Empty when locking the selection would change nothing.
+std::vector<TDocRange> SelectedRangesToLock(TDoc& doc);
 
 // A name for a bookmark over the range, from its text, not yet taken.
 String SuggestBookmarkName(TDoc& doc, const TDocRange& range);

@@ -2,7 +2,8 @@
 // resting on a fragment link previews the fragment in the document, and the main window's
 // tick moves that preview on (it shows after half a second and keeps counting) until the
 // pointer leaves, which gives the selection back and stops the tick. "Delete all unused
-// styles" clicked on the panel deletes them as one step that Ctrl+Z takes back.
+// styles" clicked on the panel deletes them as one step that Ctrl+Z takes back. A style
+// link's hint is a box one and a half panels wide, its lines wrapped.
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/RevealState.h"
 #include "engine/operations/selection/SelectionQueries.h"
@@ -12,6 +13,7 @@
 #include "platform/Unicode.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/SurfacePng.h"
+#include "tests/support/XServerInput.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/reveal/RevealText.h"
@@ -138,4 +140,34 @@ TEST_F(RevealLinksOnDisplayTest, DeleteAllUnusedStylesClickedOnThePanelIsOneStep
 }
 
 }  // namespace
+TEST_F(RevealLinksOnDisplayTest, AStyleLinksHintIsOneAndAHalfPanelsWide) {
+  ViewOptions().Flags &= ~kViewFlagHoverPreviews;
+  PlaceCaret(4);
+  TRevealPanel& panel = ShowPanel();
+  const auto styleLink = [](const THyperBoxHLink& link, const String&) {
+    return link.Id >= RevealLink::EditStyle && link.Id <= RevealLink::EditStylePars;
+  };
+  TPoint link;
+  const TPoint reportCentre = panel.Report().ClientToScreen(test::CentreOfRect({0, 0, panel.Report().ClientSize().Width, panel.Report().ClientSize().Height}));
+  for (int notch = 0; notch < 20 && !test::HyperBoxLinkPoint(panel.Report(), styleLink, link); ++notch)
+    test::RunAsUser([reportCentre](test::TXServerInput& user) { user.Click(reportCentre, test::XModifier::None, 5); });
+  ASSERT_TRUE(test::HyperBoxLinkPoint(panel.Report(), styleLink, link)) << platform::Utf16ToUtf8(panel.Report().Text());
+  Input.MoveTo(link);
+  Input.MoveTo({link.X + 1, link.Y});
+  const int32_t wide = panel.Bounds().Width() * 3 / 2;
+  // The tooltip is a window of its own: the server tells where it is and how large.
+  test::TXServerInput server;
+  TRect hint;
+  ASSERT_TRUE(test::HandleEventsUntil([&] {
+    for (const TRect& popup : server.ShownPopups())
+      if (popup.Width() > panel.Bounds().Width()) hint = popup;
+    return hint.Width() > 0;
+  }, 5000)) << "no hint wider than the panel";
+  // The box's frame and margins come on top of the text's width.
+  EXPECT_GE(hint.Width(), wide);
+  EXPECT_LE(hint.Width(), wide + 24);
+  EXPECT_GT(hint.Height(), 3 * panel.Report().Box().GetLineHeight()) << "the description's paragraphs are lines of their own";
+  Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+}
+
 }  // namespace qlx

@@ -219,7 +219,7 @@ class TReferenceCommands final : public TFrontExecutor {
       RefuseCommand(Reason::NoObjectAtSelection);
       return false;
     }
-    if ((id == 5351 || id == 5250) && !HasSelection(*doc)) {
+    if (id == 5250 && !HasSelection(*doc)) {
       RefuseCommand(Reason::NoObjectAtSelection);
       return false;
     }

@@ -265,6 +265,12 @@ TRevealPanel::TRevealPanel(platform::TWindow& host) : platform::TWindow(&host, p
     LinkClicked(link, (platform::CurrentShiftState() & platform::ShiftState::Ctrl) != 0);
   };
   box.OnLinkHint = [this](const THyperBoxHLink& link, std::string& text) { return LinkHint(link, text); };
+  // A style's description runs long: its hint box is wider than the panel, so that it reads
+  // in a few lines rather than a tall column.
+  box.OnLinkHintWidth = [this](const THyperBoxHLink& link) {
+    const bool styleLink = link.Id >= RevealLink::EditStyle && link.Id <= RevealLink::EditStylePars;
+    return styleLink ? Bounds().Width() * 3 / 2 : 0;
+  };
   box.OnHotLinkChange = [this] {
     Report_->Invalidate();
     HoverLink(Report_->Box().HotLink());

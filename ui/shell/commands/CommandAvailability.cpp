@@ -15,6 +15,8 @@
 #include "engine/operations/tables/TableSelection.h"
 #include "engine/model/shapes/DocGraphic.h"
 #include "engine/model/shapes/Shape.h"
+#include "engine/operations/objects/BookmarkOperations.h"
+#include "engine/operations/objects/RangeObjects.h"
 #include "platform/Application.h"
 #include "platform/Screens.h"
 #include "engine/writers/saving/SaveDispatcher.h"
@@ -154,6 +156,11 @@ bool HasBookmarks(const TDoc& doc) {
                      [](const std::unique_ptr<TField>& f) { return f && f->Kind == TRangeKind::Bookmark; });
 }
 
+bool HasLockedRanges(TDoc& doc) {
+  UpdateRangeObjects(doc);
+  return !RangeBook(doc).LockList.empty();
+}
+
 bool SelectionTouchesTable(TDoc& doc) {
   const TDocRange range = HasSelection(doc) ? doc.Selection().GetRange(0) : TDocRange{doc.Caret, doc.Caret};
   for (int32_t par = range.Start.Par; par <= range.End.Par && par < doc.ParagraphCount(); ++par)
@@ -281,6 +288,10 @@ bool IsEditCommandEnabled(int32_t id, const TRuleTests& t) {
     case 4540: return t.NotNotesSpanning();
     case 5050: case 5051: case 5052: case 5074: return t.NotHeaderFooter() && t.NoObjects();
     case 5350: return t.NoObjects() && t.NotHeaderFooter();
+    case 5351:
+      return t.NotHeaderFooter() && PassOrRefuse(HasLockedRanges(doc), Reason::NoLockedSelection) && t.NoObjects() &&
+             PassOrRefuse(HasSelection(doc), Reason::NothingSelected) &&
+             PassOrRefuse(!SelectedRangesToLock(doc).empty(), Reason::SelectionAlreadyLocked);
     // The locked fragments lie in the body: exclude and delete wait until a header is left.
     case 5352: case 5353: return t.NotHeaderFooter();
     default:

@@ -215,6 +215,30 @@ TEST_F(RangeObjectCommandsTest, UndoAndRedoTakeBackLockingAndUnlocking) {
   EXPECT_EQ(CountObjects(TRangeKind::Locked), 1);
 }
 
+// Include in locked selection asks for locks to add to and a selection that adds something.
+TEST_F(RangeObjectCommandsTest, IncludeInLockedSelectionSaysWhyItCannotAdd) {
+  TCommandManager& manager = *GetCommandManager();
+  SelectFrom(At("delta"), 5);
+  EXPECT_FALSE(manager.IsEnabled(5351));
+  EXPECT_EQ(manager.LastUnavailableReason(), Reason::NoLockedSelection);
+  ASSERT_TRUE(ExecuteCommand(5350)) << manager.GetUnavailableReasonText();
+  ASSERT_EQ(CountObjects(TRangeKind::Locked), 1);
+
+  SelectFrom(At("epsilon", 1), 0);
+  EXPECT_FALSE(manager.IsEnabled(5351));
+  EXPECT_EQ(manager.LastUnavailableReason(), Reason::NothingSelected);
+  SelectFrom(At("delta"), 5);
+  EXPECT_FALSE(manager.IsEnabled(5351));
+  EXPECT_EQ(manager.LastUnavailableReason(), Reason::SelectionAlreadyLocked);
+
+  SelectFrom(At("epsilon"), 4);
+  const std::string before = test::SavedRtf(Doc());
+  ASSERT_TRUE(ExecuteCommand(5351)) << manager.GetUnavailableReasonText();
+  EXPECT_EQ(CountObjects(TRangeKind::Locked), 2);
+  UndoStep(Doc(), true);
+  EXPECT_EQ(test::SavedRtf(Doc()), before);
+}
+
 TEST_F(RangeObjectCommandsTest, TableOfContentsCommands) {
   ClearSelection(Doc(), 0);
   Doc().Caret = TDocPos{0, 0};
