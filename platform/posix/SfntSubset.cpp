@@ -106,6 +106,9 @@ uint16_t TEmbeddableFace::Advance(uint32_t glyph) const {
   return U16(Hmtx, size_t(index) * 4);
 }
 
+// The OS/2 licence bits that forbid embedding the outlines: restricted licence, bitmap only.
+constexpr uint16_t kEmbeddingForbidden = 0x0202;
+
 std::optional<TEmbeddableFace> ReadEmbeddableFace(std::string_view file, int32_t index) {
   TEmbeddableFace face;
   face.File = file;
@@ -142,6 +145,9 @@ std::optional<TEmbeddableFace> ReadEmbeddableFace(std::string_view file, int32_t
   face.Ascent = S16(hhea, 4);
   face.Descent = S16(hhea, 6);
   const std::string_view os2 = face.Table("OS/2");
+  // A face whose licence forbids embedding it (restricted, or bitmaps only) stays out of the
+  // file: the printer draws its outlines instead.
+  if (os2.size() >= 10 && (U16(os2, 8) & kEmbeddingForbidden) != 0) return std::nullopt;
   face.CapHeight = os2.size() >= 90 && U16(os2, 0) >= 2 ? S16(os2, 88) : face.Ascent;
   face.Italic = os2.size() >= 64 && (U16(os2, 62) & 1) != 0;
   face.PostScriptName = PostScriptNameOf(face.Table("name"));

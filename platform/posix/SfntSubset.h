@@ -43,7 +43,8 @@ struct TEmbeddableFace {
   uint16_t LongMetrics = 0;
 };
 
-// Reads face `index` of a font file; nullopt when it is not a usable TrueType/OpenType face.
+// Reads face `index` of a font file; nullopt when it is not a usable TrueType/OpenType face
+// or its licence bits forbid embedding it.
 std::optional<TEmbeddableFace> ReadEmbeddableFace(std::string_view file, int32_t index);
 
 }  // namespace qlx::platform::sfnt
