@@ -193,8 +193,12 @@ void TCanvas::CopyFrom(const TRect& destination, const TSurface& source, TPoint 
     PutBlock(dest, source.Row(srcTop) + srcLeft, source.Width(), op);
     return;
   }
-  // Within one surface the source may be overwritten before it is read: take a copy.
-  std::vector<uint32_t> copy(size_t(dest.Width()) * size_t(dest.Height()));
+  // Within one surface the source may be overwritten before it is read: take a copy. The
+  // buffer stays between calls: scrolling a view copies most of it, and a fresh buffer of
+  // that size would be mapped, zeroed and faulted in on every step.
+  static thread_local std::vector<uint32_t> copy;
+  const size_t needed = size_t(dest.Width()) * size_t(dest.Height());
+  if (copy.size() < needed) copy.resize(needed);
   for (int32_t y = 0; y < dest.Height(); ++y) {
     std::memcpy(copy.data() + size_t(y) * dest.Width(), source.Row(srcTop + y) + srcLeft,
                 size_t(dest.Width()) * sizeof(uint32_t));

@@ -24,6 +24,7 @@ TListBoxControl::TListBoxControl(int32_t itemHeight)
   // Inside a dialog Tab moves on to the next control.
   SetWantTabs(false);
   FList.OnInvalidate = [this] { Invalidate(); };
+  FList.OnInvalidateRect = [this](const TRect& rect) { Invalidate(rect); };
   FList.OnCapture = [this](bool capture) {
     if (capture) SetCapture();
     else ReleaseCapture();

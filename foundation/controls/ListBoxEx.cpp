@@ -86,6 +86,15 @@ void TListBoxEx::SetItem(int32_t index, TListItem item) {
   Invalidate();
 }
 
+void TListBoxEx::SetItemText(int32_t index, String text) {
+  if (index < 0 || index >= Count()) return;
+  FItems[size_t(index)].Text = std::move(text);
+  const int32_t row = RowOf(index) - RowOf(FTopIndex);
+  if (row < 0 || row > VisibleRows()) return;
+  if (OnInvalidateRect) OnInvalidateRect(ItemRect(index));
+  else Invalidate();
+}
+
 void TListBoxEx::SetTopIndex(int32_t index) {
   const int32_t last = std::max(0, RowCount() - VisibleRows());
   index = std::clamp(index < 0 ? 0 : RowOf(index), 0, last) * FColumns;

@@ -41,6 +41,8 @@ class TListBoxEx {
   void AddItem(TListItem item);
   void DeleteItem(int32_t index);
   void SetItem(int32_t index, TListItem item);
+  // A new text for an item: only its row is repainted (the owner measures any width change).
+  void SetItemText(int32_t index, String text);
   int32_t Count() const { return int32_t(FItems.size()); }
 
   int32_t ItemIndex() const { return FItemIndex; }
@@ -78,6 +80,7 @@ class TListBoxEx {
   std::function<void(platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected)> OnDrawItem;
   std::function<void()> OnChange;       // the current item changed by the user or SetItemIndex
   std::function<void()> OnInvalidate;   // repaint the whole list
+  std::function<void(const TRect&)> OnInvalidateRect;  // repaint a part (else the whole list)
   std::function<void(bool capture)> OnCapture;
   std::function<void(bool run)> OnRepeatTimer;
 

@@ -51,9 +51,17 @@ void TScrollBarEx::SaveRange() {
 
 bool TScrollBarEx::ApplyRange() {
   if (Min == FSavedMin && Max == FSavedMax && PageSize == FSavedPage) return false;
-  CalcLayout();
-  Invalidate();
+  RelayOut();
   return true;
+}
+
+// A long document grows its range page by page while the thumb moves by a pixel now and
+// then: the bar is drawn again only when one of its parts moved.
+void TScrollBarEx::RelayOut() {
+  const std::array<TRect, ScrollPart::Count> before = FRects;
+  const uint8_t visibleBefore = FVisible;
+  CalcLayout();
+  if (FRects != before || FVisible != visibleBefore) Invalidate();
 }
 
 void TScrollBarEx::CalcLayout(int32_t length) {

@@ -62,6 +62,8 @@ class TScrollBarEx {
   // Remembers Min, Max and PageSize; ApplyRange lays out and repaints only when one changed.
   void SaveRange();
   bool ApplyRange();
+  // Lays the parts out again for the range and position, repainting only when a part moved.
+  void RelayOut();
 
   int32_t TrackStart() const { return FTrackStart; }
   int32_t TrackEnd() const { return FTrackEnd; }

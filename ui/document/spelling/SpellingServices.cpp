@@ -57,8 +57,17 @@ void InstallProofingServices() {
   services.RepaintDocument = [](TDoc& doc) {
     if (TDocForm* form = FormOfDocument(doc)) form->RepaintView();
   };
-  services.RepaintDocumentRange = [](TDoc& doc, int32_t, int32_t, int32_t, int32_t) {
-    if (TDocForm* form = FormOfDocument(doc)) form->RepaintView();
+  // A checked word's marks change only on the lines of its range: those lines are painted
+  // again, not the whole view (the checks run while the user types).
+  services.RepaintDocumentRange = [](TDoc& doc, int32_t startPar, int32_t startOffset, int32_t endPar, int32_t endOffset) {
+    TDocForm* form = FormOfDocument(doc);
+    if (!form) return;
+    TDocRange range;
+    MakeRange(startPar, startOffset, endPar, endOffset, range);
+    TCompoundFragment lines;
+    lines.SetCount(0);
+    lines.AppendRange(range);
+    form->RepaintLines(lines);
   };
   services.ScrollToCaret = [](TDoc& doc) {
     TDocForm* form = FormOfDocument(doc);

@@ -69,6 +69,9 @@ uint32_t gCaretBlinkInterval = 530;
 
 constexpr int32_t kPagesPerIdleStep = 4;
 constexpr uint32_t kPaginationInterval = 20;
+// While pages come in the background the scroll bars follow a few times a second: following
+// every step would redraw them all through the typing that follows an edit.
+constexpr uint32_t kPaginationBarsInterval = 250;
 constexpr int32_t kFilesDroppedSound = 10020;
 constexpr int32_t kWheelLineStep = 16;  // pixels of one wheel line at 100 %
 constexpr uint8_t kKeepTypingLanguageFlag = 47;
@@ -266,10 +269,7 @@ void TDocForm::SyncScrollBars() {
     bar.SmallChange = line;
     bar.LargeChange = std::max(1, page);
     bar.SetRange(0, std::max(0, total - 1), std::max(0, page), std::max(0, position));
-    if (!bar.ApplyRange() && before != position) {
-      bar.CalcLayout();
-      control.Invalidate();
-    }
+    if (!bar.ApplyRange() && before != position) bar.RelayOut();
   };
   sync(*VScroll, arranged.TotalHeight, View_->Area.Height, View_->Scroll.Y, Doc.ScaleByZoom(kWheelLineStep));
   sync(*HScroll, arranged.TotalWidth, View_->Area.Width, View_->Scroll.X, Doc.ScaleByZoom(kWheelLineStep));
@@ -1129,7 +1129,11 @@ void TDocForm::PaginateInIdle() {
     Paginate(Doc, count, count + kPagesPerIdleStep - 1);
     if (layout.PageCount() != count && !layout.Complete) {
       View_->SyncArrangement();
-      SyncScrollBars();
+      const uint32_t now = platform::TickCount();
+      if (now - PaginationBarsTick >= kPaginationBarsInterval) {
+        PaginationBarsTick = now;
+        SyncScrollBars();
+      }
       return;
     }
   }

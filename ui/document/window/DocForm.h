@@ -243,6 +243,7 @@ class TDocForm final : public TDocumentFrame, public IDocWindow {
   bool Closing = false;
   bool InScroll = false;
   bool PaintedOnce = false;
+  uint32_t PaginationBarsTick = 0;  // when background pagination last moved the scroll bars
   TPoint PaintedScroll{};  // the origin the off-screen surface shows
   // The selection the off-screen surface shows tinted: a part repaint covers its lines too,
   // so that none of it stays behind when it moved.

@@ -72,7 +72,7 @@ int32_t IndexAfterBlockMove(int32_t index, int32_t start, int32_t length, int32_
 // After an edit that changed only one heading's text in place: that heading's text is taken
 // again, the rest of the list stands. False when the list does not hold the paragraph as it
 // is (the whole list is then built again).
-bool RetakeHeadingText(TDoc& doc, TDocMapItems& list, int32_t par, bool& changed) {
+bool RetakeHeadingText(TDoc& doc, TDocMapItems& list, int32_t par, bool& changed, int32_t& index) {
   if (par < 0 || par >= doc.MainParagraphCount()) return false;
   const auto at = std::lower_bound(list.Items.begin(), list.Items.end(), par,
                                    [](const TDocMapItem& item, int32_t p) { return item.ParagraphIndex < p; });
@@ -83,6 +83,7 @@ bool RetakeHeadingText(TDoc& doc, TDocMapItems& list, int32_t par, bool& changed
   if (text.empty()) text = TextlessHeadingText();
   changed = text != at->Text;
   if (changed) at->Text = std::move(text);
+  index = static_cast<int32_t>(at - list.Items.begin());
   return true;
 }
 
@@ -91,16 +92,33 @@ bool RetakeHeadingText(TDoc& doc, TDocMapItems& list, int32_t par, bool& changed
 bool TDocMapItems::Collapsed(int32_t i) const { return DocMapFlag((*this)[i], kParFlagMapCollapsed); }
 bool TDocMapItems::Selected(int32_t i) const { return DocMapFlag((*this)[i], kParFlagMapSelected); }
 void TDocMapItems::SetCollapsed(int32_t i, bool on) { SetDocMapFlag((*this)[i], kParFlagMapCollapsed, on); }
-void TDocMapItems::SetSelected(int32_t i, bool on) { SetDocMapFlag((*this)[i], kParFlagMapSelected, on); }
-
-int32_t TDocMapItems::CountSelected() const {
-  int32_t n = 0;
-  for (int32_t i = 0; i < Count(); ++i) n += Selected(i) ? 1 : 0;
-  return n;
+void TDocMapItems::SetSelected(int32_t i, bool on) {
+  SetDocMapFlag((*this)[i], kParFlagMapSelected, on);
+  if (!SelectedKnown) return;
+  const auto at = std::lower_bound(SelectedHeadings.begin(), SelectedHeadings.end(), i);
+  const bool listed = at != SelectedHeadings.end() && *at == i;
+  if (Selected(i) && !listed) SelectedHeadings.insert(at, i);
+  if (!Selected(i) && listed) SelectedHeadings.erase(at);
 }
 
+const std::vector<int32_t>& TDocMapItems::KnownSelectedHeadings() const {
+  if (!SelectedKnown) {
+    SelectedHeadings.clear();
+    for (int32_t i = 0; i < Count(); ++i)
+      if (Selected(i)) SelectedHeadings.push_back(i);
+    SelectedKnown = true;
+    return SelectedHeadings;
+  }
+  std::erase_if(SelectedHeadings, [this](int32_t i) { return i >= Count() || !Selected(i); });
+  return SelectedHeadings;
+}
+
+int32_t TDocMapItems::CountSelected() const { return static_cast<int32_t>(KnownSelectedHeadings().size()); }
+
 void TDocMapItems::ClearSelection() {
-  for (int32_t i = 0; i < Count(); ++i) SetSelected(i, false);
+  const std::vector<int32_t> selected = KnownSelectedHeadings();
+  for (const int32_t i : selected) SetDocMapFlag((*this)[i], kParFlagMapSelected, false);
+  SelectedHeadings.clear();
 }
 
 String TextlessHeadingText() { return u"_textless heading_"; }
@@ -146,7 +164,8 @@ TDocMapItems& HeadingListOf(TDoc& doc) {
   return *list;
 }
 
-bool RefreshHeadingList(TDoc& doc) {
+bool RefreshHeadingList(TDoc& doc, int32_t* retakenText) {
+  if (retakenText) *retakenText = -1;
   std::unique_ptr<TDocMapItems>& list = DocMapLists()[&doc];
   const int32_t editedHeading = TakeHeadingEditedInPlace(doc);
   // A load replaces the paragraphs without edits: a list of another paragraph count is stale too.
@@ -154,13 +173,17 @@ bool RefreshHeadingList(TDoc& doc) {
   if (sameCount && doc.ModeFlag(kHeadingsChangedModeFlag) == 0) return false;
   doc.SetModeFlag(kHeadingsChangedModeFlag, false);
   bool textChanged = false;
-  if (sameCount && editedHeading != kUndefined32 && RetakeHeadingText(doc, *list, editedHeading, textChanged))
+  int32_t retaken = -1;
+  if (sameCount && editedHeading != kUndefined32 && RetakeHeadingText(doc, *list, editedHeading, textChanged, retaken)) {
+    if (textChanged && retakenText) *retakenText = retaken;
     return textChanged;
+  }
   TDocMapItems fresh = BuildHeadingList(doc);
   if (list && SameHeadings(*list, fresh)) {
     // The same headings, but the paragraph objects may have been replaced.
     for (int32_t i = 0; i < fresh.Count(); ++i) (*list)[i].Paragraph = fresh[i].Paragraph;
     list->ParagraphCount = fresh.ParagraphCount;
+    list->ForgetSelectedHeadings();
     return false;
   }
   if (!list) {
@@ -169,6 +192,7 @@ bool RefreshHeadingList(TDoc& doc) {
   }
   // The list object stays (the map holds it); its headings are replaced, its view state kept.
   list->Items = std::move(fresh.Items);
+  list->ForgetSelectedHeadings();
   list->ParagraphCount = fresh.ParagraphCount;
   list->CurrentIndex = std::min(list->CurrentIndex, list->Count() - 1);
   return true;

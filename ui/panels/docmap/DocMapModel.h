@@ -55,6 +55,17 @@ struct TDocMapItems {
   void SetSelected(int32_t i, bool on);
   int32_t CountSelected() const;
   void ClearSelection();
+  // The headings were replaced, or their paragraphs may have been: the selected ones are
+  // looked for again among all of them at the next question.
+  void ForgetSelectedHeadings() const { SelectedKnown = false; }
+
+ private:
+  // The selected headings, so that following the caret looks at the few selected ones
+  // instead of every heading of a long document. Kept by SetSelected; a heading whose
+  // paragraph lost the mark otherwise (replaced, freed) drops out when next asked.
+  mutable std::vector<int32_t> SelectedHeadings;
+  mutable bool SelectedKnown = false;
+  const std::vector<int32_t>& KnownSelectedHeadings() const;
 };
 
 // Whether the map cuts a heading's text off, so that resting on it shows the whole text: the
@@ -77,7 +88,9 @@ bool SameHeadings(const TDocMapItems& a, const TDocMapItems& b);
 // The document's heading list: rebuilt when the document has none yet or its
 // headings-changed flag is set; a rebuilt list equal to the old one is dropped. True when the
 // list was replaced (it then keeps the old list's scroll values).
-bool RefreshHeadingList(TDoc& doc);
+// When only one heading's text was taken again in place, `retakenText` (if given) receives
+// its index, else -1.
+bool RefreshHeadingList(TDoc& doc, int32_t* retakenText = nullptr);
 // The list last built for the document (empty before the first refresh).
 TDocMapItems& HeadingListOf(TDoc& doc);
 // Forgets the lists of documents that are no longer open.

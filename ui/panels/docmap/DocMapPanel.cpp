@@ -139,6 +139,29 @@ class TDocMapControl final : public TListBoxControl {
     Invalidate();
   }
 
+  // Typing in a heading changes its text alone: its row is drawn again with the new text, and
+  // the rest of the map stands unless the widest row's width changed.
+  void HeadingTextChanged(int32_t index) {
+    const int32_t row = RowOfHeading(index);
+    if (!Items || row < 0 || row >= List().Count()) return;
+    const TDocMapItem& item = (*Items)[index];
+    const int32_t before = RowWidth(List().Items()[size_t(row)].Text, item.Level);
+    const int32_t after = RowWidth(item.Text, item.Level);
+    List().SetItemText(row, item.Text);
+    const int32_t widest = ContentWidth - DocMapMargin() - 2;
+    if (after > widest || (before == widest && after < widest)) {
+      // A wider or narrower map moves the rows only when the sideways bar comes or goes or
+      // its position had to change; otherwise the bar alone shows the new width.
+      const bool barBefore = SidewaysBar->IsShown();
+      const int32_t scrollBefore = SidewaysScroll();
+      const TSize rowsBefore = List().Size();
+      ContentWidth = WidestRow() + DocMapMargin() + 2;
+      LayOutBars();
+      if (barBefore != SidewaysBar->IsShown() || scrollBefore != SidewaysScroll() || rowsBefore != List().Size())
+        Invalidate();
+    }
+  }
+
   int32_t RowOfHeading(int32_t index) const {
     const auto it = std::find(Rows.begin(), Rows.end(), index);
     return it == Rows.end() ? -1 : static_cast<int32_t>(it - Rows.begin());
@@ -529,9 +552,13 @@ class TDocMapControl final : public TListBoxControl {
     int32_t widest = 0;
     for (int32_t i : Rows) {
       const TDocMapItem& item = (*Items)[i];
-      widest = std::max(widest, Text.Width(item.Text) + (item.Level + 1) * DocMapIndent() - DocMapIndent() / 2 + 4);
+      widest = std::max(widest, RowWidth(item.Text, item.Level));
     }
     return widest;
+  }
+
+  int32_t RowWidth(const String& text, int32_t level) {
+    return Text.Width(text) + (level + 1) * DocMapIndent() - DocMapIndent() / 2 + 4;
   }
 
   // The bar along the bottom shows while the widest row does not fit beside the rows' bar;
@@ -541,10 +568,14 @@ class TDocMapControl final : public TListBoxControl {
     const int32_t barHeight = SidewaysBar->Bar().ButtonSize();
     const auto page = [this, &size] { return size.Width - 2 - (List().ScrollBarShown() ? List().ScrollBarRect().Width() : 0); };
     bool across = ContentWidth > size.Width - 2;
-    List().SetSize({size.Width, std::max(0, size.Height - (across ? barHeight : 0))});
+    // The rows are repainted only when their area changes.
+    const auto fit = [this](TSize rows) {
+      if (List().Size() != rows) List().SetSize(rows);
+    };
+    fit({size.Width, std::max(0, size.Height - (across ? barHeight : 0))});
     if (!across && ContentWidth > page()) {
       across = true;
-      List().SetSize({size.Width, std::max(0, size.Height - barHeight)});
+      fit({size.Width, std::max(0, size.Height - barHeight)});
     }
     if (!across) {
       if (Items) Items->HorizontalScroll = 0;
@@ -558,9 +589,15 @@ class TDocMapControl final : public TListBoxControl {
     bar.SmallChange = DocMapIndent();
     bar.LargeChange = std::max(1, shown * 9 / 10);
     bar.SetRange(0, ContentWidth - 1, shown, position);
+    const bool shownBefore = SidewaysBar->IsShown();
     SidewaysBar->SetBounds({0, size.Height - barHeight, size.Width, size.Height});
-    bar.CalcLayout();
-    SidewaysBar->Invalidate();
+    // A heading growing by a letter rarely moves the thumb: the bar is drawn when it does.
+    if (shownBefore) {
+      bar.RelayOut();
+    } else {
+      bar.CalcLayout();
+      SidewaysBar->Invalidate();
+    }
     SidewaysBar->Show();
   }
 
@@ -676,10 +713,16 @@ void TDocMapPanel::UpdateContent() {
   }
   if (HoverPreviewState(*doc) != 0) return;
   if (TDocDispatcher* dispatcher = GetDocDispatcher()) ForgetHeadingListsExcept(dispatcher->Documents());
-  const bool changed = RefreshHeadingList(*doc);
+  int32_t retakenText = -1;
+  const bool changed = RefreshHeadingList(*doc, &retakenText);
   TDocMapItems& items = HeadingListOf(*doc);
   const int32_t heading = FindHeadingAtParagraph(items, MapReferenceParagraph(*doc), DocMapLevelLimit());
-  if (changed || map.Doc != doc || map.Items != &items) {
+  const bool sameMap = map.Doc == doc && map.Items == &items;
+  if (changed && retakenText >= 0 && sameMap && ShownHeadingFor(items, heading) == items.CurrentIndex) {
+    map.HeadingTextChanged(retakenText);
+    return;
+  }
+  if (changed || !sameMap) {
     map.Doc = doc;
     map.Items = &items;
   } else if (ShownHeadingFor(items, heading) == items.CurrentIndex) {

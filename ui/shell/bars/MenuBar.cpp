@@ -155,6 +155,20 @@ void TMenuBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   if (OnFrameButton) PaintFrameButtons(canvas, FrameButtonsStrip(), true, colors.MenuColor, colors.MenuText);
 }
 
+std::vector<TMenuBar::TShownItem> TMenuBar::ShownItems() const {
+  std::vector<TShownItem> items;
+  items.reserve(Menu.Items.size());
+  for (const auto& item : Menu.Items) items.push_back({item->Caption, item->Visible, item->Enabled});
+  return items;
+}
+
+void TMenuBar::RefreshItems() {
+  std::vector<TShownItem> now = ShownItems();
+  if (now == Shown) return;
+  Shown = std::move(now);
+  Invalidate();
+}
+
 void TMenuBar::ShowFrameButtons(std::function<void(TFrameButton)> onClick) {
   const bool changed = bool(onClick) != bool(OnFrameButton);
   OnFrameButton = std::move(onClick);

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -46,6 +47,9 @@ class TMenuBar final : public platform::TWindow {
   void ShowFrameButtons(std::function<void(TFrameButton)> onClick);
   bool FrameButtonsShown() const { return bool(OnFrameButton); }
   TRect FrameButtonsStrip();
+  // After the menu's states were refreshed: repaints the bar only when an item's caption,
+  // visibility or enabled state differs from what it shows.
+  void RefreshItems();
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
@@ -60,6 +64,15 @@ class TMenuBar final : public platform::TWindow {
   size_t Open = SIZE_MAX;
   std::function<void(TFrameButton)> OnFrameButton;
   std::vector<TRect> Layout();
+  // The top-level items as the bar last showed them.
+  struct TShownItem {
+    std::string Caption;
+    bool Visible = false;
+    bool Enabled = false;
+    friend bool operator==(const TShownItem&, const TShownItem&) = default;
+  };
+  std::vector<TShownItem> ShownItems() const;
+  std::vector<TShownItem> Shown;
 };
 
 }  // namespace qlx

@@ -612,7 +612,7 @@ void TMainForm::RefreshCommandStates() {
   RebuildFavoritesMenu(MainMenu_);
   RebuildRecentDocumentsMenu(MainMenu_);
   RebuildWindowMenu(MainMenu_);
-  if (MenuBar_) MenuBar_->Invalidate();
+  if (MenuBar_) MenuBar_->RefreshItems();
 }
 
 TDocumentFrame& TMainForm::AddDocumentFrame(String title) {

@@ -343,7 +343,60 @@ void TStatusBar::UpdatePanels(TDoc* doc) {
   SpellingInPreview = spellingView && spellingView->PrintPreview();
   ViewMode = doc ? doc->ViewMode : 0;
   Modified = doc && doc->Modified();
-  Invalidate();
+  InvalidateChangedPanels();
+}
+
+// What the bar shows of each panel, taken after a refresh: the next refresh repaints only
+// the panels whose picture differs, so typing redraws the position and the counts rather
+// than the whole width of the bar.
+TStatusBar::TShownPanels TStatusBar::ShownPanels() {
+  TShownPanels shown;
+  shown.Layout = Layout();
+  shown.Texts = Texts;
+  shown.HasDocument = HasDocument;
+  shown.MessageKind = MessageKind;
+  shown.ContextRow = ContextRowHeight();
+  shown.Width = ClientSize().Width;
+  shown.Zoom = Zoom;
+  shown.ViewMode = ViewMode;
+  shown.SpellingPanel = SpellingPanel;
+  shown.SpellingFrame = SpellingFrame;
+  shown.SpellingInPreview = SpellingInPreview;
+  return shown;
+}
+
+// Whether the panel's picture differs between two refreshes, the layout being the same.
+bool TStatusBar::PanelDiffers(const TShownPanels& a, const TShownPanels& b, int panel) {
+  if (a.Texts[size_t(panel)] != b.Texts[size_t(panel)]) return true;
+  switch (panel) {
+    case StatusPanel::Draft:
+    case StatusPanel::DraftWrapped:
+    case StatusPanel::PrintLayout: return a.ViewMode != b.ViewMode;
+    case StatusPanel::ZoomSlider:
+    case StatusPanel::Zoom: return a.Zoom != b.Zoom;
+    case StatusPanel::Spelling:
+      return a.SpellingPanel != b.SpellingPanel || a.SpellingFrame != b.SpellingFrame ||
+             a.SpellingInPreview != b.SpellingInPreview;
+    default: return false;
+  }
+}
+
+void TStatusBar::InvalidateChangedPanels() {
+  TShownPanels now = ShownPanels();
+  const bool sameFrame = Shown && Shown->HasDocument == now.HasDocument && Shown->MessageKind == now.MessageKind &&
+                         Shown->ContextRow == now.ContextRow && Shown->Width == now.Width &&
+                         Shown->Layout.Rects == now.Layout.Rects;
+  if (!sameFrame) {
+    Invalidate();
+  } else if (now.MessageKind == 0 && now.HasDocument) {
+    for (int panel = 0; panel < kStatusPanelCount; ++panel) {
+      const TRect r = now.Layout.Rects[size_t(panel)];
+      if (r.Right <= r.Left || !PanelDiffers(*Shown, now, panel)) continue;
+      // The separator right of the panel is drawn with it.
+      Invalidate({r.Left, r.Top, r.Right + 1, r.Bottom});
+    }
+  }
+  Shown = std::move(now);
 }
 
 void TStatusBar::SetStatusText(int kind, const std::string& text) {
@@ -354,10 +407,17 @@ void TStatusBar::SetStatusText(int kind, const std::string& text) {
 }
 
 void TStatusBar::SetProgress(int32_t position, int32_t minimum, int32_t maximum) {
+  const int32_t before = ProgressBoxes();
   ProgressMin = minimum;
   ProgressMax = std::max(minimum + 1, maximum);
   ProgressPos = std::clamp(position, ProgressMin, ProgressMax);
+  // A long task reports far more steps than the bar has boxes: only a new box is drawn.
+  if (MessageKind == 1 && ProgressBoxes() == before) return;
   Invalidate();
+}
+
+int32_t TStatusBar::ProgressBoxes() const {
+  return (ProgressPos - ProgressMin) * kProgressBoxes / (ProgressMax - ProgressMin);
 }
 
 void TStatusBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
@@ -374,10 +434,10 @@ void TStatusBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   if (MessageKind != 0) {
     int32_t x = margin;
     if (MessageKind == 1) {
-      const int32_t box = Text->Height() / 2, boxes = 20;
+      const int32_t box = Text->Height() / 2, boxes = kProgressBoxes;
       const TRect frame{x, textTop, x + boxes * (box + 1) + 1, textTop + Text->Height()};
       canvas.FrameRect(frame, 0x696969);
-      const int32_t filled = (ProgressPos - ProgressMin) * boxes / (ProgressMax - ProgressMin);
+      const int32_t filled = ProgressBoxes();
       for (int32_t i = 0; i < filled; ++i)
         canvas.FillRect({frame.Left + 1 + i * (box + 1) + 1, frame.Top + 2, frame.Left + 1 + i * (box + 1) + box, frame.Bottom - 2},
                         0xD77800);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,21 @@ class TStatusBar final : public platform::TWindow {
   std::string MessageText;
   int32_t ProgressMin = 0, ProgressMax = 100, ProgressPos = 0;
   TStatusLayout Layout();
+  static constexpr int32_t kProgressBoxes = 20;
+  int32_t ProgressBoxes() const;
+  // The picture of the panels as last refreshed (none before the first refresh).
+  struct TShownPanels {
+    TStatusLayout Layout;
+    std::array<std::string, kStatusPanelCount> Texts;
+    bool HasDocument = false;
+    int MessageKind = 0;
+    int32_t ContextRow = 0, Width = 0, Zoom = 0, ViewMode = 0, SpellingPanel = 0, SpellingFrame = 0;
+    bool SpellingInPreview = false;
+  };
+  std::optional<TShownPanels> Shown;
+  TShownPanels ShownPanels();
+  static bool PanelDiffers(const TShownPanels& a, const TShownPanels& b, int panel);
+  void InvalidateChangedPanels();
   String ContextLabel, ContextMarker;
   bool ContextRowChanged = false;
   int32_t ContextRowHeight();

@@ -200,17 +200,45 @@ TEST_F(DocMapModelTest, OnlyEditsThatCanTouchHeadingsHaveTheListRebuilt) {
   struct TCase {
     int32_t Par;
     bool Rebuilt;
+    int32_t RetakenText;  // the heading whose text alone was taken again, else -1
   };
-  for (const TCase c : {TCase{1, false}, TCase{0, true}}) {
+  for (const TCase c : {TCase{1, false, -1}, TCase{0, true, 0}}) {
     ClearSelection(*Doc, 0);
     MakePos(c.Par, 2, Doc->Caret);
     TTypeTextArgs args;
     args.Text = u"x";
     ASSERT_TRUE(PerformOperation(*Doc, OpCode::TypeText, args));
     EXPECT_EQ(Doc->ModeFlag(kHeadingsChangedModeFlag) != 0, c.Rebuilt) << c.Par;
-    EXPECT_EQ(RefreshHeadingList(*Doc), c.Rebuilt) << c.Par;
+    int32_t retaken = -2;
+    EXPECT_EQ(RefreshHeadingList(*Doc, &retaken), c.Rebuilt) << c.Par;
+    EXPECT_EQ(retaken, c.RetakenText) << c.Par;
   }
   EXPECT_EQ(platform::Utf16ToUtf8(HeadingListOf(*Doc)[0].Text), "Onxe");
+}
+
+// The map keeps the selected headings at hand rather than asking every heading: the
+// selection follows its heading when the list is rebuilt around it.
+TEST_F(DocMapModelTest, TheSelectedHeadingsFollowTheirParagraphsThroughRebuilds) {
+  ASSERT_TRUE(RefreshHeadingList(*Doc));
+  TDocMapItems& items = HeadingListOf(*Doc);
+  items.ClearSelection();
+  items.SetSelected(3, true);
+  ASSERT_EQ(items.CountSelected(), 1);
+  // A key typed over the end of a body paragraph and the start of "One.one.one" joins them:
+  // that heading goes, and "Two" is the third heading now, still selected.
+  ClearSelection(*Doc, 0);
+  SetSelection(*Doc, 3, 2, 0, 1, 4);
+  TTypeTextArgs args;
+  args.Text = u"x";
+  ASSERT_TRUE(PerformOperation(*Doc, OpCode::TypeText, args));
+  ASSERT_TRUE(RefreshHeadingList(*Doc));
+  TDocMapItems& after = HeadingListOf(*Doc);
+  ASSERT_EQ(after.Count(), 3);
+  EXPECT_EQ(after.CountSelected(), 1);
+  EXPECT_TRUE(after.Selected(2));
+  after.ClearSelection();
+  EXPECT_EQ(after.CountSelected(), 0);
+  EXPECT_FALSE(after.Selected(2));
 }
 
 // Edits made between two looks of the map: typed keys (in place) into headings and body text,
