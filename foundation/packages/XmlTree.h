@@ -93,6 +93,8 @@ struct TXmlParseResult {
 // of the input, end tags are not compared with their start tags). The tree keeps the input:
 // handing it over saves the copy.
 TXmlParseResult ParseXml(Bytes&& input, const TXmlParseOptions& options = {});
+// The same over a block of `size` bytes the tree takes over.
+TXmlParseResult ParseXml(std::unique_ptr<char[]> input, size_t size, const TXmlParseOptions& options = {});
 TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options = {});
 inline TXmlParseResult ParseXml(const char* input, const TXmlParseOptions& options = {}) {
   return ParseXml(std::string_view(input), options);
