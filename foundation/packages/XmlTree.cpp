@@ -583,6 +583,18 @@ TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options
   return ParseXml(Bytes(input), options);
 }
 
+void PrefetchXmlSubtree(const TXmlNode* node, const TXmlNode* next) {
+  // A subtree longer than this is most likely split across arena blocks; its start is asked
+  // for alone.
+  constexpr uintptr_t kMostBytes = uintptr_t{256} << 10;
+  constexpr uintptr_t kStartBytes = uintptr_t{8} << 10;
+  constexpr uintptr_t kLineBytes = 64;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(node) & ~(kLineBytes - 1);
+  uintptr_t end = reinterpret_cast<uintptr_t>(next);
+  if (!next || end <= start || end - start > kMostBytes) end = start + kStartBytes;
+  for (uintptr_t at = start; at < end; at += kLineBytes) __builtin_prefetch(reinterpret_cast<const void*>(at), 0, 2);
+}
+
 // ---- lookups ----
 
 const TXmlNode& TXmlNode::Empty() {
