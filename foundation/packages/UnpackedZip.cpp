@@ -151,45 +151,89 @@ bool ExpandsImplausibly(uint64_t produced, uint64_t consumed) {
   return produced > kZipExpansionFloor && produced > consumed * kMaxZipExpansion;
 }
 
-// The entry's bytes; with `crc`, their CRC as well, taken block by block while each block
-// is still in the cache instead of in a second pass over the whole part.
+// Inflates the entry's stream into the room `grow` hands out: grow(done, block) makes room
+// for `block` more bytes after the `done` already written and returns where they go. With
+// `crc`, the bytes' CRC is taken block by block while each block is still in the cache
+// instead of in a second pass over the whole part. False when the stream is damaged, expands
+// implausibly or does not end exactly at the claimed size.
+template <typename TGrow>
+bool InflateZipStream(const TZipEntry& entry, uint32_t* crc, TGrow&& grow) {
+  if (ExpandsImplausibly(entry.UncompressedSize, entry.Data.size())) return false;
+  z_stream stream{};
+  if (inflateInit2(&stream, -15) != Z_OK) return false;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.Data.data()));
+  stream.avail_in = static_cast<uInt>(entry.Data.size());
+  // The output grows a block at a time, so a header that claims more than the stream holds
+  // costs nothing, and the expansion so far is weighed as it runs.
+  int status = Z_OK;
+  while (status == Z_OK) {
+    const size_t done = stream.total_out;
+    if (done >= entry.UncompressedSize) break;
+    const size_t block = std::min<size_t>(kZipInflateBlock, entry.UncompressedSize - done);
+    char* const room = grow(done, block);
+    stream.next_out = reinterpret_cast<Bytef*>(room);
+    stream.avail_out = static_cast<uInt>(block);
+    status = inflate(&stream, Z_NO_FLUSH);
+    if (crc) *crc = UpdateCrc32(*crc, room, stream.total_out - done);
+    if (ExpandsImplausibly(stream.total_out, stream.total_in)) status = Z_DATA_ERROR;
+  }
+  // Output left over once the claimed size is reached means the header lied about it.
+  if (status == Z_OK && stream.avail_in > 0) status = inflate(&stream, Z_FINISH);
+  const uLong produced = stream.total_out;
+  inflateEnd(&stream);
+  // The stream must end exactly at the claimed size: less is truncation.
+  return status == Z_STREAM_END && produced == entry.UncompressedSize;
+}
+
+// The entry's bytes; with `crc`, their CRC as well.
 std::optional<Bytes> InflateZipEntry(const TZipEntry& entry, uint32_t* crc) {
   Bytes out;
   if (!entry.Deflated) {
     if (entry.Data.size() != entry.UncompressedSize) return std::nullopt;
     out.assign(entry.Data);
     if (crc) *crc = UpdateCrc32(*crc, out.data(), out.size());
-  } else {
-    if (ExpandsImplausibly(entry.UncompressedSize, entry.Data.size())) return std::nullopt;
-    // Room for the claimed size up to the size whose expansion is never questioned, so the
-    // parts of ordinary packages are not copied as they grow; reserved room that the stream
-    // does not fill is never touched.
-    out.reserve(std::min<size_t>(entry.UncompressedSize, kZipExpansionFloor));
-    z_stream stream{};
-    if (inflateInit2(&stream, -15) != Z_OK) return std::nullopt;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.Data.data()));
-    stream.avail_in = static_cast<uInt>(entry.Data.size());
-    // The output grows a block at a time, so a header that claims more than the stream holds
-    // costs nothing, and the expansion so far is weighed as it runs.
-    int status = Z_OK;
-    while (status == Z_OK) {
-      const size_t done = stream.total_out;
-      if (done >= entry.UncompressedSize) break;
-      const size_t block = std::min<size_t>(kZipInflateBlock, entry.UncompressedSize - done);
-      out.resize(done + block);
-      stream.next_out = reinterpret_cast<Bytef*>(out.data() + done);
-      stream.avail_out = static_cast<uInt>(block);
-      status = inflate(&stream, Z_NO_FLUSH);
-      if (crc) *crc = UpdateCrc32(*crc, out.data() + done, stream.total_out - done);
-      if (ExpandsImplausibly(stream.total_out, stream.total_in)) status = Z_DATA_ERROR;
-    }
-    // Output left over once the claimed size is reached means the header lied about it.
-    if (status == Z_OK && stream.avail_in > 0) status = inflate(&stream, Z_FINISH);
-    const uLong produced = stream.total_out;
-    inflateEnd(&stream);
-    // The stream must end exactly at the claimed size: less is truncation.
-    if (status != Z_STREAM_END || produced != entry.UncompressedSize) return std::nullopt;
+    return out;
   }
+  // Room for the claimed size up to the size whose expansion is never questioned, so the
+  // parts of ordinary packages are not copied as they grow; reserved room that the stream
+  // does not fill is never touched.
+  out.reserve(std::min<size_t>(entry.UncompressedSize, kZipExpansionFloor));
+  const bool inflated = InflateZipStream(entry, crc, [&out](size_t done, size_t block) {
+    out.resize(done + block);
+    return out.data() + done;
+  });
+  if (!inflated) return std::nullopt;
+  return out;
+}
+
+// As InflateZipEntry, into a block that is never cleared: the stream's output is the first
+// thing written to it. The block holds the claimed size up to the size whose expansion is
+// never questioned, and grows by doubling past it, so a lying header costs address space the
+// stream never touches, no more.
+std::optional<TZipBytes> InflateZipEntryToBlock(const TZipEntry& entry, uint32_t* crc) {
+  TZipBytes out;
+  if (!entry.Deflated) {
+    if (entry.Data.size() != entry.UncompressedSize) return std::nullopt;
+    out.Data = std::make_unique_for_overwrite<char[]>(entry.Data.size());
+    out.Size = entry.Data.size();
+    std::copy(entry.Data.begin(), entry.Data.end(), out.Data.get());
+    if (crc) *crc = UpdateCrc32(*crc, out.Data.get(), out.Size);
+    return out;
+  }
+  size_t capacity = std::min<size_t>(entry.UncompressedSize, kZipExpansionFloor);
+  out.Data = std::make_unique_for_overwrite<char[]>(capacity);
+  const bool inflated = InflateZipStream(entry, crc, [&out, &capacity, &entry](size_t done, size_t block) {
+    if (done + block > capacity) {
+      const size_t larger = std::min<size_t>(std::max(capacity * 2, done + block), entry.UncompressedSize);
+      auto moved = std::make_unique_for_overwrite<char[]>(larger);
+      std::copy(out.Data.get(), out.Data.get() + done, moved.get());
+      out.Data = std::move(moved);
+      capacity = larger;
+    }
+    return out.Data.get() + done;
+  });
+  if (!inflated) return std::nullopt;
+  out.Size = entry.UncompressedSize;
   return out;
 }
 
@@ -198,6 +242,13 @@ std::optional<Bytes> InflateZipEntry(const TZipEntry& entry, uint32_t* crc) {
 std::optional<Bytes> TUnpackedZip::Read(const TZipEntry& entry) {
   uint32_t crc = kCrc32Initial;
   std::optional<Bytes> out = InflateZipEntry(entry, &crc);
+  if (!out || crc != entry.Crc) return std::nullopt;
+  return out;
+}
+
+std::optional<TZipBytes> TUnpackedZip::ReadBlock(const TZipEntry& entry) {
+  uint32_t crc = kCrc32Initial;
+  std::optional<TZipBytes> out = InflateZipEntryToBlock(entry, &crc);
   if (!out || crc != entry.Crc) return std::nullopt;
   return out;
 }

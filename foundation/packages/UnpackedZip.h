@@ -28,6 +28,14 @@ inline constexpr uint32_t kMaxZipEntrySize = 512u << 20;
 inline constexpr uint32_t kZipExpansionFloor = 16u << 20;
 inline constexpr uint32_t kMaxZipExpansion = 200;
 
+// An entry's bytes in a block of their own, which the inflater fills without clearing it
+// first: a package part parsed in place is written once instead of twice.
+struct TZipBytes {
+  std::unique_ptr<char[]> Data;
+  size_t Size = 0;
+  std::string_view View() const { return {Data.get(), Size}; }
+};
+
 struct TZipEntry {
   String Name;             // the folder prefix followed by the entry name, '/' separated
   std::string_view Data;   // the compressed bytes inside the archive
@@ -61,6 +69,8 @@ class TUnpackedZip {
   // The uncompressed bytes of an entry; nullopt when the data is damaged (bad deflate
   // stream, wrong size or CRC).
   static std::optional<Bytes> Read(const TZipEntry& entry);
+  // As Read, into a block of its own (see TZipBytes).
+  static std::optional<TZipBytes> ReadBlock(const TZipEntry& entry);
   // As Read, without the CRC check: for looking at a part's content to tell the format,
   // where a damaged part is left for the reader to report.
   static std::optional<Bytes> Unpack(const TZipEntry& entry);

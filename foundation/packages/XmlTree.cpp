@@ -25,7 +25,10 @@ constexpr size_t kArenaBlockBytes = size_t{256} << 10;
 // the arena is trivially destructible, so freeing the tree frees the blocks and nothing else.
 class TXmlTree {
  public:
-  Bytes Input;
+  // The input, held in one of two ways: a string handed over, or a block of its own.
+  Bytes InputString;
+  std::unique_ptr<char[]> InputBlock;
+  std::string_view Input;
 
   template <typename T>
   T* Make(size_t count) {
@@ -93,17 +96,22 @@ std::string_view TXmlTreePtr::Keep(std::string_view name) const { return Tree->K
 
 namespace {
 
-bool IsXmlSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // Byte classes the scanning loops test with one look-up each: what ends an element name, what
-// ends an attribute name, and plain text (printable ASCII but the ampersand), which is widened
-// without decoding.
-enum : uint8_t { kEndsElementName = 1, kEndsAttributeName = 2, kPlainTextByte = 4 };
+// ends an attribute name, plain text (printable ASCII but the ampersand), which is widened
+// without decoding, white space, and what lies between an attribute's name and its value.
+enum : uint8_t {
+  kEndsElementName = 1,
+  kEndsAttributeName = 2,
+  kPlainTextByte = 4,
+  kXmlSpace = 8,
+  kBeforeAttributeValue = 16
+};
 constexpr std::array<uint8_t, 256> kXmlByteClasses = [] {
   std::array<uint8_t, 256> classes{};
   for (const char c : {'\0', ' ', '\t', '\n', '\r', '/', '>'})
     classes[static_cast<unsigned char>(c)] |= kEndsElementName | kEndsAttributeName;
-  classes['='] |= kEndsAttributeName;
+  classes['='] |= kEndsAttributeName | kBeforeAttributeValue;
+  for (const char c : {' ', '\t', '\n', '\r'}) classes[static_cast<unsigned char>(c)] |= kXmlSpace | kBeforeAttributeValue;
   for (int c = 0x20; c < 0x80; ++c)
     if (c != '&') classes[static_cast<size_t>(c)] |= kPlainTextByte;
   return classes;
@@ -147,6 +155,33 @@ std::optional<uint32_t> XmlReferenceValue(std::string_view body) {
 
 bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+template <typename T>
+T LoadBytes(const char* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// Whether two names hold the same bytes, compared a word at a time: every element's name is
+// compared with the one its classification was kept under, and names are a few bytes long.
+// Every load stays inside both names.
+bool SameNameBytes(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* const p = a.data();
+  const char* const q = b.data();
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 <= n; i += 8)
+      if (LoadBytes<uint64_t>(p + i) != LoadBytes<uint64_t>(q + i)) return false;
+    return LoadBytes<uint64_t>(p + n - 8) == LoadBytes<uint64_t>(q + n - 8);
+  }
+  if (n >= 4)
+    return LoadBytes<uint32_t>(p) == LoadBytes<uint32_t>(q) && LoadBytes<uint32_t>(p + n - 4) == LoadBytes<uint32_t>(q + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
 // Copies an element's children or attributes into the arena. Most elements have one to four:
 // copied item by item, they cost less than a call of the library's copy.
 template <typename T>
@@ -161,7 +196,7 @@ void CopyXmlItems(const T* from, size_t count, T* to) {
 class TArenaParser {
  public:
   TArenaParser(TXmlTree& tree, const TXmlParseOptions& options)
-      : Tree(tree), In(tree.Input.data(), tree.Input.size()), Opt(options) {
+      : Tree(tree), In(tree.Input), Opt(options) {
     // The input ends at its end or at its first zero byte.
     if (const size_t zero = In.find('\0'); zero != std::string_view::npos) In = In.substr(0, zero);
   }
@@ -182,7 +217,7 @@ class TArenaParser {
   // far as the compiler knows, be the member itself, which would then be stored every step.
   void SkipSpaces() {
     size_t at = Pos;
-    while (at < In.size() && IsXmlSpaceByte(In[at])) ++at;
+    while (at < In.size() && (XmlByteClass(In[at]) & kXmlSpace) != 0) ++at;
     Pos = at;
   }
   void SkipPast(char c) {
@@ -367,7 +402,9 @@ class TArenaParser {
         break;
       }
       const std::string_view attrName = ReadName(true);
-      while (!AtEnd() && (IsXmlSpaceByte(In[Pos]) || In[Pos] == '=')) ++Pos;
+      size_t at = Pos;
+      while (at < In.size() && (XmlByteClass(In[at]) & kBeforeAttributeValue) != 0) ++at;
+      Pos = at;
       if (AtEnd() || In[Pos] != '"') {
         // Single-quoted and unquoted values are not recognised; the tag must still move on.
         if (attrName.empty() && !AtEnd() && In[Pos] != '/' && In[Pos] != '>') ++Pos;
@@ -471,10 +508,10 @@ class TArenaParser {
     for (size_t probe = 0; probe < kNameSlots; ++probe) {
       TNameSlot& slot = NameSlots[(hash + probe) & (kNameSlots - 1)];
       if (slot.Name.data() == nullptr) {
-        slot = {name, Opt.ClassifyName(name)};
+        slot = {name, hash, Opt.ClassifyName(name)};
         return slot.Kind;
       }
-      if (xmllookup::SameName(slot.Name, name)) return slot.Kind;
+      if (slot.Hash == hash && SameNameBytes(slot.Name, name)) return slot.Kind;
     }
     return Opt.ClassifyName(name);  // a full table: hostile input with endless names
   }
@@ -507,6 +544,7 @@ class TArenaParser {
   std::vector<TXmlAttr> Attributes;
   struct TNameSlot {
     std::string_view Name;
+    uint32_t Hash = 0;
     uint16_t Kind = 0;
   };
   static constexpr size_t kNameSlots = 1024;
@@ -516,17 +554,45 @@ class TArenaParser {
 
 }  // namespace
 
-TXmlParseResult ParseXml(Bytes&& input, const TXmlParseOptions& options) {
-  auto tree = std::make_unique<TXmlTree>();
-  tree->Input = std::move(input);
+namespace {
+
+TXmlParseResult ParseXmlTree(std::unique_ptr<TXmlTree> tree, const TXmlParseOptions& options) {
   TXmlParseResult result;
   TXmlNode* root = TArenaParser(*tree, options).Run(result.Status);
   if (root) result.Root = TXmlTreePtr(std::move(tree), root);
   return result;
 }
 
+}  // namespace
+
+TXmlParseResult ParseXml(Bytes&& input, const TXmlParseOptions& options) {
+  auto tree = std::make_unique<TXmlTree>();
+  tree->InputString = std::move(input);
+  tree->Input = tree->InputString;
+  return ParseXmlTree(std::move(tree), options);
+}
+
+TXmlParseResult ParseXml(std::unique_ptr<char[]> input, size_t size, const TXmlParseOptions& options) {
+  auto tree = std::make_unique<TXmlTree>();
+  tree->InputBlock = std::move(input);
+  tree->Input = std::string_view(tree->InputBlock.get(), size);
+  return ParseXmlTree(std::move(tree), options);
+}
+
 TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options) {
   return ParseXml(Bytes(input), options);
+}
+
+void PrefetchXmlSubtree(const TXmlNode* node, const TXmlNode* next) {
+  // A subtree longer than this is most likely split across arena blocks; its start is asked
+  // for alone.
+  constexpr uintptr_t kMostBytes = uintptr_t{256} << 10;
+  constexpr uintptr_t kStartBytes = uintptr_t{8} << 10;
+  constexpr uintptr_t kLineBytes = 64;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(node) & ~(kLineBytes - 1);
+  uintptr_t end = reinterpret_cast<uintptr_t>(next);
+  if (!next || end <= start || end - start > kMostBytes) end = start + kStartBytes;
+  for (uintptr_t at = start; at < end; at += kLineBytes) __builtin_prefetch(reinterpret_cast<const void*>(at), 0, 2);
 }
 
 // ---- lookups ----

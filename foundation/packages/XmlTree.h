@@ -83,6 +83,14 @@ class TXmlTreePtr {
   TXmlNode* Root = nullptr;
 };
 
+// Asks the memory system to bring in what the parse made of `node`: its nodes, lists and texts
+// lie in the tree's storage between `node` and `next`, the element parsed right after all of
+// `node`'s content (nullptr when there is none; a bounded stretch is asked for then, and when
+// the two lie apart). A reader walking siblings asks for the next one while it reads the one
+// before, so that a large part's tree, built long before, is read from the cache rather than
+// from memory. Only a hint: nothing is read and no address is checked.
+void PrefetchXmlSubtree(const TXmlNode* node, const TXmlNode* next);
+
 struct TXmlParseResult {
   TXmlParseStatus Status = TXmlParseStatus::NoElement;
   TXmlTreePtr Root;  // set only when Status is Ok
@@ -93,6 +101,8 @@ struct TXmlParseResult {
 // of the input, end tags are not compared with their start tags). The tree keeps the input:
 // handing it over saves the copy.
 TXmlParseResult ParseXml(Bytes&& input, const TXmlParseOptions& options = {});
+// The same over a block of `size` bytes the tree takes over.
+TXmlParseResult ParseXml(std::unique_ptr<char[]> input, size_t size, const TXmlParseOptions& options = {});
 TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options = {});
 inline TXmlParseResult ParseXml(const char* input, const TXmlParseOptions& options = {}) {
   return ParseXml(std::string_view(input), options);

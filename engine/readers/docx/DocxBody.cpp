@@ -70,7 +70,13 @@ void TDocxReadState::EmitRunFormat() {
 
 void TDocxReadState::ReadContainer(const TXmlNode& container) {
   const size_t openFields = Fields.size();
-  for (const auto& child : container.Children) ReadBody(*child);
+  // The body's paragraphs and tables were parsed long before they are read: each next one is
+  // asked for from memory while the one before is read.
+  const auto& children = container.Children;
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (i + 1 < children.size()) PrefetchXmlSubtree(children[i + 1], i + 2 < children.size() ? children[i + 2] : nullptr);
+    ReadBody(*children[i]);
+  }
   // Fields do not run past the end of their story.
   while (Fields.size() > openFields) {
     TDocxOpenField& field = Fields.back();

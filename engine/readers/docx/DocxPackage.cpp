@@ -131,14 +131,14 @@ std::string RelsPathOf(const std::string& partPath) {
 
 TDocxPackage::TDocxPackage(TUnpackedZip& zip) : Zip(zip) {}
 
-std::optional<Bytes> TDocxPackage::Unpack(const std::string& path, uint32_t maxSize, bool mustExist) {
+std::optional<TZipBytes> TDocxPackage::Unpack(const std::string& path, uint32_t maxSize, bool mustExist) {
   TZipEntry* entry = Zip.Find(platform::Utf8ToUtf16(path));
   if (!entry) {
     if (mustExist) throw TDocxBroken{};
     return std::nullopt;
   }
   if (entry->UncompressedSize > maxSize || !Spend(*entry)) throw TDocxBroken{};
-  std::optional<Bytes> bytes = TUnpackedZip::Read(*entry);
+  std::optional<TZipBytes> bytes = TUnpackedZip::ReadBlock(*entry);
   if (!bytes) throw TDocxBroken{};
   return bytes;
 }
@@ -150,9 +150,9 @@ bool TDocxPackage::Spend(const TZipEntry& entry) {
 }
 
 bool TDocxPackage::ReadContentTypes() {
-  std::optional<Bytes> bytes = Unpack(std::string(kDocxContentTypesPart), kMaxDocxXmlPartSize, false);
+  std::optional<TZipBytes> bytes = Unpack(std::string(kDocxContentTypesPart), kMaxDocxXmlPartSize, false);
   if (!bytes) return false;
-  TXmlParseResult parsed = ParseXml(std::move(*bytes));
+  TXmlParseResult parsed = ParseXml(std::move(bytes->Data), bytes->Size);
   if (!parsed.Root || parsed.Root->Children.empty()) return false;
   ContentTypes = std::move(parsed.Root);
   return true;
@@ -161,12 +161,12 @@ bool TDocxPackage::ReadContentTypes() {
 const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim) {
   auto found = Parts.find(path);
   if (found != Parts.end()) return found->second.get();
-  std::optional<Bytes> bytes = Unpack(path, kMaxDocxXmlPartSize, false);
+  std::optional<TZipBytes> bytes = Unpack(path, kMaxDocxXmlPartSize, false);
   if (!bytes) return nullptr;
   TXmlParseOptions options;
   options.TrimTexts = trim;
   options.ClassifyName = ClassifyDocxName;
-  TXmlParseResult parsed = ParseXml(std::move(*bytes), options);
+  TXmlParseResult parsed = ParseXml(std::move(bytes->Data), bytes->Size, options);
   if (!parsed.Root) throw TDocxBroken{};  // a part that is there must be readable
   if (DocxPrefixesDiffer(*parsed.Root)) {
     std::vector<TDocxPrefixBinding> scope;
@@ -175,8 +175,8 @@ const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim) {
   auto part = std::make_unique<TDocxPart>();
   part->Path = path;
   part->Root = std::move(parsed.Root);
-  if (std::optional<Bytes> rels = Unpack(RelsPathOf(path), kMaxDocxXmlPartSize, false)) {
-    TXmlParseResult parsedRels = ParseXml(std::move(*rels));
+  if (std::optional<TZipBytes> rels = Unpack(RelsPathOf(path), kMaxDocxXmlPartSize, false)) {
+    TXmlParseResult parsedRels = ParseXml(std::move(rels->Data), rels->Size);
     if (parsedRels.Status == TXmlParseStatus::Ok)
       part->Rels = std::move(parsedRels.Root);
     else if (parsedRels.Status != TXmlParseStatus::NoElement)

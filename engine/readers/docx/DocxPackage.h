@@ -64,7 +64,7 @@ class TDocxPackage {
 
  private:
   const TDocxPart* Load(const std::string& path, bool trim);
-  std::optional<Bytes> Unpack(const std::string& path, uint32_t maxSize, bool mustExist);
+  std::optional<TZipBytes> Unpack(const std::string& path, uint32_t maxSize, bool mustExist);
   // Counts an entry against the read's total; false when it would exceed it.
   bool Spend(const TZipEntry& entry);
 

@@ -281,7 +281,11 @@ void TDocxReadState::ReadTable(const TXmlNode& tbl) {
   GatherConditionalNodes();
   TableStyleFormatsByCnf.clear();
   const std::vector<const TXmlNode*> rows = DocxTableChildren(tbl, TDocxElement::Tr);
-  for (size_t r = 0; r < rows.size(); ++r) ReadTableRow(*rows[r], tblPr, r, rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    // Each next row is asked for from memory while this one is read (see ReadContainer).
+    if (r + 1 < rows.size()) PrefetchXmlSubtree(rows[r + 1], r + 2 < rows.size() ? rows[r + 2] : nullptr);
+    ReadTableRow(*rows[r], tblPr, r, rows.size());
+  }
   TableStyleNodes.clear();
   GatherConditionalNodes();
   TableStyleFormatsByCnf.clear();

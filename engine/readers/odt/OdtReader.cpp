@@ -38,13 +38,13 @@ TXmlTreePtr ParseOdtPart(TUnpackedZip& zip, std::string_view name, bool mixedCon
   const TZipEntry* entry = zip.Find(platform::Utf8ToUtf16(name));
   if (!entry) return nullptr;
   if (entry->UncompressedSize > kMaxDocxXmlPartSize || !SpendOdtEntry(*entry, unpacked)) throw TOdtBroken{};
-  std::optional<Bytes> bytes = TUnpackedZip::Read(*entry);
+  std::optional<TZipBytes> bytes = TUnpackedZip::ReadBlock(*entry);
   if (!bytes) throw TOdtBroken{};
   TXmlParseOptions options;
   options.OdtMode = true;
   options.MixedContent = mixedContent;
   options.ClassifyName = ClassifyOdtName;
-  TXmlParseResult parsed = ParseXml(std::move(*bytes), options);
+  TXmlParseResult parsed = ParseXml(std::move(bytes->Data), bytes->Size, options);
   if (parsed.Status == TXmlParseStatus::NoElement) return nullptr;
   if (parsed.Status != TXmlParseStatus::Ok) throw TOdtBroken{};
   return std::move(parsed.Root);

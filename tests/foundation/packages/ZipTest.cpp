@@ -207,6 +207,10 @@ TEST(ZipReader, RefusesHostileEntries) {
     ASSERT_NE(reader.Find(u"first.txt"), nullptr);
     EXPECT_FALSE(TUnpackedZip::Read(*reader.Find(u"first.txt")));
     EXPECT_TRUE(TUnpackedZip::Read(*reader.Find(u"second.txt")));
+    EXPECT_FALSE(TUnpackedZip::ReadBlock(*reader.Find(u"first.txt")));
+    const std::optional<TZipBytes> block = TUnpackedZip::ReadBlock(*reader.Find(u"second.txt"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->View(), TUnpackedZip::Read(*reader.Find(u"second.txt")).value_or(""));
     // Unpacking for a look at the content skips only the CRC check, never the size check.
     EXPECT_EQ(TUnpackedZip::Unpack(*reader.Find(u"first.txt")).has_value(), std::string(damaged) == "bad-crc.zip");
   }
@@ -227,31 +231,39 @@ TEST(ZipReader, RefusesHostileEntries) {
 }
 
 // A part many inflate blocks long, packed by the zip tool: read back whole when its CRC is
-// the one stored, refused when the stored one is changed.
+// the one stored, refused when the stored one is changed. The longer part outgrows the room a
+// block is first given for it.
 TEST(ZipReader, ALongPartIsCheckedWholeAgainstItsCrc) {
-  const std::string folder = test::MakeScratchFolder();
-  std::string text;
-  for (int line = 0; text.size() < (size_t{3} << 20) + 12345; ++line)
-    text += "line " + std::to_string(line) + " holds " + std::to_string(line * 7919 % 100003) + "\n";
-  WriteFile(folder + "/long.txt", text);
-  std::string output;
-  ASSERT_EQ(RunTool("cd '" + folder + "' && zip -q long.zip long.txt", &output), 0) << output;
-  const Bytes archive = platform::ReadWholeFile(Utf8ToUtf16(folder + "/long.zip")).value_or("");
-  const size_t central = archive.find("PK\x01\x02");
-  ASSERT_NE(central, std::string::npos);
-  Bytes otherCrc = archive;
-  otherCrc[central + 16] = static_cast<char>(otherCrc[central + 16] ^ 0x01);
-  const std::pair<const char*, const Bytes*> cases[] = {{"as packed", &archive}, {"CRC changed", &otherCrc}};
-  for (const auto& [name, bytes] : cases) {
-    SCOPED_TRACE(name);
-    TUnpackedZip zip(*bytes, u"");
-    ASSERT_NE(zip.Find(u"long.txt"), nullptr);
-    const std::optional<Bytes> read = TUnpackedZip::Read(*zip.Find(u"long.txt"));
-    if (bytes == &archive) {
-      ASSERT_TRUE(read);
-      EXPECT_TRUE(*read == text);
-    } else {
-      EXPECT_FALSE(read);
+  for (const size_t length : {(size_t{3} << 20) + 12345, size_t{kZipExpansionFloor} + 12345}) {
+    SCOPED_TRACE(length);
+    const std::string folder = test::MakeScratchFolder();
+    std::string text;
+    for (int64_t line = 0; text.size() < length; ++line)
+      text += "line " + std::to_string(line) + " holds " + std::to_string(line * 7919 % 100003) + "\n";
+    WriteFile(folder + "/long.txt", text);
+    std::string output;
+    ASSERT_EQ(RunTool("cd '" + folder + "' && zip -q long.zip long.txt", &output), 0) << output;
+    const Bytes archive = platform::ReadWholeFile(Utf8ToUtf16(folder + "/long.zip")).value_or("");
+    const size_t central = archive.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    Bytes otherCrc = archive;
+    otherCrc[central + 16] = static_cast<char>(otherCrc[central + 16] ^ 0x01);
+    const std::pair<const char*, const Bytes*> cases[] = {{"as packed", &archive}, {"CRC changed", &otherCrc}};
+    for (const auto& [name, bytes] : cases) {
+      SCOPED_TRACE(name);
+      TUnpackedZip zip(*bytes, u"");
+      ASSERT_NE(zip.Find(u"long.txt"), nullptr);
+      const std::optional<Bytes> read = TUnpackedZip::Read(*zip.Find(u"long.txt"));
+      const std::optional<TZipBytes> block = TUnpackedZip::ReadBlock(*zip.Find(u"long.txt"));
+      if (bytes == &archive) {
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(*read == text);
+        ASSERT_TRUE(block);
+        EXPECT_TRUE(block->View() == text);
+      } else {
+        EXPECT_FALSE(read);
+        EXPECT_FALSE(block);
+      }
     }
   }
 }
