@@ -5,6 +5,7 @@
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/text/Typing.h"
 #include "engine/operations/undo/EditingStartup.h"
 #include "engine/operations/undo/Operation.h"
@@ -21,6 +22,8 @@
 #include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qlx {
 namespace {
@@ -368,6 +371,29 @@ TEST_F(SpellcheckRunTest, ListLabelsAndOrdinalsAreNoMisspellings) {
     SCOPED_TRACE(word);
     EXPECT_EQ(IsOrdinalNumberWord(word, language), ordinal);
   }
+}
+
+// The user's own checker for a language comes after the shipped one and is the one the scan
+// opens; the language pass must open the shipped one as well to compare it, not stop at the
+// language's open checker in every idle period.
+TEST_F(SpellcheckRunTest, TheLanguagePassOpensACheckerWhoseLanguageHasAnOpenOne) {
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  test::WriteTextFile(Checkers.Folder() + "/own/Own.qsc", "[General]\nLanguage=1033\n");
+  manager.RescanSpellcheckers();
+  TSpellchecker* own = manager.Spellcheckers.back().get();
+  ASSERT_EQ(manager.GetSpellchecker(1033, true), own);
+  const auto shipped = std::find_if(manager.Spellcheckers.begin(), manager.Spellcheckers.end() - 1, [](const auto& checker) {
+    return checker->LoadSettings() && checker->Language == 1033;
+  });
+  ASSERT_NE(shipped, manager.Spellcheckers.end() - 1) << "no shipped checker of the language";
+  ASSERT_FALSE((*shipped)->IsOpen);
+
+  auto doc = Windowed({u"Some text."});
+  for (int idlePeriods = 0; idlePeriods < 10000 && OpenNextGuessingChecker(*doc); ++idlePeriods) {
+  }
+  for (const auto& checker : manager.Spellcheckers)
+    EXPECT_TRUE(checker->IsOpen) << platform::Utf16ToUtf8(checker->SettingsFileName);
+  EXPECT_EQ(doc->Spelling.LanguageGuessCursor, GetBodyAndNotesRange(*doc).End.Par);
 }
 
 TEST(LanguageGuessTest, TheQuestionNeedsFarFewerMarks) {
