@@ -255,6 +255,37 @@ TEST_F(SpellcheckRunTest, FormattingMarksArePutInOrderBeforeTheScanReadsAWord) {
   EXPECT_EQ(MarksOf(*doc, 1), marks);
 }
 
+// Opening a checker reads its lexicons, far longer than a tick may take: a slice that meets
+// text whose checker is not open stops before it, and the ticks after it open the checker in
+// steps of their own. No tick both checks words and opens the checker.
+TEST_F(SpellcheckRunTest, ASliceStopsBeforeTextWhoseCheckerIsNotOpen) {
+  auto doc = Windowed({u"An English paragraph with a mistaek.", u"Un paragraphe avec une fote."});
+  TFormatFontArgs french;
+  french.Format[TCharProp::Language] = 0x040C;
+  french.Target = TFormatTarget::OfRange(1, 0, 1, doc->Paragraph(1).Length - 1);
+  PerformOperation(*doc, OpCode::FormatFont, french);
+  auto frenchOpen = [] {
+    const auto& checkers = GetSpellcheckManager().Spellcheckers;
+    return std::any_of(checkers.begin(), checkers.end(),
+                       [](const auto& c) { return c->SettingsLoaded && c->Language == 0x040C && c->IsOpen; });
+  };
+  ASSERT_FALSE(frenchOpen());
+  // Only the checker's closing can end a slice here, never the clock.
+  const auto budget = std::exchange(SpellRunState().BackgroundBudget, std::chrono::seconds(10));
+  RestartBackgroundSpellcheckNow(*doc);
+  for (int ticks = 0; doc->Spelling.State == SpellState::Running && ticks < 1000; ++ticks) {
+    const bool openBefore = frenchOpen();
+    const TDocPos before{doc->Spelling.ScanPar, doc->Spelling.ScanOffset};
+    BackgroundSpellcheckTick(doc.get(), {});
+    const bool moved = before.Par != doc->Spelling.ScanPar || before.Offset != doc->Spelling.ScanOffset;
+    EXPECT_FALSE(moved && frenchOpen() && !openBefore) << "tick " << ticks << " opened the checker amid a slice";
+  }
+  SpellRunState().BackgroundBudget = budget;
+  EXPECT_TRUE(frenchOpen());
+  EXPECT_EQ(MarksOf(*doc, 0), (std::vector<std::string>{"mistaek:misspelt"}));
+  EXPECT_EQ(MarksOf(*doc, 1), (std::vector<std::string>{"fote:misspelt"}));
+}
+
 TEST_F(SpellcheckRunTest, TheTypedWordWaitsUntilTheCaretLeavesIt) {
   auto doc = Windowed({u"A sentense"});
   ScanToTheEnd(*doc);
