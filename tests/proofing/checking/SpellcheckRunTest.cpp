@@ -224,8 +224,8 @@ TEST_F(SpellcheckRunTest, AScanResumedAfterEveryWordFindsWhatOnePassFinds) {
 }
 
 // After a load the document's fields and notes wait to be rescanned, and with them every
-// paragraph's formatting marks to be put in order: the ticks do that ordering before the scan
-// reads its first word, so that no single word pays for the whole document.
+// paragraph's formatting marks to be put in order: the ticks do that ordering and rescan before
+// the scan reads its first word, so that no single word pays for the whole document.
 TEST_F(SpellcheckRunTest, FormattingMarksArePutInOrderBeforeTheScanReadsAWord) {
   auto doc = Windowed({u"First paragraph.", u"This one has a mistaek.", u"Last one."});
   ScanToTheEnd(*doc);
@@ -245,8 +245,9 @@ TEST_F(SpellcheckRunTest, FormattingMarksArePutInOrderBeforeTheScanReadsAWord) {
       if (!(doc->Paragraph(p).Flags & ParFlag::TagsNormalized)) return false;
     return true;
   };
-  for (int ticks = 0; !allOrdered() && ticks < 100; ++ticks) BackgroundSpellcheckTick(doc.get(), {});
+  for (int ticks = 0; (!allOrdered() || book.Dirty) && ticks < 100; ++ticks) BackgroundSpellcheckTick(doc.get(), {});
   ASSERT_TRUE(allOrdered());
+  ASSERT_FALSE(book.Dirty);
   for (int32_t p = 0; p < doc->ParagraphCount(); ++p)
     EXPECT_FALSE(doc->Paragraph(p).IsSpellingChecked(0, 1)) << "paragraph " << p << " was read in the ordering tick";
   EXPECT_EQ(doc->Spelling.State, SpellState::Running);
