@@ -179,7 +179,11 @@ bool RescanRangeObjects(TDoc& doc, const std::optional<std::chrono::steady_clock
   TRangeObjectBook& book = RangeBook(doc);
   if (!book.Dirty) return true;
   TRangeRescanProgress& progress = RescanProgressFor(doc, book);
+  const bool readBefore = progress.Next > progress.Last;
   if (!ReadRescanMarks(doc, progress, deadline)) return false;
+  // Applying walks every mark read once more: when reading took the time given, the next
+  // call applies them.
+  if (!readBefore && deadline && std::chrono::steady_clock::now() >= *deadline) return false;
   ApplyRescanMarks(doc, book, progress);
   progress.Started = false;
   progress.Marks.clear();

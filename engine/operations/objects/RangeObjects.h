@@ -37,8 +37,6 @@ inline constexpr int32_t kMarkAfterAll = 0x7FFFFFFF;
 inline constexpr uint8_t kAnyFieldType = 255;
 inline constexpr uint8_t kAnyKind = 255;
 
-// Lists hold handles, so an object freed by the document resolves to nothing instead of
-// dangling until the next rescan.
 // A rescan taken in parts (UpdateRangeObjectsUntil): the marks read so far, in document
 // order, and the next paragraph to read.
 struct TRangeRescanProgress {
@@ -59,6 +57,8 @@ struct TRangeRescanProgress {
   std::vector<TMark> Marks;
 };
 
+// Lists hold handles, so an object freed by the document resolves to nothing instead of
+// dangling until the next rescan.
 class TRangeObjectBook {
  public:
   bool Dirty = true;
