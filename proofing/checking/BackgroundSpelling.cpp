@@ -33,10 +33,8 @@ constexpr std::size_t kMarksHeapLimit = 0x40000000;
 constexpr int32_t kBulkSkipParagraphs = 1025;
 // A tick's share of reading a checker's lexicons ahead of opening it.
 constexpr auto kLexiconReadSlice = std::chrono::milliseconds(8);
-// A tick's share of putting a paragraph's formatting marks in order ahead of the rescan of
-// the document's fields and notes, and how many paragraphs go between looks at the clock.
-constexpr auto kTagOrderSlice = std::chrono::milliseconds(8);
-constexpr int32_t kParagraphsBetweenClockLooks = 64;
+// A tick's share of the rescan of the document's fields and notes.
+constexpr auto kRangeRescanSlice = std::chrono::milliseconds(8);
 
 uint64_t NowMs() {
   return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
@@ -216,30 +214,13 @@ bool OpenCheckerForScanPosition(TDoc& doc) {
 }
 
 // The first word a scan reads asks which fields and notes lie around it, and after a load or
-// an edit that means rescanning where their marks are: over a whole document, putting every
-// paragraph's formatting marks in order first, longer than a tick may take. Ticks do that
-// ordering ahead, a slice at a time; the rescan that follows only reads the marks.
-bool OrderTagsForRangeRescan(TDoc& doc) {
-  TRangeObjectBook& book = RangeBook(doc);
-  if (!book.Dirty) return false;
-  const int32_t count = doc.ParagraphCount();
-  const int32_t first = book.SpanFirst == kRescanWholeDocument ? 0 : std::clamp(book.SpanFirst, 0, count);
-  const int32_t last = (book.SpanFirst == kRescanWholeDocument || book.SpanLast == kRescanToEnd)
-                           ? count - 1
-                           : std::min(book.SpanLast, count - 1);
-  const auto deadline = std::chrono::steady_clock::now() + kTagOrderSlice;
-  bool ordered = false;
-  for (int32_t p = first, sinceLook = 0; p <= last; ++p) {
-    TPar& par = doc.Paragraph(p);
-    if (par.Flags & ParFlag::TagsNormalized) continue;
-    par.NormalizeTags();
-    ordered = true;
-    if (++sinceLook == kParagraphsBetweenClockLooks) {
-      sinceLook = 0;
-      if (std::chrono::steady_clock::now() >= deadline) return true;
-    }
-  }
-  return ordered;
+// an edit that means rescanning where their marks are: over a whole document, longer than a
+// tick may take. Ticks take that rescan ahead, a slice at a time; the first word then finds
+// the marks read.
+bool RescanRangeObjectsAhead(TDoc& doc) {
+  if (!RangeBook(doc).Dirty) return false;
+  UpdateRangeObjectsUntil(doc, std::chrono::steady_clock::now() + kRangeRescanSlice);
+  return true;
 }
 
 // The languages whose checker the idle pass has opened ahead of typing (each once: a
@@ -269,7 +250,7 @@ void RunScanStep(TDoc& doc) {
         par.Spelling.MakeStale();
         state.ScanOffset = 0;
       }
-      if (!OpenCheckerForScanPosition(doc) && !OrderTagsForRangeRescan(doc))
+      if (!OpenCheckerForScanPosition(doc) && !RescanRangeObjectsAhead(doc))
         SpellcheckDocument(doc, TSpellRunMode::BackgroundSlice);
     }
   }

@@ -30,11 +30,9 @@ constexpr auto kGuessLexiconReadSlice = std::chrono::milliseconds(8);
 
 bool UserIdleFor(uint32_t ms) { return std::chrono::steady_clock::now() - platform::LastInputTime() >= std::chrono::milliseconds(ms); }
 
-// Each checker is opened in an idle period of its own, so opening large lexicons never
-// stalls the user's typing. Reading its settings and lexicons still takes far longer than a
-// tick may: the settings are read in a tick of their own, the lexicons a slice per tick, and
-// the checker is opened in the tick after the last slice, which ends the idle period's work.
-bool OpenNextChecker(TDoc& doc) {
+}  // namespace
+
+bool OpenNextGuessingChecker(TDoc& doc) {
   TSpellcheckManager& manager = GetSpellcheckManager();
   for (auto it = manager.Spellcheckers.rbegin(); it != manager.Spellcheckers.rend(); ++it) {
     TSpellchecker& checker = **it;
@@ -45,13 +43,17 @@ bool OpenNextChecker(TDoc& doc) {
       return true;
     }
     if (!manager.ReadLexiconsAhead(checker, std::chrono::steady_clock::now() + kGuessLexiconReadSlice)) return true;
-    manager.GetSpellchecker(checker.Language, true);
+    // This checker, not the language's last one: with two checkers of one language, the
+    // last is open already and asking for the language would never open this one.
+    manager.OpenSpellchecker(checker);
     platform::NoteUserInput();
     return true;
   }
   doc.Spelling.LanguageGuessCursor = GetBodyAndNotesRange(doc).End.Par;
   return false;
 }
+
+namespace {
 
 // Checks one paragraph further with every checker, 32 characters at a time, keeping the
 // paragraph's own spelling state as it was.
@@ -191,7 +193,7 @@ void LanguageGuessingStep(TDoc& doc) {
   const auto started = std::chrono::steady_clock::now();
   if (state.LanguageGuessCursor == kGuessCursorNotOpened) {
     if (!UserIdleFor(kLanguageGuessIdleMs)) return;
-    if (OpenNextChecker(doc)) return;
+    if (OpenNextGuessingChecker(doc)) return;
   }
   if (GetSpellcheckManager().Spellcheckers.empty()) {
     state.LanguageGuessRunning = false;

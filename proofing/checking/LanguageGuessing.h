@@ -16,6 +16,13 @@ class TDoc;
 bool ShouldStartLanguageGuess(TDoc& doc, int32_t last);
 // One idle slice of the pass, and the question at its end.
 void LanguageGuessingStep(TDoc& doc);
+// The pass compares every installed checker, each opened in an idle period of its own, so
+// that opening large lexicons never stalls the user's typing. Reading a checker's settings
+// and lexicons still takes longer than a tick may: the settings are read in a tick of their
+// own, the lexicons a slice per tick, and the checker is opened in the tick after the last
+// slice, which ends the idle period's work. Returns false (with the pass's cursor at the
+// last paragraph) once every checker is open.
+bool OpenNextGuessingChecker(TDoc& doc);
 
 // The numbers the question depends on: the marks under the document's own languages, the
 // best checker's marks and the characters checked.

@@ -279,16 +279,6 @@ bool BackgroundBudgetSpent(const TSpellRunContext& run) {
   return std::chrono::steady_clock::now() - run.Started >= SpellRunState().BackgroundBudget;
 }
 
-// A background slice stops at the first word past the tick's budget: what was checked ends
-// there, and the scan resumes there on the next tick.
-void StopSliceAt(TSpellRunContext& run, const TDocPos& position) {
-  TDocRange& checked = run.Fragment->GetRange(run.RangeIndex);
-  if (ComparePos(position, checked.End) < 0) checked.End = position;
-  run.Doc.Spelling.ScanPar = position.Par;
-  run.Doc.Spelling.ScanOffset = position.Offset;
-  run.Stopped = true;
-}
-
 // Whether the scan stands at the start of a paragraph checked over its whole length (moving
 // it there from the end of the one before): slicing through such paragraphs 32 characters at
 // a time would take the tick's whole budget, the next tick passes them in bulk.
@@ -318,6 +308,14 @@ bool ScanBeforeEnd(TDoc& doc) {
 TSpellRunState& SpellRunState() {
   static TSpellRunState state;
   return state;
+}
+
+void StopSliceAt(TSpellRunContext& run, const TDocPos& position) {
+  TDocRange& checked = run.Fragment->GetRange(run.RangeIndex);
+  if (ComparePos(position, checked.End) < 0) checked.End = position;
+  run.Doc.Spelling.ScanPar = position.Par;
+  run.Doc.Spelling.ScanOffset = position.Offset;
+  run.Stopped = true;
 }
 
 bool IsOrdinalNumberWord(std::string_view text, int32_t language) {
@@ -398,7 +396,7 @@ void SpellcheckRunOverFragment(TSpellRunContext& run) {
     total += run.Fragment->GetRange(i).End.Par - run.Fragment->GetRange(i).Start.Par + 1;
   if (run.Mode == TSpellRunMode::Interactive && ProofingServices().BeginProgress)
     ProofingServices().BeginProgress("Spellchecking ...", total);
-  for (int32_t i = 0; i < run.Fragment->GetCount() && !run.Cancelled && !run.Result.Found; ++i) {
+  for (int32_t i = 0; i < run.Fragment->GetCount() && !run.Cancelled && !run.Result.Found && !run.Stopped; ++i) {
     const TDocRange range = run.Fragment->GetRange(i);
     run.RangeIndex = i;
     run.Position = range.Start;
@@ -406,7 +404,7 @@ void SpellcheckRunOverFragment(TSpellRunContext& run) {
     // A slice goes at least one step past where the scan stood (widened to whole words, it
     // starts with the word before), so that every tick moves the scan on.
     bool stepped = false;
-    while (!run.Cancelled && !run.Result.Found && ComparePos(run.Position, run.Fragment->GetRange(i).End) < 0 &&
+    while (!run.Cancelled && !run.Result.Found && !run.Stopped && ComparePos(run.Position, run.Fragment->GetRange(i).End) < 0 &&
            run.Position.Par < run.Doc.ParagraphCount()) {
       if (run.Mode == TSpellRunMode::BackgroundSlice && stepped && ComparePos(run.Position, run.SliceFrom) > 0 &&
           BackgroundBudgetSpent(run)) {

@@ -52,6 +52,9 @@ struct TSpellRunContext {
 void SpellcheckRunOverFragment(TSpellRunContext& run);
 // Handles the word at the current position and moves on.
 void SpellcheckRunStep(TSpellRunContext& run);
+// Ends a background slice at the position: what was checked ends there, and the scan resumes
+// there on the next tick.
+void StopSliceAt(TSpellRunContext& run, const TDocPos& position);
 // Replaces the selection with the 8-bit text (one undo step, chained within the run).
 void ReplaceRunWord(TSpellRunContext& run, const std::string& text);
 

@@ -126,6 +126,32 @@ void HandleWordWithoutChecker(TSpellRunContext& run, int32_t language) {
   if (!IsReported(language)) SpellRunState().ReportedLanguages.push_back(language);
 }
 
+// Whether the language's checker is open, or no checker serves it, as far as the settings
+// read so far tell; asks nothing that reads a file.
+bool CheckerOpenOrNone(const TSpellcheckManager& manager, int32_t language) {
+  const int32_t key = SpellingLanguageKey(language);
+  for (auto it = manager.Spellcheckers.rbegin(); it != manager.Spellcheckers.rend(); ++it) {
+    if (!(*it)->SettingsLoaded) return false;
+    if ((*it)->Language == key) return (*it)->IsOpen;
+  }
+  return true;
+}
+
+// Opening a checker reads its settings and lexicons, many times a tick's budget, and reading
+// a word already needs its language's checker: a background slice stops where the text's
+// checker is not open yet, and the ticks that follow open it a step at a time (they look at
+// the language there the same way). Where the slice started it always goes on, so that the
+// scan moves even when those steps cannot open the checker.
+bool StopBeforeClosedChecker(TSpellRunContext& run) {
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  if (run.Mode != TSpellRunMode::BackgroundSlice || manager.ForcedSpellchecker || ComparePos(run.Position, run.SliceFrom) <= 0)
+    return false;
+  const int32_t language = manager.LanguageAt(run.Doc, run.Position.Par, run.Position.Offset + 1);
+  if (language == kNoLanguage || CheckerOpenOrNone(manager, language)) return false;
+  StopSliceAt(run, run.Position);
+  return true;
+}
+
 int ShowDialog(TSpellRunContext& run, const std::string& word, bool doubled) {
   if (!ProofingServices().ShowSpellcheckDialog) return kDialogStop;
   TSpellcheckDialogRequest request;
@@ -287,6 +313,7 @@ void SpellcheckRunStep(TSpellRunContext& run) {
     if (run.Position.Par != parBefore) ++run.ProgressCount;
     return;
   }
+  if (StopBeforeClosedChecker(run)) return;
   int32_t language = 0;
   manager.GetNextWord(doc, run.Position, run.Word, language);
   TPosLenRecord& word = run.Word.Word;

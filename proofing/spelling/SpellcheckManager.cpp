@@ -106,13 +106,17 @@ TSpellchecker* TSpellcheckManager::GetSpellchecker(int32_t language, bool open) 
     }
     if (checker->Language != key) continue;
     if (!open) return checker;
-    if (!checker->IsOpen) checker->Open();
-    if (checker->IsOpen) return checker;
-    DiscardSpellchecker(checker);
-    return nullptr;
+    return OpenSpellchecker(*checker) ? checker : nullptr;
   }
   NoteMissingLanguage(key);
   return nullptr;
+}
+
+bool TSpellcheckManager::OpenSpellchecker(TSpellchecker& checker) {
+  if (!checker.IsOpen) checker.Open();
+  if (checker.IsOpen) return true;
+  DiscardSpellchecker(&checker);
+  return false;
 }
 
 bool TSpellcheckManager::ReadLexiconsAhead(TSpellchecker& checker, std::chrono::steady_clock::time_point deadline) {

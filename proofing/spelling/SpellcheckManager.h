@@ -50,6 +50,9 @@ class TSpellcheckManager {
   // The checker for the language's spelling key, opened first when asked; nullptr when none
   // can serve. A checker that cannot be opened is discarded with its message.
   TSpellchecker* GetSpellchecker(int32_t language, bool open);
+  // Opens this very checker, whichever comes last for its language; one that cannot be
+  // opened is discarded with its message. Whether it is open.
+  bool OpenSpellchecker(TSpellchecker& checker);
   void DiscardSpellchecker(TSpellchecker* checker);
   // Reads the checker's compressed lexicons into the lexicon cache a slice at a time: each
   // call works until the deadline and goes on where the last one stopped. True once every

@@ -8,6 +8,8 @@
 #include "foundation/settings/OptionRecords.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cwctype>
 #include <unordered_set>
 
@@ -28,6 +30,7 @@ void TRangeObjectBook::Request(int32_t first, int32_t last) {
     }
   }
   Dirty = true;
+  ++Requests;
 }
 
 TRangeObjectBook& RangeBook(TDoc& doc) {
@@ -59,55 +62,96 @@ void ForEachMark(const TPar& par, Fn&& fn) {
 
 }  // namespace
 
-int32_t UpdateRangeObjects(TDoc& doc) {
-  TRangeObjectBook& book = RangeBook(doc);
-  if (!book.Dirty) return book.LockedRangesNormalized.GetCount();
+namespace {
+
+// The rescan's first and last paragraph, as the book asks for them.
+void RescanSpan(const TRangeObjectBook& book, int32_t count, int32_t& first, int32_t& last) {
   const bool full = book.SpanFirst == kRescanWholeDocument;
+  first = full ? 0 : std::clamp(book.SpanFirst, 0, count);
+  last = (full || book.SpanLast == kRescanToEnd) ? count - 1 : std::min(book.SpanLast, count - 1);
+}
+
+// Where the rescan stands: a rescan taken in parts keeps what it read so far here, valid only
+// while the book was asked for nothing new and the document kept its paragraphs.
+TRangeRescanProgress& RescanProgressFor(TDoc& doc, TRangeObjectBook& book) {
+  TRangeRescanProgress& progress = book.Progress;
   const int32_t count = doc.ParagraphCount();
-  int32_t first = full ? 0 : std::clamp(book.SpanFirst, 0, count);
-  int32_t last = (full || book.SpanLast == kRescanToEnd) ? count - 1 : std::min(book.SpanLast, count - 1);
-  std::vector<TField*> stack{nullptr};
-  std::size_t nRange = 0, nLock = 0, nNames = 0;
-  bool namesChanged = false;
-  for (int32_t p = first; p <= last; ++p) {
+  const uint32_t operation = LastOperationId(doc);
+  if (progress.Started && progress.Requests == book.Requests && progress.ParagraphCount == count &&
+      progress.Operation == operation)
+    return progress;
+  progress.Started = true;
+  progress.Requests = book.Requests;
+  progress.ParagraphCount = count;
+  progress.Operation = operation;
+  progress.Full = book.SpanFirst == kRescanWholeDocument;
+  RescanSpan(book, count, progress.Next, progress.Last);
+  progress.Marks.clear();
+  return progress;
+}
+
+// Reads the marks of the paragraphs still to be read, stopping at the deadline when one is
+// given; true once every paragraph of the span is read.
+constexpr int32_t kParagraphsBetweenClockLooks = 32;
+bool ReadRescanMarks(TDoc& doc, TRangeRescanProgress& progress,
+                     const std::optional<std::chrono::steady_clock::time_point>& deadline) {
+  for (int32_t sinceLook = 0; progress.Next <= progress.Last; ++progress.Next) {
+    if (deadline && ++sinceLook == kParagraphsBetweenClockLooks) {
+      sinceLook = 0;
+      if (std::chrono::steady_clock::now() >= *deadline) return false;
+    }
+    const int32_t p = progress.Next;
     TPar& par = doc.Paragraph(p);
     par.NormalizeTags();
     ForEachMark(par, [&](std::size_t, const TTag& tag, int32_t pos) {
-      TField* f = doc.RangeObjectOf(tag.Value);
-      if (!f) return;
-      if (tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin)) {
-        MakePos(p, pos, f->Range.Start);
-        if (!full) return;
-        f->Parent = stack.back();
-        book.EndParent[tag.Value] = kNoObject;
-        if (nRange < book.RangeList.size()) book.RangeList[nRange] = tag.Value;
-        else book.RangeList.push_back(tag.Value);
-        ++nRange;
-        stack.push_back(f);
-        if (f->Kind == TRangeKind::Bookmark && !IsInternal(*f)) {
-          if (nNames < book.BookmarkOrder.size()) {
-            auto& e = book.BookmarkOrder[nNames];
-            if (e.first != f->Code || e.second != tag.Value) namesChanged = true;
-            e = {f->Code, tag.Value};
-          } else {
-            book.BookmarkOrder.emplace_back(f->Code, tag.Value);
-            namesChanged = true;
-          }
-          ++nNames;
-        }
-        if (f->Kind == TRangeKind::Locked) {
-          if (nLock < book.LockList.size()) book.LockList[nLock] = tag.Value;
-          else book.LockList.push_back(tag.Value);
-          ++nLock;
-        }
-      } else {
-        MakePos(p, pos, f->Range.End);
-        if (!full) return;
-        auto at = std::find(stack.begin() + 1, stack.end(), f);
-        if (at != stack.end()) stack.erase(at);
-        book.EndParent[tag.Value] = doc.HandleOf(stack.back());
-      }
+      progress.Marks.push_back({tag.Value, p, pos, tag.Kind == static_cast<uint8_t>(TTagKind::RangeBegin)});
     });
+  }
+  return true;
+}
+
+// Turns the marks read into the objects' positions and, for a whole rescan, the lists in
+// order of their marks and the nesting of objects.
+void ApplyRescanMarks(TDoc& doc, TRangeObjectBook& book, const TRangeRescanProgress& progress) {
+  const bool full = progress.Full;
+  std::vector<TField*> stack{nullptr};
+  std::size_t nRange = 0, nLock = 0, nNames = 0;
+  bool namesChanged = false;
+  for (const TRangeRescanProgress::TMark& mark : progress.Marks) {
+    TField* f = doc.RangeObjectOf(mark.Object);
+    if (!f) continue;
+    if (mark.Begin) {
+      MakePos(mark.Par, mark.Pos, f->Range.Start);
+      if (!full) continue;
+      f->Parent = stack.back();
+      book.EndParent[mark.Object] = kNoObject;
+      if (nRange < book.RangeList.size()) book.RangeList[nRange] = mark.Object;
+      else book.RangeList.push_back(mark.Object);
+      ++nRange;
+      stack.push_back(f);
+      if (f->Kind == TRangeKind::Bookmark && !IsInternal(*f)) {
+        if (nNames < book.BookmarkOrder.size()) {
+          auto& e = book.BookmarkOrder[nNames];
+          if (e.first != f->Code || e.second != mark.Object) namesChanged = true;
+          e = {f->Code, mark.Object};
+        } else {
+          book.BookmarkOrder.emplace_back(f->Code, mark.Object);
+          namesChanged = true;
+        }
+        ++nNames;
+      }
+      if (f->Kind == TRangeKind::Locked) {
+        if (nLock < book.LockList.size()) book.LockList[nLock] = mark.Object;
+        else book.LockList.push_back(mark.Object);
+        ++nLock;
+      }
+    } else {
+      MakePos(mark.Par, mark.Pos, f->Range.End);
+      if (!full) continue;
+      auto at = std::find(stack.begin() + 1, stack.end(), f);
+      if (at != stack.end()) stack.erase(at);
+      book.EndParent[mark.Object] = doc.HandleOf(stack.back());
+    }
   }
   if (full) {
     book.RangeList.resize(nRange);
@@ -128,7 +172,33 @@ int32_t UpdateRangeObjects(TDoc& doc) {
   book.IndexEntriesValid = false;
   book.SpanFirst = kRescanWholeDocument;
   book.SpanLast = kRescanToEnd;
-  return book.LockedRangesNormalized.GetCount();
+}
+
+// Reads on (until the deadline, when given) and applies the marks once all are read.
+bool RescanRangeObjects(TDoc& doc, const std::optional<std::chrono::steady_clock::time_point>& deadline) {
+  TRangeObjectBook& book = RangeBook(doc);
+  if (!book.Dirty) return true;
+  TRangeRescanProgress& progress = RescanProgressFor(doc, book);
+  const bool readBefore = progress.Next > progress.Last;
+  if (!ReadRescanMarks(doc, progress, deadline)) return false;
+  // Applying walks every mark read once more: when reading took the time given, the next
+  // call applies them.
+  if (!readBefore && deadline && std::chrono::steady_clock::now() >= *deadline) return false;
+  ApplyRescanMarks(doc, book, progress);
+  progress.Started = false;
+  progress.Marks.clear();
+  return true;
+}
+
+}  // namespace
+
+int32_t UpdateRangeObjects(TDoc& doc) {
+  RescanRangeObjects(doc, std::nullopt);
+  return RangeBook(doc).LockedRangesNormalized.GetCount();
+}
+
+bool UpdateRangeObjectsUntil(TDoc& doc, std::chrono::steady_clock::time_point deadline) {
+  return RescanRangeObjects(doc, deadline);
 }
 
 TDocRange FieldRange(TDoc& doc, TObjHandle field) {

@@ -12,6 +12,7 @@
 #include "engine/operations/undo/SubOperation.h"
 #include "platform/Types.h"
 
+#include <chrono>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -35,6 +36,26 @@ inline constexpr int32_t kRescanToEnd = 0x7FFFFFFF;
 inline constexpr int32_t kMarkAfterAll = 0x7FFFFFFF;
 inline constexpr uint8_t kAnyFieldType = 255;
 inline constexpr uint8_t kAnyKind = 255;
+
+// A rescan taken in parts (UpdateRangeObjectsUntil): the marks read so far, in document
+// order, and the next paragraph to read.
+struct TRangeRescanProgress {
+  struct TMark {
+    TObjHandle Object;
+    int32_t Par;
+    int32_t Pos;
+    bool Begin;
+  };
+  bool Started = false;
+  // What the document looked like when the rescan began: any change starts it again.
+  uint32_t Requests = 0;
+  int32_t ParagraphCount = 0;
+  uint32_t Operation = 0;
+  bool Full = false;
+  int32_t Next = 0;
+  int32_t Last = -1;
+  std::vector<TMark> Marks;
+};
 
 // Lists hold handles, so an object freed by the document resolves to nothing instead of
 // dangling until the next rescan.
@@ -63,6 +84,10 @@ class TRangeObjectBook {
   std::unordered_map<TObjHandle, int32_t> Holders;
   std::vector<TObjHandle> Orphans;
 
+  // Counts the requests, so that a rescan taken in parts notices one made in between.
+  uint32_t Requests = 0;
+  TRangeRescanProgress Progress;
+
   // Widens the rescan request by a paragraph span (or the whole document).
   void Request(int32_t first, int32_t last);
 };
@@ -72,6 +97,10 @@ TRangeObjectBook& RangeBook(TDoc& doc);
 // Turns marks into positions when anything changed; gives the number of normalised
 // locked ranges.
 int32_t UpdateRangeObjects(TDoc& doc);
+// The same rescan taken in parts: reads marks until the deadline and goes on where it stopped
+// on the next call (or in UpdateRangeObjects), so that idle work never reads a long
+// document's marks at once. True once the book is up to date.
+bool UpdateRangeObjectsUntil(TDoc& doc, std::chrono::steady_clock::time_point deadline);
 // Rescans and gives the object's range (empty for an unknown object).
 TDocRange FieldRange(TDoc& doc, TObjHandle field);
 // The enclosing object at the end mark (the one at the begin mark is TField::Parent).

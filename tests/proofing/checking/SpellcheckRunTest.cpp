@@ -5,6 +5,7 @@
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/text/Typing.h"
 #include "engine/operations/undo/EditingStartup.h"
 #include "engine/operations/undo/Operation.h"
@@ -21,6 +22,8 @@
 #include "tests/support/ScriptedBoxes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qlx {
 namespace {
@@ -221,8 +224,8 @@ TEST_F(SpellcheckRunTest, AScanResumedAfterEveryWordFindsWhatOnePassFinds) {
 }
 
 // After a load the document's fields and notes wait to be rescanned, and with them every
-// paragraph's formatting marks to be put in order: the ticks do that ordering before the scan
-// reads its first word, so that no single word pays for the whole document.
+// paragraph's formatting marks to be put in order: the ticks do that ordering and rescan before
+// the scan reads its first word, so that no single word pays for the whole document.
 TEST_F(SpellcheckRunTest, FormattingMarksArePutInOrderBeforeTheScanReadsAWord) {
   auto doc = Windowed({u"First paragraph.", u"This one has a mistaek.", u"Last one."});
   ScanToTheEnd(*doc);
@@ -242,14 +245,46 @@ TEST_F(SpellcheckRunTest, FormattingMarksArePutInOrderBeforeTheScanReadsAWord) {
       if (!(doc->Paragraph(p).Flags & ParFlag::TagsNormalized)) return false;
     return true;
   };
-  for (int ticks = 0; !allOrdered() && ticks < 100; ++ticks) BackgroundSpellcheckTick(doc.get(), {});
+  for (int ticks = 0; (!allOrdered() || book.Dirty) && ticks < 100; ++ticks) BackgroundSpellcheckTick(doc.get(), {});
   ASSERT_TRUE(allOrdered());
+  ASSERT_FALSE(book.Dirty);
   for (int32_t p = 0; p < doc->ParagraphCount(); ++p)
     EXPECT_FALSE(doc->Paragraph(p).IsSpellingChecked(0, 1)) << "paragraph " << p << " was read in the ordering tick";
   EXPECT_EQ(doc->Spelling.State, SpellState::Running);
   for (int ticks = 0; doc->Spelling.State == SpellState::Running && ticks < 100; ++ticks) BackgroundSpellcheckTick(doc.get(), {});
   EXPECT_EQ(doc->Spelling.State, SpellState::Misspelt);
   EXPECT_EQ(MarksOf(*doc, 1), marks);
+}
+
+// Opening a checker reads its lexicons, far longer than a tick may take: a slice that meets
+// text whose checker is not open stops before it, and the ticks after it open the checker in
+// steps of their own. No tick both checks words and opens the checker.
+TEST_F(SpellcheckRunTest, ASliceStopsBeforeTextWhoseCheckerIsNotOpen) {
+  auto doc = Windowed({u"An English paragraph with a mistaek.", u"Un paragraphe avec une fote."});
+  TFormatFontArgs french;
+  french.Format[TCharProp::Language] = 0x040C;
+  french.Target = TFormatTarget::OfRange(1, 0, 1, doc->Paragraph(1).Length - 1);
+  PerformOperation(*doc, OpCode::FormatFont, french);
+  auto frenchOpen = [] {
+    const auto& checkers = GetSpellcheckManager().Spellcheckers;
+    return std::any_of(checkers.begin(), checkers.end(),
+                       [](const auto& c) { return c->SettingsLoaded && c->Language == 0x040C && c->IsOpen; });
+  };
+  ASSERT_FALSE(frenchOpen());
+  // Only the checker's closing can end a slice here, never the clock.
+  const auto budget = std::exchange(SpellRunState().BackgroundBudget, std::chrono::seconds(10));
+  RestartBackgroundSpellcheckNow(*doc);
+  for (int ticks = 0; doc->Spelling.State == SpellState::Running && ticks < 1000; ++ticks) {
+    const bool openBefore = frenchOpen();
+    const TDocPos before{doc->Spelling.ScanPar, doc->Spelling.ScanOffset};
+    BackgroundSpellcheckTick(doc.get(), {});
+    const bool moved = before.Par != doc->Spelling.ScanPar || before.Offset != doc->Spelling.ScanOffset;
+    EXPECT_FALSE(moved && frenchOpen() && !openBefore) << "tick " << ticks << " opened the checker amid a slice";
+  }
+  SpellRunState().BackgroundBudget = budget;
+  EXPECT_TRUE(frenchOpen());
+  EXPECT_EQ(MarksOf(*doc, 0), (std::vector<std::string>{"mistaek:misspelt"}));
+  EXPECT_EQ(MarksOf(*doc, 1), (std::vector<std::string>{"fote:misspelt"}));
 }
 
 TEST_F(SpellcheckRunTest, TheTypedWordWaitsUntilTheCaretLeavesIt) {
@@ -368,6 +403,29 @@ TEST_F(SpellcheckRunTest, ListLabelsAndOrdinalsAreNoMisspellings) {
     SCOPED_TRACE(word);
     EXPECT_EQ(IsOrdinalNumberWord(word, language), ordinal);
   }
+}
+
+// The user's own checker for a language comes after the shipped one and is the one the scan
+// opens; the language pass must open the shipped one as well to compare it, not stop at the
+// language's open checker in every idle period.
+TEST_F(SpellcheckRunTest, TheLanguagePassOpensACheckerWhoseLanguageHasAnOpenOne) {
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  test::WriteTextFile(Checkers.Folder() + "/own/Own.qsc", "[General]\nLanguage=1033\n");
+  manager.RescanSpellcheckers();
+  TSpellchecker* own = manager.Spellcheckers.back().get();
+  ASSERT_EQ(manager.GetSpellchecker(1033, true), own);
+  const auto shipped = std::find_if(manager.Spellcheckers.begin(), manager.Spellcheckers.end() - 1, [](const auto& checker) {
+    return checker->LoadSettings() && checker->Language == 1033;
+  });
+  ASSERT_NE(shipped, manager.Spellcheckers.end() - 1) << "no shipped checker of the language";
+  ASSERT_FALSE((*shipped)->IsOpen);
+
+  auto doc = Windowed({u"Some text."});
+  for (int idlePeriods = 0; idlePeriods < 10000 && OpenNextGuessingChecker(*doc); ++idlePeriods) {
+  }
+  for (const auto& checker : manager.Spellcheckers)
+    EXPECT_TRUE(checker->IsOpen) << platform::Utf16ToUtf8(checker->SettingsFileName);
+  EXPECT_EQ(doc->Spelling.LanguageGuessCursor, GetBodyAndNotesRange(*doc).End.Par);
 }
 
 TEST(LanguageGuessTest, TheQuestionNeedsFarFewerMarks) {

@@ -5,9 +5,13 @@
 #include "engine/model/paragraphs/TaggedText.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/TextSubOperations.h"
+#include "platform/Unicode.h"
 #include "tests/engine/operations/OperationTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
 
 namespace qlx {
 namespace {
@@ -352,6 +356,57 @@ TEST_F(RangeObjectsTest, DeletedTextKeepsItsObjectsWhenAnOlderRemovalGoes) {
   RedoStep(doc());
   ClearUndoHistory(doc());
   EXPECT_EQ(doc().RangeObjectOf(mark), nullptr);
+}
+
+// A long document's rescan taken in parts (as idle work takes it, a slice per tick) ends where
+// one rescan in a go ends, and the book shows nothing half done in between.
+TEST_F(RangeObjectsTest, ARescanTakenInPartsEndsWhereOneInAGoEnds) {
+  for (int i = 0; i < 118; ++i) {
+    auto par = doc().CreatePar();
+    par->Format = DefaultParFormat();
+    par->AppendText(u"qrstuvwxyz");
+    par->AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+    par->RecountLength();
+    doc().AppendParagraph(TStory::Main, std::move(par));
+  }
+  std::vector<TObjHandle> objects{AddField(33, {0, 0}, {119, 4})};
+  for (int32_t i = 0; i < 39; ++i) {
+    objects.push_back(AddField(31, {3 * i + 1, 1}, {3 * i + 2, 2}));
+    objects.push_back(Add(NewBookmark(u"mark" + platform::Utf8ToUtf16(std::to_string(i))), {3 * i + 1, 2}, {3 * i + 3, 5}));
+  }
+  const std::string whole = State();
+  const std::vector<String> names = BookmarkNamesInOrder(doc());
+
+  // What the last rescan found is forgotten; only the marks in the text tell it again.
+  TRangeObjectBook& book = RangeBook(doc());
+  for (TObjHandle h : objects) {
+    doc().RangeObjectOf(h)->Range = {};
+    doc().RangeObjectOf(h)->Parent = nullptr;
+  }
+  book.RangeList.clear();
+  book.BookmarkOrder.clear();
+  book.Request(kRescanWholeDocument, kRescanToEnd);
+  const auto spent = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  int parts = 1;
+  for (; !UpdateRangeObjectsUntil(doc(), spent) && parts < 1000; ++parts) {
+    EXPECT_TRUE(book.Dirty);
+    EXPECT_TRUE(book.RangeList.empty());
+  }
+  EXPECT_GT(parts, 1);
+  EXPECT_FALSE(book.Dirty);
+  EXPECT_EQ(State(), whole);
+  EXPECT_EQ(BookmarkNamesInOrder(doc()), names);
+
+  // Text typed in front of a mark already read, between two parts: the rescan starts again
+  // and finds the mark where it is now.
+  book.Request(kRescanWholeDocument, kRescanToEnd);
+  EXPECT_FALSE(UpdateRangeObjectsUntil(doc(), spent));
+  InsertTextAt(1, 0, u"XY");
+  book.Request(1, 1);
+  while (!UpdateRangeObjectsUntil(doc(), spent)) {
+  }
+  ExpectRange(doc().RangeObjectOf(objects[1])->Range, 1, 3, 2, 2);
+  ExpectRange(doc().RangeObjectOf(objects[2])->Range, 1, 4, 3, 5);
 }
 
 }  // namespace
