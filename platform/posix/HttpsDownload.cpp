@@ -6,10 +6,8 @@
 #include "platform/HttpsDownload.h"
 
 #include "platform/Unicode.h"
+#include "platform/posix/OpenSsl.h"
 
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -77,8 +75,8 @@ std::optional<std::string> ResolveLocation(const TUrl& base, const std::string& 
   return location;
 }
 
-using TSslContext = std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)>;
-using TSsl = std::unique_ptr<SSL, decltype(&SSL_free)>;
+using TSslContext = std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)>;
+using TSsl = std::unique_ptr<SSL, void (*)(SSL*)>;
 
 class TSocket {
  public:
@@ -88,17 +86,18 @@ class TSocket {
   int Fd = -1;
 };
 
-std::string SslErrorText() {
-  const unsigned long code = ERR_get_error();
+std::string SslErrorText(const TOpenSsl& tls) {
+  const unsigned long code = tls.ERR_get_error();
   if (code == 0) return "the secure connection failed";
   char text[256];
-  ERR_error_string_n(code, text, sizeof text);
+  tls.ERR_error_string_n(code, text, sizeof text);
   return text;
 }
 
 class TConnection {
  public:
-  TConnection(const THttpsRequest& request) : Request(request), Context(nullptr, SSL_CTX_free), Ssl(nullptr, SSL_free) {}
+  TConnection(const THttpsRequest& request, const TOpenSsl& tls)
+      : Request(request), Tls(tls), Context(nullptr, tls.SSL_CTX_free), Ssl(nullptr, tls.SSL_free) {}
 
   // Connects and shakes hands; false with Status and Error set.
   bool Open(const TUrl& url) {
@@ -119,35 +118,35 @@ class TConnection {
         ::close(fd);
     }
     if (Socket.Fd < 0) return Fail(THttpsStatus::ConnectionFailed, "no connection to " + url.Host);
-    Context.reset(SSL_CTX_new(TLS_client_method()));
-    if (!Context) return Fail(THttpsStatus::ConnectionFailed, SslErrorText());
-    SSL_CTX_set_min_proto_version(Context.get(), TLS1_2_VERSION);
-    SSL_CTX_set_verify(Context.get(), SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_default_verify_paths(Context.get());
+    Context.reset(Tls.SSL_CTX_new(Tls.TLS_client_method()));
+    if (!Context) return Fail(THttpsStatus::ConnectionFailed, SslErrorText(Tls));
+    Tls.SSL_CTX_set_min_proto_version(Context.get(), TLS1_2_VERSION);
+    Tls.SSL_CTX_set_verify(Context.get(), SSL_VERIFY_PEER, nullptr);
+    Tls.SSL_CTX_set_default_verify_paths(Context.get());
     for (const String& file : Request.ExtraAuthorities)
-      SSL_CTX_load_verify_locations(Context.get(), Utf16ToUtf8(file).c_str(), nullptr);
-    Ssl.reset(SSL_new(Context.get()));
-    if (!Ssl) return Fail(THttpsStatus::ConnectionFailed, SslErrorText());
-    SSL_set_fd(Ssl.get(), Socket.Fd);
-    SSL_set_tlsext_host_name(Ssl.get(), url.Host.c_str());
+      Tls.SSL_CTX_load_verify_locations(Context.get(), Utf16ToUtf8(file).c_str(), nullptr);
+    Ssl.reset(Tls.SSL_new(Context.get()));
+    if (!Ssl) return Fail(THttpsStatus::ConnectionFailed, SslErrorText(Tls));
+    Tls.SSL_set_fd(Ssl.get(), Socket.Fd);
+    Tls.SSL_set_tlsext_host_name(Ssl.get(), url.Host.c_str());
     // The certificate must name this host: a valid certificate of another site is refused.
-    X509_VERIFY_PARAM* params = SSL_get0_param(Ssl.get());
-    X509_VERIFY_PARAM_set_hostflags(params, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    X509_VERIFY_PARAM* params = Tls.SSL_get0_param(Ssl.get());
+    Tls.X509_VERIFY_PARAM_set_hostflags(params, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     in_addr v4{};
     in6_addr v6{};
     if (::inet_pton(AF_INET, url.Host.c_str(), &v4) == 1 || ::inet_pton(AF_INET6, url.Host.c_str(), &v6) == 1)
-      X509_VERIFY_PARAM_set1_ip_asc(params, url.Host.c_str());
+      Tls.X509_VERIFY_PARAM_set1_ip_asc(params, url.Host.c_str());
     else
-      X509_VERIFY_PARAM_set1_host(params, url.Host.c_str(), 0);
+      Tls.X509_VERIFY_PARAM_set1_host(params, url.Host.c_str(), 0);
     for (;;) {
-      const int done = SSL_connect(Ssl.get());
+      const int done = Tls.SSL_connect(Ssl.get());
       if (done == 1) break;
-      const int error = SSL_get_error(Ssl.get(), done);
+      const int error = Tls.SSL_get_error(Ssl.get(), done);
       if ((error == SSL_ERROR_WANT_READ && WaitFor(Socket.Fd, POLLIN)) || (error == SSL_ERROR_WANT_WRITE && WaitFor(Socket.Fd, POLLOUT)))
         continue;
-      if (SSL_get_verify_result(Ssl.get()) != X509_V_OK)
-        return Fail(THttpsStatus::CertificateError, X509_verify_cert_error_string(SSL_get_verify_result(Ssl.get())));
-      return Fail(Status == THttpsStatus::Cancelled ? THttpsStatus::Cancelled : THttpsStatus::ConnectionFailed, SslErrorText());
+      if (Tls.SSL_get_verify_result(Ssl.get()) != X509_V_OK)
+        return Fail(THttpsStatus::CertificateError, Tls.X509_verify_cert_error_string(Tls.SSL_get_verify_result(Ssl.get())));
+      return Fail(Status == THttpsStatus::Cancelled ? THttpsStatus::Cancelled : THttpsStatus::ConnectionFailed, SslErrorText(Tls));
     }
     return true;
   }
@@ -155,12 +154,12 @@ class TConnection {
   bool Write(const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
-      const int n = SSL_write(Ssl.get(), data.data() + sent, int(data.size() - sent));
+      const int n = Tls.SSL_write(Ssl.get(), data.data() + sent, int(data.size() - sent));
       if (n > 0) {
         sent += std::size_t(n);
         continue;
       }
-      const int error = SSL_get_error(Ssl.get(), n);
+      const int error = Tls.SSL_get_error(Ssl.get(), n);
       if ((error == SSL_ERROR_WANT_READ && WaitFor(Socket.Fd, POLLIN)) || (error == SSL_ERROR_WANT_WRITE && WaitFor(Socket.Fd, POLLOUT)))
         continue;
       return Fail(THttpsStatus::ConnectionFailed, "the request could not be sent");
@@ -171,15 +170,15 @@ class TConnection {
   // Reads what arrives: >0 bytes, 0 at the end of the stream, -1 on failure.
   int Read(char* buffer, int size) {
     for (;;) {
-      const int n = SSL_read(Ssl.get(), buffer, size);
+      const int n = Tls.SSL_read(Ssl.get(), buffer, size);
       if (n > 0) return n;
-      const int error = SSL_get_error(Ssl.get(), n);
+      const int error = Tls.SSL_get_error(Ssl.get(), n);
       if (error == SSL_ERROR_ZERO_RETURN) return 0;
       if ((error == SSL_ERROR_WANT_READ && WaitFor(Socket.Fd, POLLIN)) || (error == SSL_ERROR_WANT_WRITE && WaitFor(Socket.Fd, POLLOUT)))
         continue;
       // A server that just closes the socket ends the stream as well; the caller compares
       // what it got with what was announced.
-      if (error == SSL_ERROR_SYSCALL && ERR_peek_error() == 0 && Status != THttpsStatus::Cancelled) return 0;
+      if (error == SSL_ERROR_SYSCALL && Tls.ERR_peek_error() == 0 && Status != THttpsStatus::Cancelled) return 0;
       Fail(Status == THttpsStatus::Cancelled ? THttpsStatus::Cancelled : THttpsStatus::ConnectionFailed, "the connection broke off");
       return -1;
     }
@@ -220,6 +219,7 @@ class TConnection {
   }
 
   const THttpsRequest& Request;
+  const TOpenSsl& Tls;
   TSocket Socket;
   TSslContext Context;
   TSsl Ssl;
@@ -306,11 +306,13 @@ class TAttempt {
 
   THttpsResult Run() {
     const TSigPipeBlock noBrokenPipe;
+    const TOpenSsl* tls = OpenSsl();
+    if (!tls) return Fail(THttpsStatus::ConnectionFailed, "the secure connection library (libssl 3) cannot be loaded");
     std::string url = Request.Url;
     for (int32_t redirects = 0;; ++redirects) {
       const std::optional<TUrl> parsed = ParseHttpsUrl(url);
       if (!parsed) return Fail(THttpsStatus::NotHttps, "only https addresses are fetched");
-      TConnection connection(Request);
+      TConnection connection(Request, *tls);
       if (!connection.Open(*parsed)) return Fail(connection.Status, connection.Error);
       std::string get = "GET " + parsed->Path + " HTTP/1.1\r\nHost: " + parsed->Host + "\r\nUser-Agent: Quillora Word Processor\r\n"
                         "Accept-Encoding: identity\r\nConnection: close\r\n";

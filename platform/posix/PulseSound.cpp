@@ -1,5 +1,7 @@
 #include "platform/SoundOutput.h"
 
+#include "platform/posix/SystemLibrary.h"
+
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
@@ -11,19 +13,44 @@
 namespace qlx::platform {
 namespace {
 
+// The sound server's client library, opened with the first sound (see SystemLibrary.h for why
+// it is not linked: it brings a dozen codec libraries with it).
+struct TPulseSimple {
+  decltype(&::pa_simple_new) New = nullptr;
+  decltype(&::pa_simple_write) Write = nullptr;
+  decltype(&::pa_simple_get_latency) GetLatency = nullptr;
+  decltype(&::pa_simple_flush) Flush = nullptr;
+  decltype(&::pa_simple_free) Free = nullptr;
+};
+
+bool LoadPulseSimple(TPulseSimple& table) {
+  void* library = OpenSystemLibrary("libpulse-simple.so.0");
+  return FindLibraryFunction(library, "pa_simple_new", table.New) &&
+         FindLibraryFunction(library, "pa_simple_write", table.Write) &&
+         FindLibraryFunction(library, "pa_simple_get_latency", table.GetLatency) &&
+         FindLibraryFunction(library, "pa_simple_flush", table.Flush) && FindLibraryFunction(library, "pa_simple_free", table.Free);
+}
+
+// nullptr when there is no such library: the program then plays no sounds.
+const TPulseSimple* PulseSimple() {
+  static TPulseSimple table;
+  static const bool loaded = LoadPulseSimple(table);
+  return loaded ? &table : nullptr;
+}
+
 // Written in slices of about 50 ms, so that a stop is heard within that.
 constexpr size_t kSliceMilliseconds = 50;
 
 class TPulseVoice final : public TPcmVoice {
  public:
-  TPulseVoice(pa_simple* stream, Bytes samples, size_t bytesPerSecond)
-      : Stream(stream), Samples(std::move(samples)), SliceBytes(std::max<size_t>(bytesPerSecond * kSliceMilliseconds / 1000, 64)) {
+  TPulseVoice(const TPulseSimple& pulse, pa_simple* stream, Bytes samples, size_t bytesPerSecond)
+      : Pulse(pulse), Stream(stream), Samples(std::move(samples)), SliceBytes(std::max<size_t>(bytesPerSecond * kSliceMilliseconds / 1000, 64)) {
     Worker = std::thread([this] { Run(); });
   }
   ~TPulseVoice() override {
     Stop = true;
     if (Worker.joinable()) Worker.join();
-    pa_simple_free(Stream);
+    Pulse.Free(Stream);
   }
   bool Playing() const override { return !Done; }
   void Wait() override {
@@ -35,19 +62,20 @@ class TPulseVoice final : public TPcmVoice {
     int error = 0;
     for (size_t at = 0; at < Samples.size() && !Stop; at += SliceBytes) {
       const size_t count = std::min(SliceBytes, Samples.size() - at);
-      if (pa_simple_write(Stream, Samples.data() + at, count, &error) < 0) break;
+      if (Pulse.Write(Stream, Samples.data() + at, count, &error) < 0) break;
     }
     // Draining would block until the end whatever happens; polling the latency lets a stop
     // cut the tail short.
     while (!Stop) {
-      const pa_usec_t latency = pa_simple_get_latency(Stream, &error);
+      const pa_usec_t latency = Pulse.GetLatency(Stream, &error);
       if (latency == static_cast<pa_usec_t>(-1) || latency < 2000) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (Stop) pa_simple_flush(Stream, &error);
+    if (Stop) Pulse.Flush(Stream, &error);
     Done = true;
   }
 
+  const TPulseSimple& Pulse;
   pa_simple* Stream;
   Bytes Samples;
   size_t SliceBytes;
@@ -66,12 +94,14 @@ std::unique_ptr<TPcmVoice> StartPcmVoice(const TPcmFormat& format, Bytes samples
   else return nullptr;
   spec.rate = format.SampleRate;
   spec.channels = static_cast<uint8_t>(format.Channels);
+  const TPulseSimple* pulse = PulseSimple();
+  if (!pulse) return nullptr;
   int error = 0;
-  pa_simple* stream = pa_simple_new(nullptr, "Quillora", PA_STREAM_PLAYBACK, nullptr, "event sound", &spec, nullptr,
+  pa_simple* stream = pulse->New(nullptr, "Quillora", PA_STREAM_PLAYBACK, nullptr, "event sound", &spec, nullptr,
                                     nullptr, &error);
   if (!stream) return nullptr;
   const size_t bytesPerSecond = size_t{format.SampleRate} * format.Channels * (format.BitsPerSample / 8);
-  return std::make_unique<TPulseVoice>(stream, std::move(samples), bytesPerSecond);
+  return std::make_unique<TPulseVoice>(*pulse, stream, std::move(samples), bytesPerSecond);
 }
 
 }  // namespace qlx::platform
