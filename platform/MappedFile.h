@@ -4,6 +4,7 @@
 
 #include "platform/Files.h"
 
+#include <memory>
 #include <string_view>
 
 namespace qlx::platform {
@@ -23,6 +24,12 @@ class TMappedFile {
   static TMappedFile Open(const String& path, FileError* error = nullptr);
   // Maps the regular file behind an open handle, which may be closed afterwards.
   static TMappedFile Map(const TFileHandle& file, FileError* error = nullptr);
+  // The one mapping of a file shared by every reader in the process that asks for it by path,
+  // while any of them holds it. Font files are read by the text measurer, the screen's glyph
+  // drawing and the PDF writer: each mapping of its own would hold the pages it touched. A
+  // file changed on disk since it was mapped (another file, size or time) is mapped anew.
+  // nullptr when the file cannot be mapped or is empty.
+  static std::shared_ptr<const TMappedFile> Shared(const String& path);
 
   bool IsOpen() const { return Opened; }
   std::string_view View() const { return {static_cast<const char*>(Address), Length}; }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <map>
 
 namespace qlx::platform::fontbackend {
@@ -42,8 +43,8 @@ std::deque<std::shared_ptr<TFace>>& RecentFaces() {
 }
 }  // namespace
 
-TFace::TFace(std::shared_ptr<FT_LibraryRec_> library, FT_Face face)
-    : Library(std::move(library)), Face(face) {}
+TFace::TFace(std::shared_ptr<FT_LibraryRec_> library, std::shared_ptr<const TMappedFile> file, FT_Face face)
+    : Library(std::move(library)), File(std::move(file)), Face(face) {}
 
 TFace::~TFace() {
   if (Face) FT_Done_Face(Face);
@@ -52,9 +53,11 @@ TFace::~TFace() {
 std::unique_ptr<TFace> TFace::Open(const std::string& utf8Path, int32_t index) {
   auto library = ThreadLibrary();
   if (!library || index < 0 || index > 0xFFFF) return nullptr;
+  std::shared_ptr<const TMappedFile> file = TMappedFile::Shared(Utf8ToUtf16(utf8Path));
+  if (!file || file->Size() > size_t(std::numeric_limits<FT_Long>::max())) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(library.get(), utf8Path.c_str(), index, &face) != 0) return nullptr;
-  auto owned = std::unique_ptr<TFace>(new TFace(std::move(library), face));
+  if (FT_New_Memory_Face(library.get(), file->Data(), FT_Long(file->Size()), index, &face) != 0) return nullptr;
+  auto owned = std::unique_ptr<TFace>(new TFace(std::move(library), std::move(file), face));
   // Bitmap faces cannot be scaled to the sizes layout measures at.
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || face->num_glyphs <= 0) return nullptr;
   if (!face->charmap && face->num_charmaps > 0) {

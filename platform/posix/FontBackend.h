@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Fonts.h"
+#include "platform/MappedFile.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -57,8 +58,10 @@ class TFace {
   const TFaceTraits& Traits() const;
 
  private:
-  TFace(std::shared_ptr<FT_LibraryRec_> library, FT_Face face);
+  TFace(std::shared_ptr<FT_LibraryRec_> library, std::shared_ptr<const TMappedFile> file, FT_Face face);
   std::shared_ptr<FT_LibraryRec_> Library;
+  // The face reads its file from this mapping, shared with the other readers of the file.
+  std::shared_ptr<const TMappedFile> File;
   FT_Face Face = nullptr;
   mutable std::unique_ptr<TFaceTraits> CachedTraits;
 };

@@ -10,4 +10,6 @@ std::size_t HeapBytesInUse() {
   return info.uordblks + info.hblkhd;
 }
 
+void ReturnFreeHeapToSystem() { malloc_trim(0); }
+
 }  // namespace qlx::platform

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +87,52 @@ TMappedFile TMappedFile::Map(const TFileHandle& file, FileError* error) {
   }
   MapDescriptor(file.Fd, error, mapped.Address, mapped.Length, mapped.Opened);
   return mapped;
+}
+
+namespace {
+
+// What tells a file on disk from the one mapped earlier under the same path.
+struct TFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  int64_t ModifiedNs = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+TFileIdentity IdentityOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+struct TSharedMapping {
+  std::weak_ptr<const TMappedFile> File;
+  TFileIdentity Identity;
+};
+
+}  // namespace
+
+std::shared_ptr<const TMappedFile> TMappedFile::Shared(const String& path) {
+  static std::mutex guard;
+  static auto* mappings = new std::map<String, TSharedMapping>;
+  const int fd = ::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  const std::lock_guard<std::mutex> lock(guard);
+  if (known) {
+    if (auto found = mappings->find(path); found != mappings->end() && found->second.Identity == IdentityOf(info))
+      if (std::shared_ptr<const TMappedFile> file = found->second.File.lock()) {
+        ::close(fd);
+        return file;
+      }
+  }
+  auto file = std::make_shared<TMappedFile>();
+  MapDescriptor(fd, nullptr, file->Address, file->Length, file->Opened);
+  ::close(fd);
+  if (!file->Opened || file->Length == 0 || !known) return nullptr;
+  std::erase_if(*mappings, [](const auto& entry) { return entry.second.File.expired(); });
+  (*mappings)[path] = {file, IdentityOf(info)};
+  return file;
 }
 
 }  // namespace qlx::platform

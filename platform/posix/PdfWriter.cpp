@@ -148,7 +148,7 @@ static std::string JpegOf(const std::string& rgb, int32_t width, int32_t height)
 struct TFont {
   std::string Path;
   int32_t FaceIndex = 0;
-  TMappedFile File;
+  std::shared_ptr<const TMappedFile> File;
   sfnt::TEmbeddableFace Face;
   std::string Resource;  // its name in the page resources
   uint32_t Object = 0;   // its Type0 font dictionary, written at the end
@@ -490,9 +490,9 @@ int32_t TPdfWriter::FontFor(const std::string& path, int32_t faceIndex) {
   auto font = std::make_unique<TFont>();
   font->Path = path;
   font->FaceIndex = faceIndex;
-  font->File = TMappedFile::Open(Utf8ToUtf16(path));
+  font->File = TMappedFile::Shared(Utf8ToUtf16(path));
   std::optional<sfnt::TEmbeddableFace> face;
-  if (font->File.IsOpen()) face = sfnt::ReadEmbeddableFace(font->File.View(), faceIndex);
+  if (font->File) face = sfnt::ReadEmbeddableFace(font->File->View(), faceIndex);
   if (!face || face->GlyphCount == 0) {
     s.FailedFonts.push_back(key);
     return -1;

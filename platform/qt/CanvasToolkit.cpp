@@ -106,23 +106,23 @@ TFontCache& FontCache() {
 }
 
 // A font file's bytes as a view of the file mapped into memory: the font reads only the
-// tables and glyphs it needs, and those pages stay shared with every other reader of the file
-// (a printed PDF embeds the same file through the toolkit's font database). The mappings are
+// tables and glyphs it needs, and it is the same mapping the text measurer and the PDF writer
+// read (TMappedFile::Shared). The mappings are
 // kept for the life of the process, as fonts loaded from them may outlive the cache's entries;
 // there is one per font file ever drawn with, which costs address space, not memory. A file
 // that cannot be mapped is read whole instead.
 QByteArray FontFileBytes(const std::string& path) {
-  static auto* mappings = new std::map<std::string, TMappedFile>;
+  static auto* mappings = new std::map<std::string, std::shared_ptr<const TMappedFile>>;
   auto mapped = mappings->find(path);
   if (mapped == mappings->end()) {
-    TMappedFile file = TMappedFile::Open(Utf8ToUtf16(path));
-    if (!file.IsOpen() || file.Size() == 0 || file.Size() > size_t(std::numeric_limits<qsizetype>::max())) {
+    std::shared_ptr<const TMappedFile> file = TMappedFile::Shared(Utf8ToUtf16(path));
+    if (!file || file->Size() > size_t(std::numeric_limits<qsizetype>::max())) {
       QFile in(QString::fromStdString(path));
       return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
     mapped = mappings->emplace(path, std::move(file)).first;
   }
-  return QByteArray::fromRawData(mapped->second.View().data(), qsizetype(mapped->second.Size()));
+  return QByteArray::fromRawData(mapped->second->View().data(), qsizetype(mapped->second->Size()));
 }
 
 QRawFont LoadRawFont(const TCanvasFont& font) {

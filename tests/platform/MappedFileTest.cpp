@@ -51,5 +51,30 @@ TEST(MappedFile, EmptyMissingAndFolder) {
   EXPECT_EQ(error, FileError::Other);
 }
 
+// Readers of one font file share one mapping while any of them holds it; a file replaced on
+// disk is mapped anew, so nobody reads the old one under the new name.
+TEST(MappedFile, SharedMappingFollowsTheFile) {
+  const String folder = Utf8ToUtf16(test::MakeScratchFolder());
+  const String path = folder + u"/face.ttf";
+  ASSERT_TRUE(ReplaceFileAtomically(path, "first version"));
+  std::shared_ptr<const TMappedFile> one = TMappedFile::Shared(path);
+  std::shared_ptr<const TMappedFile> two = TMappedFile::Shared(path);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one.get(), two.get());
+  EXPECT_EQ(one->View(), "first version");
+
+  ASSERT_TRUE(ReplaceFileAtomically(path, "the second version"));
+  std::shared_ptr<const TMappedFile> replaced = TMappedFile::Shared(path);
+  ASSERT_TRUE(replaced);
+  EXPECT_NE(replaced.get(), one.get());
+  EXPECT_EQ(replaced->View(), "the second version");
+  EXPECT_EQ(one->View(), "first version");  // a holder of the old mapping keeps reading it
+
+  ASSERT_TRUE(ReplaceFileAtomically(folder + u"/empty", ""));
+  EXPECT_FALSE(TMappedFile::Shared(folder + u"/empty"));
+  EXPECT_FALSE(TMappedFile::Shared(folder + u"/missing"));
+  EXPECT_FALSE(TMappedFile::Shared(folder));
+}
+
 }  // namespace
 }  // namespace qlx::platform

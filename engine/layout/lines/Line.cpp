@@ -335,6 +335,9 @@ void SetParLineBuilder(TParLineBuilder builder) { gLineBuilder = builder; }
 void ResetLines(TPar& par, bool relayout, int32_t width) {
   ReleaseParLines(par.Lines);
   if (!relayout) {
+    // A paragraph left without lines may stay so for long (the pages before a printed one, a
+    // long document's far pages): it gives back the room its line list had grown to.
+    std::vector<TLine*>().swap(par.Lines);
     par.Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);
     return;
   }

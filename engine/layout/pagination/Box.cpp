@@ -528,6 +528,11 @@ void TPage::ClearSnapshots() {
   Flags &= ~BoxFlag::KeepShapes;
 }
 
+void TPage::ReleaseSnapshots() {
+  while (!Snapshots.empty()) DropSnapshot();
+  std::vector<TSnapshot>().swap(Snapshots);
+}
+
 void TPage::Record(TBox& box, std::vector<TSnapshotEntry>& out) {
   out.push_back({&box, static_cast<int32_t>(box.Lines.size()), box.Bounds.Bottom, box.FillHeight});
   for (auto it = box.Children.rbegin(); it != box.Children.rend(); ++it) Record(**it, out);

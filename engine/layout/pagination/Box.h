@@ -229,6 +229,9 @@ class TPage : public TBox {
   // Drops the snapshots above the index, restores that one and drops it.
   void RollBackTo(int32_t index);
   int32_t SnapshotDepth() const { return static_cast<int32_t>(Snapshots.size()); }
+  // Drops every snapshot and gives back the room the stack took: for a page whose contents
+  // were released, which nothing lays out again.
+  void ReleaseSnapshots();
 
   int32_t GetBodyTop() const;
   int32_t GetBodyBottom() const;

@@ -142,6 +142,8 @@ void ReleasePageContents(TDoc& doc, int32_t end) {
       if (IsPlacedBeforePage(*par, end)) ResetLines(*par, false, 0);
     ReleaseChildBoxes(page);
     page.HeaderBox = page.FooterBox = nullptr;
+    // The page's snapshots record the boxes just released: nothing can go back to them.
+    page.ReleaseSnapshots();
   }
 }
 

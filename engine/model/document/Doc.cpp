@@ -295,7 +295,7 @@ TObjHandle TDoc::AddShape(std::unique_ptr<TShape> shape) { return AdoptObject(Sh
 
 void TDoc::DeleteShape(TObjHandle handle) {
   if (const TShape* shape = ShapeHandles.Get(handle); shape && shape->AnchorPar)
-    std::erase(shape->AnchorPar->AnchoredShapes, handle);
+    shape->AnchorPar->AnchoredShapes.Remove(handle);
   FreeObject(Shapes, ShapeHandles, handle);
 }
 
@@ -322,7 +322,7 @@ void TDoc::AnchorShape(TObjHandle handle, TPar& par, int32_t position, TObjHandl
   // Each paragraph lists the shapes whose anchor names it, so that freeing it clears them:
   // the anchor is only ever a live paragraph or none.
   if (shape->AnchorPar != &par) {
-    if (shape->AnchorPar) std::erase(shape->AnchorPar->AnchoredShapes, handle);
+    if (shape->AnchorPar) shape->AnchorPar->AnchoredShapes.Remove(handle);
     par.AnchoredShapes.push_back(handle);
   }
   shape->AnchorPar = &par;

@@ -9,6 +9,7 @@
 #include "engine/model/document/DocObjectTable.h"
 #include "engine/model/formats/ParFormat.h"
 #include "engine/model/paragraphs/ParProofing.h"
+#include "engine/model/paragraphs/RareVector.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "foundation/text/Memory.h"
 #include "platform/Types.h"
@@ -68,23 +69,23 @@ class TPar {
 
   int32_t Length = 0;  // plain-text characters, the final mark included
   uint16_t Flags = 0;
+  uint8_t ListLevel = 0;  // see ListNumber below; kept here, where it costs no room
   std::vector<TLine*> Lines;          // owned through the line pool
-  std::vector<int32_t> WidthCache;    // per-character zoomed widths of the line records
+  TRareVector<int32_t> WidthCache;    // per-character zoomed widths of the line records
   // Where GetIndex last found the paragraph, so a walk in order finds each one at once.
   mutable int32_t CachedIndex = 0;
   TParFormat Format{};
   uint16_t LayoutWord1 = 0;
   uint16_t LayoutWord2 = 0;
   TMemory Text;
-  std::vector<TObjHandle> Shapes;     // floating shapes anchored here; rebuilt by NormalizeTags
+  TRareVector<TObjHandle> Shapes;     // floating shapes anchored here; rebuilt by NormalizeTags
   // Every shape, inline or floating, whose TShape::AnchorPar is this paragraph; kept by the
   // document as anchors change, so the destructor can clear them.
-  std::vector<TObjHandle> AnchoredShapes;
+  TRareVector<TObjHandle> AnchoredShapes;
   // Written by the list renumbering pass: a listed paragraph's number and effective level;
   // on a label paragraph the shift of a centred or right-aligned label (pixels) and the
   // picture bullet's scale (percent).
   int32_t ListNumber = 0;
-  uint8_t ListLevel = 0;
   int32_t LabelShift = 0;
   int32_t LabelPictureScale = 0;
   // The as-you-type spelling state, judged against the spelling checkers' generation; any

@@ -4,6 +4,8 @@
 // analysis counts them). The word list is built by the operations layer (ParWordList.h).
 #pragma once
 
+#include "engine/model/paragraphs/RareVector.h"
+
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -60,15 +62,15 @@ class TParSpellingState {
 
   // The language-guessing pass's counts per installed checker: marks found and how far the
   // paragraph was scanned. Made on first use, zeroed when the state goes stale.
-  std::vector<int32_t> GuessErrorCounts;
-  std::vector<int32_t> GuessScannedTo;
+  TRareVector<int32_t> GuessErrorCounts;
+  TRareVector<int32_t> GuessScannedTo;
 
  private:
   uint32_t Generation = 0;
   int32_t From = 0;  // both 0: nothing checked
   int32_t To = 0;
-  std::vector<TSpellingMark> Marks_;
   uint32_t CountWord = 0;
+  std::vector<TSpellingMark> Marks_;
 };
 
 // One word or phrase of a paragraph's word list.

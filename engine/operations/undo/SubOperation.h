@@ -10,6 +10,7 @@
 #include "engine/model/document/DocPos.h"
 #include "foundation/text/Memory.h"
 #include "engine/model/document/DocObjectTable.h"
+#include "engine/model/paragraphs/RareVector.h"
 #include "engine/model/sections/PageFormat.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/sections/Section.h"
@@ -135,7 +136,7 @@ class TFormatFontOperation final : public TSubOperation {
     int32_t Par = 0;
     TMemory Text;
     uint16_t Flags = 0;
-    std::vector<TObjHandle> Shapes;
+    TRareVector<TObjHandle> Shapes;
   };
   void FormatPart(int32_t par, int32_t from, int32_t to);
   std::vector<TSaved> Before;

@@ -18,6 +18,7 @@
 #include "engine/writers/saving/BackupCopies.h"
 #include "engine/writers/saving/SafeCopies.h"
 #include "engine/writers/saving/SaveDispatcher.h"
+#include "platform/HeapUsage.h"
 #include "platform/Locale.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/environment/DocTemplates.h"
@@ -318,6 +319,7 @@ void TDocDispatcher::CloseDocument(TDoc& doc) {
   if (MainForm) MainForm->RefreshDocBar();
   if (giveBack) giveBack(std::move(owned));
   owned.reset();
+  platform::ReturnFreeHeapToSystem();
   RequestUIUpdate();
 }
 

@@ -151,10 +151,14 @@ void OfferToPrintAttachedEnvelopes(TDoc& doc, int32_t envelopePages);
 void PrintDocument(TDoc& doc) {
   const TWhiteSpaceShownForPrint wholePages(doc);
   if (HasCmdLineSwitch(TCmdLineSwitch::PrintTo)) {
+    // Printing to a named printer never shows the program's windows (see StartShell), and the
+    // program ends with the job: nothing is painted for the document meanwhile.
+    doc.PushModeFlagOn(ViewFlag::PaintingSuspended);
     // The job lays the pages out as it prints them: no page count is needed beforehand.
     TPrintSettings settings = PrintToSettings();
     if (UpdateFieldsOnPrint()) UpdateMainTextFields(doc);
     RunPrintAndReport(doc, settings, doc.FileName);
+    doc.PopModeFlag();
     return;
   }
   // The dialog needs the page count; a long document is counted without being kept laid

@@ -147,7 +147,7 @@ TEST_F(NormalizeTags, ShapesAreAnchoredWhereTheyStand) {
   SetParText(par, u"ab[28:105][29:105]c[27:501]d[23:2]");
   par.Shapes = {999};  // rebuilt from the text
   par.NormalizeTags();
-  EXPECT_EQ(par.Shapes, std::vector<TObjHandle>{test::kFloatingShape});
+  EXPECT_EQ(par.Shapes.Vector(), std::vector<TObjHandle>{test::kFloatingShape});
   ASSERT_EQ(Doc.Anchors.size(), 2u);
   EXPECT_EQ(Doc.Anchors[0].Shape, test::kFloatingShape);
   EXPECT_EQ(Doc.Anchors[0].Position, 2);
