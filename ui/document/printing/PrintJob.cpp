@@ -16,6 +16,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/units/PaperSizes.h"
 #include "foundation/interface/UiTables.h"
+#include "platform/HeapUsage.h"
 #include "platform/Canvas.h"
 #include "platform/Printers.h"
 #include "platform/Surface.h"
@@ -560,6 +561,9 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintSettings& settings, IPrintQuesti
   if (laidOutAnew) {
     // What was printed gave its layout back: pages are laid out again as they are asked for.
     FreeLayout(doc);
+    // The pages of a long document were laid out and freed a few at a time: the heap they
+    // spread over goes back to the system rather than staying with the process.
+    platform::ReturnFreeHeapToSystem();
     LayOutWindowAgain(doc);
   }
   DocLayout(doc).FieldContext = viewContext;
