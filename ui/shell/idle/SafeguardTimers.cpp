@@ -5,11 +5,13 @@
 #include "engine/writers/saving/SafeCopies.h"
 #include "engine/writers/saving/SnapshotWrites.h"
 #include "foundation/settings/OptionRecords.h"
+#include "platform/Application.h"
 #include "platform/Files.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/startup/AppErrorHandler.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace qlx {
@@ -35,10 +37,40 @@ void FinishRunningSafeCopies(const std::vector<TDoc*>& documents) {
   for (TDoc* doc : documents) FinishSafeCopy(*doc);
 }
 
-void MakeDueTimedBackups(const std::vector<TDoc*>& documents) {
+// A timed backup begins with a copy of the program, which writes it. On a long document
+// making that copy holds the window up for tens of milliseconds, and afterwards the first
+// write to each page of the program's memory costs a fault, so a backup begun between two
+// keystrokes makes the next ones late. One that falls due while the user types waits for a
+// pause of a second in the input, but a minute at most.
+constexpr std::chrono::milliseconds kBackupInputPause{1000};
+constexpr std::chrono::seconds kLongestBackupHold{60};
+std::optional<std::chrono::steady_clock::time_point> gBackupHeldSince;
+
+bool AnyBackupDue(const std::vector<TDoc*>& documents, platform::FileTime now) {
+  return std::any_of(documents.begin(), documents.end(), [now](const TDoc* doc) {
+    if (TimedBackupRunning(*doc)) return false;
+    const std::optional<std::chrono::milliseconds> wait = TimedBackupWait(*doc, now);
+    return wait && wait->count() <= 0;
+  });
+}
+
+bool BackupsWaitForPause(bool due, std::chrono::steady_clock::time_point now) {
+  if (!due || now - platform::LastInputTime() >= kBackupInputPause) {
+    gBackupHeldSince.reset();
+    return false;
+  }
+  if (!gBackupHeldSince) gBackupHeldSince = now;
+  return now - *gBackupHeldSince < kLongestBackupHold;
+}
+
+// Backups being written are asked after on every tick; new ones start unless they wait.
+void MakeDueTimedBackups(const std::vector<TDoc*>& documents, std::chrono::steady_clock::time_point tick) {
   const platform::FileTime now = platform::CurrentFileTime();
-  for (TDoc* doc : documents)
+  const bool startNew = !BackupsWaitForPause(AnyBackupDue(documents, now), tick);
+  for (TDoc* doc : documents) {
+    if (!startNew && !TimedBackupRunning(*doc)) continue;
     if (MakeTimedBackup(*doc, now) == TTimedBackupResult::Failed) break;
+  }
 }
 
 }  // namespace
@@ -78,7 +110,7 @@ void RunSafeguardTick(std::chrono::steady_clock::time_point now) {
     StartDueSafeCopies(documents);
     gSafeCopyRoundStart = std::chrono::steady_clock::now();
   }
-  MakeDueTimedBackups(documents);
+  MakeDueTimedBackups(documents, now);
 }
 
 }  // namespace qlx

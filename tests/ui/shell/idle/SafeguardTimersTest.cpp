@@ -7,6 +7,7 @@
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
@@ -193,6 +194,32 @@ struct TEditedDocument {
     return now;
   }();
 };
+
+// Beginning a backup copies the program, which holds a long document's window up: a backup
+// that falls due while the user types waits for a pause of a second in the input, or for a
+// minute of typing that never pauses, and then starts.
+TEST(SafeguardTimersTest, ABackupDueWhileTheUserTypesWaitsForAPauseAMinuteAtMost) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  struct TCase {
+    const char* What;
+    milliseconds Held, Started;  // ticks, from the last input
+  } cases[] = {
+      {"a pause", milliseconds(300), milliseconds(1300)},
+      {"a minute of typing", -seconds(60), milliseconds(300)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TEditedDocument edited;
+    platform::NoteUserInput();
+    const auto typed = platform::LastInputTime();
+    RunSafeguardTick(typed + c.Held);
+    EXPECT_FALSE(TimedBackupRunning(edited.Doc));
+    RunSafeguardTick(typed + c.Started);
+    EXPECT_TRUE(TimedBackupRunning(edited.Doc));
+    FinishRunningWrites(edited.Doc);
+  }
+}
 
 // A safe copy is written beside the typing too, from the document as it stood when the
 // round began: keys typed meanwhile are not in it, and the document still needs its next
