@@ -37,14 +37,14 @@ void FinishRunningSafeCopies(const std::vector<TDoc*>& documents) {
   for (TDoc* doc : documents) FinishSafeCopy(*doc);
 }
 
-// A timed backup begins with a copy of the program, which writes it. On a long document
-// making that copy holds the window up for tens of milliseconds, and afterwards the first
-// write to each page of the program's memory costs a fault, so a backup begun between two
-// keystrokes makes the next ones late. One that falls due while the user types waits for a
-// pause of a second in the input, but a minute at most.
-constexpr std::chrono::milliseconds kBackupInputPause{1000};
-constexpr std::chrono::seconds kLongestBackupHold{60};
-std::optional<std::chrono::steady_clock::time_point> gBackupHeldSince;
+// A timed backup or a safe copy begins with a copy of the program, which writes it. On a
+// long document making that copy holds the window up for tens of milliseconds, and
+// afterwards the first write to each page of the program's memory costs a fault, so a copy
+// begun between two keystrokes makes the next ones late. Writes that fall due while the user
+// types wait for a pause of a second in the input, but a minute at most.
+constexpr std::chrono::milliseconds kWriteInputPause{1000};
+constexpr std::chrono::seconds kLongestWriteHold{60};
+std::optional<std::chrono::steady_clock::time_point> gWritesHeldSince;
 
 bool AnyBackupDue(const std::vector<TDoc*>& documents, platform::FileTime now) {
   return std::any_of(documents.begin(), documents.end(), [now](const TDoc* doc) {
@@ -54,19 +54,18 @@ bool AnyBackupDue(const std::vector<TDoc*>& documents, platform::FileTime now) {
   });
 }
 
-bool BackupsWaitForPause(bool due, std::chrono::steady_clock::time_point now) {
-  if (!due || now - platform::LastInputTime() >= kBackupInputPause) {
-    gBackupHeldSince.reset();
+bool WritesWaitForPause(bool due, std::chrono::steady_clock::time_point now) {
+  if (!due || now - platform::LastInputTime() >= kWriteInputPause) {
+    gWritesHeldSince.reset();
     return false;
   }
-  if (!gBackupHeldSince) gBackupHeldSince = now;
-  return now - *gBackupHeldSince < kLongestBackupHold;
+  if (!gWritesHeldSince) gWritesHeldSince = now;
+  return now - *gWritesHeldSince < kLongestWriteHold;
 }
 
-// Backups being written are asked after on every tick; new ones start unless they wait.
-void MakeDueTimedBackups(const std::vector<TDoc*>& documents, std::chrono::steady_clock::time_point tick) {
+// Backups being written are asked after on every tick; new ones start when not held.
+void MakeDueTimedBackups(const std::vector<TDoc*>& documents, bool startNew) {
   const platform::FileTime now = platform::CurrentFileTime();
-  const bool startNew = !BackupsWaitForPause(AnyBackupDue(documents, now), tick);
   for (TDoc* doc : documents) {
     if (!startNew && !TimedBackupRunning(*doc)) continue;
     if (MakeTimedBackup(*doc, now) == TTimedBackupResult::Failed) break;
@@ -106,11 +105,13 @@ void RunSafeguardTick(std::chrono::steady_clock::time_point now) {
   const std::vector<TDoc*> documents = dispatcher->Documents();
   const int32_t minutes = LoadSaveOptions().AutoSave;
   FinishRunningSafeCopies(documents);
-  if (minutes > 0 && now - gSafeCopyRoundStart >= std::chrono::minutes(minutes)) {
+  const bool safeCopiesDue = minutes > 0 && now - gSafeCopyRoundStart >= std::chrono::minutes(minutes);
+  const bool held = WritesWaitForPause(safeCopiesDue || AnyBackupDue(documents, platform::CurrentFileTime()), now);
+  if (safeCopiesDue && !held) {
     StartDueSafeCopies(documents);
     gSafeCopyRoundStart = std::chrono::steady_clock::now();
   }
-  MakeDueTimedBackups(documents, now);
+  MakeDueTimedBackups(documents, !held);
 }
 
 }  // namespace qlx
