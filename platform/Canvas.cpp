@@ -168,6 +168,30 @@ void TCanvas::PutBlock(const TRect& destination, const uint32_t* pixels, int32_t
   });
 }
 
+bool TCanvas::IsWithinClip(const TRect& rect) const {
+  for (const TRect& c : Clip.Rects())
+    if (IntersectRects(c, rect) == rect) return true;
+  return false;
+}
+
+// A scroll moves most of the surface by a few rows: row by row in place, in the order that
+// reads every source row before it is overwritten, needs no second buffer of the surface's
+// size (a first scroll would map and fault one in while the user waits).
+void TCanvas::MoveWithinTarget(const TRect& dest, int32_t srcLeft, int32_t srcTop) {
+  const int32_t width = dest.Width();
+  const auto moveRow = [&](int32_t y) {
+    uint32_t* dst = Target_.Row(y) + dest.Left;
+    const uint32_t* src = Target_.Row(srcTop + (y - dest.Top)) + srcLeft;
+    std::memmove(dst, src, size_t(width) * sizeof(uint32_t));
+    for (int32_t i = 0; i < width; ++i) dst[i] &= kColorBits;
+  };
+  if (srcTop >= dest.Top) {
+    for (int32_t y = dest.Top; y < dest.Bottom; ++y) moveRow(y);
+  } else {
+    for (int32_t y = dest.Bottom - 1; y >= dest.Top; --y) moveRow(y);
+  }
+}
+
 void TCanvas::CopyFrom(const TRect& destination, const TSurface& source, TPoint sourceOrigin,
                        TRasterOp op) {
   if (Vector) {
@@ -191,6 +215,10 @@ void TCanvas::CopyFrom(const TRect& destination, const TSurface& source, TPoint 
   const int32_t srcTop = int32_t(dest.Top - dy);
   if (&source != &Target_) {
     PutBlock(dest, source.Row(srcTop) + srcLeft, source.Width(), op);
+    return;
+  }
+  if (op == TRasterOp::Copy && IsWithinClip(dest)) {
+    MoveWithinTarget(dest, srcLeft, srcTop);
     return;
   }
   // Within one surface the source may be overwritten before it is read: take a copy. The

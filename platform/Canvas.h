@@ -159,6 +159,11 @@ class TCanvas {
   void SetClipInternal(TRegion region);
   // Writes a block of pixels (row stride in pixels) to destination through the clip.
   void PutBlock(const TRect& destination, const uint32_t* pixels, int32_t stride, TRasterOp op);
+  // Whether one rectangle of the clip holds the whole of `rect`.
+  bool IsWithinClip(const TRect& rect) const;
+  // Copies the target's pixels at (srcLeft, srcTop) to `dest` on the same target, the two
+  // possibly overlapping; `dest` lies within the clip and the target.
+  void MoveWithinTarget(const TRect& dest, int32_t srcLeft, int32_t srcTop);
   // The smooth resampling of a source rectangle to a size, by the toolkit.
   static std::vector<uint32_t> SmoothScale(const TSurface& source, const TRect& sourceRect,
                                            int32_t width, int32_t height);

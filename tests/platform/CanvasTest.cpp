@@ -186,6 +186,45 @@ TEST(Canvas, CopyBlitsClipAndMayOverlap) {
   EXPECT_TRUE(SurfaceMatches(p.Surface, {2, 2}, {"rr..", "rrbb", "rr.."}, kLegend));
 }
 
+// Every pixel distinct, with the top byte set as stray alpha would leave it: a copy within
+// one surface must read each source pixel before anything overwrites it, whichever way it
+// moves, and drop that byte as any copy does.
+TEST(Canvas, CopiesWithinOneSurfaceReadEverySourcePixelFirst) {
+  constexpr int32_t kW = 9, kH = 7;
+  struct TCase {
+    TRect Dest;
+    TPoint From;
+    bool Clipped;  // a clip that leaves part of the destination out
+  } cases[] = {
+      {{0, 0, kW, kH - 2}, {0, 2}, false},   // scrolled up two rows
+      {{0, 3, kW, kH}, {0, 0}, false},       // down three
+      {{2, 0, kW, kH}, {0, 0}, false},       // right, within the rows
+      {{0, 0, kW - 3, kH}, {3, 0}, false},   // left
+      {{1, 1, kW, kH}, {0, 0}, false},       // down and right
+      {{0, 0, kW - 2, kH - 1}, {2, 1}, false},  // up and left
+      {{0, 2, kW, kH}, {0, 0}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dest " << c.Dest.Left << "," << c.Dest.Top << " from " << c.From.X << "," << c.From.Y);
+    TSurface surface(kW, kH);
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) surface.Row(y)[x] = 0xAB000000u | uint32_t(y * 256 + x + 1);
+    std::vector<TPixel> before(surface.Row(0), surface.Row(0) + kW * kH);
+    TCanvas& canvas = surface.Canvas();
+    const TRect clip = c.Clipped ? TRect{0, 0, kW, kH - 1} : surface.Bounds();
+    canvas.SetClipRect(clip);
+    canvas.CopyFrom(c.Dest, surface, c.From);
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) {
+        const bool written = x >= c.Dest.Left && x < c.Dest.Right && y >= c.Dest.Top && y < c.Dest.Bottom &&
+                             y < clip.Bottom;
+        const int32_t sx = x - c.Dest.Left + c.From.X, sy = y - c.Dest.Top + c.From.Y;
+        const TPixel expected = written ? before[size_t(sy * kW + sx)] & 0x00FFFFFFu : before[size_t(y * kW + x)];
+        ASSERT_EQ(surface.Row(y)[x], expected) << "at " << x << "," << y;
+      }
+  }
+}
+
 TEST(Canvas, FarOffBlitRectanglesDoNotOverflow) {
   TPaper src(2, 2);
   src.Canvas.FillRect(src.Surface.Bounds(), kRed);

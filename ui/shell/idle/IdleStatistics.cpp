@@ -14,8 +14,10 @@
 namespace qlx {
 namespace {
 
-// Slices of at most 10 ms, at most one every 50 ms, keep typing responsive in a long text.
-constexpr uint32_t kCountingSliceMs = 10;
+// Slices of a few milliseconds, at most one every 50 ms, keep typing responsive in a long
+// text: a key pressed while a slice runs waits for its end, so a slice takes a small part of
+// the time a keystroke may take to show.
+constexpr uint32_t kCountingSliceMs = 4;
 constexpr uint32_t kCountingPauseMs = 50;
 // A finished sweep is run again after this pause when the program did anything since the
 // sweep began (every change raises a refresh pass): nothing tells the counter which text

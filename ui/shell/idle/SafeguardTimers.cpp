@@ -5,11 +5,13 @@
 #include "engine/writers/saving/SafeCopies.h"
 #include "engine/writers/saving/SnapshotWrites.h"
 #include "foundation/settings/OptionRecords.h"
+#include "platform/Application.h"
 #include "platform/Files.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/startup/AppErrorHandler.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace qlx {
@@ -35,10 +37,39 @@ void FinishRunningSafeCopies(const std::vector<TDoc*>& documents) {
   for (TDoc* doc : documents) FinishSafeCopy(*doc);
 }
 
-void MakeDueTimedBackups(const std::vector<TDoc*>& documents) {
+// A timed backup or a safe copy begins with a copy of the program, which writes it. On a
+// long document making that copy holds the window up for tens of milliseconds, and
+// afterwards the first write to each page of the program's memory costs a fault, so a copy
+// begun between two keystrokes makes the next ones late. Writes that fall due while the user
+// types wait for a pause of a second in the input, but a minute at most.
+constexpr std::chrono::milliseconds kWriteInputPause{1000};
+constexpr std::chrono::seconds kLongestWriteHold{60};
+std::optional<std::chrono::steady_clock::time_point> gWritesHeldSince;
+
+bool AnyBackupDue(const std::vector<TDoc*>& documents, platform::FileTime now) {
+  return std::any_of(documents.begin(), documents.end(), [now](const TDoc* doc) {
+    if (TimedBackupRunning(*doc)) return false;
+    const std::optional<std::chrono::milliseconds> wait = TimedBackupWait(*doc, now);
+    return wait && wait->count() <= 0;
+  });
+}
+
+bool WritesWaitForPause(bool due, std::chrono::steady_clock::time_point now) {
+  if (!due || now - platform::LastInputTime() >= kWriteInputPause) {
+    gWritesHeldSince.reset();
+    return false;
+  }
+  if (!gWritesHeldSince) gWritesHeldSince = now;
+  return now - *gWritesHeldSince < kLongestWriteHold;
+}
+
+// Backups being written are asked after on every tick; new ones start when not held.
+void MakeDueTimedBackups(const std::vector<TDoc*>& documents, bool startNew) {
   const platform::FileTime now = platform::CurrentFileTime();
-  for (TDoc* doc : documents)
+  for (TDoc* doc : documents) {
+    if (!startNew && !TimedBackupRunning(*doc)) continue;
     if (MakeTimedBackup(*doc, now) == TTimedBackupResult::Failed) break;
+  }
 }
 
 }  // namespace
@@ -74,11 +105,13 @@ void RunSafeguardTick(std::chrono::steady_clock::time_point now) {
   const std::vector<TDoc*> documents = dispatcher->Documents();
   const int32_t minutes = LoadSaveOptions().AutoSave;
   FinishRunningSafeCopies(documents);
-  if (minutes > 0 && now - gSafeCopyRoundStart >= std::chrono::minutes(minutes)) {
+  const bool safeCopiesDue = minutes > 0 && now - gSafeCopyRoundStart >= std::chrono::minutes(minutes);
+  const bool held = WritesWaitForPause(safeCopiesDue || AnyBackupDue(documents, platform::CurrentFileTime()), now);
+  if (safeCopiesDue && !held) {
     StartDueSafeCopies(documents);
     gSafeCopyRoundStart = std::chrono::steady_clock::now();
   }
-  MakeDueTimedBackups(documents);
+  MakeDueTimedBackups(documents, !held);
 }
 
 }  // namespace qlx

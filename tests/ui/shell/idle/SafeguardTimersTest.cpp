@@ -7,6 +7,7 @@
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
@@ -193,6 +194,37 @@ struct TEditedDocument {
     return now;
   }();
 };
+
+// Beginning a backup or a safe copy copies the program, which holds a long document's window
+// up: one that falls due while the user types waits for a pause of a second in the input, or
+// for a minute of typing that never pauses, and then starts.
+TEST(SafeguardTimersTest, WritesDueWhileTheUserTypesWaitForAPauseAMinuteAtMost) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  struct TCase {
+    const char* What;
+    milliseconds Held, Started;  // ticks, from the last input
+    bool SafeCopy;               // the safe copies' round is due as well
+  } cases[] = {
+      {"a backup, then a pause", milliseconds(300), milliseconds(1300), false},
+      {"a backup, then a minute of typing", -seconds(60), milliseconds(300), false},
+      {"a safe copy, then a pause", milliseconds(300), milliseconds(1300), true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TEditedDocument edited;
+    platform::NoteUserInput();
+    const auto typed = platform::LastInputTime();
+    if (c.SafeCopy) RestartSafeCopyInterval(typed - std::chrono::minutes(3));
+    RunSafeguardTick(typed + c.Held);
+    EXPECT_FALSE(TimedBackupRunning(edited.Doc));
+    EXPECT_FALSE(SafeCopyRunning(edited.Doc));
+    RunSafeguardTick(typed + c.Started);
+    EXPECT_TRUE(TimedBackupRunning(edited.Doc));
+    EXPECT_EQ(SafeCopyRunning(edited.Doc), c.SafeCopy);
+    FinishRunningWrites(edited.Doc);
+  }
+}
 
 // A safe copy is written beside the typing too, from the document as it stood when the
 // round began: keys typed meanwhile are not in it, and the document still needs its next
