@@ -29,8 +29,18 @@ class TSafeguardRound {
   TSafeguardRound& operator=(const TSafeguardRound&) = delete;
 };
 
-void StartDueSafeCopies(const std::vector<TDoc*>& documents) {
-  for (TDoc* doc : documents) StartSafeCopy(*doc);
+// A long document's backup and safe copy wait until no input came for ten seconds, whatever
+// else holds or lets go the writes of the others.
+constexpr int32_t kLongDocumentParagraphs = 16384;
+constexpr std::chrono::seconds kLongDocumentIdle{10};
+
+bool WaitsForIdle(const TDoc& doc, std::chrono::steady_clock::time_point now) {
+  return doc.ParagraphCount() >= kLongDocumentParagraphs && now - platform::LastInputTime() < kLongDocumentIdle;
+}
+
+void StartDueSafeCopies(const std::vector<TDoc*>& documents, std::chrono::steady_clock::time_point now) {
+  for (TDoc* doc : documents)
+    if (!WaitsForIdle(*doc, now)) StartSafeCopy(*doc);
 }
 
 void FinishRunningSafeCopies(const std::vector<TDoc*>& documents) {
@@ -46,9 +56,9 @@ constexpr std::chrono::milliseconds kWriteInputPause{1000};
 constexpr std::chrono::seconds kLongestWriteHold{60};
 std::optional<std::chrono::steady_clock::time_point> gWritesHeldSince;
 
-bool AnyBackupDue(const std::vector<TDoc*>& documents, platform::FileTime now) {
-  return std::any_of(documents.begin(), documents.end(), [now](const TDoc* doc) {
-    if (TimedBackupRunning(*doc)) return false;
+bool AnyBackupDue(const std::vector<TDoc*>& documents, platform::FileTime now, std::chrono::steady_clock::time_point tick) {
+  return std::any_of(documents.begin(), documents.end(), [now, tick](const TDoc* doc) {
+    if (TimedBackupRunning(*doc) || WaitsForIdle(*doc, tick)) return false;
     const std::optional<std::chrono::milliseconds> wait = TimedBackupWait(*doc, now);
     return wait && wait->count() <= 0;
   });
@@ -64,10 +74,10 @@ bool WritesWaitForPause(bool due, std::chrono::steady_clock::time_point now) {
 }
 
 // Backups being written are asked after on every tick; new ones start when not held.
-void MakeDueTimedBackups(const std::vector<TDoc*>& documents, bool startNew) {
+void MakeDueTimedBackups(const std::vector<TDoc*>& documents, bool startNew, std::chrono::steady_clock::time_point tick) {
   const platform::FileTime now = platform::CurrentFileTime();
   for (TDoc* doc : documents) {
-    if (!startNew && !TimedBackupRunning(*doc)) continue;
+    if ((!startNew || WaitsForIdle(*doc, tick)) && !TimedBackupRunning(*doc)) continue;
     if (MakeTimedBackup(*doc, now) == TTimedBackupResult::Failed) break;
   }
 }
@@ -106,12 +116,12 @@ void RunSafeguardTick(std::chrono::steady_clock::time_point now) {
   const int32_t minutes = LoadSaveOptions().AutoSave;
   FinishRunningSafeCopies(documents);
   const bool safeCopiesDue = minutes > 0 && now - gSafeCopyRoundStart >= std::chrono::minutes(minutes);
-  const bool held = WritesWaitForPause(safeCopiesDue || AnyBackupDue(documents, platform::CurrentFileTime()), now);
+  const bool held = WritesWaitForPause(safeCopiesDue || AnyBackupDue(documents, platform::CurrentFileTime(), now), now);
   if (safeCopiesDue && !held) {
-    StartDueSafeCopies(documents);
+    StartDueSafeCopies(documents, now);
     gSafeCopyRoundStart = std::chrono::steady_clock::now();
   }
-  MakeDueTimedBackups(documents, !held);
+  MakeDueTimedBackups(documents, !held, now);
 }
 
 }  // namespace qlx

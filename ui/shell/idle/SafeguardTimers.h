@@ -13,7 +13,8 @@ namespace qlx {
 // One tick: safe copies being written that have ended are put in place; new ones start when
 // their interval has passed since the last round (or since the start); then the timed
 // backups, one failed backup at most per tick. Safe copies and backups that fall due while
-// the user types (input less than a second before `now`) wait for a pause, a minute at most.
+// the user types (input less than a second before `now`) wait for a pause, a minute at most;
+// those of a document of 16,384 paragraphs or more wait for ten seconds without input.
 void RunSafeguardTick(std::chrono::steady_clock::time_point now);
 // Starts the safe-copy interval afresh (at start-up).
 void RestartSafeCopyInterval(std::chrono::steady_clock::time_point now);

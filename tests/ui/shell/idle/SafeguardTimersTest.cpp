@@ -226,6 +226,36 @@ TEST(SafeguardTimersTest, WritesDueWhileTheUserTypesWaitForAPauseAMinuteAtMost) 
   }
 }
 
+// A document of 16,384 paragraphs or more is backed up and safe-copied only after ten
+// seconds without input: a pause of a second, or a minute of typing, does not let its writes
+// go as it lets go those of shorter documents.
+TEST(SafeguardTimersTest, ALongDocumentsWritesWaitForTenSecondsWithoutInput) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  test::TFakeHome home;
+  std::string rtf = "{\\rtf1\\ansi ";
+  for (int i = 0; i < 16400; ++i) rtf += "Line\\par ";
+  rtf += "}";
+  const String file = platform::Utf8ToUtf16(test::MakeScratchFolder()) + u"/long.rtf";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(file, rtf));
+  std::unique_ptr<TShellSession> session = test::StartTestShell({u"-dss", file});
+  TDoc& doc = *session->Documents->Documents().at(0);
+  ASSERT_GE(doc.ParagraphCount(), 16384);
+  for (const char16_t c : std::u16string(u"XQJ")) session->Documents->FormOf(doc)->TypeChar(c);
+  platform::NoteUserInput();
+  const auto typed = platform::LastInputTime();
+  RestartSafeCopyInterval(typed - std::chrono::minutes(3));
+  for (const milliseconds tick : {milliseconds(1500), milliseconds(9000)}) {
+    RunSafeguardTick(typed + tick);
+    EXPECT_FALSE(TimedBackupRunning(doc)) << tick.count();
+    EXPECT_FALSE(SafeCopyRunning(doc)) << tick.count();
+  }
+  RunSafeguardTick(typed + seconds(10) + milliseconds(100));
+  EXPECT_TRUE(TimedBackupRunning(doc));
+  FinishRunningWrites(doc);
+  test::StopTestShell(std::move(session));
+}
+
 // A safe copy is written beside the typing too, from the document as it stood when the
 // round began: keys typed meanwhile are not in it, and the document still needs its next
 // copy, even when an undo and as many new steps bring the history back to the same length.
