@@ -8,7 +8,6 @@
 #include "platform/Unicode.h"
 #include "platform/posix/OpenSsl.h"
 
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>

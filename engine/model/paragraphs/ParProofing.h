@@ -5,7 +5,6 @@
 #pragma once
 
 #include "engine/model/paragraphs/RareVector.h"
-
 #include "platform/Types.h"
 
 #include <cstdint>

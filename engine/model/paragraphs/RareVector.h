@@ -48,12 +48,6 @@ class TRareVector {
     else
       Edit().assign(count, value);
   }
-  void resize(std::size_t count) {
-    if (count == 0)
-      clear();
-    else
-      Edit().resize(count);
-  }
   // Removes every element equal to value; the count removed.
   std::size_t Remove(const T& value) {
     if (!Items) return 0;
@@ -66,12 +60,13 @@ class TRareVector {
     static const std::vector<T> none;
     return Items ? *Items : none;
   }
+
+ private:
   std::vector<T>& Edit() {
     if (!Items) Items = std::make_unique<std::vector<T>>();
     return *Items;
   }
 
- private:
   std::unique_ptr<std::vector<T>> Items;
 };
 
