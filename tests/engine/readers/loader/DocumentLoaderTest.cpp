@@ -16,6 +16,7 @@
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
+#include "tests/engine/readers/FormatFixtures.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -160,6 +161,61 @@ TEST_F(DocumentLoaderTest, AnUnreadableContainerGivesTheLoadersMessage) {
   auto asText = NewDoc();
   TDocOpeningOptions options = FileOptions(WriteFile("named.txt", doc.substr(0, 2048)), kFormatPlainText);
   EXPECT_TRUE(LoadDocument(*asText, options));
+}
+
+// Kinds of valid documents that other word processors open: a macro-enabled document (its
+// text read, its macro project left unread), an ODF text template, and a Word 95 file of an
+// East Asian build, whose file information block is the Word 6 one under another identifier.
+TEST_F(DocumentLoaderTest, MacroEnabledDocumentsTemplatesAndFarEastWord95FilesAreRead) {
+  const std::string documentXml =
+      R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+      R"(<w:body><w:p><w:r><w:t>Macro-enabled text</w:t></w:r></w:p></w:body></w:document>)";
+  const auto macroEnabled = [&](const std::string& type) {
+    return test::MakeZip({{"[Content_Types].xml",
+                           R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                           R"(<Override PartName="/word/document.xml" ContentType="application/vnd.ms-word.)" +
+                               type + R"("/></Types>)"},
+                          {"word/document.xml", documentXml},
+                          {"word/vbaProject.bin", std::string(600, '\x7F')}});
+  };
+  const std::string ott = test::MakeZip(
+      {{"mimetype", "application/vnd.oasis.opendocument.text-template", false},
+       {"content.xml",
+        R"(<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"><office:body><office:text>)"
+        R"(<text:p>Template text</text:p></office:text></office:body></office:document-content>)"},
+       {"styles.xml",
+        R"(<?xml version="1.0"?><office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(office:version="1.2"/>)"}});
+  std::string word95 = test::ReadFixture("data/doc/word6_basic.doc");
+  for (size_t at = 512; at + 2 <= word95.size(); at += 64)
+    if (word95.compare(at, 2, "\xDC\xA5") == 0) {
+      word95.replace(at, 2, "\x99\xA6");
+      break;
+    }
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    int32_t Format;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {"macros.docm", macroEnabled("document.macroEnabled.main+xml"), kFormatDocx, "Macro-enabled text"},
+      {"macros.dotm", macroEnabled("template.macroEnabledTemplate.main+xml"), kFormatDocx, "Macro-enabled text"},
+      {"template.ott", ott, kFormatOdt, "Template text"},
+      {"far_east.doc", word95, kFormatDoc, "Heading text"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Boxes.Boxes->Shown.clear();
+    auto loaded = NewDoc();
+    TDocOpeningOptions options = FileOptions(WriteFile(c.Name, c.Bytes));
+    EXPECT_TRUE(LoadDocument(*loaded, options));
+    loaded->File.Close();
+    EXPECT_TRUE(Boxes.Boxes->Shown.empty()) << Boxes.Boxes->Shown[0].Text;
+    EXPECT_EQ(loaded->Format, c.Format);
+    EXPECT_NE(MainText(*loaded).find(c.Text), std::string::npos) << MainText(*loaded);
+  }
 }
 
 TEST_F(DocumentLoaderTest, AFileLockedByAnotherProgramIsOpenedThroughACopyOnlyWhenTheUserAgrees) {
