@@ -65,7 +65,8 @@ TEST(OdtUnits, MeasuresColoursFormatsAndDates) {
   const struct {
     const char16_t* text;
     int32_t twips;
-  } measures[] = {{u"2.5cm", 1417}, {u"12pt", 240}, {u"1in", 1440}, {u"10mm", 10}, {u"150%", 150},
+  } measures[] = {{u"2.5cm", 1417}, {u"12pt", 240}, {u"1in", 1440}, {u"10mm", 567}, {u"210mm", 11906}, {u"297mm", 16838},
+                  {u"1pc", 240}, {u"96px", 1440}, {u"1px", 15}, {u"3em", 3}, {u"150%", 150},
                   {u"-0.5cm", -283}, {u"0.25pt", 5}, {u"pt", 0}, {u"1-2cm", 0}, {u"1e309in", 1},
                   {u"99999999999999999999in", 2147483647}};
   for (const auto& m : measures) {
