@@ -88,6 +88,12 @@ bool TFormatProbe::HasContainerSignature() const {
   return HasCompoundFileSignature(HeadBytes) || HeadBytes.starts_with(kZipLocalSignature);
 }
 
+bool TFormatProbe::IsEncryptedPackage() const {
+  if (!HasCompoundFileSignature(HeadBytes)) return false;
+  const auto storage = TCompoundFile::Open(Input);
+  return storage && storage->HasStream("EncryptionInfo") && storage->HasStream("EncryptedPackage");
+}
+
 bool TFormatProbe::IsRtf() const {
   return Input.Size() >= kMinRtfSize && HeadBytes.starts_with(kRtfSignature);
 }

@@ -129,7 +129,7 @@ TEST_F(DocumentLoaderTest, AnEmptyFileIsDetectedAsPlainText) {
 }
 
 // A file that looks like a compound file or a zip package but that no reader can open (cut
-// short, its directory damaged, an encrypted package, a zip bomb) gives the loader's message,
+// short, its directory damaged, a zip bomb) gives the loader's message,
 // never pages of its bytes as text. Asked for as plain text, it is read as text.
 TEST_F(DocumentLoaderTest, AnUnreadableContainerGivesTheLoadersMessage) {
   const std::string doc = test::ReadFixture("data/doc/list_tables.doc");
@@ -137,13 +137,9 @@ TEST_F(DocumentLoaderTest, AnUnreadableContainerGivesTheLoadersMessage) {
   const uint32_t directorySector = static_cast<uint8_t>(doc[48]) | static_cast<uint8_t>(doc[49]) << 8;
   for (size_t i = 512 * (size_t{directorySector} + 1); i < 512 * (size_t{directorySector} + 2) && i < doc.size(); ++i)
     damagedDirectory[i] = '\xFF';
-  TCompoundFileWriter encrypted;
-  encrypted.SetStream("EncryptionInfo", Bytes(200, '\x04'));
-  encrypted.SetStream("EncryptedPackage", Bytes(5000, '\x5A'));
   const std::pair<const char*, std::string> cases[] = {
       {"truncated.doc", doc.substr(0, doc.size() / 2)},
       {"directory.doc", damagedDirectory},
-      {"encrypted.docx", encrypted.Build()},
       {"zip_bomb.docx", test::ReadFixture("data/docx/zip_bomb.docx")},
   };
   for (const auto& [name, bytes] : cases) {
@@ -161,6 +157,24 @@ TEST_F(DocumentLoaderTest, AnUnreadableContainerGivesTheLoadersMessage) {
   auto asText = NewDoc();
   TDocOpeningOptions options = FileOptions(WriteFile("named.txt", doc.substr(0, 2048)), kFormatPlainText);
   EXPECT_TRUE(LoadDocument(*asText, options));
+}
+
+// A DOCX file sealed with a password is a compound file of an encryption header and the
+// enciphered package: the user is told that it is encrypted, once, and nothing is loaded.
+TEST_F(DocumentLoaderTest, AnEncryptedDocxIsRefusedAsEncrypted) {
+  TCompoundFileWriter encrypted;
+  encrypted.SetStream("EncryptionInfo", Bytes(200, '\x04'));
+  encrypted.SetStream("EncryptedPackage", Bytes(5000, '\x5A'));
+  const String path = WriteFile("encrypted.docx", encrypted.Build());
+  auto loaded = NewDoc();
+  TDocOpeningOptions options = FileOptions(path);
+  EXPECT_FALSE(LoadDocument(*loaded, options));
+  ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes->Shown[0].Text, "Document \"" + platform::Utf16ToUtf8(path) +
+                                            "\" cannot be opened because it is encrypted with a password, and Quillora "
+                                            "doesn't support encrypted MS Word DOCX files.");
+  EXPECT_EQ(loaded->ParagraphCount(), 1);
+  EXPECT_EQ(loaded->Paragraph(0).Length, 0);
 }
 
 // Kinds of valid documents that other word processors open: a macro-enabled document (its
