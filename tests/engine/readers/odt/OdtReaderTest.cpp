@@ -112,6 +112,12 @@ TEST_F(OdtReaderTest, BodyCasesGiveTheirParagraphTexts) {
        "<text:p>x<draw:frame><draw:text-box><text:p>one</text:p><text:p>two</text:p></draw:text-box></draw:frame>"
        "</text:p><text:p>after</text:p>",
        "", {u"x", u"one", u"two", u"after"}},
+      {"a group keeps the text of its boxes and shapes",
+       "<text:p>x<draw:g><draw:frame><draw:text-box><text:p>boxed</text:p></draw:text-box></draw:frame>"
+       "<draw:g><draw:custom-shape><text:p>shaped</text:p><draw:enhanced-geometry draw:type=\"rect\"/>"
+       "</draw:custom-shape></draw:g><draw:rect><svg:title>no text</svg:title></draw:rect></draw:g></text:p>"
+       "<text:p>after</text:p>",
+       "", {u"x", u"boxed", u"shaped", u"after"}},
       {"table cells are paragraphs",
        "<table:table><table:table-row><table:table-cell><text:p>1</text:p></table:table-cell><table:table-cell>"
        "<text:p>2</text:p></table:table-cell><table:table-cell><text:p>3</text:p></table:table-cell>"
