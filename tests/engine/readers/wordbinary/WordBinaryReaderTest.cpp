@@ -782,6 +782,26 @@ TEST_F(WordBinaryReaderTest, SectionTablesCannotBreakStoriesOtherThanTheMainText
 // Word 6 paragraph numbering: each numbered paragraph's ANLD gives the number's format, the
 // texts around it, its bold flag and indents; level 12 leaves a paragraph unnumbered. The
 // suite reads the same file with the same labels.
+// A Word 6/95 table row takes its cells' widths from the definition its row mark carries,
+// with half the gap as each cell's margin.
+TEST_F(WordBinaryReaderTest, Word6TablesKeepTheirCellWidths) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_table.doc"), kFormatDoc));
+  const auto rows = Rows(*doc);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& seen : rows) {
+    const TTableRowFormat& row = seen.Row->Format;
+    ASSERT_EQ(row.Count(), 3);
+    EXPECT_EQ(row.LeftEdge, 0);
+    EXPECT_EQ(row.Cell(0).Right, 2000);
+    EXPECT_EQ(row.Cell(1).Right, 5000);
+    EXPECT_EQ(row.Cell(2).Right, 9000);
+    EXPECT_EQ(row.DefaultMargins[0], 108);
+  }
+  EXPECT_EQ(MainLines(*doc).front(), "Before");
+  EXPECT_EQ(MainLines(*doc).back(), "After");
+}
+
 TEST_F(WordBinaryReaderTest, Word6ParagraphNumberingBecomesLists) {
   auto doc = NewDoc();
   ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_numbering.doc"), kFormatDoc));
