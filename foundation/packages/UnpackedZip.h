@@ -22,11 +22,12 @@ class TMappedFile;
 // No entry is inflated to more than this many bytes, whatever its header claims; nor to more
 // than deflate could produce from its compressed size.
 inline constexpr uint32_t kMaxZipEntrySize = 512u << 20;
-// Past this many bytes an entry may not expand more than kMaxZipExpansion times its
-// compressed size, declared or while it inflates: documents compress a few dozen times at
-// most, a zip bomb about a thousand times.
-inline constexpr uint32_t kZipExpansionFloor = 16u << 20;
-inline constexpr uint32_t kMaxZipExpansion = 200;
+// Each entry inflates within a budget: this many bytes whatever it holds, and past them no
+// more than kMaxZipExpansion times its compressed size, declared or while it inflates. The
+// parts of documents compress ten times or so, their pictures hardly at all; a zip bomb a
+// hundred to a thousand times, and is refused before it costs more than its budget.
+inline constexpr uint32_t kZipExpansionFloor = 32u << 20;
+inline constexpr uint32_t kMaxZipExpansion = 20;
 
 // An entry's bytes in a block of their own, which the inflater fills without clearing it
 // first: a package part parsed in place is written once instead of twice.

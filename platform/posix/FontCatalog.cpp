@@ -226,7 +226,7 @@ void ForgetCatalog() {
 }
 
 // Faces that documents name and Linux rarely has, with the installed faces that stand in
-// for them, best first. The first group keeps the metrics of the named face exactly.
+// for them, best first, where fontconfig's rules name no substitute. The first group keeps the metrics of the named face exactly.
 struct TStandIn {
   const char16_t* Name;
   std::vector<const char16_t*> Candidates;
@@ -306,6 +306,39 @@ ptrdiff_t FindThroughFontconfig(const TCatalog& catalog, StringView name, int32_
   }
   FcPatternDestroy(match);
   return found;
+}
+
+// The families fontconfig's rules put in place of `name` (its aliases, such as the
+// metric-compatible faces of common document faces), in the order it prefers them, up to the
+// generic families that every name falls back on.
+std::vector<String> FontconfigAliasFamilies(StringView name) {
+  std::vector<String> families;
+  FcPattern* pattern = FcPatternCreate();
+  const Bytes family = Utf16ToUtf8(name);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcChar8* value = nullptr;
+  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+    const String alias = Utf8ToUtf16(reinterpret_cast<const char*>(value));
+    if (SameFaceName(alias, u"sans-serif") || SameFaceName(alias, u"serif") || SameFaceName(alias, u"monospace") ||
+        SameFaceName(alias, u"cursive") || SameFaceName(alias, u"fantasy"))
+      break;
+    if (!SameFaceName(alias, name)) families.push_back(alias);
+  }
+  FcPatternDestroy(pattern);
+  return families;
+}
+
+// The installed face fontconfig's own rules choose for a face that is not installed, when
+// they name a substitute for it; -1 when they know only their general fallbacks (as under the
+// pinned fonts of the tests, which carry no such rules), and the table of stand-ins decides.
+ptrdiff_t FindFontconfigAlias(const TCatalog& catalog, StringView name, int32_t weight, bool italic) {
+  if (!FontconfigReady() || name.empty()) return -1;
+  const ptrdiff_t chosen = FindThroughFontconfig(catalog, name, weight, italic);
+  if (chosen < 0) return -1;
+  for (const String& alias : FontconfigAliasFamilies(name))
+    if (SameFaceName(alias, catalog.Faces[size_t(chosen)].Name)) return chosen;
+  return -1;
 }
 
 // The file of a face closest to the asked style: the right slant first, then the nearest
@@ -414,6 +447,7 @@ TFontResolution ResolveFontFace(StringView faceName, int32_t weight, bool italic
   TFontResolution resolution;
   ptrdiff_t face = catalog->Find(faceName);
   resolution.Installed = face >= 0;
+  if (face < 0) face = FindFontconfigAlias(*catalog, faceName, weight, italic);
   if (face < 0) face = FindStandIn(*catalog, faceName);
   if (face < 0) face = FindThroughFontconfig(*catalog, faceName, weight, italic);
   for (size_t i = 0; face < 0 && i < kLastResort.size(); ++i) face = catalog->Find(kLastResort[i]);

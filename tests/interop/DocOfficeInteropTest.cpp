@@ -127,6 +127,24 @@ std::string ContentsAndNotesRtf() {
          R"(\pard\s1 {\*\bkmkstart _Toc2}Second heading{\*\bkmkend _Toc2}\par})";
 }
 
+// Paragraphs with a right-aligned stop, their tabs and the text after them, and a table of
+// rows with one cell each: other readers must keep the tab and each row's text apart.
+std::string RightTabRtf() {
+  return R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}{\stylesheet{\s0 Normal;}{\s1\tx720\tx1440 Tabbed;}}\f0\fs24 )"
+         R"(\pard\tqr\tx8000 Right\tab 12\par\pard\tx2000\tqr\tx8000 Left\tab Middle\tab 34\par )"
+         R"(\pard\tqr\tldot\tx9000 Dotted entry\tab 5\par\pard Plain\tab tab\par )"
+         R"(\pard\s1\tqr\tx8000 Styled\tab 6\par\pard\s1\tqr\tx14000 Far\tab 7\par )"
+         R"(\pard\tqr\tx8000 {\b Bold}\tab{\i 8}\par\pard\qc\tqr\tx8000 Centred\tab 9\par )"
+         R"(\pard\tqc\tx4000\tqr\tx8000\tqdec\tx6000 A\tab B\tab C\tab D\par})";
+}
+
+std::string OneCellRowsRtf() {
+  std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}\f0\fs24 \pard Before\par )";
+  for (int r = 1; r <= 4; ++r)
+    rtf += "\\trowd\\cellx9000\\pard\\intbl Row " + std::to_string(r) + " text\\cell\\row ";
+  return rtf + R"(\pard After\par})";
+}
+
 // A list paragraph's label: our writer puts "* " for a bullet and the number text otherwise,
 // the suite its own bullet character and the number text, each before the paragraph's text.
 // Both become "<label>" when the texts after them agree and the suite's label is one word.
@@ -232,6 +250,11 @@ class DocOfficeInterop : public RtfReaderTest {
       EXPECT_TRUE(ok);
       cases.push_back({"list_format_override", std::move(doc), false});
     }
+    for (const auto& [name, rtf] : {std::pair{"right_tab", RightTabRtf()}, std::pair{"one_cell_rows", OneCellRowsRtf()}}) {
+      TLoaded loaded = Load(rtf);
+      EXPECT_TRUE(loaded.Result.Ok) << name;
+      cases.push_back({name, std::move(loaded.Doc), false});
+    }
     for (const auto& [name, rtf] : {std::pair{"long_text", LongTextRtf()}, std::pair{"long_sections", SectionsRtf()},
                                      std::pair{"many_tables", ManyTablesRtf()}}) {
       TLoaded loaded = Load(rtf);
@@ -264,6 +287,8 @@ TEST_F(DocOfficeInterop, TheSuiteReadsOurTextAndPagesFromOurDocFiles) {
   std::vector<std::string> files, multiPage;
   for (TCase& c : cases) {
     const std::string file = inFolder + "/" + c.Name + ".doc";
+    // Saved as the program saves an open document: laid out, its tabs holding their stops.
+    CountPagesAfterFullLayout(*c.Doc);
     WriteFile(file, SaveWordBinaryToMemory(*c.Doc));
     const TPlainTextReport report =
         SaveDocAsPlainText(*c.Doc, platform::Utf8ToUtf16(folder + "/" + c.Name + ".txt"), {TextEncoding::Utf8, 0}, nullptr);

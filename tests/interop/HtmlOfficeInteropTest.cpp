@@ -2,6 +2,7 @@
 // converted to plain text by the suite's HTML import (one headless run for all of them) and
 // compared with what our plain-text writer makes of the main text; the notes' text must
 // follow it. Skipped only where the suite is not installed.
+#include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
 #include "engine/operations/formatting/ListNumbering.h"
@@ -160,6 +161,35 @@ TEST_F(HtmlOfficeInterop, TheSuiteReadsOurPagesAsOurText) {
     EXPECT_EQ(theirs, ours);
     EXPECT_EQ(theirNotes, notes[f]);
   }
+}
+
+// A page of Symbol-face characters, written as the program writes a page beside its picture
+// folder: the suite reads the characters the face draws, not pictures of them.
+TEST_F(HtmlOfficeInterop, TheSuiteReadsTheCharactersOfASymbolFace) {
+  const String soffice = FindOfficeSuite();
+  if (soffice.empty()) GTEST_SKIP() << "no office suite (soffice) on PATH; scripts/install-deps installs one";
+  StartEngine();
+  TLoaded loaded = Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+                        "\\pard Greek {\\f1 abgd} and {\\f1 S\\'b3\\'a5}\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::string folder = MakeScratchFolder();
+  RegisterHtmlWriter();
+  TDocSavingOptions save;
+  save.Flags = SaveFlag::SaveHtml | SaveFlag::SaveCopy;
+  save.Range = WholeMainStoryRange(*loaded.Doc);
+  save.TargetFile = platform::Utf8ToUtf16(folder + "/symbols.htm");
+  ASSERT_EQ(WriteDocument(*loaded.Doc, save), 0);
+  const platform::TProgramRun run = platform::RunProgram(
+      soffice,
+      {u"-env:UserInstallation=file://" + platform::Utf8ToUtf16(folder + "/profile"), u"--headless", u"--norestore",
+       u"--infilter=HTML (StarWriter)", u"--convert-to", u"txt:Text (encoded):UTF8", u"--outdir",
+       platform::Utf8ToUtf16(folder + "/txt"), save.TargetFile},
+      kConversionTimeoutMs);
+  ASSERT_TRUE(run.Started);
+  ASSERT_FALSE(run.TimedOut) << run.Output;
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_EQ(NormalizedLines(ReadFile(folder + "/txt/symbols.txt")),
+            std::vector<std::string>{"Greek \u03B1\u03B2\u03B3\u03B4 and \u03A3\u2265\u221E"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -236,6 +237,28 @@ TEST(Fonts, ResolutionUsesInstalledFacesAndMetricCompatibleStandIns) {
     EXPECT_EQ(r.SyntheticBold, c.SyntheticBold);
     EXPECT_EQ(r.SyntheticItalic, c.SyntheticItalic);
   }
+}
+
+// Where fontconfig's rules name a substitute for a face, that substitute draws it, as it does
+// for every other program of the desktop (a desktop's rules give Courier another monospace
+// face than Liberation Mono); the pinned test fonts carry no such rules, so the table above
+// decides there, whatever the machine's own rules say.
+TEST(Fonts, ResolutionFollowsTheSubstitutesFontconfigNames) {
+  const char* rules =
+      R"(<?xml version="1.0"?><fontconfig><alias binding="same"><family>Courier</family>)"
+      R"(<prefer><family>DejaVu Sans Mono</family></prefer></alias></fontconfig>)";
+  ASSERT_EQ(FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rules), FcTrue),
+            FcTrue);
+  RefreshFontList();
+  const TFontResolution courier = ResolveFontFace(u"Courier");
+  const TFontResolution courierNew = ResolveFontFace(u"Courier New");
+  // Back to the pinned configuration for the tests after this one.
+  FcInitReinitialize();
+  RefreshFontList();
+  EXPECT_EQ(courier.FaceName, u"DejaVu Sans Mono");
+  EXPECT_TRUE(EndsWith(courier.FilePath, u"/DejaVuSansMono.ttf")) << Utf16ToUtf8(courier.FilePath);
+  EXPECT_EQ(courierNew.FaceName, u"Liberation Mono") << "no rule names a substitute for it";
+  EXPECT_EQ(ResolveFontFace(u"Courier").FaceName, u"Liberation Mono");
 }
 
 TEST(Fonts, UnknownFaceStillGivesAUsableFont) {

@@ -232,7 +232,7 @@ std::vector<TMemory> SplitAtTabs(const TMemory& text) {
   ForEachTextItem(
       data, text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
       [&](std::size_t offset, const TTag& tag, int32_t) {
-        if (tag.Kind == static_cast<uint8_t>(TTagKind::Special) && tag.Value == SpecialChar::Tab) {
+        if (tag.Kind == static_cast<uint8_t>(TTagKind::Special) && ObjectTagChar(tag) == SpecialChar::Tab) {
           out.back().Append(data + from, offset - from);
           out.emplace_back();
           from = offset + kTagSize;

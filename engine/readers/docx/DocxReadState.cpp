@@ -12,6 +12,7 @@ namespace qlx {
 namespace {
 
 constexpr std::string_view kDocxOfficeTypes = "application/vnd.openxmlformats-officedocument.";
+constexpr std::string_view kDocxMacroEnabledTypes = "application/vnd.ms-word.";
 constexpr std::string_view kDocxPackageTypes = "application/vnd.openxmlformats-package.";
 constexpr int32_t kMinDocxZoom = 10;
 constexpr int32_t kMaxDocxZoom = 500;
@@ -33,6 +34,9 @@ bool TDocxReadState::OpenParts() {
   if (!Package.ReadContentTypes()) return false;
   Main = PartByType("wordprocessingml.document.main+xml", true);
   if (!Main) Main = PartByType("wordprocessingml.template.main+xml", true);
+  // Macro-enabled documents and templates: their text is read, their macro project never.
+  if (!Main) Main = Package.PartByType(std::string(kDocxMacroEnabledTypes) + "document.macroEnabled.main+xml", true);
+  if (!Main) Main = Package.PartByType(std::string(kDocxMacroEnabledTypes) + "template.macroEnabledTemplate.main+xml", true);
   if (!Main) Main = Package.PartByPath("word/document.xml", true);
   if (!Main || Main->Tree().Children.empty()) return false;
   SettingsPart = PartByType("wordprocessingml.settings+xml", false);

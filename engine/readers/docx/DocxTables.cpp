@@ -139,6 +139,17 @@ TDocxCellPropNodes DocxCellPropNodes(const TXmlNode& tcPr) {
 
 const TXmlNode& DocxNodeOrEmpty(const TXmlNode* node) { return node ? *node : TXmlNode::Empty(); }
 
+// Cell margins (w:tblCellMar, w:tcMar) in the order left, top, right, bottom: the leading
+// and trailing sides may be written as "start" and "end", as some writers do; left and
+// right win where both are given.
+void ReadDocxCellMargins(const TXmlNode& margins, std::array<int32_t, 4>& out) {
+  const TDocxBorderNodes pads = DocxBorderNodes(margins);
+  const TXmlNode* const sides[] = {pads.Left ? pads.Left : pads.Start, pads.Top, pads.Right ? pads.Right : pads.End,
+                                   pads.Bottom};
+  for (size_t index = 0; index < std::size(sides); ++index)
+    if (const auto w = DocxInt(DocxNodeOrEmpty(sides[index]), "w:w")) out[index] = std::clamp(*w, 0, 31680);
+}
+
 int32_t ClampDocxTableTwips(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, -126720, 126720)); }
 
 }  // namespace
@@ -238,11 +249,7 @@ const TCharFormat& TDocxReadState::TableStyleCharFormat(TDocxTableStyleFormats& 
 
 // The cell margins, width and shading of a table's properties.
 void TDocxReadState::ReadTableRowWords(const TXmlNode& props, TTableRowFormat& row) {
-  static constexpr std::pair<std::string_view, size_t> kMargins[] = {
-      {"w:left", 0}, {"w:top", 1}, {"w:right", 2}, {"w:bottom", 3}};
-  const TXmlNode& margins = props.ChildByName("w:tblCellMar");
-  for (const auto& [side, index] : kMargins)
-    if (const auto w = DocxInt(margins.ChildByName(side), "w:w")) row.DefaultMargins[index] = std::clamp(*w, 0, 31680);
+  ReadDocxCellMargins(props.ChildByName("w:tblCellMar"), row.DefaultMargins);
   const TXmlNode& width = props.ChildByName("w:tblW");
   if (width.AttributeIs("w:type", "pct")) {
     if (const auto w = DocxInt(width, "w:w"); w && *w > 0) row.PreferredWidth = std::clamp(*w, 0, 5000);
@@ -403,12 +410,7 @@ void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, siz
     side(TCellSide::Right, &B::Right, &B::End, &B::Right, &B::End, &B::InsideV, c + 1 == used);
     if (const int32_t fill = DocxColorAttr(lastOf(&TDocxCellPropNodes::Shading), "w:fill"); fill != kDocxNoColor)
       cell.Shading = static_cast<uint32_t>(fill);
-    if (own.Margins) {
-      const TDocxBorderNodes pads = DocxBorderNodes(*own.Margins);
-      const TXmlNode* const sides[] = {pads.Left, pads.Top, pads.Right, pads.Bottom};
-      for (size_t index = 0; index < std::size(sides); ++index)
-        if (const auto w = DocxInt(DocxNodeOrEmpty(sides[index]), "w:w")) cell.Margins[index] = std::clamp(*w, 0, 31680);
-    }
+    if (own.Margins) ReadDocxCellMargins(*own.Margins, cell.Margins);
     if (own.RelativeWidth) cell.RelativeWidth = 1;
     const int32_t span = std::clamp(DocxInt(DocxNodeOrEmpty(own.GridSpan), "w:val").value_or(1), 1, 1000);
     int64_t width = 0;

@@ -544,6 +544,11 @@ bool TDocumentLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
   }
 
   if (!c.Result && !options.FromMemory) {
+    // A password-sealed office package: the user is told why it cannot be opened.
+    if (unreadableContainer && c.Probe->IsEncryptedPackage()) {
+      ShowInformationFmtW(std::string(kEncryptedPackageRefused), name);
+      doc.SetModeFlag(DocMode::LoadErrorReported, true);
+    }
     doc.File.Close();
     ReleaseTemporaries(c);
     if (!doc.ModeFlag(DocMode::LoadErrorReported)) ShowErrorFmtW(std::string(kErrorOpeningDocument), name);

@@ -35,6 +35,10 @@ inline constexpr std::string_view kErrorOpeningDocument = "Error opening documen
 inline constexpr std::string_view kLoadingDocument = "Loading document \"%s\" ...";
 inline constexpr std::string_view kEncryptedNotSupported =
     "Document \"%s\" is encrypted. Encrypted documents cannot be opened yet.";
+// Shown for an office package sealed with a password (such as an encrypted DOCX file).
+inline constexpr std::string_view kEncryptedPackageRefused =
+    "Document \"%s\" cannot be opened because it is encrypted with a password, and Quillora doesn't support "
+    "encrypted MS Word DOCX files.";
 
 // Sets up the input of an encrypted document (asks for the password, installs the
 // deciphering source); false when the user gives up or the password is wrong, after telling

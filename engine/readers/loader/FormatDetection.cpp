@@ -27,8 +27,14 @@ constexpr uint64_t kMinRtfSize = 6;
 constexpr std::string_view kContentTypesPart = "[Content_Types].xml";
 constexpr std::string_view kDocxMainType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 constexpr std::string_view kDotxMainType = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
+// The macro-enabled document and template: read as DOCX, their macro project left unread.
+constexpr std::string_view kDocmMainType = "application/vnd.ms-word.document.macroEnabled.main+xml";
+constexpr std::string_view kDotmMainType = "application/vnd.ms-word.template.macroEnabledTemplate.main+xml";
 constexpr std::string_view kMimetypePart = "mimetype";
 constexpr std::string_view kOdtMimetype = "application/vnd.oasis.opendocument.text";
+constexpr std::string_view kOttMimetype = "application/vnd.oasis.opendocument.text-template";
+constexpr std::array<std::string_view, 4> kWordprocessingMainTypes = {kDocxMainType, kDotxMainType, kDocmMainType,
+                                                                      kDotmMainType};
 // The content-type list of a real package is a few kilobytes; a huge one is not inflated.
 constexpr uint32_t kMaxContentTypesSize = 4u << 20;
 
@@ -37,6 +43,8 @@ constexpr std::string_view kZipLocalSignature = "PK\x03\x04";
 
 constexpr uint16_t kWord6Ident = 0xA5DC;
 constexpr uint16_t kWord97Ident = 0xA5EC;
+// Word 6/95 as built for East Asian languages: the same file information block.
+constexpr uint16_t kWord95FarEastIdent = 0xA699;
 constexpr uint16_t kMinWordVersion = 100;  // the version word must be above it
 
 constexpr uint64_t kWritePageSize = 128;
@@ -80,6 +88,12 @@ bool TFormatProbe::HasContainerSignature() const {
   return HasCompoundFileSignature(HeadBytes) || HeadBytes.starts_with(kZipLocalSignature);
 }
 
+bool TFormatProbe::IsEncryptedPackage() const {
+  if (!HasCompoundFileSignature(HeadBytes)) return false;
+  const auto storage = TCompoundFile::Open(Input);
+  return storage && storage->HasStream("EncryptionInfo") && storage->HasStream("EncryptedPackage");
+}
+
 bool TFormatProbe::IsRtf() const {
   return Input.Size() >= kMinRtfSize && HeadBytes.starts_with(kRtfSignature);
 }
@@ -95,7 +109,8 @@ bool TFormatProbe::IsWordStorage() {
   const auto* bytes = reinterpret_cast<const uint8_t*>(fib->data());
   const uint16_t ident = ReadLe16(bytes);
   const uint16_t version = ReadLe16(bytes + 2);
-  if ((ident != kWord6Ident && ident != kWord97Ident) || version <= kMinWordVersion) return false;
+  if ((ident != kWord6Ident && ident != kWord95FarEastIdent && ident != kWord97Ident) || version <= kMinWordVersion)
+    return false;
   Fib = std::move(*fib);
   Word = TWordCheck::Confirmed;
   return true;
@@ -132,14 +147,15 @@ bool TFormatProbe::IsDocxPackage() {
   if (!types) return false;
   // The list is searched as a zero-terminated text: nothing after a zero byte counts.
   const std::string_view text(types->data(), std::min(types->size(), types->find('\0')));
-  return text.find(kDocxMainType) != std::string_view::npos || text.find(kDotxMainType) != std::string_view::npos;
+  return std::any_of(kWordprocessingMainTypes.begin(), kWordprocessingMainTypes.end(),
+                     [&](std::string_view type) { return text.find(type) != std::string_view::npos; });
 }
 
 bool TFormatProbe::IsOdtPackage() {
   if (!OpenInputZip()) return false;
-  // Exactly the text type: the template and other ODF types are longer.
-  const auto mimetype = PackagePart(kMimetypePart, static_cast<uint32_t>(kOdtMimetype.size()));
-  return mimetype && *mimetype == kOdtMimetype;
+  // Exactly the text type or the text template: other ODF types are not text documents.
+  const auto mimetype = PackagePart(kMimetypePart, static_cast<uint32_t>(kOttMimetype.size()));
+  return mimetype && (*mimetype == kOdtMimetype || *mimetype == kOttMimetype);
 }
 
 bool TFormatProbe::IsEncrypted() const {

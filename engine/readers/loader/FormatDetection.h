@@ -45,6 +45,9 @@ class TFormatProbe {
   // reader takes is damaged, encrypted or of another program: read as text it would be pages
   // of garbage.
   bool HasContainerSignature() const;
+  // A compound file holding an encrypted package (an office document sealed with a
+  // password: its "EncryptionInfo" and "EncryptedPackage" streams).
+  bool IsEncryptedPackage() const;
 
   // The first bytes of the input (at most one input block).
   std::string_view Head() const { return HeadBytes; }

@@ -27,7 +27,7 @@ enum class TOdtElement : uint8_t {
   ListHeader, Note, Section, Toc, Frame, Table, Chapter, PageNumber, PageCount, WordCount, CharacterCount, Title,
   Subject, InitialCreator, Keywords, Description, Creator, FileName, CreationDate, ModificationDate, PrintDate,
   Date, Time, DcTitle, DcSubject, DcDescription, DcCreator, MetaInitialCreator, MetaKeyword, DcDate,
-  MetaCreationDate, MetaPrintDate, Transparent,
+  MetaCreationDate, MetaPrintDate, Transparent, Drawing,
 };
 
 TOdtElement OdtElementOf(std::string_view name) {
@@ -66,6 +66,12 @@ TOdtElement OdtElementOf(std::string_view name) {
           "text:sender-position", "text:sender-postal-code", "text:sender-state-or-province", "text:sender-street",
           "text:sender-title"})
       t.emplace(name, E::Transparent);
+    // A group of shapes and the drawn shapes: their pictures and text boxes are read as frames
+    // are, and the text a shape holds joins the flow as a text box's does.
+    for (std::string_view name :
+         {"draw:g", "draw:custom-shape", "draw:rect", "draw:ellipse", "draw:circle", "draw:polygon", "draw:polyline",
+          "draw:path", "draw:regular-polygon", "draw:caption", "draw:line", "draw:connector", "draw:measure"})
+      t.emplace(name, E::Drawing);
     return t;
   }();
   const auto found = table.find(name);
@@ -300,7 +306,8 @@ void TOdtReader::ReadChild(const TXmlNode& child) {
     case TOdtElement::MetaPrintDate:
       if (const auto when = OdtDateTime(child.Text)) Doc.PrintTime = *when;
       break;
-    case TOdtElement::Transparent: ReadBody(child); break;
+    case TOdtElement::Transparent:
+    case TOdtElement::Drawing: ReadBody(child); break;
     case TOdtElement::Unknown:
       if (!OdtElementHoldsNoFlowText(child.Name)) ReadBody(child);
       break;

@@ -93,6 +93,8 @@ void TOdtReader::ReadProperties(const TXmlNode& properties, TParFormat& par, TCh
       else if (m.Unit == TOdtUnit::Percent)
         // A size relative to the parent's, settled once the styles are all read.
         SetOdtChar(chr, TCharProp::Size, -std::clamp(OdtRoundEven(m.Number), 1, 10000));
+      else if (m.Unit != TOdtUnit::None)  // another length: ten twips to the half-point
+        SetOdtChar(chr, TCharProp::Size, std::clamp(OdtRatio(OdtMeasureToTwips(v), 1, 10), 1, kMaxOdtFontHalfPoints));
     } else if (name == "fo:font-style") {
       SetOdtChar(chr, TCharProp::Italic, v == u"normal" ? 0 : 1);
     } else if (name == "fo:font-variant") {

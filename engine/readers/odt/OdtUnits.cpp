@@ -60,6 +60,9 @@ TOdtMeasure OdtMeasure(StringView text) {
   if (unit == u"pt") measure.Unit = TOdtUnit::Point;
   else if (unit == u"in") measure.Unit = TOdtUnit::Inch;
   else if (unit == u"cm") measure.Unit = TOdtUnit::Centimetre;
+  else if (unit == u"mm") measure.Unit = TOdtUnit::Millimetre;
+  else if (unit == u"pc") measure.Unit = TOdtUnit::Pica;
+  else if (unit == u"px") measure.Unit = TOdtUnit::Pixel;
   else if (unit == u"%") measure.Unit = TOdtUnit::Percent;
   return measure;
 }
@@ -72,6 +75,9 @@ int32_t OdtMeasureToTwips(StringView text) {
     case TOdtUnit::Point: return OdtRatio(hundredths, 1, 5);
     case TOdtUnit::Inch: return OdtRatio(hundredths, 72, 5);
     case TOdtUnit::Centimetre: return OdtRatio(hundredths, 720, 127);
+    case TOdtUnit::Millimetre: return OdtRatio(hundredths, 72, 127);
+    case TOdtUnit::Pica: return OdtRatio(hundredths, 12, 5);
+    case TOdtUnit::Pixel: return OdtRatio(hundredths, 3, 20);
     default: return OdtRoundEven(m.Number);
   }
 }

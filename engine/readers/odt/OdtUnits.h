@@ -1,5 +1,5 @@
 // The value forms of OpenDocument attributes as the ODT reader reads them: measures with
-// their units (points, inches, centimetres, percentages) in twips, colours as "#RRGGBB",
+// their units (the lengths ODF defines, and percentages) in twips, colours as "#RRGGBB",
 // the one-character number formats and ISO 8601 date-times. Pure conversions, no document.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace qlx {
 
-enum class TOdtUnit : uint8_t { None, Point, Inch, Centimetre, Percent };
+enum class TOdtUnit : uint8_t { None, Point, Inch, Centimetre, Millimetre, Pica, Pixel, Percent };
 
 struct TOdtMeasure {
   double Number = 0;
@@ -18,10 +18,11 @@ struct TOdtMeasure {
 };
 
 // The leading number (digits, '-' and '.'; 0 when it does not read) and the unit after it;
-// any unit other than pt, in, cm and % counts as none.
+// any unit other than pt, in, cm, mm, pc, px and % counts as none.
 TOdtMeasure OdtMeasure(StringView text);
-// Points, inches and centimetres in twips; a number without a unit (or a percentage) as the
-// rounded number itself. Saturates instead of overflowing on absurd values.
+// Lengths in twips (a pica is 12 points, a pixel 1/96 inch, as ODF takes them from CSS); a
+// number without a unit (or a percentage) as the rounded number itself. Saturates instead of
+// overflowing on absurd values.
 int32_t OdtMeasureToTwips(StringView text);
 // "#RRGGBB" as a colour with red in the low byte; kColorAuto (not set) for anything that is
 // not a hexadecimal number of at most eight digits, such as "transparent".

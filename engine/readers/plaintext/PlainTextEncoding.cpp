@@ -248,16 +248,36 @@ int GuessTextEncoding(std::string_view bytes, int defaultEncoding) {
   return bestEncoding;
 }
 
+namespace {
+
+// High bytes of the blocks below the private-use area: Latin, Greek, Cyrillic ... up to the
+// ideographs, and Hangul; and the halfwidth and fullwidth forms.
+bool IsUtf16ScriptHighByte(uint8_t b) { return b <= 0x9F || (b >= 0xAC && b <= 0xD7) || b == 0xFF; }
+
+}  // namespace
+
 int Utf16ByZeroBytes(std::string_view bytes) {
-  size_t even = 0, odd = 0;
-  for (size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == '\0') ++(i % 2 == 0 ? even : odd);
-  const size_t zeros = even + odd;
+  // Zeros on each side, and those of them that a character of that byte order explains on
+  // the other side: the low byte of U+4E00 is zero, its high byte that of the ideographs.
+  std::array<size_t, 2> zeros{}, explained{};
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\0') continue;
+    const size_t side = i % 2;
+    ++zeros[side];
+    const size_t partner = side == 0 ? i + 1 : i - 1;
+    if (partner < bytes.size() && bytes[partner] != '\0' && IsUtf16ScriptHighByte(static_cast<uint8_t>(bytes[partner])))
+      ++explained[side];
+  }
+  const size_t even = zeros[0], odd = zeros[1];
+  const size_t all = even + odd;
   // Japanese text has zeros only at its line ends, spaces and digits: a few per hundred
-  // characters, but every one of them on the same side.
-  if (zeros < 4 || zeros * 200 < bytes.size()) return kTextEncodingUndecided;
-  if (odd * 20 >= zeros * 19) return kTextEncodingUtf16Le;
-  if (even * 20 >= zeros * 19) return kTextEncodingUtf16Be;
+  // characters, nearly all of them on the same side.
+  if (all < 4 || all * 200 < bytes.size()) return kTextEncodingUndecided;
+  if (odd * 20 >= all * 19) return kTextEncodingUtf16Le;
+  if (even * 20 >= all * 19) return kTextEncodingUtf16Be;
+  // The few zeros on the other side are the zero low bytes of characters such as U+4E00.
+  if (odd >= 2 * even && explained[0] == even) return kTextEncodingUtf16Le;
+  if (even >= 2 * odd && explained[1] == odd) return kTextEncodingUtf16Be;
   return kTextEncodingUndecided;
 }
 
@@ -273,9 +293,7 @@ int Utf16ByHighBytes(std::string_view bytes) {
       seen[side][b] = true;
       ++distinct[side];
     }
-    // High bytes of the blocks below the private-use area: Latin, Greek, Cyrillic ... up to
-    // the ideographs, and Hangul; and the halfwidth and fullwidth forms.
-    if (b <= 0x9F || (b >= 0xAC && b <= 0xD7) || b == 0xFF) ++inBlocks[side];
+    if (IsUtf16ScriptHighByte(b)) ++inBlocks[side];
   }
   for (const size_t high : {size_t{1}, size_t{0}}) {
     const size_t low = 1 - high;

@@ -379,12 +379,16 @@ void TWordReader::BeginTextBoxStory() {
   TWordDrawingState& d = DrawingState();
   d.BoxEnds.clear();
   const TFcLcb& where = StoryRead == kStoryTextBoxes ? FibData.PlcftxbxTxt : FibData.PlcfHdrtxbxTxt;
-  if (where.Lcb >= 4) {
-    const TByteView plc(Table.Slice(where.Fc, where.Lcb));
-    const uint64_t boxes = (plc.Size() - 4) / (4 + kTextBoxEntrySize);
-    for (uint64_t i = 1; i <= boxes; ++i) d.BoxEnds.emplace_back(plc.U32(i * 4), static_cast<size_t>(i - 1));
-    std::stable_sort(d.BoxEnds.begin(), d.BoxEnds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  }
+  // Without the table of box ends no text reaches a box: the story's text is dropped.
+  ReadWordTableOrPassOver(
+      [&] {
+        if (where.Lcb < 4) return;
+        const TByteView plc(Table.Slice(where.Fc, where.Lcb));
+        const uint64_t boxes = (plc.Size() - 4) / (4 + kTextBoxEntrySize);
+        for (uint64_t i = 1; i <= boxes; ++i) d.BoxEnds.emplace_back(plc.U32(i * 4), static_cast<size_t>(i - 1));
+        std::stable_sort(d.BoxEnds.begin(), d.BoxEnds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      },
+      [&] { d.BoxEnds.clear(); });
   // The boxes are read into paragraphs of their own after the current one, which the main
   // text then continues.
   d.AnchorBefore = CurPar;

@@ -17,6 +17,17 @@ inline constexpr uint16_t kExtendedStrings = 0xFFFF;
 // leaves its stream); the reader catches it and fails the load.
 struct TWordFileFault {};
 
+// A damaged table of the file costs what it holds, not the document: its reader stops at the
+// fault, `passOver` forgets what it had half read, and the text is read without it.
+template <class TRead, class TForget>
+void ReadWordTableOrPassOver(TRead&& read, TForget&& passOver) {
+  try {
+    read();
+  } catch (const TWordFileFault&) {
+    passOver();
+  }
+}
+
 // Little-endian reads from stream bytes; every read outside the bytes throws TWordFileFault.
 class TByteView {
  public:

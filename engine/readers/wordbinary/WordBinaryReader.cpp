@@ -10,6 +10,7 @@
 #include "platform/CodePages.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <array>
 #include <map>
@@ -451,21 +452,26 @@ void TWordReader::ReadPiece(const TWordPiece& piece) {
 
 void TWordReader::ReadDocument() {
   CurPar = C.CurPar;
-  ReadDop();
-  ReadFontTable();
-  ReadListTables();
-  ReadDocSummary();
-  ReadBookmarks();
-  ReadStyleSheet();
-  ReadBinTable(FibData.BtePapx, PapxFcs, PapxPages);
-  ReadBinTable(FibData.BteChpx, ChpxFcs, ChpxPages);
-  ReadSectionTable();
+  const auto keepWhatWasRead = [] {};
+  ReadWordTableOrPassOver([&] { ReadDop(); }, keepWhatWasRead);
+  ReadWordTableOrPassOver([&] { ReadFontTable(); }, keepWhatWasRead);
+  ReadWordTableOrPassOver([&] { ReadListTables(); }, keepWhatWasRead);
+  ReadWordTableOrPassOver([&] { ReadDocSummary(); }, keepWhatWasRead);
+  ReadWordTableOrPassOver([&] { ReadBookmarks(); }, keepWhatWasRead);
+  ReadWordTableOrPassOver([&] { ReadStyleSheet(); }, keepWhatWasRead);
+  for (auto [where, fcs, pages] : {std::tuple{&FibData.BtePapx, &PapxFcs, &PapxPages},
+                                   std::tuple{&FibData.BteChpx, &ChpxFcs, &ChpxPages}})
+    ReadWordTableOrPassOver([&] { ReadBinTable(*where, *fcs, *pages); }, [&] {
+      fcs->clear();
+      pages->clear();
+    });
+  ReadWordTableOrPassOver([&] { ReadSectionTable(); }, keepWhatWasRead);
   SortedSectionCps = SectionCps;
   std::sort(SortedSectionCps.begin(), SortedSectionCps.end());
   CurrentSection = Doc.SectionsInOrder().empty() ? nullptr : Doc.SectionsInOrder().back();
   PrevFormat = DefaultCharFormat();
-  ReadNoteTables();
-  ReadHeaderTable();
+  ReadWordTableOrPassOver([&] { ReadNoteTables(); }, [&] { Footnotes = Endnotes = {}; });
+  ReadWordTableOrPassOver([&] { ReadHeaderTable(); }, [&] { HeaderCps.clear(); });
   ReadStories(ReadPieces());
   for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) Doc.Paragraph(i).NormalizeTags();
   Doc.MarkSectionBoundsStale();

@@ -266,6 +266,7 @@ class TWordReader {
   void ExpandWord6HeaderTable(std::vector<uint32_t>& cps) const;
   uint8_t Word6HeaderKinds(uint64_t sed) const;
   void ReadFieldTable(const TFcLcb& where);
+  void ReadFieldTypes(const TFcLcb& where);
   // Everything that happens at `cp` before its character: bookmarks, notes, header texts.
   void HandleEventsAt(uint32_t cp);
   void HandleNoteReference(bool endnote, size_t index);

@@ -170,6 +170,11 @@ void TWordReader::DropClosingMarkAfterFieldEnds() {
 
 void TWordReader::ReadFieldTable(const TFcLcb& where) {
   FieldTypes.clear();
+  // Without its table a field's marks still bound its code and result.
+  ReadWordTableOrPassOver([&] { ReadFieldTypes(where); }, [&] { FieldTypes.clear(); });
+}
+
+void TWordReader::ReadFieldTypes(const TFcLcb& where) {
   if (where.Lcb < 4) return;
   const TByteView plc(Table.Slice(where.Fc, where.Lcb));
   const uint64_t count = (plc.Size() - 4) / 6;
@@ -186,8 +191,16 @@ void TWordReader::ReadStories(const std::vector<TWordPiece>& pieces) {
                                  kStoryHeaders}) {
     if (story != kStoryMain && FibData.StoryLength[story] == 0) continue;
     if (IsTextBoxStory(story) && !W97) continue;  // older files anchor no drawn objects
+    // A story whose text or tables break off keeps what was read before the break, as far
+    // as the file holds; the document is refused only when its main text gave nothing.
     BeginStory(story);
-    for (const TWordPiece& piece : pieces) ReadPiece(piece);
+    try {
+      for (const TWordPiece& piece : pieces) ReadPiece(piece);
+    } catch (const TWordFileFault&) {
+      if (story == kStoryMain && Doc.GetStoryStart(TStory::Main) == Doc.GetStoryEnd(TStory::Main) &&
+          Doc.Paragraph(Doc.GetStoryStart(TStory::Main)).Length == 0)
+        throw;
+    }
     EndStory();
   }
 }

@@ -2,6 +2,7 @@
 // border groups, shading, list labels and runs, and the range objects that become links,
 // anchors and note links.
 #include "engine/writers/html/HtmlWriterState.h"
+#include "foundation/text/SymbolFontCharacters.h"
 
 #include "engine/model/formats/BorderSets.h"
 #include "engine/model/document/Doc.h"
@@ -369,14 +370,15 @@ void THtmlWriter::FlushRun() {
     if (format[TCharProp::Underline] == EditOptions().HLinkULine) format[TCharProp::Underline] = kUndefined32;
   }
   if (InDropCap) format[TCharProp::Offset] = kUndefined32;
-  // Symbol characters that could not be drawn were turned into the letters they show; the
-  // face would garble them.
-  if (IsSymbolFont(CurrentFormat[TCharProp::Font])) format[TCharProp::Font] = kUndefined32;
+  // Symbol characters written as Unicode keep their face named; those that could not be drawn
+  // were turned into the letters they show, which the face would garble.
+  if (IsSymbolFont(CurrentFormat[TCharProp::Font]) && !PendingSymbolUnicode) format[TCharProp::Font] = kUndefined32;
   const TRunMarkup markup = RunMarkup(format, false, BaseCharFormat[TCharProp::Size]);
   Write(markup.Open);
   Write(PendingText);
   Write(markup.Close);
   PendingText.clear();
+  PendingSymbolUnicode = false;
 }
 
 void THtmlWriter::AddText(StringView text, bool& lineStart) {
@@ -389,21 +391,46 @@ void THtmlWriter::AddText(StringView text, bool& lineStart) {
     if (from < text.size()) lineStart = false;
   }
   StringView rest = text.substr(from);
-  if (IsSymbolFont(CurrentFormat[TCharProp::Font]) && HtmlLayoutSource() && !PageFolder.empty()) {
-    AddSymbolGlyphs(rest);
-    return;
-  }
   if (IsSymbolFont(CurrentFormat[TCharProp::Font])) {
-    // Symbol faces keep their glyphs at private codes; the page shows the letter they stand for.
-    String mapped(rest);
-    for (char16_t& c : mapped) {
-      if (c >= 0xF000 && c <= 0xF0FF) c = static_cast<char16_t>(c & 0xFF);
-      if (c == 0xB7) c = 0x2022;
-    }
-    PendingText += HtmlEscape(mapped);
+    AddSymbolText(rest);
     return;
   }
   PendingText += HtmlEscape(rest);
+}
+
+// Characters of a symbol face: those that stand for a character of Unicode are written as
+// that character, so that every reader keeps the text; the others become pictures of their
+// glyphs where the page has a folder for them, else the letters they stand for.
+void THtmlWriter::AddSymbolText(StringView text) {
+  const TFontManager* fonts = GetFontManager();
+  const String face = fonts ? fonts->FontOrDefault(CurrentFormat[TCharProp::Font]).Name : String();
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = from;
+    while (end < text.size() && UnicodeOfSymbolFontCode(face, text[end]) == 0) ++end;
+    if (end > from) AddUndrawnSymbols(text.substr(from, end - from));
+    if (end == text.size()) break;
+    // The run of characters written as Unicode is one run of the named face.
+    if (!PendingSymbolUnicode) FlushRun();
+    PendingSymbolUnicode = true;
+    PendingText += HtmlEscape(String(1, UnicodeOfSymbolFontCode(face, text[end])));
+    from = end + 1;
+  }
+}
+
+void THtmlWriter::AddUndrawnSymbols(StringView rest) {
+  if (PendingSymbolUnicode) FlushRun();
+  if (HtmlLayoutSource() && !PageFolder.empty()) {
+    AddSymbolGlyphs(rest);
+    return;
+  }
+  // Symbol faces keep their glyphs at private codes; the page shows the letter they stand for.
+  String mapped(rest);
+  for (char16_t& c : mapped) {
+    if (c >= 0xF000 && c <= 0xF0FF) c = static_cast<char16_t>(c & 0xFF);
+    if (c == 0xB7) c = 0x2022;
+  }
+  PendingText += HtmlEscape(mapped);
 }
 
 void THtmlWriter::AddSpecial(int32_t value, bool& lineStart) {

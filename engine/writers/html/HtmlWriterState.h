@@ -71,6 +71,8 @@ class THtmlWriter {
   std::string BaseCss;
   TCharFormat CurrentFormat{};
   std::string PendingText;
+  // The pending run holds characters of a symbol face written as Unicode: the face stays named.
+  bool PendingSymbolUnicode = false;
 
  private:
   void WriteRangeTag(bool begin, int32_t handle);
@@ -86,6 +88,8 @@ class THtmlWriter {
   void AddTabFill(int32_t value);
   String RebasedFileTarget(const String& target) const;
   void AddSymbolGlyphs(StringView text);
+  void AddSymbolText(StringView text);
+  void AddUndrawnSymbols(StringView text);
   TParFormat LaidOutFormat(int32_t index) const;
   uint32_t ResolvedColor(uint32_t color) const;
   int32_t AnchorOf(const TField* field) const;

@@ -408,9 +408,10 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
         if ((IsObjectTag(tag.Kind) && !inside(position)) || (IsRangeTag(tag.Kind) && position > to)) return true;
         switch (static_cast<TTagKind>(tag.Kind)) {
           case TTagKind::Special:
-            if (tag.Value == SpecialChar::ParagraphMark) {
+            // The layout keeps a tab's stop kind and leader in the value's high byte.
+            if (ObjectTagChar(tag) == SpecialChar::ParagraphMark) {
               endWith(13);
-            } else if (tag.Value == SpecialChar::AutoNoteNumber) {
+            } else if (ObjectTagChar(tag) == SpecialChar::AutoNoteNumber) {
               // A numbered note mark, in the reference or at the start of the note's text:
               // character 2 in the note-reference character style.
               const int noteKind = InNoteMark != 0                             ? InNoteMark
@@ -423,7 +424,7 @@ void TWordBinaryWriter::WriteParagraph(int32_t index, bool lastWritten) {
                 AppendWordU16(sprms, noteKind == 2 ? 12 : 11);
                 WriteSpecialRun(2, sprms);
               }
-            } else if (const char16_t c = WordCharOfSpecial(tag.Value); c != 0) {
+            } else if (const char16_t c = WordCharOfSpecial(ObjectTagChar(tag)); c != 0) {
               UseFormat(Current);
               WriteChar(c);
             }

@@ -152,7 +152,7 @@ def word6_picf(goal_w, goal_h, scale_x, scale_y):
     return struct.pack("<IH", cb_header + len(data), cb_header) + header + data
 
 
-def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False, picture=False):
+def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False, picture=False, table=False):
     fc_min = 0x600
     picf_at = 0x1000
     # Paragraphs as (text bytes, paragraph sprms, style) and runs inside them as (bytes, sprms).
@@ -191,6 +191,18 @@ def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False,
         special = b(117, 1) + bytes([68, 4]) + struct.pack("<I", picf_at)
         paragraphs = [([(b"Scaled ", None), (b"\x01", special), (b" picture\r", None)], b"", 0),
                       ([(b"Own ", None), (b"\x01", special), (b" scale\r", None)], b"", 0)]
+    if table:
+        # A row of three cells, 2000, 3000 and 4000 twips wide from 0, with a gap of 108 each
+        # side: the cells' paragraphs are in the table, the row's mark carries its definition.
+        in_table = b(24, 1)
+        bounds = (0, 2000, 5000, 9000)
+        definition = bytes([len(bounds) - 1]) + b"".join(struct.pack("<h", x) for x in bounds) + bytes(10 * 3)
+        tdef = bytes([190]) + struct.pack("<H", len(definition) + 1) + definition
+        row = [([(b"First cell with words\x07", None)], in_table, 0),
+               ([(b"Second\x07", None)], in_table, 0),
+               ([(b"Third\x07", None)], in_table, 0),
+               ([(b"\x07", None)], in_table + b(25, 1) + w(184, 108) + tdef, 0)]
+        paragraphs = [([(b"Before\r", None)], b"", 0)] + row + row + [([(b"After\r", None)], b"", 0)]
     text = b""
     chp_runs, chp_props, pap_runs, pap_props = [fc_min], [], [fc_min], []
     for runs, par_sprms, style in paragraphs:
@@ -344,6 +356,7 @@ def main():
     (folder / "word6_numbering.doc").write_bytes(make_word6(numbering=True))
     (folder / "word6_tabs.doc").write_bytes(make_word6(tabs=True))
     (folder / "word6_picture.doc").write_bytes(make_word6(picture=True))
+    (folder / "word6_table.doc").write_bytes(make_word6(table=True))
 
 
 if __name__ == "__main__":

@@ -468,8 +468,21 @@ def ruby():
     write_package('ruby', {'word/document.xml': document(body)})
 
 
+def cell_margins():
+    # Table and cell margins written with the leading and trailing sides as start and end.
+    def cell(text, tcpr=''):
+        return f'<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/>{tcpr}</w:tcPr>{para(text)}</w:tc>'
+    own = '<w:tcMar><w:start w:w="567" w:type="dxa"/><w:end w:w="284" w:type="dxa"/></w:tcMar>'
+    both = '<w:tcMar><w:left w:w="100" w:type="dxa"/><w:start w:w="900" w:type="dxa"/></w:tcMar>'
+    table = ('<w:tbl><w:tblPr><w:tblW w:w="9000" w:type="dxa"/><w:tblCellMar><w:top w:w="55" w:type="dxa"/>'
+             '<w:start w:w="900" w:type="dxa"/><w:bottom w:w="55" w:type="dxa"/><w:end w:w="450" w:type="dxa"/>'
+             '</w:tblCellMar></w:tblPr><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/>'
+             f'</w:tblGrid><w:tr>{cell("Table margins")}{cell("Own margins", own)}{cell("Left wins", both)}</w:tr></w:tbl>')
+    write_package('cell_margins', {'word/document.xml': document(para('Above') + table + para('Below'))})
+
+
 if __name__ == '__main__':
     for make in (styles, numbering, fields, hyperlinks, bookmarks, sections, tables, notes, pictures, textbox, bitmaps,
                  picture_bullets, drop_cap, nested_tables, table_styles, damaged, merge_continuation_first_row,
-                 other_prefix, zip_bomb, list_format_override, ruby):
+                 other_prefix, zip_bomb, list_format_override, ruby, cell_margins):
         make()

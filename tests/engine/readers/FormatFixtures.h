@@ -4,6 +4,8 @@
 // header. Shared by the detection tests.
 #pragma once
 
+#include "foundation/packages/Crc32.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -51,7 +53,7 @@ inline std::string MakeZip(const std::vector<TZipPart>& parts) {
     AppendLe16(out, 0);
     AppendLe16(out, method);
     AppendLe32(out, 0);  // time, date
-    AppendLe32(out, 0);  // crc (not checked by the probe)
+    AppendLe32(out, Crc32(part.Data));  // checked by the readers, not by the probe
     AppendLe32(out, static_cast<uint32_t>(packed.size()));
     AppendLe32(out, static_cast<uint32_t>(part.Data.size()));
     AppendLe16(out, static_cast<uint16_t>(part.Name.size()));
@@ -65,7 +67,7 @@ inline std::string MakeZip(const std::vector<TZipPart>& parts) {
     AppendLe16(directory, 0);
     AppendLe16(directory, method);
     AppendLe32(directory, 0);
-    AppendLe32(directory, 0);
+    AppendLe32(directory, Crc32(part.Data));
     AppendLe32(directory, static_cast<uint32_t>(packed.size()));
     AppendLe32(directory, static_cast<uint32_t>(part.Data.size()));
     AppendLe16(directory, static_cast<uint16_t>(part.Name.size()));

@@ -268,6 +268,33 @@ TEST(ZipReader, ALongPartIsCheckedWholeAgainstItsCrc) {
   }
 }
 
+// A part that expands a hundred times, under the ratio of a thousand-fold bomb, is refused
+// once it passes its budget, whether its header tells its size or not; the same length of
+// ordinary text (see above) is read.
+TEST(ZipReader, APartExpandingAHundredTimesIsRefusedPastItsBudget) {
+  const std::string folder = test::MakeScratchFolder();
+  std::string text;
+  const std::string run(2048, 'a');
+  for (int64_t block = 0; text.size() < size_t{kZipExpansionFloor} + (4u << 20); ++block)
+    text += run + std::to_string(block * 7919 % 100003) + " " + std::to_string(block * 104729 % 999983) + "\n";
+  WriteFile(folder + "/bomb.txt", text);
+  std::string output;
+  ASSERT_EQ(RunTool("cd '" + folder + "' && zip -q -9 bomb.zip bomb.txt", &output), 0) << output;
+  const Bytes archive = platform::ReadWholeFile(Utf8ToUtf16(folder + "/bomb.zip")).value_or("");
+  TUnpackedZip zip(archive, u"");
+  ASSERT_NE(zip.Find(u"bomb.txt"), nullptr);
+  const TZipEntry& entry = *zip.Find(u"bomb.txt");
+  const double ratio = static_cast<double>(entry.UncompressedSize) / static_cast<double>(entry.Data.size());
+  ASSERT_GT(ratio, 50.0);
+  ASSERT_LT(ratio, 200.0);
+  EXPECT_FALSE(TUnpackedZip::Read(entry));
+  EXPECT_FALSE(TUnpackedZip::ReadBlock(entry));
+  // A header that claims less than the stream holds: inflating stops at the claim.
+  TZipEntry understated = entry;
+  understated.UncompressedSize = kZipExpansionFloor - 1;
+  EXPECT_FALSE(TUnpackedZip::ReadBlock(understated));
+}
+
 TEST(ZipReader, TruncatedOrForeignDataGivesFewerEntries) {
   const Bytes archive = test::ReadFixture("foundation/fixtures/zip/comment.zip");
   for (size_t cut : {size_t{0}, size_t{3}, size_t{100}, archive.size() - 30, archive.size() - 1}) {

@@ -48,6 +48,22 @@ TEST_F(DocxReaderTest, MergeContinuationsWithNothingAboveKeepTheirTextAndLayOut)
   EXPECT_EQ(LaidOutPages(*doc), 1);
 }
 
+// Margins whose leading and trailing sides are written as start and end, for the table and
+// for a cell of its own, apply as left and right; a cell that gives both keeps its left.
+TEST_F(DocxReaderTest, CellMarginsWrittenAsStartAndEndApply) {
+  bool ok = false;
+  auto doc = LoadDocxFixture("cell_margins", &ok);
+  ASSERT_TRUE(ok);
+  const auto rows = Rows(*doc);
+  ASSERT_EQ(rows.size(), 1u);
+  const TTableRowFormat& row = rows[0].Row->Format;
+  EXPECT_EQ(row.DefaultMargins, (std::array<int32_t, 4>{900, 55, 450, 55}));
+  ASSERT_EQ(row.Count(), 3);
+  EXPECT_EQ(row.Cell(0).Margins, (std::array<int32_t, 4>{kUndefined32, kUndefined32, kUndefined32, kUndefined32}));
+  EXPECT_EQ(row.Cell(1).Margins, (std::array<int32_t, 4>{567, kUndefined32, 284, kUndefined32}));
+  EXPECT_EQ(row.Cell(2).Margins[0], 100);
+}
+
 // The labels of the items, as the numbering gives them.
 std::vector<String> ListLabels(TDoc& doc) {
   RenumberLists(doc);

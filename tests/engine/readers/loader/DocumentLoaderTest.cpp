@@ -16,6 +16,7 @@
 #include "platform/FileHandle.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
+#include "tests/engine/readers/FormatFixtures.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -128,7 +129,7 @@ TEST_F(DocumentLoaderTest, AnEmptyFileIsDetectedAsPlainText) {
 }
 
 // A file that looks like a compound file or a zip package but that no reader can open (cut
-// short, its directory damaged, an encrypted package, a zip bomb) gives the loader's message,
+// short, its directory damaged, a zip bomb) gives the loader's message,
 // never pages of its bytes as text. Asked for as plain text, it is read as text.
 TEST_F(DocumentLoaderTest, AnUnreadableContainerGivesTheLoadersMessage) {
   const std::string doc = test::ReadFixture("data/doc/list_tables.doc");
@@ -136,13 +137,9 @@ TEST_F(DocumentLoaderTest, AnUnreadableContainerGivesTheLoadersMessage) {
   const uint32_t directorySector = static_cast<uint8_t>(doc[48]) | static_cast<uint8_t>(doc[49]) << 8;
   for (size_t i = 512 * (size_t{directorySector} + 1); i < 512 * (size_t{directorySector} + 2) && i < doc.size(); ++i)
     damagedDirectory[i] = '\xFF';
-  TCompoundFileWriter encrypted;
-  encrypted.SetStream("EncryptionInfo", Bytes(200, '\x04'));
-  encrypted.SetStream("EncryptedPackage", Bytes(5000, '\x5A'));
   const std::pair<const char*, std::string> cases[] = {
       {"truncated.doc", doc.substr(0, doc.size() / 2)},
       {"directory.doc", damagedDirectory},
-      {"encrypted.docx", encrypted.Build()},
       {"zip_bomb.docx", test::ReadFixture("data/docx/zip_bomb.docx")},
   };
   for (const auto& [name, bytes] : cases) {
@@ -160,6 +157,79 @@ TEST_F(DocumentLoaderTest, AnUnreadableContainerGivesTheLoadersMessage) {
   auto asText = NewDoc();
   TDocOpeningOptions options = FileOptions(WriteFile("named.txt", doc.substr(0, 2048)), kFormatPlainText);
   EXPECT_TRUE(LoadDocument(*asText, options));
+}
+
+// A DOCX file sealed with a password is a compound file of an encryption header and the
+// enciphered package: the user is told that it is encrypted, once, and nothing is loaded.
+TEST_F(DocumentLoaderTest, AnEncryptedDocxIsRefusedAsEncrypted) {
+  TCompoundFileWriter encrypted;
+  encrypted.SetStream("EncryptionInfo", Bytes(200, '\x04'));
+  encrypted.SetStream("EncryptedPackage", Bytes(5000, '\x5A'));
+  const String path = WriteFile("encrypted.docx", encrypted.Build());
+  auto loaded = NewDoc();
+  TDocOpeningOptions options = FileOptions(path);
+  EXPECT_FALSE(LoadDocument(*loaded, options));
+  ASSERT_EQ(Boxes.Boxes->Shown.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes->Shown[0].Text, "Document \"" + platform::Utf16ToUtf8(path) +
+                                            "\" cannot be opened because it is encrypted with a password, and Quillora "
+                                            "doesn't support encrypted MS Word DOCX files.");
+  EXPECT_EQ(loaded->ParagraphCount(), 1);
+  EXPECT_EQ(loaded->Paragraph(0).Length, 0);
+}
+
+// Kinds of valid documents that other word processors open: a macro-enabled document (its
+// text read, its macro project left unread), an ODF text template, and a Word 95 file of an
+// East Asian build, whose file information block is the Word 6 one under another identifier.
+TEST_F(DocumentLoaderTest, MacroEnabledDocumentsTemplatesAndFarEastWord95FilesAreRead) {
+  const std::string documentXml =
+      R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+      R"(<w:body><w:p><w:r><w:t>Macro-enabled text</w:t></w:r></w:p></w:body></w:document>)";
+  const auto macroEnabled = [&](const std::string& type) {
+    return test::MakeZip({{"[Content_Types].xml",
+                           R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                           R"(<Override PartName="/word/document.xml" ContentType="application/vnd.ms-word.)" +
+                               type + R"("/></Types>)"},
+                          {"word/document.xml", documentXml},
+                          {"word/vbaProject.bin", std::string(600, '\x7F')}});
+  };
+  const std::string ott = test::MakeZip(
+      {{"mimetype", "application/vnd.oasis.opendocument.text-template", false},
+       {"content.xml",
+        R"(<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"><office:body><office:text>)"
+        R"(<text:p>Template text</text:p></office:text></office:body></office:document-content>)"},
+       {"styles.xml",
+        R"(<?xml version="1.0"?><office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(office:version="1.2"/>)"}});
+  std::string word95 = test::ReadFixture("data/doc/word6_basic.doc");
+  for (size_t at = 512; at + 2 <= word95.size(); at += 64)
+    if (word95.compare(at, 2, "\xDC\xA5") == 0) {
+      word95.replace(at, 2, "\x99\xA6");
+      break;
+    }
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    int32_t Format;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {"macros.docm", macroEnabled("document.macroEnabled.main+xml"), kFormatDocx, "Macro-enabled text"},
+      {"macros.dotm", macroEnabled("template.macroEnabledTemplate.main+xml"), kFormatDocx, "Macro-enabled text"},
+      {"template.ott", ott, kFormatOdt, "Template text"},
+      {"far_east.doc", word95, kFormatDoc, "Heading text"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Boxes.Boxes->Shown.clear();
+    auto loaded = NewDoc();
+    TDocOpeningOptions options = FileOptions(WriteFile(c.Name, c.Bytes));
+    EXPECT_TRUE(LoadDocument(*loaded, options));
+    loaded->File.Close();
+    EXPECT_TRUE(Boxes.Boxes->Shown.empty()) << Boxes.Boxes->Shown[0].Text;
+    EXPECT_EQ(loaded->Format, c.Format);
+    EXPECT_NE(MainText(*loaded).find(c.Text), std::string::npos) << MainText(*loaded);
+  }
 }
 
 TEST_F(DocumentLoaderTest, AFileLockedByAnotherProgramIsOpenedThroughACopyOnlyWhenTheUserAgrees) {

@@ -28,6 +28,9 @@ std::vector<TDetectCase> DetectionCases() {
   std::string dotx = MakeZip(
       {{"[Content_Types].xml",
         "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"", true}});
+  const auto macroEnabled = [](const char* type) {
+    return MakeZip({{"[Content_Types].xml", std::string("ContentType=\"application/vnd.ms-word.") + type + "\"", true}});
+  };
   std::string writeOddSize = MakeWrite(256);
   writeOddSize.push_back('x');
   return {
@@ -45,7 +48,12 @@ std::vector<TDetectCase> DetectionCases() {
       {"dotx", dotx, kFormatDocx},
       {"content type after a zero byte", typesAfterZero, kFormatPlainText},
       {"odt", MakeOdt(), kFormatOdt},
-      {"odt template mimetype", MakeOdt("application/vnd.oasis.opendocument.text-template"), kFormatPlainText},
+      {"docm", macroEnabled("document.macroEnabled.main+xml"), kFormatDocx},
+      {"dotm", macroEnabled("template.macroEnabledTemplate.main+xml"), kFormatDocx},
+      {"macro-enabled workbook", macroEnabled("sheet.macroEnabled.main+xml"), kFormatPlainText},
+      {"odt template", MakeOdt("application/vnd.oasis.opendocument.text-template"), kFormatOdt},
+      {"odt master document", MakeOdt("application/vnd.oasis.opendocument.text-master"), kFormatPlainText},
+      {"odt template mimetype with more", MakeOdt("application/vnd.oasis.opendocument.text-templates"), kFormatPlainText},
       {"odf spreadsheet", MakeOdt("application/vnd.oasis.opendocument.spreadsheet"), kFormatPlainText},
       {"zip of neither", zipOfNeither, kFormatPlainText},
       {"zip signature only", "PK\x03\x04", kFormatPlainText},
@@ -53,6 +61,7 @@ std::vector<TDetectCase> DetectionCases() {
       {"encrypted 58 bytes", MakeEncrypted(58), kFormatPlainText},
       {"word 97", MakeCompoundFile(MakeWordFib(0xA5EC, 193)), kFormatDoc},
       {"word 6", MakeCompoundFile(MakeWordFib(0xA5DC, 101)), kFormatDoc},
+      {"word 95 far-east build", MakeCompoundFile(MakeWordFib(0xA699, 104)), kFormatDoc},
       {"word in the mini stream", MakeCompoundFile(MakeWordFib(0xA5EC, 193, 1600)), kFormatDoc},
       {"word version 100", MakeCompoundFile(MakeWordFib(0xA5EC, 100)), kFormatPlainText},
       {"word unknown ident", MakeCompoundFile(MakeWordFib(0x1234, 193)), kFormatPlainText},

@@ -65,7 +65,8 @@ TEST(OdtUnits, MeasuresColoursFormatsAndDates) {
   const struct {
     const char16_t* text;
     int32_t twips;
-  } measures[] = {{u"2.5cm", 1417}, {u"12pt", 240}, {u"1in", 1440}, {u"10mm", 10}, {u"150%", 150},
+  } measures[] = {{u"2.5cm", 1417}, {u"12pt", 240}, {u"1in", 1440}, {u"10mm", 567}, {u"210mm", 11906}, {u"297mm", 16838},
+                  {u"1pc", 240}, {u"96px", 1440}, {u"1px", 15}, {u"3em", 3}, {u"150%", 150},
                   {u"-0.5cm", -283}, {u"0.25pt", 5}, {u"pt", 0}, {u"1-2cm", 0}, {u"1e309in", 1},
                   {u"99999999999999999999in", 2147483647}};
   for (const auto& m : measures) {
@@ -111,6 +112,12 @@ TEST_F(OdtReaderTest, BodyCasesGiveTheirParagraphTexts) {
        "<text:p>x<draw:frame><draw:text-box><text:p>one</text:p><text:p>two</text:p></draw:text-box></draw:frame>"
        "</text:p><text:p>after</text:p>",
        "", {u"x", u"one", u"two", u"after"}},
+      {"a group keeps the text of its boxes and shapes",
+       "<text:p>x<draw:g><draw:frame><draw:text-box><text:p>boxed</text:p></draw:text-box></draw:frame>"
+       "<draw:g><draw:custom-shape><text:p>shaped</text:p><draw:enhanced-geometry draw:type=\"rect\"/>"
+       "</draw:custom-shape></draw:g><draw:rect><svg:title>no text</svg:title></draw:rect></draw:g></text:p>"
+       "<text:p>after</text:p>",
+       "", {u"x", u"boxed", u"shaped", u"after"}},
       {"table cells are paragraphs",
        "<table:table><table:table-row><table:table-cell><text:p>1</text:p></table:table-cell><table:table-cell>"
        "<text:p>2</text:p></table:table-cell><table:table-cell><text:p>3</text:p></table:table-cell>"

@@ -296,6 +296,7 @@ TEST(PlainTextDecoderTest, StrongEvidenceComesBeforeTheCodePageTables) {
   const String vietnamese = u"Tôi có thể ăn thủy tinh mà không hại gì. Hôm nay trời đẹp quá, chúng ta đi dạo nhé.";
   const String japanese = u"私はガラスを食べられます。それは私を傷つけません。\n今日はいい天気ですね。";
   const String chinese = u"我能吞下玻璃而不伤身体。今天天气很好，我们去公园散步吧。";
+  const String firstDay = u"一日目の報告です。\n今日は晴れでした。\n明日も晴れるでしょう。\n雨の日は傘を持って行きます。\n";
   const String western = u"The quick brown fox jumps over the lazy dog.\nAnd then it rests.";
   const String turkish = u"Pijamalı hasta yağız şoföre çabucak güvendi. Dün akşam sinemaya gittik ve sonra "
                          u"istasyonun yakınındaki küçük bir lokantada yemek yedik. Yarın sabah raporu şefime göndermeliyim.";
@@ -316,6 +317,9 @@ TEST(PlainTextDecoderTest, StrongEvidenceComesBeforeTheCodePageTables) {
       {"UTF-16 BE Western", test::Utf16(western, true), kTextEncodingUtf16Be, western},
       {"UTF-16 LE Japanese", test::Utf16(japanese, false), kTextEncodingUtf16Le, japanese},
       {"UTF-16 BE Japanese", test::Utf16(japanese, true), kTextEncodingUtf16Be, japanese},
+      // U+4E00 has a zero low byte: a zero on the other side from those of the line ends.
+      {"UTF-16 LE Japanese with a zero low byte", test::Utf16(firstDay, false), kTextEncodingUtf16Le, firstDay},
+      {"UTF-16 BE Japanese with a zero low byte", test::Utf16(firstDay, true), kTextEncodingUtf16Be, firstDay},
       {"Turkish", platform::EncodeCodePage(1254, turkish), TextEncodingOfCodePage(1254), turkish},
       {"Baltic", platform::EncodeCodePage(1257, latvian), TextEncodingOfCodePage(1257), latvian},
       {"Turkish sample", platform::EncodeCodePage(1254, test::SampleText(8)), TextEncodingOfCodePage(1254),

@@ -304,34 +304,37 @@ TEST_F(WordBinaryReaderTest, EncryptedDocumentsAreRefusedWithTheirMessage) {
   }
 }
 
-// Offsets, lengths and counts of the file that leave their streams fail the load with the
-// loader's message; nothing crashes and nothing is read past the data.
-TEST_F(WordBinaryReaderTest, DamagedFilesFailTheLoad) {
+// Offsets, lengths and counts of the file that leave their streams: nothing crashes and
+// nothing is read past the data. A damaged table costs what it holds, and a story that breaks
+// off keeps what came before the break, as other readers keep them; only a file whose text
+// cannot be found at all fails the load, with the loader's message.
+TEST_F(WordBinaryReaderTest, DamagedFilesAreReadAsFarAsTheyHold) {
   struct TCase {
     const char* Name;
     const char* Fixture;
     uint64_t FibOffset;  // in the Word stream
     uint32_t Value;
+    const char* KeptText;  // a text the read keeps; null when the load fails
   };
   const TCase cases[] = {
-      {"piece table beyond the table stream", "char_format", 0x1A2, 0x7FFFFFF0},
-      {"piece table longer than the table stream", "char_format", 0x1A6, 0x7FFFFFF0},
-      {"style sheet beyond the table stream", "char_format", 0xA2, 0xFFFFFF00},
-      {"character bin table beyond the table stream", "char_format", 0xFA, 0x7FFFFFF0},
-      {"font table longer than the table stream", "char_format", 0x116, 0x7FFFFFF0},
-      {"Word 6 text beyond the stream", "word6_basic", 0x18, 0x7FFFFFF0},
-      {"Word 6 paragraph bin table beyond the stream", "word6_basic", 0xC0, 0x7FFFFFF0},
-      {"Word 6 section table longer than the stream", "word6_basic", 0x8C, 0x7FFFFFF0},
-      {"footnote texts beyond the table stream", "notes", 0xB2, 0x7FFFFFF0},
-      {"endnote references longer than the table stream", "notes", 0x20E, 0x7FFFFFF0},
-      {"header table beyond the table stream", "headers_footers", 0xF2, 0x7FFFFFF0},
-      {"main text field table longer than the table stream", "fields", 0x11E, 0x7FFFFFF0},
-      {"story lengths beyond every position", "notes", 0x50, 0xFFFFFFF0},
-      {"Word 6 header table beyond the stream", "word6_headers", 0xB0, 0x7FFFFFF0},
-      {"Word 6 header story longer than the stream", "word6_headers", 0x3C, 0x7FFFFFF0},
-      {"drawing group beyond the table stream", "drawings_floating", 0x22A, 0x7FFFFFF0},
-      {"shape anchors longer than the table stream", "drawings_floating", 0x1DE, 0x7FFFFFF0},
-      {"text-box texts beyond the table stream", "drawings_textbox", 0x25A, 0x7FFFFFF0},
+      {"piece table beyond the table stream", "char_format", 0x1A2, 0x7FFFFFF0, nullptr},
+      {"piece table longer than the table stream", "char_format", 0x1A6, 0x7FFFFFF0, nullptr},
+      {"style sheet beyond the table stream", "char_format", 0xA2, 0xFFFFFF00, "bold"},
+      {"character bin table beyond the table stream", "char_format", 0xFA, 0x7FFFFFF0, "bold"},
+      {"font table longer than the table stream", "char_format", 0x116, 0x7FFFFFF0, "bold"},
+      {"Word 6 text beyond the stream", "word6_basic", 0x18, 0x7FFFFFF0, nullptr},
+      {"Word 6 paragraph bin table beyond the stream", "word6_basic", 0xC0, 0x7FFFFFF0, "Heading text"},
+      {"Word 6 section table longer than the stream", "word6_basic", 0x8C, 0x7FFFFFF0, "after section"},
+      {"footnote texts beyond the table stream", "notes", 0xB2, 0x7FFFFFF0, "Custom*"},
+      {"endnote references longer than the table stream", "notes", 0x20E, 0x7FFFFFF0, "Custom*"},
+      {"header table beyond the table stream", "headers_footers", 0xF2, 0x7FFFFFF0, "Body two"},
+      {"main text field table longer than the table stream", "fields", 0x11E, 0x7FFFFFF0, "Apple"},
+      {"story lengths beyond every position", "notes", 0x50, 0xFFFFFFF0, nullptr},
+      {"Word 6 header table beyond the stream", "word6_headers", 0xB0, 0x7FFFFFF0, "Heading text"},
+      {"Word 6 header story longer than the stream", "word6_headers", 0x3C, 0x7FFFFFF0, nullptr},
+      {"drawing group beyond the table stream", "drawings_floating", 0x22A, 0x7FFFFFF0, "Square"},
+      {"shape anchors longer than the table stream", "drawings_floating", 0x1DE, 0x7FFFFFF0, "Square"},
+      {"text-box texts beyond the table stream", "drawings_textbox", 0x25A, 0x7FFFFFF0, "After box."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -340,10 +343,19 @@ TEST_F(WordBinaryReaderTest, DamagedFilesFailTheLoad) {
     TScriptedBoxes boxes;
     auto doc = NewDoc();
     std::string path;
-    EXPECT_FALSE(LoadFile(*doc, file, path));
+    const bool loaded = LoadFile(*doc, file, path);
     EXPECT_EQ(doc->Format, kFormatDoc) << "still detected as a Word document";
-    ASSERT_EQ(boxes.Boxes->Shown.size(), 1u);
-    EXPECT_EQ(boxes.Boxes->Shown[0].Text, "Error opening document \"" + path + "\".");
+    if (c.KeptText == nullptr) {
+      EXPECT_FALSE(loaded);
+      ASSERT_EQ(boxes.Boxes->Shown.size(), 1u);
+      EXPECT_EQ(boxes.Boxes->Shown[0].Text, "Error opening document \"" + path + "\".");
+      continue;
+    }
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(boxes.Boxes->Shown.empty());
+    std::string text;
+    for (const std::string& line : MainLines(*doc)) text += line + "\n";
+    EXPECT_NE(text.find(c.KeptText), std::string::npos) << text;
   }
 }
 
@@ -770,6 +782,26 @@ TEST_F(WordBinaryReaderTest, SectionTablesCannotBreakStoriesOtherThanTheMainText
 // Word 6 paragraph numbering: each numbered paragraph's ANLD gives the number's format, the
 // texts around it, its bold flag and indents; level 12 leaves a paragraph unnumbered. The
 // suite reads the same file with the same labels.
+// A Word 6/95 table row takes its cells' widths from the definition its row mark carries,
+// with half the gap as each cell's margin.
+TEST_F(WordBinaryReaderTest, Word6TablesKeepTheirCellWidths) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_table.doc"), kFormatDoc));
+  const auto rows = Rows(*doc);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& seen : rows) {
+    const TTableRowFormat& row = seen.Row->Format;
+    ASSERT_EQ(row.Count(), 3);
+    EXPECT_EQ(row.LeftEdge, 0);
+    EXPECT_EQ(row.Cell(0).Right, 2000);
+    EXPECT_EQ(row.Cell(1).Right, 5000);
+    EXPECT_EQ(row.Cell(2).Right, 9000);
+    EXPECT_EQ(row.DefaultMargins[0], 108);
+  }
+  EXPECT_EQ(MainLines(*doc).front(), "Before");
+  EXPECT_EQ(MainLines(*doc).back(), "After");
+}
+
 TEST_F(WordBinaryReaderTest, Word6ParagraphNumberingBecomesLists) {
   auto doc = NewDoc();
   ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_numbering.doc"), kFormatDoc));

@@ -73,15 +73,22 @@ TEST_F(HtmlPageWithLayout, AutomaticSpacingTakesTheLaidOutSpace) {
   EXPECT_NE(html.find("<p style=\"margin-bottom:0\">Four</p>"), std::string::npos) << html;
 }
 
-// Each symbol-font character becomes a picture of its glyph, made once per character and
-// format; the picture holds ink.
-TEST_F(HtmlPageWithLayout, SymbolCharactersBecomeGlyphPictures) {
-  TLoaded loaded = Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
-                        "\\pard Angle {\\f1 a} and {\\f1 a}{\\f1\\b b}\\par}");
+// Characters of the Symbol face are written as the Unicode characters they draw, in a run that
+// names the face, so that every reader keeps the text; the characters of a face that stand
+// for nothing in Unicode become pictures of their glyphs, made once per character and format;
+// the picture holds ink.
+TEST_F(HtmlPageWithLayout, SymbolCharactersBecomeTextOrGlyphPictures) {
+  TLoaded loaded = Load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2\\fcharset2 Wingdings;}}"
+                        "\\pard Angle {\\f1 a} and {\\f1 ab\\'b3}\\par "
+                        "\\pard Marks {\\f2 J} and {\\f2 J}{\\f2\\b K}\\par}");
   ASSERT_TRUE(loaded.Result.Ok);
   const std::string folder = test::MakeScratchFolder();
   const std::string html = SavePage(*loaded.Doc, folder + "/page.htm");
-  EXPECT_NE(html.find("Angle <img alt=\"\" src=\"page_files/symbol1.png\"> and "
+  EXPECT_NE(html.find("Angle <span style=\"font-family:Symbol\">\u03B1</span> and "
+                      "<span style=\"font-family:Symbol\">\u03B1\u03B2\u2265</span>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("Marks <img alt=\"\" src=\"page_files/symbol1.png\"> and "
                       "<img alt=\"\" src=\"page_files/symbol1.png\"><img alt=\"\" src=\"page_files/symbol2.png\">"),
             std::string::npos)
       << html;
