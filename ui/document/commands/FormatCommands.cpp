@@ -52,16 +52,17 @@ TCopiedFormats& CopiedFormats() {
 }
 
 // Commands that work through a dialog or panel not in this version.
-bool IsParagraphDialogCommand(int32_t id) {
-  // 9500-9521 are the list dialog's own gallery commands.
-  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9532, 9560, 9561});
-}
+bool IsParagraphDialogCommand(int32_t id) { return IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9532}); }
+
+// 9500-9521 are the List dialog's own gallery buttons: they act on the gallery item highlighted
+// in the open dialog, which handles them itself.
+bool IsListGalleryButton(int32_t id) { return id >= 9500 && id <= 9521; }
 
 bool IsParagraphCommandBuilt(int32_t id) {
   return (id >= 9080 && id <= 9083) ||
          IdIn(id, {9020, 9040, 9100, 9120, 9140, 9160, 9170, 9180, 9200, 9220, 9240, 9243, 9246, 9250, 9251, 9255,
                    9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9315, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350, 9351,
-                   9330, 9331, 9332, 9333, 9334, 9335, 9370, 9371, 9372, 9373, 9380, 9381, 9530, 9531, 9535, 9536, 9562, 9563, 9564, 9565});
+                   9330, 9331, 9332, 9333, 9334, 9335, 9370, 9371, 9372, 9373, 9380, 9381, 9530, 9531, 9535, 9536, 9560, 9561, 9562, 9563, 9564, 9565});
 }
 
 
@@ -425,7 +426,9 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
     case 9320:
     case 9321:
     case 9322: ApplyListGalleryItem(doc, id - 9320); return;
-    case 9315: EditSelectionListInDialog(doc); return;
+    case 9315:
+    case 9560:
+    case 9561: EditSelectionListInDialog(doc); return;
     case 9530: ChangeBulletOfSelection(doc, [](TListLevel& level) { return ChooseBulletSymbol(level); }); return;
     case 9531:
       ChangeBulletOfSelection(doc, [&doc](TListLevel& level) { return ChooseBulletPicture(level, doc); });
@@ -460,6 +463,10 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
 }
 
 bool ParagraphCommandAllowed(int32_t id) {
+  if (IsListGalleryButton(id)) {
+    RefuseCommand(Reason::OnlyInsideItsDialog);
+    return false;
+  }
   if (IsParagraphDialogCommand(id)) {
     RefuseCommand(Reason::DialogNotAvailable);
     return false;
@@ -495,7 +502,9 @@ class TParagraphCommands final : public TFrontExecutor {
   using TFrontExecutor::TFrontExecutor;
 
  protected:
-  bool Claims(int32_t id) const override { return IsParagraphCommandBuilt(id) || IsParagraphDialogCommand(id); }
+  bool Claims(int32_t id) const override {
+    return IsParagraphCommandBuilt(id) || IsParagraphDialogCommand(id) || IsListGalleryButton(id);
+  }
   bool Allowed(int32_t id) override { return ParagraphCommandAllowed(id); }
   void Run(int32_t id, const TVarCommandParam*) override {
     TDoc* doc = GetCommandTargetDoc();
