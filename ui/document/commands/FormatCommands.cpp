@@ -19,7 +19,10 @@
 #include "foundation/text/LangManager.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "platform/Unicode.h"
 #include "ui/dialogs/ScaleFontDialog.h"
+#include "ui/dialogs/styles/StyleCommands.h"
+#include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandCheckStates.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
@@ -28,6 +31,8 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <utility>
 
 namespace qlx {
 namespace {
@@ -497,6 +502,37 @@ bool ParagraphCommandAllowed(int32_t id) {
   return true;
 }
 
+// The paragraph command being carried out: the question about a style's list names it.
+int32_t gRunningParagraphCommand = 0;
+
+constexpr const char* kStyleListQuestion =
+    "The \"%s\" command formats lists directly. Accordingly, it cannot be used on the selected bullets/numbers "
+    "because these are style-controlled. In Quillora, direct list formatting cannot be used to override the list "
+    "formatting characteristics of a style.\n\nIf you want to change the list formatting characteristics of the "
+    "selected paragraphs, please open the \"Format | Style...\" dialog, select the associated \"%n\" style, click "
+    "\"Modify > List\", and adjust the list formatting characteristics of this style to your liking.\n\nWould you "
+    "like to adjust the list formatting characteristics of the \"%n\" style right now?";
+
+std::string StyleListQuestionText(const std::string& command, const std::string& style) {
+  std::string text = kStyleListQuestion;
+  const size_t at = text.find("%s");
+  text.replace(at, 2, command);
+  for (size_t name = text.find("%n"); name != std::string::npos; name = text.find("%n", name + style.size()))
+    text.replace(name, 2, style);
+  return text;
+}
+
+// Paragraphs whose list their style gives are formatted through the style: the command says
+// so, and Yes opens the style's editor, where its List button changes the list.
+void AskAboutStyleControlledList(TDoc& doc, int32_t styleIndex) {
+  const TStyle* style = doc.Styles.At(styleIndex);
+  if (!style) return;
+  const std::string command = gRunningParagraphCommand ? GetCommandHint(gRunningParagraphCommand) : std::string("List");
+  const std::string text = StyleListQuestionText(command, platform::Utf16ToUtf8(style->DisplayName));
+  if (MessageDlg(text, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes) return;
+  EditStyleInDocument(doc, false, styleIndex);
+}
+
 class TParagraphCommands final : public TFrontExecutor {
  public:
   using TFrontExecutor::TFrontExecutor;
@@ -509,7 +545,9 @@ class TParagraphCommands final : public TFrontExecutor {
   void Run(int32_t id, const TVarCommandParam*) override {
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return;
+    const int32_t outer = std::exchange(gRunningParagraphCommand, id);
     RunParagraphCommand(*doc, id);
+    gRunningParagraphCommand = outer;
     RefreshFormAfterCommand(*doc);
   }
   int State(int32_t id) override {
@@ -799,6 +837,7 @@ std::unique_ptr<TAutoList> MakeGalleryList(int kind) {
 
 void InstallFormatCommands(TCommandManager& manager) {
   PutExecutorInFront<TParagraphCommands>(manager, TCommandRange::Paragraph);
+  SetStyleListQuestion(AskAboutStyleControlledList);
   PutExecutorInFront<TFontCommands>(manager, TCommandRange::Font);
   PutExecutorInFront<TStyleNameCommand>(manager, TCommandRange::Argument);
 }
