@@ -27,6 +27,7 @@
 #include "ui/shell/startup/AppErrorHandler.h"
 #include "ui/shell/startup/SoundEvents.h"
 #include "ui/shell/window/MainForm.h"
+#include "ui/shell/window/StatusProgress.h"
 
 #include <chrono>
 #include <map>
@@ -116,6 +117,7 @@ void InstallProgramSeams(TMainForm& mainForm, TDocDispatcher& documents) {
   };
   views.Repaint = RepaintDocumentView;
   InstallViewStateSeams(documents);
+  InstallStatusProgress();
 
   TTextBoundaryServices& boundaries = TextBoundaryServices();
   boundaries.IsCapitalisationException = IsCapitalisationException;
@@ -147,6 +149,7 @@ void RemoveProgramSeams() {
   boundaries.IsCapitalisationException = nullptr;
   boundaries.IsSupportedExtension = nullptr;
   RemoveViewStateSeams();
+  RemoveStatusProgress();
   ViewStateServices().Now = nullptr;
   ViewStateServices().Repaint = nullptr;
   SelectionServices().Repaint = nullptr;
