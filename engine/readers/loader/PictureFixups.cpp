@@ -24,8 +24,8 @@ namespace qlx {
 
 namespace {
 
-// FIXME: linked pictures are not fetched from the web yet.
-THook<TLinkedPictureDownloader> gDownloaderHook{"pictures: linked pictures fetched from the web", THookFiller::NotYetBuilt};
+// The program fetches them over HTTPS; the tools and tests without it fetch nothing.
+THook<TLinkedPictureDownloader> gDownloaderHook{"pictures: linked pictures fetched from the web", THookFiller::Program};
 THook<TLinkedPictureDownloader>& Downloader() { return gDownloaderHook; }
 
 // Distinct addresses fetched in one load; a document naming more is not fetched further.

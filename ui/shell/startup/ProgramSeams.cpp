@@ -19,6 +19,7 @@
 #include "proofing/autocorrect/AutocorrectOptions.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/files/LinkedPictureDownloads.h"
 #include "ui/document/files/SaveCommands.h"
 #include "ui/document/keys/FastNavigation.h"
 #include "ui/document/keys/TypedCharFollowUps.h"
@@ -118,6 +119,7 @@ void InstallProgramSeams(TMainForm& mainForm, TDocDispatcher& documents) {
   views.Repaint = RepaintDocumentView;
   InstallViewStateSeams(documents);
   InstallStatusProgress();
+  InstallLinkedPictureDownloads();
 
   TTextBoundaryServices& boundaries = TextBoundaryServices();
   boundaries.IsCapitalisationException = IsCapitalisationException;
@@ -150,6 +152,7 @@ void RemoveProgramSeams() {
   boundaries.IsSupportedExtension = nullptr;
   RemoveViewStateSeams();
   RemoveStatusProgress();
+  RemoveLinkedPictureDownloads();
   ViewStateServices().Now = nullptr;
   ViewStateServices().Repaint = nullptr;
   SelectionServices().Repaint = nullptr;
