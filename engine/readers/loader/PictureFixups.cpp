@@ -173,6 +173,16 @@ TLinkedPictureSource ClassifyLinkedPicture(StringView reference, StringView base
   return source;
 }
 
+std::optional<Bytes> ReadLinkedPicture(const TLinkedPictureSource& source, bool mayDownload) {
+  const TLinkedPictureLimits limits;
+  std::optional<Bytes> bytes;
+  if (source.Kind == TLinkedPictureSource::TKind::LocalFile) bytes = platform::ReadLinkedFile(source.Path, limits.MaxBytes);
+  else if (source.Kind == TLinkedPictureSource::TKind::Https && mayDownload && Downloader())
+    bytes = Downloader()(source.Url, limits);
+  if (bytes && bytes->size() > limits.MaxBytes) bytes.reset();
+  return bytes;
+}
+
 bool IsBlankPlaceholderPicture(TShape& shape) {
   platform::TBitmap bitmap;
   if (!shape.Graphic().CreateBitmap(bitmap) || bitmap.IsEmpty()) return false;
