@@ -7,11 +7,14 @@
 #   /chunked/NAME        the file in chunks
 #   /redirect/NAME       302 to /files/NAME on the same https server
 #   /redirect-http/NAME  302 to http://... of the same path
+#   /trickle/NAME        the file announced whole, then one byte every fifth of a second until
+#                        the client goes (no single read ever waits long)
 # Usage: https_test_server.py CERT KEY FOLDER PORTFILE
 import http.server
 import os
 import ssl
 import sys
+import time
 
 CERT, KEY, FOLDER, PORT_FILE = sys.argv[1:5]
 cut_done = set()
@@ -66,6 +69,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 piece = data[at:at + 7000]
                 self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
             self.wfile.write(b"0\r\n\r\n")
+            return
+        if kind == "trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            try:
+                for at in range(len(data)):
+                    self.wfile.write(data[at:at + 1])
+                    self.wfile.flush()
+                    time.sleep(0.2)
+            except OSError:
+                pass
+            self.close_connection = True
             return
         if kind == "cut" and name not in cut_done:
             cut_done.add(name)

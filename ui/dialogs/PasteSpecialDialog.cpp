@@ -63,7 +63,8 @@ std::vector<TPasteSpecialItem> PasteSpecialItemsOnClipboard() {
   const std::pair<int32_t, const char*> offered[] = {{ClipboardFormat::UnicodeText, "Plain Text"},
                                                      {ClipboardFormat::Rtf, "Rich Text Format"},
                                                      {ClipboardFormat::Html, "HTML"},
-                                                     {ClipboardFormat::Picture, "Bitmap"}};
+                                                     {ClipboardFormat::Picture, "Bitmap"},
+                                                     {ClipboardFormat::Files, "Files"}};
   for (const auto& [format, caption] : offered)
     if (manager->HasFormat(format)) items.push_back({format, caption});
   manager->Close();

@@ -23,8 +23,8 @@ namespace qlx {
 
 namespace {
 
-// FIXME: the question about a style's list is not built yet.
-THook<TStyleListQuestion> gStyleListQuestion{"lists: the question about a style's list", THookFiller::NotYetBuilt};
+// The program's paragraph commands install the question.
+THook<TStyleListQuestion> gStyleListQuestion{"lists: the question about a style's list", THookFiller::Program};
 
 TObjHandle ListOfFormat(const TParFormat& f) {
   const int32_t v = GetParFormatField(f, TParProp::List);

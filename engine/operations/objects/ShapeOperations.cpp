@@ -30,8 +30,8 @@ namespace {
 
 constexpr uint8_t kInsertPictureUndoName = 17;
 
-// FIXME: the status bar does not show the progress of a picture insertion yet.
-THook<TPictureProgress> gProgressHook{"pictures: the progress of a long insertion", THookFiller::NotYetBuilt};
+// The program's status bar shows it.
+THook<TPictureProgress> gProgressHook{"pictures: the progress of a long insertion", THookFiller::Program};
 THook<TPictureProgress>& Progress() { return gProgressHook; }
 
 void ShowProgress(const std::string& text) {

@@ -23,17 +23,16 @@ struct TViewStateServices {
   THook<std::function<int64_t()>> Now{"view states: the clock", THookFiller::Program};
   THook<std::function<bool(TDoc&)>> SpecialSymbolsShown{"view states: the formatting-marks option", THookFiller::Program};
   THook<std::function<void(TDoc&)>> ToggleSpecialSymbols{"view states: the formatting-marks command", THookFiller::Program};
-  // FIXME: the remembered view origins of previews and split panes are not moved yet; the
-  // document window brings the caret into view instead.
+  // The document window's origin in twips and its scrolling (the program's view-state seams).
   THook<std::function<void(TDoc&, int32_t& x, int32_t& y)>> ViewOrigin{"view states: the view's origin (twips)",
-                                                                      THookFiller::NotYetBuilt};
+                                                                      THookFiller::Program};
   THook<std::function<void(TDoc&, int32_t x, int32_t y)>> ScrollTo{"view states: the view scrolled to an origin",
-                                                                  THookFiller::NotYetBuilt};
+                                                                  THookFiller::Program};
   THook<std::function<void(TDoc&, const TCompoundFragment&)>> ScrollToFragment{
-      "view states: the view scrolled to a fragment", THookFiller::NotYetBuilt};
+      "view states: the view scrolled to a fragment", THookFiller::Program};
   THook<std::function<void(TDoc&)>> Repaint{"view states: the view repainted", THookFiller::Program};
   THook<std::function<void(TDoc&)>> PaintInactivePane{"view states: the split view's other pane repainted",
-                                                     THookFiller::NotYetBuilt};
+                                                     THookFiller::Program};
   // Of this document; the find commands install it at start-up.
   THook<std::function<bool(TDoc&)>> FindPanelShowsResults{"view states: the find panel shows results",
                                                          THookFiller::Program};

@@ -13,6 +13,9 @@
 #include "engine/model/formats/StyleManager.h"
 #include "engine/model/tables/TableRow.h"
 #include "engine/operations/objects/PictureFiles.h"
+#include "engine/model/document/DocumentLoading.h"
+#include "engine/readers/html/HtmlPictureSources.h"
+#include "engine/readers/loader/PictureFixups.h"
 #include "engine/readers/loader/DocumentLoader.h"
 #include "engine/readers/html/HtmlCss.h"
 #include "engine/readers/html/HtmlTree.h"
@@ -1012,16 +1015,19 @@ class THtmlWalker {
     return src ? *src : String();
   }
 
-  // Only pictures carried inside the clipboard item are read: an address is never fetched
-  // and a local path named by outside markup is never opened.
+  // A picture carried inside the markup (a base64 data address), else one the page names by
+  // address, read as a linked picture is (a checked local file, or a download when allowed).
+  std::string PictureBytes(const String& source) const {
+    const std::string head = AsciiLower(StringView(source).substr(0, std::min<size_t>(source.size(), 64)));
+    if (!head.starts_with("data:")) return ReadNamedHtmlPicture(source, PictureBase, MayDownloadPictures).value_or(std::string());
+    const size_t marker = source.find(u";base64,");
+    if (marker == String::npos || marker > 64) return {};
+    return DecodeBase64(StringView(source).substr(marker + 8));
+  }
+
   void ReadPicture(const THtmlElement& e) {
     if (Pictures >= kMaxHtmlPictures) return;
-    const String source = PictureSource(*e.Node);
-    const std::string head = AsciiLower(StringView(source).substr(0, std::min<size_t>(source.size(), 64)));
-    if (!head.starts_with("data:")) return;
-    const size_t marker = source.find(u";base64,");
-    if (marker == String::npos || marker > 64) return;
-    const std::string bytes = DecodeBase64(StringView(source).substr(marker + 8));
+    const std::string bytes = PictureBytes(PictureSource(*e.Node));
     if (bytes.empty()) return;
     ++Pictures;
     const TObjHandle handle = CreatePictureShapeFromBytes(Doc, bytes, u"clip", PictureType::Detect, PictureFlag::Silent);
@@ -1318,6 +1324,10 @@ class THtmlWalker {
   std::array<int32_t, 4> CellPaddings{kUndefined32, kUndefined32, kUndefined32, kUndefined32};
   std::set<String> BookmarkNames;
   int32_t Pictures = 0;
+
+ public:
+  THtmlPictureBase PictureBase;
+  bool MayDownloadPictures = false;
 };
 
 }  // namespace
@@ -1335,6 +1345,11 @@ bool ReadHtmlForLoad(TLoadContext& c) {
   if (!HtmlMarkupOfClipboardItem(item, markup)) return true;
   const THtmlTree tree = ParseHtmlMarkup(markup);
   THtmlWalker walker(c, tree);
+  walker.PictureBase = HtmlPictureBaseOf(item, c.Options.FromMemory ? String() : c.Options.FileName);
+  // A preview shows what the page holds; it never reaches for other files or the network.
+  const bool mayFetch = !(c.Options.Flags & kOpenPreview);
+  if (!mayFetch) walker.PictureBase = THtmlPictureBase{};
+  walker.MayDownloadPictures = mayFetch && (LoadSaveOptions().Flags & kLoadSaveFlagsDownloadImages) != 0;
   walker.Run();
   for (int32_t i = 0; i < c.Doc.ParagraphCount(); ++i) c.Doc.Paragraph(i).NormalizeTags();
   // A page past the reader's caps is pasted as far as it was read; the user is told.

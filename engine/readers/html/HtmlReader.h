@@ -2,8 +2,8 @@
 // document. The markup tree (HtmlTree) is walked once; CSS declarations of the tags, the
 // page's style sheet, presentational attributes and inline styles are replayed in order to
 // give each element its character and paragraph format. Paragraphs, lists, tables, links,
-// bookmarks and embedded (data:) pictures come across; scripts are skipped and nothing named
-// by an address is ever fetched.
+// bookmarks and pictures come across: embedded (data:) ones, and those the page names by
+// address, read as linked pictures are (HtmlPictureSources); scripts are skipped.
 #pragma once
 
 #include "engine/model/formats/CharFormat.h"

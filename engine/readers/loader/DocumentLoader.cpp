@@ -45,8 +45,8 @@ namespace {
 
 constexpr int32_t kLastDefaultZoomFit = -4;
 
-// FIXME: the status bar does not show the progress of a long load yet.
-THook<ILoadProgress*> gProgress{"document loader: the progress of a long load", THookFiller::NotYetBuilt};
+// The program's status bar shows it; documents loaded without a main window show nothing.
+THook<ILoadProgress*> gProgress{"document loader: the progress of a long load", THookFiller::Program};
 std::vector<String> gReadOnlyForRights;
 
 std::map<int32_t, TFormatReader>& Readers() {

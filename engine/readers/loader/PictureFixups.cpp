@@ -24,8 +24,8 @@ namespace qlx {
 
 namespace {
 
-// FIXME: linked pictures are not fetched from the web yet.
-THook<TLinkedPictureDownloader> gDownloaderHook{"pictures: linked pictures fetched from the web", THookFiller::NotYetBuilt};
+// The program fetches them over HTTPS; the tools and tests without it fetch nothing.
+THook<TLinkedPictureDownloader> gDownloaderHook{"pictures: linked pictures fetched from the web", THookFiller::Program};
 THook<TLinkedPictureDownloader>& Downloader() { return gDownloaderHook; }
 
 // Distinct addresses fetched in one load; a document naming more is not fetched further.
@@ -171,6 +171,16 @@ TLinkedPictureSource ClassifyLinkedPicture(StringView reference, StringView base
   source.Kind = TLinkedPictureSource::TKind::LocalFile;
   source.Path = std::move(path);
   return source;
+}
+
+std::optional<Bytes> ReadLinkedPicture(const TLinkedPictureSource& source, bool mayDownload) {
+  const TLinkedPictureLimits limits;
+  std::optional<Bytes> bytes;
+  if (source.Kind == TLinkedPictureSource::TKind::LocalFile) bytes = platform::ReadLinkedFile(source.Path, limits.MaxBytes);
+  else if (source.Kind == TLinkedPictureSource::TKind::Https && mayDownload && Downloader())
+    bytes = Downloader()(source.Url, limits);
+  if (bytes && bytes->size() > limits.MaxBytes) bytes.reset();
+  return bytes;
 }
 
 bool IsBlankPlaceholderPicture(TShape& shape) {

@@ -42,6 +42,10 @@ struct TLinkedPictureSource {
 // `baseFolder` is the folder of the document, for relative references; empty when the
 // document has none (loaded from memory).
 TLinkedPictureSource ClassifyLinkedPicture(StringView reference, StringView baseFolder);
+// The picture's bytes within the limits: a local file through the checked path (a regular
+// file, no device or pipe, not larger than the limit); an https address only when
+// `mayDownload` and a downloader is installed. nullopt otherwise.
+std::optional<Bytes> ReadLinkedPicture(const TLinkedPictureSource& source, bool mayDownload);
 
 void ResolveIncludePictures(TLoadContext& context);
 // A stored picture that is white outside its middle third of rows: the placeholder other

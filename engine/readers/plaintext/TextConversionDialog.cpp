@@ -14,8 +14,9 @@ bool THeadlessTextConversionDialog::Execute(TTextConversionOptions& options) {
 }
 
 namespace {
-// FIXME: the File Conversion dialog of plain text is not built yet; the default answers.
-THook<ITextConversionDialog*> InstalledDialog{"plain text: the File Conversion dialog", THookFiller::NotYetBuilt};
+// The program installs its File Conversion dialog when it runs on a display; printing from the
+// command line and the tools take the default answers.
+THook<ITextConversionDialog*> InstalledDialog{"plain text: the File Conversion dialog", THookFiller::Optional};
 }
 
 ITextConversionDialog& TextConversionDialog() {

@@ -9,8 +9,10 @@
 #include "platform/Files.h"
 #include "platform/TempFiles.h"
 #include "ui/dialogs/PasteSpecialDialog.h"
+#include "ui/document/clipboard/ClipboardFiles.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/clipboard/ScrapoBank.h"
+#include "ui/document/files/DroppedFiles.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/startup/SoundEvents.h"
 
@@ -98,13 +100,28 @@ void PasteFromClipboard(TDoc& doc, int32_t command, int32_t format) {
   PerformOperation(doc, OpCode::PasteDocument, args);
 }
 
+// Files copied in a file manager go in as files dropped into the document do: each one's
+// content at the caret, as one step for Undo.
+void PasteClipboardFiles(TDoc& doc) {
+  TClipboardManager* manager = GetClipboardManager();
+  if (!manager) return;
+  manager->Open(0);
+  Bytes list;
+  const bool read = manager->Read(ClipboardFormat::Files, list);
+  manager->Close();
+  if (!read) return;
+  const std::vector<String> files = LocalFilesOfUriList(list);
+  if (!files.empty()) InsertDroppedFileContents(doc, files);
+}
+
 void ExecuteClipboardCommand(TDoc& doc, int32_t id) {
   switch (id) {
     case ClipboardCmd::Copy: CopySelectionToClipboard(doc); break;
     case ClipboardCmd::Cut: CutSelectionToClipboard(doc); break;
     case ClipboardCmd::PasteSpecial:
       if (int32_t format = 0; ExecutePasteSpecialDialog(format)) {
-        PasteFromClipboard(doc, ClipboardCmd::Paste, format);
+        if (format == ClipboardFormat::Files) PasteClipboardFiles(doc);
+        else PasteFromClipboard(doc, ClipboardCmd::Paste, format);
         PlaySoundEvent(kPasteSoundEvent);
       }
       break;

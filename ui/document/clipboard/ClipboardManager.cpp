@@ -228,6 +228,7 @@ bool TClipboardManager::HasFormat(int32_t format) {
     case ClipboardFormat::Rtf: return SnapshotHas(ClipMime::Rtf) || SnapshotHas(ClipMime::RtfAlias);
     case ClipboardFormat::Html: return SnapshotHas(ClipMime::Html);
     case ClipboardFormat::Picture: return SnapshotHas(ClipMime::Png);
+    case ClipboardFormat::Files: return SnapshotHas(ClipMime::UriList);
     default: return false;
   }
 }
@@ -253,6 +254,7 @@ bool TClipboardManager::Read(int32_t format, Bytes& out) {
       return true;
     }
     case ClipboardFormat::Picture: return SnapshotHas(ClipMime::Png) && ReadMime(ClipMime::Png, out);
+    case ClipboardFormat::Files: return SnapshotHas(ClipMime::UriList) && ReadMime(ClipMime::UriList, out);
     default: return false;
   }
 }

@@ -36,6 +36,7 @@ inline constexpr std::string_view Rtf = "text/rtf";
 inline constexpr std::string_view RtfAlias = "application/rtf";
 inline constexpr std::string_view Html = "text/html";
 inline constexpr std::string_view Png = "image/png";
+inline constexpr std::string_view UriList = "text/uri-list";
 inline constexpr std::string_view ColumnBlock = "application/x-quillora-column-block";
 inline constexpr std::string_view TableSelectionType = "application/x-quillora-table-selection-type";
 inline constexpr std::string_view NonWholeWords = "application/x-quillora-non-whole-words";
@@ -45,6 +46,7 @@ inline constexpr std::string_view Locale = "application/x-quillora-locale";
 // Program format numbers besides those of the paste engine.
 namespace ClipboardFormat {
 inline constexpr int32_t Picture = 8;  // a PNG picture
+inline constexpr int32_t Files = 15;   // a list of files (text/uri-list)
 }  // namespace ClipboardFormat
 
 enum class TClipContentKind : uint8_t { Nothing = 0, PlainText = 1, Rtf = 2, Html = 3, Picture = 4 };

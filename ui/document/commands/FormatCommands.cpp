@@ -19,7 +19,10 @@
 #include "foundation/text/LangManager.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "platform/Unicode.h"
 #include "ui/dialogs/ScaleFontDialog.h"
+#include "ui/dialogs/styles/StyleCommands.h"
+#include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandCheckStates.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
@@ -28,6 +31,8 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <utility>
 
 namespace qlx {
 namespace {
@@ -52,16 +57,17 @@ TCopiedFormats& CopiedFormats() {
 }
 
 // Commands that work through a dialog or panel not in this version.
-bool IsParagraphDialogCommand(int32_t id) {
-  // 9500-9521 are the list dialog's own gallery commands.
-  return (id >= 9500 && id <= 9521) || IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9532, 9560, 9561});
-}
+bool IsParagraphDialogCommand(int32_t id) { return IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9532}); }
+
+// 9500-9521 are the List dialog's own gallery buttons: they act on the gallery item highlighted
+// in the open dialog, which handles them itself.
+bool IsListGalleryButton(int32_t id) { return id >= 9500 && id <= 9521; }
 
 bool IsParagraphCommandBuilt(int32_t id) {
   return (id >= 9080 && id <= 9083) ||
          IdIn(id, {9020, 9040, 9100, 9120, 9140, 9160, 9170, 9180, 9200, 9220, 9240, 9243, 9246, 9250, 9251, 9255,
                    9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9315, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350, 9351,
-                   9330, 9331, 9332, 9333, 9334, 9335, 9370, 9371, 9372, 9373, 9380, 9381, 9530, 9531, 9535, 9536, 9562, 9563, 9564, 9565});
+                   9330, 9331, 9332, 9333, 9334, 9335, 9370, 9371, 9372, 9373, 9380, 9381, 9530, 9531, 9535, 9536, 9560, 9561, 9562, 9563, 9564, 9565});
 }
 
 
@@ -425,7 +431,9 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
     case 9320:
     case 9321:
     case 9322: ApplyListGalleryItem(doc, id - 9320); return;
-    case 9315: EditSelectionListInDialog(doc); return;
+    case 9315:
+    case 9560:
+    case 9561: EditSelectionListInDialog(doc); return;
     case 9530: ChangeBulletOfSelection(doc, [](TListLevel& level) { return ChooseBulletSymbol(level); }); return;
     case 9531:
       ChangeBulletOfSelection(doc, [&doc](TListLevel& level) { return ChooseBulletPicture(level, doc); });
@@ -460,6 +468,10 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
 }
 
 bool ParagraphCommandAllowed(int32_t id) {
+  if (IsListGalleryButton(id)) {
+    RefuseCommand(Reason::OnlyInsideItsDialog);
+    return false;
+  }
   if (IsParagraphDialogCommand(id)) {
     RefuseCommand(Reason::DialogNotAvailable);
     return false;
@@ -490,17 +502,52 @@ bool ParagraphCommandAllowed(int32_t id) {
   return true;
 }
 
+// The paragraph command being carried out: the question about a style's list names it.
+int32_t gRunningParagraphCommand = 0;
+
+constexpr const char* kStyleListQuestion =
+    "The \"%s\" command formats lists directly. Accordingly, it cannot be used on the selected bullets/numbers "
+    "because these are style-controlled. In Quillora, direct list formatting cannot be used to override the list "
+    "formatting characteristics of a style.\n\nIf you want to change the list formatting characteristics of the "
+    "selected paragraphs, please open the \"Format | Style...\" dialog, select the associated \"%n\" style, click "
+    "\"Modify > List\", and adjust the list formatting characteristics of this style to your liking.\n\nWould you "
+    "like to adjust the list formatting characteristics of the \"%n\" style right now?";
+
+std::string StyleListQuestionText(const std::string& command, const std::string& style) {
+  std::string text = kStyleListQuestion;
+  const size_t at = text.find("%s");
+  text.replace(at, 2, command);
+  for (size_t name = text.find("%n"); name != std::string::npos; name = text.find("%n", name + style.size()))
+    text.replace(name, 2, style);
+  return text;
+}
+
+// Paragraphs whose list their style gives are formatted through the style: the command says
+// so, and Yes opens the style's editor, where its List button changes the list.
+void AskAboutStyleControlledList(TDoc& doc, int32_t styleIndex) {
+  const TStyle* style = doc.Styles.At(styleIndex);
+  if (!style) return;
+  const std::string command = gRunningParagraphCommand ? GetCommandHint(gRunningParagraphCommand) : std::string("List");
+  const std::string text = StyleListQuestionText(command, platform::Utf16ToUtf8(style->DisplayName));
+  if (MessageDlg(text, TMsgDlgType::Confirm, MsgDlgButtons::Yes | MsgDlgButtons::No) != ModalResult::Yes) return;
+  EditStyleInDocument(doc, false, styleIndex);
+}
+
 class TParagraphCommands final : public TFrontExecutor {
  public:
   using TFrontExecutor::TFrontExecutor;
 
  protected:
-  bool Claims(int32_t id) const override { return IsParagraphCommandBuilt(id) || IsParagraphDialogCommand(id); }
+  bool Claims(int32_t id) const override {
+    return IsParagraphCommandBuilt(id) || IsParagraphDialogCommand(id) || IsListGalleryButton(id);
+  }
   bool Allowed(int32_t id) override { return ParagraphCommandAllowed(id); }
   void Run(int32_t id, const TVarCommandParam*) override {
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return;
+    const int32_t outer = std::exchange(gRunningParagraphCommand, id);
     RunParagraphCommand(*doc, id);
+    gRunningParagraphCommand = outer;
     RefreshFormAfterCommand(*doc);
   }
   int State(int32_t id) override {
@@ -790,6 +837,7 @@ std::unique_ptr<TAutoList> MakeGalleryList(int kind) {
 
 void InstallFormatCommands(TCommandManager& manager) {
   PutExecutorInFront<TParagraphCommands>(manager, TCommandRange::Paragraph);
+  SetStyleListQuestion(AskAboutStyleControlledList);
   PutExecutorInFront<TFontCommands>(manager, TCommandRange::Font);
   PutExecutorInFront<TStyleNameCommand>(manager, TCommandRange::Argument);
 }

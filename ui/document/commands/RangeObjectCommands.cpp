@@ -17,6 +17,9 @@
 #include "foundation/environment/LinkLaunching.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
+#include "ui/document/window/SplitWindow.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
@@ -155,6 +158,10 @@ void FollowHyperlink(TDoc& doc, TField& link) {
   const THyperlink parts = ParseHyperlinkFieldCode(link.Code);
   if (parts.Target.empty() && !parts.Bookmark.empty()) {
     PushLinkHistory(doc, doc.HandleOf(&link));
+    // Followed into the other pane, the link's own place stays in view in the pane it was in.
+    if (FollowLinksIntoNextPaneOption())
+      if (TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(doc) : nullptr; form && form->Split().On())
+        form->Split().Swap();
     GoToBookmark(doc, parts.Bookmark, false);
     return;
   }

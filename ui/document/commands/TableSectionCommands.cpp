@@ -41,9 +41,7 @@ bool ObjectIdIn(int32_t id, std::initializer_list<int32_t> ids) {
 }
 
 // Commands working through a dialog, panel or drop-down not in this version.
-bool IsObjectDialogCommand(int32_t id) {
-  return (id >= 15800 && id <= 15835) || ObjectIdIn(id, {15643});
-}
+bool IsObjectDialogCommand(int32_t id) { return id >= 15800 && id <= 15835; }
 
 bool IsObjectCommandBuilt(int32_t id) {
   return (id >= 15650 && id <= 15653) ||

@@ -17,6 +17,8 @@
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/window/SplitWindow.h"
 #include "ui/document/window/SpotlightMode.h"
+#include "ui/shell/bars/DropDownMenus.h"
+#include "ui/shell/commands/BandDropDownCommands.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/help/AboutBox.h"
@@ -95,7 +97,8 @@ void RunSpotlightCommandOf(int32_t id) {
   else if (SpotlightOn(form->Document())) ToggleSpotlight(*form);
 }
 
-bool IsSplitCommand(int32_t id) { return id == 8125 || id == 8126 || (id >= 8128 && id <= 8130) || id == 8133; }
+bool IsSplitCommand(int32_t id) { return id >= 8125 && id <= 8133; }
+constexpr int32_t kSplitSettingsCommand = 8127, kDimInactivePaneCommand = 8131, kFollowLinksIntoNextPaneCommand = 8132;
 bool IsViewCommandBuilt(int32_t id) {
   return id == kHeaderFooterCommand || id == kSameAsPreviousCommand || id == kHideWhiteSpaceCommand || (id >= 6170 && id <= 6174) ||
          id == 6195 || id == 6196 || (id >= 8100 && id <= 8102) || IsSplitCommand(id) || IsSpotlightCommand(id);
@@ -122,6 +125,12 @@ void RunSplitCommand(int32_t id) {
       }
       break;
     case 8133: split.Swap(); break;
+    case kSplitSettingsCommand:
+      // The band's drop-down when a shown bar holds the button, else the same menu at the
+      // window's top left.
+      if (!OpenBandDropDown(kSplitSettingsCommand))
+        if (TMainForm* main = GetMainForm()) ShowDropDownMenu(kSplitSettingsCommand, main->ClientToScreen({0, 0}));
+      break;
     default: break;
   }
 }
@@ -156,10 +165,13 @@ class TViewModeCommands final : public TFrontExecutor {
   bool Allowed(int32_t id) override {
     if (id == kScrapoBankWindowCommand) return GetClipboardManager() != nullptr && GetDocDispatcher() != nullptr;
     if (IsViewDialogCommand(id)) {
-      RefuseCommand(Reason::DialogNotAvailable);
+      // Expand All and Collapse All belong to the menu of a panel's report box, which runs them itself.
+      RefuseCommand(id == 6590 || id == 6591 ? Reason::OnlyInsideItsDialog : Reason::DialogNotAvailable);
       return false;
     }
     if (id == kSpotlightSettingsCommand) return true;
+    // The split's settings are the program's: they hold for the next split as well.
+    if (id == kDimInactivePaneCommand || id == kFollowLinksIntoNextPaneCommand) return true;
     if (id == 8126 || id == 8128 || id == 8133) {
       // Only a split window has panes to swap or a split to close.
       TDocForm* form = FormOfTarget();
@@ -174,6 +186,12 @@ class TViewModeCommands final : public TFrontExecutor {
     }
     if (id == kSpotlightSettingsCommand) {
       RunSpotlightCommandOf(id);
+      UpdateUI();
+      return;
+    }
+    if (id == kDimInactivePaneCommand || id == kFollowLinksIntoNextPaneCommand) {
+      if (id == kDimInactivePaneCommand) ToggleDimInactivePane();
+      else ToggleFollowLinksIntoNextPane();
       UpdateUI();
       return;
     }
@@ -230,6 +248,8 @@ class TViewModeCommands final : public TFrontExecutor {
       return form && EditedHeaderFooterIsLinked(*form) ? 1 : 0;
     }
     if (id == kHideWhiteSpaceCommand) return WhiteSpaceHiddenOption() ? 1 : 0;
+    if (id == kDimInactivePaneCommand) return DimInactivePaneOption() ? 1 : 0;
+    if (id == kFollowLinksIntoNextPaneCommand) return FollowLinksIntoNextPaneOption() ? 1 : 0;
     if (id == kSpotlightCommand) return doc && SpotlightOn(*doc) ? 1 : 0;
     if (doc && (id == 8125 || id == 8129 || id == 8130)) {
       TDocForm* form = FormOfTarget();

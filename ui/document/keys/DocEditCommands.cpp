@@ -10,6 +10,7 @@
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/text/Typing.h"
 #include "ui/document/clipboard/ClipboardCommands.h"
+#include "ui/document/keys/DuplicateSelection.h"
 #include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -143,6 +144,7 @@ class TDocEditCommands final : public ICommandExecutor {
       case EditCmd::DeletePreviousWord: DeleteWord(*doc, false); break;
       case EditCmd::DeleteNextWord: DeleteWord(*doc, true); break;
       case EditCmd::SelectAll: SelectAll(*doc); break;
+      case EditCmd::DuplicateSelection: DuplicateSelection(*doc); break;
       case EditCmd::Undo: UndoStep(*doc, true); PlaySoundEvent(2540); break;
       case EditCmd::Redo: RedoStep(*doc); PlaySoundEvent(2560); break;
       default: TypeSpecialCharacter(*doc, id); break;
@@ -170,6 +172,8 @@ class TDocEditCommands final : public ICommandExecutor {
       case EditCmd::DeletePreviousWord:
       case EditCmd::DeleteNextWord:
       case EditCmd::SelectAll: return true;
+      // The program's rules ask for a selection without objects first.
+      case EditCmd::DuplicateSelection: return HasSelection(*doc);
       default:
         if (SpecialCharacterOfCommand(id) != 0) return true;
         RefuseEdit(Reason::AreaNotAvailable);

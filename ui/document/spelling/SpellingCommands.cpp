@@ -11,6 +11,8 @@
 #include "foundation/text/LangManager.h"
 #include "proofing/checking/BackgroundSpelling.h"
 #include "proofing/checking/SpellcheckRun.h"
+#include "platform/Unicode.h"
+#include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
 #include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -81,6 +83,15 @@ void SpellcheckFromContextMenu(TDoc& doc) {
   RefreshFormAfterCommand(doc);
 }
 
+// The pop-up menu's AutoCorrect > More...: the AutoCorrect options of the misspelt word's
+// language, the word in the Replace box and the focus in the With box.
+void AddMisspeltWordToAutocorrect(TDoc& doc) {
+  const TSpellcheckManager& manager = GetSpellcheckManager();
+  const TPosLenRecord& word = manager.CaretWord.Word;
+  if (word.Length <= 0) return;
+  ShowAutocorrectOptions(GetLanguageAt(doc, word.Par, word.Offset), platform::Utf8ToUtf16(manager.CaretWordText));
+}
+
 void ToggleSpellingOption(uint16_t bit) {
   SpellingOptionsWord() ^= bit;
   if (bit == SpellOption::AsYouType) GetSpellcheckManager().InvalidateSpelling();
@@ -115,6 +126,9 @@ void RunSpellingCommand(TDoc* doc, int32_t id) {
     case SpellcheckDialog:
       if (doc) SpellcheckFromContextMenu(*doc);
       return;
+    case AutocorrectMore:
+      if (doc) AddMisspeltWordToAutocorrect(*doc);
+      return;
     case AsYouType: ToggleSpellingOption(SpellOption::AsYouType); return;
     case Underline: ToggleSpellingOption(SpellOption::Underline); return;
     case DeleteDoubled:
@@ -130,10 +144,6 @@ void RunSpellingCommand(TDoc* doc, int32_t id) {
 bool SpellingCommandAllowed(int32_t id) {
   TDoc* doc = GetCommandTargetDoc();
   switch (id) {
-    case AutocorrectMore:
-      // The AutoCorrect options dialog this opens is not part of this version.
-      RefuseCommand(Reason::DialogNotAvailable);
-      return false;
     case AsYouType: return true;
     case Underline: return (SpellingOptions() & SpellOption::AsYouType) != 0;
     case IgnoreAll:
@@ -146,7 +156,8 @@ bool SpellingCommandAllowed(int32_t id) {
       return checker && checker->IgnoreAllLexicon && !checker->IgnoreAllLexicon->List.Words().empty();
     }
     case AddToDictionary:
-    case EditDictionary: {
+    case EditDictionary:
+    case AutocorrectMore: {
       if (!doc) return false;
       TSpellcheckManager& manager = GetSpellcheckManager();
       // The word at the caret, checked now unless the manager holds it already.

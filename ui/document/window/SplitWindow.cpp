@@ -9,8 +9,10 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/ViewStates.h"
+#include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
+#include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocCursors.h"
 #include "ui/document/window/DocForm.h"
 
@@ -24,6 +26,34 @@ namespace {
 constexpr int32_t kLeastSplitRatio = 2000, kMostSplitRatio = 8000, kSplitRatioStep = 50;
 constexpr TColor kSplitterEdgeColour = 0x808080;
 constexpr TColor kSplitterFaceColour = 0xD8D8D8;
+// The view options' bits of the two split settings.
+constexpr uint32_t kViewFlagDimInactivePane = 0x1000000, kViewFlagFollowLinksIntoNextPane = 0x2000000;
+// A dimmed pane's pixels are taken halfway to this grey.
+constexpr uint32_t kDimmedPaneGrey = 0xC0;
+
+// Halves every channel's distance to the dimming grey: the pane stays legible but reads as
+// the one that is not live.
+void DimSplitPanePicture(platform::TSurface& picture) {
+  for (int32_t y = 0; y < picture.Height(); ++y) {
+    platform::TPixel* row = picture.Row(y);
+    for (int32_t x = 0; x < picture.Width(); ++x) {
+      const uint32_t p = row[x];
+      uint32_t dimmed = p & 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8) dimmed |= ((((p >> shift) & 0xFFu) + kDimmedPaneGrey) / 2) << shift;
+      row[x] = dimmed;
+    }
+  }
+}
+
+void OutdateEverySplitPane() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher) return;
+  for (TDoc* doc : dispatcher->Documents())
+    if (TDocForm* form = dispatcher->FormOf(*doc); form && form->Split().On()) {
+      form->Split().Outdate();
+      form->RepaintView();
+    }
+}
 
 std::vector<TDocRange> SelectionRanges(TDoc& doc) {
   std::vector<TDocRange> out;
@@ -64,6 +94,16 @@ String SplitRatioHint(int32_t ratio) {
   String out(text.begin(), text.end());
   return out + u"%";
 }
+
+bool DimInactivePaneOption() { return (ViewOptions().Flags & kViewFlagDimInactivePane) != 0; }
+bool FollowLinksIntoNextPaneOption() { return (ViewOptions().Flags & kViewFlagFollowLinksIntoNextPane) != 0; }
+
+void ToggleDimInactivePane() {
+  ViewOptions().Flags ^= kViewFlagDimInactivePane;
+  OutdateEverySplitPane();
+}
+
+void ToggleFollowLinksIntoNextPane() { ViewOptions().Flags ^= kViewFlagFollowLinksIntoNextPane; }
 
 TSplitWindow::TSplitWindow(TDocForm& form) : Form(form) {}
 
@@ -158,8 +198,10 @@ void TSplitWindow::Render() {
   SavedScroll = view.Scroll;
   view.EnsureVisiblePages();
   painter.Paint(nullptr);
-  if (Picture.Allocate(pane.Width(), pane.Height()))
+  if (Picture.Allocate(pane.Width(), pane.Height())) {
     Picture.Canvas().CopyFrom(Picture.Bounds(), painter.Surface(), {0, 0});
+    if (DimInactivePaneOption()) DimSplitPanePicture(Picture);
+  }
   view.Area = liveArea;
   ApplyZoom(liveZoom);
   view.Scroll = liveScroll;

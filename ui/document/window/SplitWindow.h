@@ -29,6 +29,14 @@ int32_t SplitRatioForOffset(int32_t offset, int32_t splitterStart, int32_t areaS
 // The hint beside a dragged splitter: the share in per cent, with a half when it has one.
 String SplitRatioHint(int32_t ratio);
 
+// The split view's two settings, kept with the view options: the other pane drawn dimmed,
+// and links inside the document followed in the other pane (which then becomes the live one).
+bool DimInactivePaneOption();
+bool FollowLinksIntoNextPaneOption();
+// Each turns its setting over; dimming draws every split window's other pane anew.
+void ToggleDimInactivePane();
+void ToggleFollowLinksIntoNextPane();
+
 class TSplitWindow {
  public:
   explicit TSplitWindow(TDocForm& form);

@@ -33,6 +33,8 @@
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/window/WhiteSpaceView.h"
+#include "ui/panels/board/BoardPanels.h"
+#include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/sections/SectionPanel.h"
 #include "ui/panels/sections/SectionText.h"
 #include "ui/shell/bars/DropDownMenus.h"
@@ -52,6 +54,7 @@ namespace {
 
 constexpr int32_t kGoToHighlighted = 15660, kSelectHighlighted = 15661, kMergeWithPrevious = 15662,
                   kMergeWithNext = 15663, kDeleteSection = 15664, kGoToRow = 15675;
+constexpr int32_t kSectionPropertiesCommand = 15643;
 constexpr int32_t kColumnsCommand = 15600, kPageNumberFormatCommand = 15700, kBreakMenuCommand = 15640,
                   kHideWhiteSpaceCommand = 8110;
 constexpr uint8_t kUndoFormatSections = 41, kUndoDeleteText = 20;
@@ -420,8 +423,26 @@ void RunSectionLink(TDoc& doc, TSection& section, int32_t link, TPoint screen) {
   RequestUIUpdate();
 }
 
+// Section Properties: the Sections panel comes forward with the caret's section highlighted,
+// its description showing what can be changed.
+void ShowCaretSectionInPanel() {
+  TDoc* doc = GetCommandTargetDoc();
+  if (!doc) return;
+  ShowControlBoardPanel(BoardPanel::Sections);
+  SetHighlightedPanelSection(*doc, doc->GetSectionOfParagraph(doc->Caret.Par));
+  if (TSectionPanel* panel = SectionPanelIfMade()) {
+    panel->ForceRebuild();
+    panel->UpdateContent();
+  }
+  RequestUIUpdate();
+}
+
 void InstallSectionPanelCommands() {
-  if (TCommandManager* manager = GetCommandManager()) PutExecutorInFront<TSectionPanelCommands>(*manager, TCommandRange::Object);
+  TCommandManager* manager = GetCommandManager();
+  if (!manager) return;
+  PutExecutorInFront<TSectionPanelCommands>(*manager, TCommandRange::Object);
+  PutCommandInFront(*manager, TCommandRange::Object, kSectionPropertiesCommand, [] { return GetCommandTargetDoc() != nullptr; },
+                    ShowCaretSectionInPanel);
 }
 
 }  // namespace qlx

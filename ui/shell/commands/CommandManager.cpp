@@ -15,6 +15,8 @@ constexpr const char* kAreaNotAvailableText =
 constexpr const char* kDialogNotAvailableText =
     "the dialog or panel it works through is not available in this version";
 constexpr const char* kNoObjectAtSelectionText = "the selection holds no object this command works on";
+constexpr const char* kOnlyInsideItsDialogText =
+    "it is a button of the dialog or report box that shows it and works only there, on the item highlighted in it";
 constexpr const char* kNoUpdateServerText =
     "this installation names no update server and no key that signs its update information";
 
@@ -91,6 +93,7 @@ const char* ReasonText(uint8_t reason) {
   if (reason == Reason::AreaNotAvailable) return kAreaNotAvailableText;
   if (reason == Reason::DialogNotAvailable) return kDialogNotAvailableText;
   if (reason == Reason::NoUpdateServer) return kNoUpdateServerText;
+  if (reason == Reason::OnlyInsideItsDialog) return kOnlyInsideItsDialogText;
   return reason == Reason::NoObjectAtSelection ? kNoObjectAtSelectionText : "";
 }
 

@@ -56,8 +56,10 @@ inline constexpr uint8_t DialogNotAvailable = 112;
 inline constexpr uint8_t NoObjectAtSelection = 113;
 // The installation names no update server with a key that signs its update information.
 inline constexpr uint8_t NoUpdateServer = 114;
+// The command is a button of a dialog or report box and acts on what is highlighted there.
+inline constexpr uint8_t OnlyInsideItsDialog = 115;
 }  // namespace Reason
-inline constexpr int kReasonCount = 115;
+inline constexpr int kReasonCount = 116;
 // The text of a reason code (a clause that completes kUnavailableFormat); "" when unknown.
 const char* ReasonText(uint8_t reason);
 inline constexpr const char* kUnavailableFormat = "This command is currently unavailable because %s.";

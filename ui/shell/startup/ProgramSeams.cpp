@@ -19,11 +19,16 @@
 #include "proofing/autocorrect/AutocorrectOptions.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/files/LinkedPictureDownloads.h"
 #include "ui/document/files/SaveCommands.h"
+#include "ui/document/keys/FastNavigation.h"
+#include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/document/window/ViewStateSeams.h"
 #include "ui/shell/startup/AppErrorHandler.h"
 #include "ui/shell/startup/SoundEvents.h"
 #include "ui/shell/window/MainForm.h"
+#include "ui/shell/window/StatusProgress.h"
 
 #include <chrono>
 #include <map>
@@ -101,6 +106,10 @@ void InstallProgramSeams(TMainForm& mainForm, TDocDispatcher& documents) {
   TSelectionServices& selection = SelectionServices();
   selection.Repaint = [](TDoc& doc, const TCompoundFragment&) { RepaintDocumentView(doc); };
   selection.RequestUiRefresh = [](TDoc&) { RequestUIUpdate(); };
+  // A new selection hides the word-completion and clip-name lists, and a caret moved between
+  // taps of Ctrl starts their count for the fast-navigation window anew.
+  selection.HideTypingPopups = [](TDoc&) { HideTypingPopups(); };
+  selection.ClearTypingCounters = [](TDoc&) { ResetFastNavigationTaps(); };
   TViewStateServices& views = ViewStateServices();
   views.Now = [] {
     return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -108,6 +117,9 @@ void InstallProgramSeams(TMainForm& mainForm, TDocDispatcher& documents) {
                                     .count());
   };
   views.Repaint = RepaintDocumentView;
+  InstallViewStateSeams(documents);
+  InstallStatusProgress();
+  InstallLinkedPictureDownloads();
 
   TTextBoundaryServices& boundaries = TextBoundaryServices();
   boundaries.IsCapitalisationException = IsCapitalisationException;
@@ -138,10 +150,15 @@ void RemoveProgramSeams() {
   TTextBoundaryServices& boundaries = TextBoundaryServices();
   boundaries.IsCapitalisationException = nullptr;
   boundaries.IsSupportedExtension = nullptr;
+  RemoveViewStateSeams();
+  RemoveStatusProgress();
+  RemoveLinkedPictureDownloads();
   ViewStateServices().Now = nullptr;
   ViewStateServices().Repaint = nullptr;
   SelectionServices().Repaint = nullptr;
   SelectionServices().RequestUiRefresh = nullptr;
+  SelectionServices().HideTypingPopups = nullptr;
+  SelectionServices().ClearTypingCounters = nullptr;
   LinkServices().PutOnClipboard = nullptr;
   SetCalcClipboardWriter(nullptr);
   SetOpenDocumentLookup({});

@@ -14,10 +14,13 @@
 #include "platform/Unicode.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -356,6 +359,52 @@ std::vector<const TShape*> ShapesIn(TDoc& doc, const TPar& par, bool floating) {
         shapes.push_back(doc.ShapeOf(field->Shape));
   }
   return shapes;
+}
+
+// A clipboard item whose header names the page's address.
+std::string ClipboardItemFrom(const std::string& sourceUrl, const std::string& page) {
+  const std::string head = "Version:0.9\r\nSourceURL:" + sourceUrl + "\r\nStartHTML:";
+  const size_t start = head.size() + 12;
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "%.10d\r\n", static_cast<int>(start));
+  return head + offset + page;
+}
+
+// Pictures a page names by address are read from this computer's files through the checked
+// path, relative to the page's own folder ("%20" standing for a space); a device, a pipe or
+// a page without a place of its own gives none, and the text around stays.
+TEST_F(HtmlReaderTest, LocalPicturesAPageNamesAreReadThroughTheCheckedPath) {
+  static const char kPng[] =
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00\x00\x04\x08\x02"
+      "\x00\x00\x00\x26\x93\x09\x29\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x47\x0c\xc4\x71"
+      "\x00\xae\x93\x0f\xf1\xd0\x5f\x23\x9e\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+  const std::string folder = MakeScratchFolder();
+  {
+    std::FILE* f = std::fopen((folder + "/red square.png").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(kPng, 1, sizeof kPng - 1, f);
+    std::fclose(f);
+  }
+  const std::string fifo = folder + "/pipe.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string page = "file://" + folder + "/page.html";
+  const struct {
+    const char* Name;
+    std::string Item;
+    size_t Pictures;
+  } cases[] = {
+      {"relative to the page", ClipboardItemFrom(page, "<body><p>a<img src=\"red%20square.png\">b</p></body>"), 1},
+      {"a whole path", ClipboardItemFrom(page, "<body><p>a<img src=\"file://" + folder + "/red%20square.png\">b</p></body>"), 1},
+      {"a device", ClipboardItemFrom(page, "<body><p>a<img src=\"/dev/zero\">b</p></body>"), 0},
+      {"a pipe", ClipboardItemFrom(page, "<body><p>a<img src=\"pipe.png\">b</p></body>"), 0},
+      {"a page without a place", ClipboardItem("<body><p>a<img src=\"red%20square.png\">b</p></body>"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = LoadHtml(c.Item);
+    EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(ShapesIn(*doc, doc->Paragraph(0), false).size(), c.Pictures);
+  }
 }
 
 TEST_F(HtmlReaderTest, HorizontalRulesTakeWidthAlignmentHeightAndColour) {

@@ -16,6 +16,8 @@
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Clipboard.h"
 #include "tests/ui/support/MemoryClipboard.h"
+#include "ui/dialogs/PasteSpecialDialog.h"
+#include "ui/document/clipboard/ClipboardFiles.h"
 #include "platform/Files.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
@@ -468,6 +470,35 @@ TEST_F(ClipboardTest, HistoryKeepsPrivateFilesSkipsSecretsAndRepeatsAndHonoursIt
   EXPECT_EQ(manager.History()[0]->Caption.substr(0, 3), u"\"xx") << "a pasted entry becomes the newest";
   manager.TrimHistory(0);
   EXPECT_TRUE(manager.History().empty());
+}
+
+// Files a file manager copied: Paste Special offers its "Files" form only while the clipboard
+// holds a file list, and only files of this computer are taken from it.
+TEST_F(ClipboardTest, PasteSpecialOffersFilesForAFileList) {
+  const auto captions = [] {
+    std::vector<std::string> out;
+    for (const TPasteSpecialItem& item : PasteSpecialItemsOnClipboard()) out.push_back(item.Caption);
+    return out;
+  };
+  ASSERT_TRUE(Desktop.Write({{"text/plain", "words"}}));
+  EXPECT_EQ(captions(), (std::vector<std::string>{"Plain Text"}));
+  ASSERT_TRUE(Desktop.Write({{"text/uri-list", "file:///home/u/a.txt\r\n"}, {"text/plain", "/home/u/a.txt"}}));
+  EXPECT_EQ(captions(), (std::vector<std::string>{"Plain Text", "Files"}));
+
+  const struct {
+    const char* List;
+    std::vector<String> Files;
+  } lists[] = {
+      {"file:///home/u/a.txt\r\nfile:///home/u/My%20Notes.rtf\r\n", {u"/home/u/a.txt", u"/home/u/My Notes.rtf"}},
+      {"# a comment\nfile://localhost/tmp/b.rtf\n", {u"/tmp/b.rtf"}},
+      {"https://example.com/c.rtf\r\nfile://otherhost/d.rtf\r\nfile:relative\r\n", {}},
+      {"file:///tmp/bad%0Aname\r\nfile:///tmp/cut%2\r\nfile:///tmp/zero%00\r\n", {}},
+      {"file:///tmp/%C3%A9t%C3%A9.txt", {u"/tmp/\u00e9t\u00e9.txt"}},
+  };
+  for (const auto& c : lists) {
+    SCOPED_TRACE(c.List);
+    EXPECT_EQ(LocalFilesOfUriList(c.List), c.Files);
+  }
 }
 
 }  // namespace

@@ -328,7 +328,8 @@ TEST_F(PictureViewCommandsTest, FindSimilarFontAndClearedLanguageHistory) {
   EXPECT_EQ(RevealStateOf(Doc()).Compare, similar == 2   ? CompareStep::Result
                                           : similar == 1 ? CompareStep::WaitingForSecond
                                                          : CompareStep::WaitingForFirst);
-  ExpectRefused(9500, Reason::DialogNotAvailable);
+  // The List Gallery's own buttons work only inside the List dialog, and say so.
+  ExpectRefused(9500, Reason::OnlyInsideItsDialog);
 
   GetLangManager().AddRecentLanguage(1031);
   ASSERT_TRUE(ExecuteCommand(12600));

@@ -15,6 +15,7 @@
 #include "platform/Clipboard.h"
 #include "ui/document/clipboard/ClipboardCommands.h"
 #include "ui/document/clipboard/ClipboardManager.h"
+#include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -51,12 +52,14 @@ class CommandAvailabilityTest : public testing::Test {
   void Start(std::vector<String> arguments) {
     // Format copies are program-wide: a test that ran before may have left one.
     ParFormatClipboard() = {};
+    FontFormatClipboard() = {};
     Session = test::StartTestShell(std::move(arguments));
     InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
   }
   void TearDown() override {
     MouseToolState().Tool = TMouseTool::None;
     ParFormatClipboard() = {};
+    FontFormatClipboard() = {};
     if (Session) test::StopTestShell(std::move(Session));
   }
   static void ExpectCases(std::initializer_list<TAvailabilityCase> cases) {

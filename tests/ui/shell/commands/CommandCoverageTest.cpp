@@ -1,7 +1,8 @@
-// Every view, paragraph, font, picture, table and section command the program names is
-// carried out by some area: after a real start-up with a document open (and again with a
-// picture, then a table cell, at the selection) no identifier of 6000-17999 may answer that
-// the area carrying it out is missing, except any listed below with their reason.
+// Every command the program names is carried out by some area and through a dialog or panel
+// that exists: after a real start-up with no document, then with a document open (with the
+// caret, a selection, a picture, a floating shape, a table cell, a split view, a section
+// break, a note at the selection, and a header edited), no named identifier may answer that
+// the area or the dialog carrying it out is missing, except any listed below with their reason.
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
@@ -18,6 +19,9 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/files/SaveCommands.h"
+#include "ui/panels/board/BoardPanels.h"
+#include "ui/panels/board/ControlBoard.h"
+#include "ui/panels/sections/SectionPanel.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandManager.h"
 
@@ -36,7 +40,7 @@ struct TJustifiedGap {
 };
 // Identifiers that still answer "not available in this version", each with why.
 constexpr TJustifiedGap kJustifiedGaps[] = {
-    {0, -1, "none: every named command has its area"},
+    {9532, 9532, "Send bullet picture to clipboard: the scratch document that carries the bullet picture is not built"},
 };
 
 bool IsJustifiedGap(int32_t id) {
@@ -44,13 +48,18 @@ bool IsJustifiedGap(int32_t id) {
                      [id](const TJustifiedGap& gap) { return id >= gap.First && id <= gap.Last; });
 }
 
-// The named identifiers of 6000-17999 that the manager refuses as carried out by no area.
+bool ReasonSaysMissing(uint8_t reason) {
+  return reason == Reason::AreaNotAvailable || reason == Reason::DialogNotAvailable;
+}
+
+// The named identifiers that the manager refuses as carried out by no area or through a
+// dialog or panel that does not exist.
 std::vector<int32_t> CommandsOfNoArea() {
   std::vector<int32_t> missing;
   TCommandManager& manager = *GetCommandManager();
-  for (int32_t id = 6000; id <= 17999; ++id) {
+  for (int32_t id = 1; id <= 217999; ++id) {
     if (GetCommandName(id).empty()) continue;
-    if (!manager.IsEnabled(id) && manager.LastUnavailableReason() == Reason::AreaNotAvailable && !IsJustifiedGap(id))
+    if (!manager.IsEnabled(id) && ReasonSaysMissing(manager.LastUnavailableReason()) && !IsJustifiedGap(id))
       missing.push_back(id);
   }
   return missing;
@@ -78,6 +87,9 @@ TEST_F(CommandCoverageTest, EveryNamedCommandHasAnArea) {
     int32_t Par, From, To;  // the selection in one paragraph (From == To: the caret)
     bool FloatingShape;     // the first floating shape selected as an object
     bool EditHeader;        // a header is being edited
+    bool Split = false;     // the window is split
+    bool InNote = false;    // the paragraph counts from the start of the footnotes
+    bool AtSectionBreak = false;  // the caret in the first paragraph that ends a section
   } cases[] = {
       {"text document, caret", "data/rtf/command_formats.rtf", 0, 0, 0, false, false},
       {"text document, words selected", "data/rtf/command_formats.rtf", 0, 0, 3, false, false},
@@ -85,13 +97,30 @@ TEST_F(CommandCoverageTest, EveryNamedCommandHasAnArea) {
       {"floating picture selected", "data/rtf/drawings_floating.rtf", 0, 0, 0, true, false},
       {"caret in a table cell", "data/rtf/quick_table_2x2.rtf", 0, 0, 0, false, false},
       {"a header edited", "data/rtf/headers_footers.rtf", 0, 0, 0, false, true},
+      {"split view, words selected", "data/rtf/command_formats.rtf", 0, 0, 3, false, false, true},
+      {"caret at a section break", "data/rtf/sections.rtf", 0, 0, 0, false, false, false, false, true},
+      {"caret in a note", "data/rtf/notes.rtf", 0, 1, 1, false, false, false, true},
+      {"caret in a list", "data/rtf/list_dialog.rtf", 0, 1, 1, false, false},
   };
+  {
+    SCOPED_TRACE("no document");
+    Session = test::StartTestShell({u"-dss"});
+    while (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->CloseDocument(*doc);
+    const std::vector<int32_t> missing = CommandsOfNoArea();
+    EXPECT_TRUE(missing.empty()) << Listed(missing);
+    test::StopTestShell(std::move(Session));
+  }
   for (const TSelectionCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy(c.Fixture)});
     TDoc* doc = GetActiveDoc();
     ASSERT_NE(doc, nullptr);
-    SetSelection(*doc, c.Par, c.From, 0, c.To, c.Par);
+    int32_t par = c.Par + (c.InNote ? doc->GetStoryStart(TStory::Footnotes) : 0);
+    if (c.AtSectionBreak)
+      while (par + 1 < doc->ParagraphCount() && doc->Paragraph(par).GetSectionBreak() == 0) ++par;
+    if (c.AtSectionBreak) ASSERT_NE(doc->Paragraph(par).GetSectionBreak(), 0);
+    SetSelection(*doc, par, c.From, 0, c.To, par);
+    if (c.Split) ASSERT_TRUE(ExecuteCommand(8125));
     if (c.EditHeader) ASSERT_TRUE(ExecuteCommand(7200));
     if (c.FloatingShape) {
       const std::vector<TObjHandle> floating = FloatingShapesByZOrder(*doc);
@@ -102,6 +131,78 @@ TEST_F(CommandCoverageTest, EveryNamedCommandHasAnArea) {
     EXPECT_TRUE(missing.empty()) << Listed(missing);
     test::StopTestShell(std::move(Session));
   }
+}
+
+std::u16string StoryText(TDoc& doc) {
+  std::u16string text;
+  for (int32_t p = 0; p < doc.GetStoryEnd(TStory::Main) + 1; ++p) text += doc.Paragraph(p).PlainText() + u"|";
+  return text;
+}
+
+// Duplicate Selection puts the selection's copy right after it, as one undo step: words
+// within their paragraph, and whole paragraphs, the story's last one among them, as
+// paragraphs of their own.
+TEST_F(CommandCoverageTest, DuplicateSelectionCopiesTheSelectionAfterItself) {
+  struct TCase {
+    const char* Name;
+    bool LastParagraph;  // the story's last paragraph, with its mark, else the first word
+  } cases[] = {{"a word", false}, {"the last paragraph", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/command_formats.rtf")});
+    TDoc* doc = GetActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    const int32_t last = doc->GetStoryEnd(TStory::Main);
+    const int32_t par = c.LastParagraph ? last : 0;
+    const std::u16string text = doc->Paragraph(par).PlainText();
+    const std::u16string before = StoryText(*doc);
+    const int32_t to = c.LastParagraph ? doc->Paragraph(par).Length : static_cast<int32_t>(text.find(u' '));
+    ASSERT_GT(to, 0);
+    SetSelection(*doc, par, 0, 0, to, par);
+    ASSERT_TRUE(ExecuteCommand(3500)) << GetCommandManager()->GetUnavailableReasonText();
+    if (c.LastParagraph) {
+      ASSERT_EQ(doc->GetStoryEnd(TStory::Main), last + 1);
+      EXPECT_EQ(doc->Paragraph(last + 1).PlainText(), text);
+      EXPECT_EQ(doc->Paragraph(last).PlainText(), text);
+    } else {
+      // A whole word's copy keeps a space between itself and the original.
+      const std::u16string word = text.substr(0, static_cast<size_t>(to));
+      EXPECT_EQ(doc->Paragraph(par).PlainText(), word + u" " + text);
+    }
+    ASSERT_TRUE(ExecuteCommand(3840));
+    EXPECT_EQ(StoryText(*doc), before);
+    test::StopTestShell(std::move(Session));
+  }
+}
+
+// The split view's settings turn over and show as checked; Section Properties brings the
+// Sections panel forward on the caret's section.
+TEST_F(CommandCoverageTest, SplitSettingsAndSectionPropertiesAct) {
+  Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/sections.rtf")});
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(ExecuteCommand(8125));
+  TCommandManager& manager = *GetCommandManager();
+  for (int32_t id : {8131, 8132}) {
+    SCOPED_TRACE(id);
+    const int before = manager.GetCheckState(id);
+    ASSERT_TRUE(ExecuteCommand(id)) << manager.GetUnavailableReasonText();
+    EXPECT_NE(manager.GetCheckState(id), before);
+    ASSERT_TRUE(ExecuteCommand(id));
+    EXPECT_EQ(manager.GetCheckState(id), before);
+  }
+  int32_t par = 0;
+  while (par + 1 < doc->ParagraphCount() && doc->Paragraph(par).GetSectionBreak() == 0) ++par;
+  // The second section's break: the highlight is not the first section by chance.
+  ++par;
+  while (par + 1 < doc->ParagraphCount() && doc->Paragraph(par).GetSectionBreak() == 0) ++par;
+  ASSERT_NE(doc->Paragraph(par).GetSectionBreak(), 0);
+  SetSelection(*doc, par, 0, 0, 0, par);
+  doc->Caret = TDocPos{par, 0};
+  ASSERT_TRUE(ExecuteCommand(15643)) << manager.GetUnavailableReasonText();
+  EXPECT_EQ(HighlightedPanelSection(*doc), doc->GetSectionOfParagraph(par));
+  EXPECT_NE(HighlightedPanelSection(*doc), doc->GetSectionOfParagraph(0));
+  EXPECT_TRUE(ControlBoardPanelShown(BoardPanel::Sections));
 }
 
 // The file menu's list commands: "Remove Obsolete" keeps the inserted documents and pictures
