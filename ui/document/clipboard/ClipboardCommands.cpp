@@ -11,6 +11,7 @@
 #include "ui/dialogs/PasteSpecialDialog.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/clipboard/ScrapoBank.h"
+#include "ui/document/keys/TablesJoinedByDeletion.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/startup/SoundEvents.h"
 
@@ -78,9 +79,11 @@ bool CopySelectionToClipboard(TDoc& doc) {
 
 bool CutSelectionToClipboard(TDoc& doc) {
   if (!CopySelectionToClipboard(doc)) return false;
+  const bool joinsTables = SelectionSeparatesTables(doc);
   TDeleteTextArgs args;
   args.Fragment = &doc.Selection();
   PerformOperation(doc, OpCode::DeleteText, args);
+  if (joinsTables) JoinTablesAtCaret(doc);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/text/Typing.h"
 #include "ui/document/clipboard/ClipboardCommands.h"
+#include "ui/document/keys/TablesJoinedByDeletion.h"
 #include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -138,8 +139,19 @@ class TDocEditCommands final : public ICommandExecutor {
       return;
     }
     switch (id) {
-      case EditCmd::Delete: DeleteForward(*doc); PlaySoundEvent(2300); break;
-      case EditCmd::Backspace: DeleteBackward(*doc); PlaySoundEvent(2300); break;
+      case EditCmd::Delete:
+      case EditCmd::Backspace: {
+        // Deleting all that stood between two tables makes them one.
+        const bool forward = id == EditCmd::Delete;
+        const bool joins = HasSelection(*doc) ? SelectionSeparatesTables(*doc)
+                           : forward          ? ForwardDeleteSeparatesTables(*doc)
+                                              : BackspaceSeparatesTables(*doc);
+        if (forward) DeleteForward(*doc);
+        else DeleteBackward(*doc);
+        if (joins) JoinTablesAtCaret(*doc);
+        PlaySoundEvent(2300);
+        break;
+      }
       case EditCmd::DeletePreviousWord: DeleteWord(*doc, false); break;
       case EditCmd::DeleteNextWord: DeleteWord(*doc, true); break;
       case EditCmd::SelectAll: SelectAll(*doc); break;

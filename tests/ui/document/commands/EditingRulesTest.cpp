@@ -1,0 +1,94 @@
+// Rules of the editing operations a user meets in ordinary documents, after the program's
+// real start-up with the layout attached: each command does what the rule says, and Undo
+// gives back the saved file byte for byte.
+#include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
+#include "engine/model/tables/TableRow.h"
+#include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/undo/Operation.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/ModelDump.h"
+#include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/keys/DocEditCommands.h"
+#include "ui/shell/commands/CommandManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace qlx {
+namespace {
+
+class EditingRulesTest : public testing::Test {
+ public:
+  void TearDown() override {
+    if (Session) test::StopTestShell(std::move(Session));
+  }
+  void Open(const char* fixture) {
+    if (Session) test::StopTestShell(std::move(Session));
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy(fixture)});
+    test::InstallHeadlessBoxes();
+    ASSERT_NE(GetActiveDoc(), nullptr);
+  }
+  TDoc& Doc() { return *GetActiveDoc(); }
+  void Caret(int32_t par, int32_t offset) {
+    SetSelection(Doc(), par, offset, 0, offset, par);
+    Doc().Caret = TDocPos{par, offset};
+  }
+  void SelectParagraphs(int32_t first, int32_t last) {
+    SetSelection(Doc(), first, 0, 0, Doc().Paragraph(last).Length, last);
+  }
+  // Undoes every step recorded since the history stood at `current` and expects the saved
+  // file to be `saved` again.
+  void ExpectUndoneTo(const std::string& saved, int32_t current) {
+    while (History(Doc()).Current > current) ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+    EXPECT_EQ(test::SavedRtf(Doc()), saved);
+  }
+  static const TTableRowFormat& RowFormatAt(TDoc& doc, int32_t par) { return TableRowOfParagraph(doc, par)->Format; }
+
+  test::TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+};
+
+// Deleting all that separates two tables of the same shape joins them: the lower rows take
+// the upper row's edges. The fixture: "Before", row A1|B1 (paragraphs 1-3), an empty
+// paragraph (4), rows A2|B2 and A3|B3 set 200 twips further right (5-10), "After".
+TEST_F(EditingRulesTest, DeletingTheParagraphBetweenTwoTablesJoinsThem) {
+  struct TCase {
+    const char* Name;
+    std::function<void(EditingRulesTest&)> Prepare;
+    int32_t Command;
+  } cases[] = {
+      {"Delete on the empty paragraph", [](EditingRulesTest& t) { t.Caret(4, 0); }, EditCmd::Delete},
+      {"Backspace at the start of the lower table", [](EditingRulesTest& t) { t.Caret(5, 0); }, EditCmd::Backspace},
+      {"the empty paragraph selected and deleted", [](EditingRulesTest& t) { t.SelectParagraphs(4, 4); },
+       EditCmd::Delete},
+      {"the empty paragraph selected and cut", [](EditingRulesTest& t) { t.SelectParagraphs(4, 4); }, 3420},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open("data/rtf/sweep/twotables.rtf");
+    const std::string saved = test::SavedRtf(Doc());
+    const int32_t steps = History(Doc()).Current;
+    ASSERT_EQ(RowFormatAt(Doc(), 5).LeftEdge, 200);
+    c.Prepare(*this);
+    ASSERT_TRUE(ExecuteCommand(c.Command));
+    ASSERT_TRUE(IsTableParagraph(Doc(), 4)) << "the separating paragraph is still there";
+    for (int32_t par : {4, 7}) {
+      const TTableRowFormat& row = RowFormatAt(Doc(), par);
+      EXPECT_EQ(row.LeftEdge, 0) << "row at paragraph " << par;
+      EXPECT_EQ(row.Cell(0).Right, 2000) << "row at paragraph " << par;
+      EXPECT_EQ(row.Cell(1).Right, 4000) << "row at paragraph " << par;
+    }
+    ExpectUndoneTo(saved, steps);
+  }
+}
+
+}  // namespace
+}  // namespace qlx
