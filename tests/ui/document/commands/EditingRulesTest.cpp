@@ -8,6 +8,8 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/undo/Operation.h"
+#include "platform/Forms.h"
+#include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -88,6 +90,30 @@ TEST_F(EditingRulesTest, DeletingTheParagraphBetweenTwoTablesJoinsThem) {
     }
     ExpectUndoneTo(saved, steps);
   }
+}
+
+// Text converted to a table across a section break: the paragraph that ends the section keeps
+// its break and stays out of the cells, the text on each side becomes a table, and no
+// section is lost. The fixture: "One|Two", "Three|Four" ending section 1, "Five|Six",
+// "Seven|Eight" (tab-separated), "After".
+TEST_F(EditingRulesTest, TextConvertedToATableKeepsTheSectionBreakOutOfTheCells) {
+  Open("data/rtf/text_across_sections.rtf");
+  const std::string saved = test::SavedRtf(Doc());
+  const int32_t steps = History(Doc()).Current;
+  ASSERT_EQ(Doc().SectionCount(), 2);
+  SelectParagraphs(0, 3);
+  ASSERT_TRUE(test::ShowCommandDialog(15900, [](TFormEx& form) { form.Form().Click(platform::kOKButton); }));
+  EXPECT_EQ(Doc().SectionCount(), 2);
+  int32_t breakPar = -1;
+  for (int32_t p = 0; p < Doc().MainParagraphCount(); ++p)
+    if (Doc().Paragraph(p).GetSectionBreak() != kNoObject) breakPar = p;
+  ASSERT_GT(breakPar, 0) << "the section break is gone";
+  EXPECT_FALSE(IsTableParagraph(Doc(), breakPar));
+  EXPECT_EQ(platform::Utf16ToUtf8(Doc().Paragraph(breakPar).PlainText()).substr(0, 5), "Three");
+  EXPECT_TRUE(IsTableParagraph(Doc(), 0));
+  EXPECT_TRUE(IsTableParagraph(Doc(), breakPar + 1));
+  EXPECT_EQ(platform::Utf16ToUtf8(Doc().Paragraph(breakPar + 1).PlainText()).substr(0, 4), "Five");
+  ExpectUndoneTo(saved, steps);
 }
 
 }  // namespace
