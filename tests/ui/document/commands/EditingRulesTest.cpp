@@ -116,5 +116,35 @@ TEST_F(EditingRulesTest, TextConvertedToATableKeepsTheSectionBreakOutOfTheCells)
   ExpectUndoneTo(saved, steps);
 }
 
+// The Format Brush picked up from a whole table row carries the row's format to the rows it
+// is painted on: height, alignment, and each cell's borders, shading and vertical alignment.
+// The fixture: "Before", a centred row of exact height with shaded, bottom-bordered cells
+// (paragraphs 1-3), two plain rows (4-9), "After".
+TEST_F(EditingRulesTest, TheFormatBrushCarriesRowFormatsToTheRowsItPaints) {
+  Open("data/rtf/brush_rows.rtf");
+  const std::string saved = test::SavedRtf(Doc());
+  const int32_t steps = History(Doc()).Current;
+  const TTableRowFormat source = RowFormatAt(Doc(), 1);
+  ASSERT_NE(source.Height, RowFormatAt(Doc(), 4).Height);
+  SelectParagraphs(1, 3);
+  ASSERT_TRUE(ExecuteCommand(702));  // the brush picks up the row
+  SelectParagraphs(4, 9);
+  ASSERT_TRUE(ExecuteCommand(15550));
+  for (int32_t par : {4, 7}) {
+    SCOPED_TRACE(par);
+    const TTableRowFormat& row = RowFormatAt(Doc(), par);
+    EXPECT_EQ(row.Height, source.Height);
+    EXPECT_EQ(row.Alignment, source.Alignment);
+    for (int32_t c = 0; c < 2; ++c) {
+      EXPECT_EQ(row.Cell(c).Shading, source.Cell(c).Shading);
+      EXPECT_EQ(row.Cell(c).ShadingPercent, source.Cell(c).ShadingPercent);
+      EXPECT_EQ(row.Cell(c).VerticalAlign, source.Cell(c).VerticalAlign);
+      EXPECT_TRUE(BordersIdentical(row.Cell(c).Border(TCellSide::Bottom), source.Cell(c).Border(TCellSide::Bottom)));
+    }
+  }
+  ASSERT_TRUE(ExecuteCommand(702));  // the brush put down
+  ExpectUndoneTo(saved, steps);
+}
+
 }  // namespace
 }  // namespace qlx
