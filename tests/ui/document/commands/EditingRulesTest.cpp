@@ -8,6 +8,7 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/undo/Operation.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
@@ -144,6 +145,48 @@ TEST_F(EditingRulesTest, TheFormatBrushCarriesRowFormatsToTheRowsItPaints) {
   }
   ASSERT_TRUE(ExecuteCommand(702));  // the brush put down
   ExpectUndoneTo(saved, steps);
+}
+
+// Each row's cells as "S" (starts a vertical merge), "C" (continues one) or "-", rows
+// separated by "|".
+std::string VerticalMerges(TDoc& doc, int32_t tablePar) {
+  std::string map;
+  for (const TRowSpan& span : TableRowSpans(doc, tablePar)) {
+    if (!map.empty()) map += '|';
+    for (int32_t c = 0; c < span.Row->Format.Count(); ++c) {
+      const TTableCell& cell = span.Row->Format.Cell(c);
+      map += cell.StartsMerge() ? 'S' : cell.IsContinuation() ? 'C' : '-';
+    }
+  }
+  return map;
+}
+
+// Split Cells into rows on a cell merged with the row below spreads the new rows over the
+// rows of the merge. The fixture's table: "Merged" over the first two rows of column 1, then
+// a row of three plain cells.
+TEST_F(EditingRulesTest, SplittingAVerticallyMergedCellSpreadsTheNewRowsOverTheMerge) {
+  struct TCase {
+    int32_t Rows;
+    const char* Merges;
+  } cases[] = {
+      {2, "---|---|---"},            // the merge's two rows are the two pieces
+      {3, "-SS|-CC|---|---"},        // one new row, under the merge's first row
+      {4, "-SS|-CC|-SS|-CC|---"},    // one new row under each row of the merge
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Rows);
+    Open("data/rtf/sweep/table.rtf");
+    const std::string saved = test::SavedRtf(Doc());
+    const int32_t steps = History(Doc()).Current;
+    ASSERT_EQ(VerticalMerges(Doc(), 1), "S--|C--|---");
+    Caret(1, 0);
+    GeneralOptions().TblData1 = 1;
+    GeneralOptions().TblData2 = c.Rows;
+    ASSERT_TRUE(test::ShowCommandDialog(16111, [](TFormEx& form) { form.Form().Click(platform::kOKButton); }));
+    EXPECT_EQ(VerticalMerges(Doc(), 1), c.Merges);
+    EXPECT_EQ(platform::Utf16ToUtf8(Doc().Paragraph(1).PlainText()).substr(0, 6), "Merged");
+    ExpectUndoneTo(saved, steps);
+  }
 }
 
 }  // namespace
