@@ -9,6 +9,10 @@
 #include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/settings/OptionRecords.h"
+#include "engine/model/shapes/Shape.h"
+#include "foundation/pictures/PngImage.h"
+#include "platform/Bitmap.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
@@ -17,11 +21,14 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "ui/document/commands/InsertCommands.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -187,6 +194,37 @@ TEST_F(EditingRulesTest, SplittingAVerticallyMergedCellSpreadsTheNewRowsOverTheM
     EXPECT_EQ(platform::Utf16ToUtf8(Doc().Paragraph(1).PlainText()).substr(0, 6), "Merged");
     ExpectUndoneTo(saved, steps);
   }
+}
+
+// A picture inserted into a table cell is made small enough for the cell, not for the text
+// column: a picture far wider than the page goes into the last row's middle cell of the
+// fixture's table (2000 twips wide, 3 inches narrower than the text column).
+TEST_F(EditingRulesTest, APictureInsertedIntoATableCellFitsTheCell) {
+  Open("data/rtf/sweep/table.rtf");
+  const std::string saved = test::SavedRtf(Doc());
+  const int32_t steps = History(Doc()).Current;
+  platform::TBitmap wide;
+  ASSERT_TRUE(wide.Create(1600, 200, 24));
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "qlx-wide-picture.png";
+  const Bytes png = EncodePng(wide);
+  std::ofstream(file, std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+  SetFileToInsertChooser([&](const std::string&, const String&, const std::string&) {
+    return std::optional<String>(platform::Utf8ToUtf16(file.string()));
+  });
+  Caret(10, 0);
+  const TTableRowFormat& row = RowFormatAt(Doc(), 10);
+  const int32_t cellWidth = row.Cell(1).Right - row.Cell(0).Right;
+  ASSERT_TRUE(ExecuteCommand(3600));
+  SetFileToInsertChooser({});
+  std::filesystem::remove(file);
+  TShape* picture = nullptr;
+  for (TObjHandle h = 1; h <= Doc().ShapeHandleCount(); ++h)
+    if (TShape* shape = Doc().ShapeOf(h)) picture = shape;
+  ASSERT_NE(picture, nullptr);
+  const int64_t width = int64_t{picture->Props.NaturalWidth} * picture->Props.ScaleX / 100;
+  EXPECT_LE(width, cellWidth);
+  EXPECT_GT(width, cellWidth / 2);
+  ExpectUndoneTo(saved, steps);
 }
 
 }  // namespace
