@@ -21,7 +21,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "engine/model/formats/Style.h"
 #include "ui/document/commands/InsertCommands.h"
+#include "ui/panels/docmap/DocMapModel.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/shell/commands/CommandManager.h"
 
@@ -225,6 +227,36 @@ TEST_F(EditingRulesTest, APictureInsertedIntoATableCellFitsTheCell) {
   EXPECT_LE(width, cellWidth);
   EXPECT_GT(width, cellWidth / 2);
   ExpectUndoneTo(saved, steps);
+}
+
+// Promoting or demoting a heading whose custom style is named for its level swaps the style
+// for its sibling of the new level instead of giving the paragraph a level of its own. The
+// fixture: "Chapter 1" (paragraph 0), "Chapter 2" (2) and "Chapter 3" (4) headings.
+TEST_F(EditingRulesTest, ACustomHeadingStyleNamedForItsLevelIsSwappedForItsSibling) {
+  struct TCase {
+    int32_t Delta;
+    const char* Style;
+  } cases[] = {{-1, "Chapter 1"}, {1, "Chapter 3"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Style);
+    Open("data/rtf/sweep/headings.rtf");
+    const std::string saved = test::SavedRtf(Doc());
+    const int32_t steps = History(Doc()).Current;
+    const auto styleOf = [&](int32_t par) {
+      const TStyle* style = Doc().Styles.At(GetParFormatField(Doc().Paragraph(par).Format, TParProp::Style));
+      return style != nullptr ? platform::Utf16ToUtf8(style->Name) : std::string();
+    };
+    ASSERT_EQ(styleOf(2), "Chapter 2");
+    TDocMapItems items = BuildHeadingList(Doc());
+    items.ClearSelection();
+    for (int32_t i = 0; i < items.Count(); ++i)
+      if (items[i].ParagraphIndex == 2) items.SetSelected(i, true);
+    ASSERT_TRUE(ShiftHeadingLevels(Doc(), items, 8, c.Delta));
+    EXPECT_EQ(styleOf(2), c.Style);
+    const int32_t own = GetParFormatField(Doc().Paragraph(2).Format, TParProp::OutlineLevel);
+    EXPECT_TRUE(own == kUndefined32 || own == 1 + c.Delta) << "a level of its own: " << own;
+    ExpectUndoneTo(saved, steps);
+  }
 }
 
 }  // namespace
