@@ -65,7 +65,8 @@ void JoinTablesAtCaret(TDoc& doc) {
     return;
   TAlignTableArgs args;
   args.FirstPar = p;
-  PerformOperation(doc, OpCode::AlignTableWithPrevious, args);
+  // Chained to the deletion: the keystroke that joined the tables is undone as one step.
+  PerformChained(doc, OpCode::AlignTableWithPrevious, args, DefaultUndoNameOfCode(OpCode::AlignTableWithPrevious));
 }
 
 }  // namespace qlx

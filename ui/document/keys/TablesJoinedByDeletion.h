@@ -1,7 +1,7 @@
 // Two tables that a deletion brings together become one: the deletion commands ask, before
 // they delete, whether what they remove is all that separates two tables, and afterwards, when
 // it was and AutoCorrect's table option is on, the rows below take the geometry of the row
-// above them as one further step ("AutoCorrect", undone on its own).
+// above them ("AutoCorrect", chained to the deletion so that one Undo takes both back).
 #pragma once
 
 #include <cstdint>

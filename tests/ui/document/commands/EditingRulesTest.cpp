@@ -98,7 +98,25 @@ TEST_F(EditingRulesTest, DeletingTheParagraphBetweenTwoTablesJoinsThem) {
       EXPECT_EQ(row.Cell(0).Right, 2000) << "row at paragraph " << par;
       EXPECT_EQ(row.Cell(1).Right, 4000) << "row at paragraph " << par;
     }
-    ExpectUndoneTo(saved, steps);
+    // One keystroke, one Undo.
+    ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+    EXPECT_EQ(History(Doc()).Current, steps);
+    EXPECT_EQ(test::SavedRtf(Doc()), saved);
+  }
+}
+
+// Backspace and Delete Previous Word at the start of the paragraph after a table leave the
+// table whole: the row's end mark holds the row and is not joined with the paragraph (its
+// undo gave the file back with the paragraph's formatting moved into the next table).
+TEST_F(EditingRulesTest, DeletingBackwardsAtTheStartOfTheParagraphAfterATableLeavesTheTable) {
+  for (int32_t command : {EditCmd::Backspace, EditCmd::DeletePreviousWord}) {
+    SCOPED_TRACE(command);
+    Open("data/rtf/sweep/twotables.rtf");
+    const std::string saved = test::SavedRtf(Doc());
+    Caret(4, 0);
+    ExecuteCommand(command);
+    EXPECT_EQ(test::SavedRtf(Doc()), saved);
+    EXPECT_TRUE(IsRowEndParagraph(Doc(), 3));
   }
 }
 
