@@ -481,6 +481,16 @@ String HeadingLetter(const String& key) {
 
 }  // namespace
 
+int CompareIndexEntryCodes(uint16_t language, StringView a, StringView b) {
+  return CompareKeys(language, SplitKey(NormalizedKey(ParseXEFieldCode(a).Entry)),
+                     SplitKey(NormalizedKey(ParseXEFieldCode(b).Entry)));
+}
+
+uint16_t IndexSortLanguage(const TDoc& doc) {
+  if (doc.DefaultLanguage != 0) return static_cast<uint16_t>(doc.DefaultLanguage);
+  return doc.ParagraphCount() > 0 ? static_cast<uint16_t>(doc.Paragraph(0).CharFormatAt(0)[TCharProp::Language]) : 0;
+}
+
 void SetTemplateStyleSource(TTemplateStyleSource source) { TemplateStyleSource() = std::move(source); }
 
 void EnsureTocStyles(TDoc& doc, const String& formatsTemplate, int32_t levels, bool regenerate) {

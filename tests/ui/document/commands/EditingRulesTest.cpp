@@ -21,7 +21,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "engine/model/fields/FieldCodes.h"
 #include "engine/model/formats/Style.h"
+#include "engine/operations/objects/RangeObjects.h"
 #include "ui/document/commands/InsertCommands.h"
 #include "ui/panels/docmap/DocMapModel.h"
 #include "ui/document/keys/DocEditCommands.h"
@@ -275,6 +277,16 @@ TEST_F(EditingRulesTest, ACustomHeadingStyleNamedForItsLevelIsSwappedForItsSibli
     EXPECT_TRUE(own == kUndefined32 || own == 1 + c.Delta) << "a level of its own: " << own;
     ExpectUndoneTo(saved, steps);
   }
+}
+
+// The list of index entries, sorted, is in the document language's alphabetical order, as
+// the generated index: capitals and accents do not send an entry to the end.
+TEST_F(EditingRulesTest, TheSortedIndexEntriesListFollowsTheLanguagesAlphabet) {
+  Open("data/rtf/index_collation.rtf");
+  std::vector<std::string> order;
+  for (TObjHandle entry : CollectIndexEntries(Doc(), true))
+    order.push_back(platform::Utf16ToUtf8(ParseXEFieldCode(Doc().RangeObjectOf(entry)->Code).Entry));
+  EXPECT_EQ(order, (std::vector<std::string>{"apple", "Banana", "\xc3\x89" "crin", "zebra", "Zoo"}));
 }
 
 }  // namespace
