@@ -14,6 +14,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/Locale.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
@@ -21,12 +22,20 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/pagination/PageList.h"
+#include "engine/layout/pagination/Pagination.h"
 #include "engine/model/fields/FieldCodes.h"
+#include "engine/operations/statistics/EditingTime.h"
+#include "engine/operations/statistics/WordFrequency.h"
+#include "engine/model/sections/Section.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "ui/document/commands/InsertCommands.h"
 #include "ui/panels/docmap/DocMapModel.h"
+#include "ui/panels/sections/SectionText.h"
 #include "ui/document/keys/DocEditCommands.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +296,43 @@ TEST_F(EditingRulesTest, TheSortedIndexEntriesListFollowsTheLanguagesAlphabet) {
   for (TObjHandle entry : CollectIndexEntries(Doc(), true))
     order.push_back(platform::Utf16ToUtf8(ParseXEFieldCode(Doc().RangeObjectOf(entry)->Code).Entry));
   EXPECT_EQ(order, (std::vector<std::string>{"apple", "Banana", "\xc3\x89" "crin", "zebra", "Zoo"}));
+}
+
+// A section whose last page holds footnotes at the page bottom makes the next section start a
+// new page although a continuous break separates them, and the Sections panel says why. The
+// fixture: a first section of one paragraph with a note, a continuous break, a second one.
+TEST_F(EditingRulesTest, BottomAlignedFootnotesStartTheNextSectionOnANewPage) {
+  Open("data/rtf/bottom_footnotes_sections.rtf");
+  PaginateToEnd(Doc());
+  ASSERT_EQ(Doc().SectionCount(), 2);
+  EXPECT_EQ(PageOfParagraph(Doc(), 0), 0);
+  EXPECT_EQ(PageOfParagraph(Doc(), 1), 1) << "the second section shares the page with the first one's notes";
+  const std::string first = platform::Utf16ToUtf8(BuildSectionText(Doc(), 0, 1, {}));
+  const std::string second = platform::Utf16ToUtf8(BuildSectionText(Doc(), 1, 1, {}));
+  EXPECT_NE(first.find("includes bottom-aligned footnotes on its last page"), std::string::npos) << first;
+  EXPECT_NE(second.find("will start on a new page despite the fact that a continuous section break precedes it"),
+            std::string::npos)
+      << second;
+}
+
+// Typing in the program's window counts as editing time, and the word
+// frequencies the overused-words analysis shows take in the words just typed.
+TEST_F(EditingRulesTest, TypingInTheWindowRunsTheEditingCountersAndTheWordFrequencies) {
+  Open("data/rtf/sweep/fonts.rtf");
+  TDocForm* form = GetDocDispatcher()->FormOf(Doc());
+  ASSERT_NE(form, nullptr);
+  const TEditingTime before = EditingTimeOf(Doc());
+  ASSERT_NE(ComputeWordFrequencies(Doc()), nullptr);
+  Caret(0, 0);
+  for (const char16_t c : std::u16string(u"quokka quokka ")) form->TypeChar(c);
+  const TEditingTime& after = EditingTimeOf(Doc());
+  EXPECT_GT(after.Milliseconds, before.Milliseconds);
+  const TWordFrequencies* table = ComputeWordFrequencies(Doc());
+  ASSERT_NE(table, nullptr);
+  int32_t count = 0;
+  for (const TWordFrequency& item : table->Items)
+    if (platform::ToLower(item.Item) == u"quokka") count = static_cast<int32_t>(item.Occurrences.size());
+  EXPECT_EQ(count, 2);
 }
 
 }  // namespace
