@@ -208,6 +208,27 @@ bool EndnotesAtDocumentEnd(TDoc& doc) {
   return !PrintLayout(doc) || sections.empty() || sections.front()->Endnotes.Position == 3;
 }
 
+// Whether the band's footnote area shows a footnote referenced from the section's text in it.
+bool BandHasSectionFootnote(const TBox& band, const TSection& section) {
+  TCompoundFragment* references = nullptr;
+  for (const TLine* line : band.CollectLines({BoxArea::Body})) {
+    if (line->Par == nullptr) continue;
+    const int32_t par = line->Par->GetIndex();
+    if (par >= section.FirstPar && par <= section.LastPar) references = line->CollectNoteRefs(kFootnote, references);
+  }
+  if (references == nullptr) return false;
+  bool shown = false;
+  for (const TLine* line : band.CollectLines({BoxArea::Footnotes})) {
+    if (line->Par == nullptr) continue;
+    const int32_t par = line->Par->GetIndex();
+    for (int32_t i = 0; i < references->GetCount() && !shown; ++i)
+      shown = par >= references->GetRange(i).Start.Par && par <= references->GetRange(i).End.Par;
+    if (shown) break;
+  }
+  ReleaseFragment(references);
+  return shown;
+}
+
 // --- bands ---
 
 struct TBandOutcome {
@@ -398,6 +419,14 @@ TBandOutcome LayoutSectionBand(TDocLayout& layout, TPage& page, int32_t maxHeigh
   if (sectionBreakMet && section->Columns.BreakKind == qlx::SectionBreak::Continuous && bandLast && !bandLast->EndsWithPageBreak() &&
       !page.HasPendingNotes() && !band->IsEmpty())
     outcome.Result = 0;
+  // Footnotes at the page bottom would mix with the next section's on the same page: that
+  // section starts a new page though a continuous break precedes it.
+  if (sectionBreakMet && print) section->ForcesNextPageForFootnotes = 0;
+  if (outcome.Result == 0 && print && doc.StorySize(TStory::Footnotes) > 0 && section->Footnotes.Position == 1 &&
+      BandHasSectionFootnote(*band, *section)) {
+    section->ForcesNextPageForFootnotes = 1;
+    outcome.Result = 1;
+  }
   if (section->LastPar >= LastMainParagraph(doc)) outcome.Result = 1;
   return outcome;
 }

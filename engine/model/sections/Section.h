@@ -109,6 +109,9 @@ class TSection {
   // insertion into an empty document may then take them over. Not copied by Assign: it is
   // a mark of where the settings came from, not a setting.
   uint8_t SavedInFull = 0;
+  // Set by pagination when the section's last page holds footnotes at its bottom, so the
+  // next section starts a new page though a continuous break precedes it (computed).
+  uint8_t ForcesNextPageForFootnotes = 0;
   // Laid-out pages that hold its text (computed); kNoPage / kUndefined32 when none.
   int32_t FirstPage = 0;
   int32_t LastPage = 0;

@@ -379,8 +379,7 @@ void ApplyFormatBrush(TDoc& doc, const TFormatBrush& brush) {
   }
   FormatFont(doc, TFormatTarget{}, brush.Chars, 0);
   if (!IsParFormatUndefined(brush.Pars)) FormatParagraphs(doc, paragraphs, brush.Pars);
-  // FIXME: the row formats a brush picked up from table rows are applied to the selected
-  // cells through the table-row formatting once the table operations exist.
+  PaintBrushedRows(doc, brush.Rows);
 }
 
 void RegisterFormattingOperations() {

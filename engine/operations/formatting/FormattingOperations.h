@@ -10,6 +10,7 @@
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/DocPos.h"
 #include "engine/model/formats/ParFormat.h"
+#include "engine/operations/tables/BrushedRowFormats.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "platform/Types.h"
 
@@ -66,6 +67,7 @@ struct TFormatBrush {
   TCharFormat Chars = UndefinedCharRequest();
   TParFormat Pars = UndefinedParRequest();  // all undefined when the paragraph format was not taken
   String StyleName;                         // set when the brush carries a style
+  TBrushedRows Rows;                        // the table rows it was picked up from
 };
 struct TFormatBrushArgs final : TOperationArgs {
   TFormatBrush Brush;

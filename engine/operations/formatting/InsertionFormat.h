@@ -8,6 +8,7 @@
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/DocPos.h"
 #include "engine/model/formats/ParFormat.h"
+#include "engine/operations/tables/BrushedRowFormats.h"
 
 #include <cstdint>
 #include <utility>
@@ -35,6 +36,7 @@ enum class TMouseTool : uint8_t { None = 0, Hand = 1, FormatBrush = 2, Magnifier
 struct TMouseToolState {
   TMouseTool Tool = TMouseTool::None;
   TCharFormat Brush{};  // the Format Brush's format (undefined properties leave text alone)
+  TBrushedRows BrushRows;  // the table rows the Format Brush was picked up from
   uint32_t HighlightColor = 0;
   uint32_t FontColor = 0;
 };

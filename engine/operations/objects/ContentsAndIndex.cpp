@@ -481,6 +481,16 @@ String HeadingLetter(const String& key) {
 
 }  // namespace
 
+int CompareIndexEntryCodes(uint16_t language, StringView a, StringView b) {
+  return CompareKeys(language, SplitKey(NormalizedKey(ParseXEFieldCode(a).Entry)),
+                     SplitKey(NormalizedKey(ParseXEFieldCode(b).Entry)));
+}
+
+uint16_t IndexSortLanguage(const TDoc& doc) {
+  if (doc.DefaultLanguage != 0) return static_cast<uint16_t>(doc.DefaultLanguage);
+  return doc.ParagraphCount() > 0 ? static_cast<uint16_t>(doc.Paragraph(0).CharFormatAt(0)[TCharProp::Language]) : 0;
+}
+
 void SetTemplateStyleSource(TTemplateStyleSource source) { TemplateStyleSource() = std::move(source); }
 
 void EnsureTocStyles(TDoc& doc, const String& formatsTemplate, int32_t levels, bool regenerate) {
@@ -638,6 +648,25 @@ int32_t ParagraphOutlineLevel(const TDoc& doc, const TPar& par) {
   return level == kUndefined32 || level < 0 || level > 9 ? 9 : level;
 }
 
+namespace {
+
+// A custom style named for its level ("Chapter 2" at level 1): the style of the same name
+// ending in the digit of the new level, when the document has it and it stands at that level;
+// -1 otherwise.
+int32_t LevelSiblingStyle(TDoc& doc, const TStyle& style, int32_t currentLevel, int32_t newLevel) {
+  if (currentLevel < 0 || currentLevel > 8 || newLevel < 0 || newLevel > 8) return -1;
+  const String& name = style.Name.empty() ? style.DisplayName : style.Name;
+  if (name.size() < 2 || name.back() != static_cast<char16_t>(u'1' + currentLevel)) return -1;
+  String siblingName = name;
+  siblingName.back() = static_cast<char16_t>(u'1' + newLevel);
+  const int32_t index = doc.Styles.IndexOfName(siblingName);
+  const TStyle* sibling = doc.Styles.At(index);
+  if (sibling == nullptr || GetParFormatField(sibling->ParFormat, TParProp::OutlineLevel) != newLevel) return -1;
+  return index;
+}
+
+}  // namespace
+
 void SetParagraphOutlineLevel(TDoc& doc, int32_t first, int32_t last, int32_t level) {
   first = std::clamp(first, 0, doc.ParagraphCount() - 1);
   last = std::clamp(last, first, doc.ParagraphCount() - 1);
@@ -660,6 +689,16 @@ void SetParagraphOutlineLevel(TDoc& doc, int32_t first, int32_t last, int32_t le
     // A heading paragraph carries its style's level as its own too (a loaded file gives it
     // one), and its own level wins over the style's: left behind, the old level would stay.
     if (GetParFormatField(doc.Paragraph(first).Format, TParProp::OutlineLevel) == kUndefined32) return;
+  } else if (style != nullptr) {
+    // "Chapter 2" promoted to the first level becomes "Chapter 1", not a Chapter 2 paragraph
+    // carrying another level of its own.
+    const int32_t own = GetParFormatField(par.Format, TParProp::OutlineLevel);
+    const int32_t current = own != kUndefined32 ? own : GetParFormatField(style->ParFormat, TParProp::OutlineLevel);
+    const int32_t sibling = LevelSiblingStyle(doc, *style, current, level);
+    if (sibling >= 0) {
+      ApplyStyleToTarget(doc, target, sibling, false);
+      if (GetParFormatField(doc.Paragraph(first).Format, TParProp::OutlineLevel) == kUndefined32) return;
+    }
   }
   TParFormat request = UndefinedParRequest();
   SetParFormatField(request, TParProp::OutlineLevel, level);

@@ -70,6 +70,11 @@ void SetParagraphOutlineLevel(TDoc& doc, int32_t first, int32_t last, int32_t le
 // level a style it is based on gives.
 int32_t ParagraphOutlineLevel(const TDoc& doc, const TPar& par);
 void GenerateIndex(TDoc& doc, StringView code, TFieldContext& context);
+// Two index entry fields' codes in the order the index lists their keys: level by level in
+// the language's collation.
+int CompareIndexEntryCodes(uint16_t language, StringView a, StringView b);
+// The language the document's index entries sort in when no index names one.
+uint16_t IndexSortLanguage(const TDoc& doc);
 void MarkIndexEntry(TDoc& doc, StringView code);
 void MarkAllIndexEntries(TDoc& doc, const std::vector<String>& texts, const std::vector<String>& codes);
 

@@ -3,6 +3,8 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/shapes/DocGraphic.h"
 #include "engine/model/shapes/Shape.h"
+#include "engine/model/tables/TableRow.h"
+#include "engine/operations/tables/TableQueries.h"
 #include "foundation/pictures/ColorReduction.h"
 #include "foundation/environment/FileTypes.h"
 #include "foundation/pictures/GifImage.h"
@@ -180,13 +182,35 @@ TObjHandle CreatePictureShapeFromFile(TDoc& doc, const String& fileName, uint8_t
   return CreatePictureShapeFromBytes(doc, *bytes, fileName, type, flags);
 }
 
+namespace {
+
+// The width inside the table cell that holds the paragraph: its edges less its left and
+// right margins (the row's defaults where the cell sets none); -1 outside a table or when the
+// cell's right boundary is not set yet.
+int32_t CellInnerWidthOfParagraph(TDoc& doc, int32_t par) {
+  if (par < 0 || par >= doc.ParagraphCount() || !IsTableParagraph(doc, par) || IsRowEndParagraph(doc, par)) return -1;
+  const TTableRow* row = TableRowOfParagraph(doc, par);
+  if (row == nullptr) return -1;
+  const TTableRowFormat& f = row->Format;
+  const int32_t c = CellIndexOfParagraph(doc, par);
+  if (c < 0 || c >= f.Count() || f.Cell(c).Right == kUndefined32) return -1;
+  const auto margin = [&](std::size_t side) {
+    const int32_t own = f.Cell(c).Margins[side];
+    return std::max(0, own != kUndefined32 ? own : f.DefaultMargins[side]);
+  };
+  return f.Cell(c).Right - f.CellLeft(c) - margin(0) - margin(2);
+}
+
+}  // namespace
+
 TSize MaxObjectSizeAtCaret(TDoc& doc) {
   TPageFormat page;
   doc.GetCurrentPageFormat(page);
-  // FIXME: inside a table cell the cell's width less its margins is the limit; that needs the
-  // laid-out box of the caret's lines, which the layout does not offer yet.
-  const int32_t width = page.PageWidth - page.LeftMargin - page.RightMargin;
+  int32_t width = page.PageWidth - page.LeftMargin - page.RightMargin;
   const int32_t height = page.PageHeight - page.TopMargin - page.BottomMargin;
+  // Inside a table the cell holds the object, not the text column.
+  const int32_t cell = CellInnerWidthOfParagraph(doc, std::clamp(doc.Caret.Par, 0, doc.ParagraphCount() - 1));
+  if (cell >= 0) width = std::min(width, cell);
   return {std::max(0, width), std::max(0, height)};
 }
 

@@ -3,6 +3,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/objects/ContentsAndIndex.h"
 #include "engine/operations/undo/ObjectSubOperations.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/settings/OptionRecords.h"
@@ -376,14 +377,16 @@ const std::vector<TObjHandle>& CollectIndexEntries(TDoc& doc, bool sorted) {
     for (TObjHandle h : book.RangeList)
       if (const TField* f = doc.RangeObjectOf(h); f && f->Kind == TRangeKind::Field && f->Type == 4)
         book.IndexEntries.push_back(h);
-    if (sorted)
-      // FIXME: entry texts compare by code unit until the locale's string comparison is here.
+    if (sorted) {
+      // Alphabetically as the generated index lists them; equal keys in document order.
+      const uint16_t language = IndexSortLanguage(doc);
       std::stable_sort(book.IndexEntries.begin(), book.IndexEntries.end(), [&](TObjHandle a, TObjHandle b) {
         const TField& fa = *doc.RangeObjectOf(a);
         const TField& fb = *doc.RangeObjectOf(b);
-        if (fa.Code != fb.Code) return fa.Code < fb.Code;
+        if (const int c = CompareIndexEntryCodes(language, fa.Code, fb.Code); c != 0) return c < 0;
         return ComparePos(fa.Range.Start, fb.Range.Start) < 0;
       });
+    }
     book.IndexEntriesValid = true;
     book.IndexEntriesSorted = sorted;
   }

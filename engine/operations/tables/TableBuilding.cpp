@@ -189,6 +189,85 @@ TTableRowFormat RowFromTemplate(const TTableRowFormat& tpl, int32_t columns) {
   return f;
 }
 
+struct TConvertedRows {
+  int32_t RowEnd = 0;  // the row-end paragraph of the last row made
+  int32_t Rows = 0;
+};
+
+// Turns the paragraphs first..last into at most `rows` rows (step 4 of the conversion).
+TConvertedRows ConvertParagraphsToRows(TDoc& doc, int32_t first, int32_t last, int32_t columns, int32_t rows,
+                                       int32_t separator, const TDefaultRows& defaults) {
+  // 3. A neighbouring table's row, else the default rows.
+  const TTableRow* tpl = nullptr;
+  if (first > 0 && IsRowEndParagraph(doc, first - 1)) tpl = RowOfRowEndParagraph(doc, first - 1);
+  if (tpl == nullptr && last + 1 < doc.ParagraphCount() && IsTableParagraph(doc, last + 1))
+    tpl = TableRowOfParagraph(doc, last + 1);
+  // 4. Row by row.
+  int32_t cur = first;
+  int32_t made = 0;
+  for (int32_t r = 0; r < rows && cur <= last; ++r) {
+    ++made;
+    int32_t rowLast = cur;
+    int32_t missing = 0;
+    if (separator == 2) {
+      const int32_t taken = std::min(columns, last - cur + 1);
+      rowLast = cur + taken - 1;
+      missing = columns - taken;
+      for (int32_t p = cur; p <= rowLast; ++p) SetFinalMark(doc, p, SpecialChar::CellEnd);
+    } else {
+      const String plain = doc.Paragraph(cur).PlainText();
+      int32_t found = 0;
+      for (int32_t i = static_cast<int32_t>(plain.size()) - 2; i >= 0 && found < columns - 1; --i)
+        if (IsTableTextSeparator(plain[static_cast<std::size_t>(i)], separator)) ++found;
+      missing = columns - 1 - found;
+      int32_t q = cur;
+      for (int32_t k = 0; k < found; ++k) {
+        const String text = doc.Paragraph(q).PlainText();
+        int32_t at = -1;
+        for (int32_t i = 0; i + 1 < static_cast<int32_t>(text.size()) && at < 0; ++i)
+          if (IsTableTextSeparator(text[static_cast<std::size_t>(i)], separator)) at = i;
+        if (at < 0) break;
+        DeleteText(doc, nullptr, TDocPos{q, at}, TDocPos{q, at + 1}, 0);
+        const TCharFormat following = doc.Paragraph(q).CharFormatAt(at);
+        TMemory cellEnd;
+        AppendFormatTag(cellEnd, TTagKind::CellEnd, 0);
+        AppendParagraphBreak(cellEnd, CellParFormat(doc.Paragraph(q).Format));
+        // The next cell's text keeps the format it had: a new paragraph starts from the
+        // default one, and the join of an undo would leave that default behind.
+        AppendCharFormatTags(cellEnd, following, &DefaultCharFormat());
+        InsertTableText(doc, q, at, std::move(cellEnd));
+        ++q;
+        ++last;
+      }
+      if (separator == 9)
+        while (doc.Paragraph(q).Length > 1 && doc.Paragraph(q).GetChar(0) == SpecialChar::Tab)
+          DeleteText(doc, nullptr, TDocPos{q, 0}, TDocPos{q, 1}, 0);
+      SetFinalMark(doc, q, SpecialChar::CellEnd);
+      rowLast = q;
+    }
+    // c. The row's record.
+    auto row = std::make_unique<TTableRow>();
+    std::vector<TCharFormat> chars;
+    std::vector<TParFormat> pars;
+    const TPar& lastPar = doc.Paragraph(rowLast);
+    const TCharFormat endFormat = lastPar.CharFormatAt(std::max(0, lastPar.Length - 1));
+    const TParFormat cellFormat = CellParFormat(lastPar.Format);
+    row->Format = tpl != nullptr ? RowFromTemplate(tpl->Format, columns)
+                                 : NewRowFormat(defaults, r, rows, columns, endFormat, cellFormat, chars, pars);
+    const TObjHandle handle = doc.AddTableRow(std::move(row));
+    // d. Missing cells and the row end, in one insertion after the row.
+    TMemory text;
+    for (int32_t m = 0; m < missing; ++m) AppendCell(text, endFormat, cellFormat);
+    AppendRowEnd(text, endFormat, handle);
+    InsertTableText(doc, rowLast + 1, 0, std::move(text));
+    // e. The row's own paragraphs become cell paragraphs.
+    FormatAsCells(doc, cur, rowLast);
+    last += missing + 1;
+    cur = rowLast + missing + 2;
+  }
+  return TConvertedRows{cur - 1, made};
+}
+
 }  // namespace
 
 int32_t& TableToTextSeparator() { return GeneralOptions().TableToText_CellSep; }
@@ -281,8 +360,6 @@ void ConvertTextToTable(TDoc& doc, int32_t columns, int32_t rows, int32_t separa
     BreakParagraphAt(doc, last, sel.End.Offset);
   }
   // 2. Page and column breaks become line breaks.
-  // FIXME: a section break inside the text should merge its two sections (a section
-  // operation); until that runs here the section break keeps its paragraph out of the cells.
   for (int32_t p = last; p >= first; --p) {
     const String plain = doc.Paragraph(p).PlainText();
     for (int32_t i = static_cast<int32_t>(plain.size()) - 2; i >= 0; --i)
@@ -290,77 +367,31 @@ void ConvertTextToTable(TDoc& doc, int32_t columns, int32_t rows, int32_t separa
           plain[static_cast<std::size_t>(i)] == SpecialChar::ColumnBreak)
         ReplaceMark(doc, p, i, SpecialChar::LineBreak);
   }
-  // 3. A neighbouring table's row, else the default rows.
-  const TTableRow* tpl = nullptr;
-  if (first > 0 && IsRowEndParagraph(doc, first - 1)) tpl = RowOfRowEndParagraph(doc, first - 1);
-  if (tpl == nullptr && last + 1 < doc.ParagraphCount() && IsTableParagraph(doc, last + 1))
-    tpl = TableRowOfParagraph(doc, last + 1);
+  // A paragraph that ends a section keeps its break and stays out of the cells: the text on
+  // each side of it becomes a table of its own, so no section and none of its page settings
+  // are lost.
   const TDefaultRows defaults;
-  // 4. Row by row.
-  int32_t cur = first;
-  for (int32_t r = 0; r < rows && cur <= last; ++r) {
-    int32_t rowLast = cur;
-    int32_t missing = 0;
-    if (separator == 2) {
-      const int32_t taken = std::min(columns, last - cur + 1);
-      rowLast = cur + taken - 1;
-      missing = columns - taken;
-      for (int32_t p = cur; p <= rowLast; ++p) SetFinalMark(doc, p, SpecialChar::CellEnd);
-    } else {
-      const String plain = doc.Paragraph(cur).PlainText();
-      int32_t found = 0;
-      for (int32_t i = static_cast<int32_t>(plain.size()) - 2; i >= 0 && found < columns - 1; --i)
-        if (IsTableTextSeparator(plain[static_cast<std::size_t>(i)], separator)) ++found;
-      missing = columns - 1 - found;
-      int32_t q = cur;
-      for (int32_t k = 0; k < found; ++k) {
-        const String text = doc.Paragraph(q).PlainText();
-        int32_t at = -1;
-        for (int32_t i = 0; i + 1 < static_cast<int32_t>(text.size()) && at < 0; ++i)
-          if (IsTableTextSeparator(text[static_cast<std::size_t>(i)], separator)) at = i;
-        if (at < 0) break;
-        DeleteText(doc, nullptr, TDocPos{q, at}, TDocPos{q, at + 1}, 0);
-        const TCharFormat following = doc.Paragraph(q).CharFormatAt(at);
-        TMemory cellEnd;
-        AppendFormatTag(cellEnd, TTagKind::CellEnd, 0);
-        AppendParagraphBreak(cellEnd, CellParFormat(doc.Paragraph(q).Format));
-        // The next cell's text keeps the format it had: a new paragraph starts from the
-        // default one, and the join of an undo would leave that default behind.
-        AppendCharFormatTags(cellEnd, following, &DefaultCharFormat());
-        InsertTableText(doc, q, at, std::move(cellEnd));
-        ++q;
-        ++last;
-      }
-      if (separator == 9)
-        while (doc.Paragraph(q).Length > 1 && doc.Paragraph(q).GetChar(0) == SpecialChar::Tab)
-          DeleteText(doc, nullptr, TDocPos{q, 0}, TDocPos{q, 1}, 0);
-      SetFinalMark(doc, q, SpecialChar::CellEnd);
-      rowLast = q;
+  int32_t tableStart = -1;
+  int32_t tableEnd = -1;
+  int32_t rowsLeft = std::max(rows, 1);
+  for (int32_t from = first; from <= last && rowsLeft > 0;) {
+    if (doc.Paragraph(from).GetSectionBreak() != kNoObject) {
+      ++from;
+      continue;
     }
-    // c. The row's record.
-    auto row = std::make_unique<TTableRow>();
-    std::vector<TCharFormat> chars;
-    std::vector<TParFormat> pars;
-    const TPar& lastPar = doc.Paragraph(rowLast);
-    const TCharFormat endFormat = lastPar.CharFormatAt(std::max(0, lastPar.Length - 1));
-    const TParFormat cellFormat = CellParFormat(lastPar.Format);
-    row->Format = tpl != nullptr ? RowFromTemplate(tpl->Format, columns)
-                                 : NewRowFormat(defaults, r, rows, columns, endFormat, cellFormat, chars, pars);
-    const TObjHandle handle = doc.AddTableRow(std::move(row));
-    // d. Missing cells and the row end, in one insertion after the row.
-    TMemory text;
-    for (int32_t m = 0; m < missing; ++m) AppendCell(text, endFormat, cellFormat);
-    AppendRowEnd(text, endFormat, handle);
-    InsertTableText(doc, rowLast + 1, 0, std::move(text));
-    // e. The row's own paragraphs become cell paragraphs.
-    FormatAsCells(doc, cur, rowLast);
-    last += missing + 1;
-    cur = rowLast + missing + 2;
+    int32_t to = from;
+    while (to < last && doc.Paragraph(to + 1).GetSectionBreak() == kNoObject) ++to;
+    const TConvertedRows made = ConvertParagraphsToRows(doc, from, to, columns, rowsLeft, separator, defaults);
+    if (tableStart < 0) tableStart = from;
+    tableEnd = made.RowEnd;
+    rowsLeft -= made.Rows;
+    last += made.RowEnd - to;
+    from = made.RowEnd + 1;
   }
   doc.PopModeFlags(2);
-  const int32_t rowEnd = cur - 1;
-  const TDocRange table{TDocPos{first, 0}, TDocPos{rowEnd, 1}};
-  SetStepCaret(doc, TDocPos{first, 0}, &table);
+  if (tableStart < 0) return;
+  const TDocRange table{TDocPos{tableStart, 0}, TDocPos{tableEnd, 1}};
+  SetStepCaret(doc, TDocPos{tableStart, 0}, &table);
 }
 
 void ConvertTableToText(TDoc& doc) {

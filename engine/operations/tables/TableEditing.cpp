@@ -18,6 +18,7 @@
 #include "foundation/settings/OptionRecords.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -810,23 +811,21 @@ namespace {
 // The most rows one cell is split into (the Split Cells dialog's limit).
 constexpr int32_t kMaxSplitRows = 63;
 
-// Splits one cell that takes part in no vertical merge into `rows` rows: rows - 1 new rows
-// follow its row, in which every other cell continues its column's cell as a merge and the
-// split cell's column has a real cell; the cell's paragraphs are spread over the pieces.
-void SplitCellIntoRows(TDoc& doc, int32_t tablePar, int32_t r, int32_t c, int32_t rows) {
-  std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
+// Inserts `count` rows after row r, copies of its format in which every cell continues its
+// column's cell as a vertical merge, except the split column (the cell ending near
+// splitRight), which gets a real empty cell; the cells of row r not yet merged start merges.
+void InsertRowsContinuingMerges(TDoc& doc, int32_t tablePar, int32_t r, int32_t splitRight, int32_t count) {
+  if (count <= 0) return;
+  const std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
   const TRowSpan& s = spans[static_cast<std::size_t>(r)];
   if (s.Row == nullptr) return;
-  const auto ci = static_cast<std::size_t>(c);
-  const int32_t a = s.CellStarts[ci], b = CellLastPar(s, ci);
-  const int32_t paragraphs = b - a + 1;
-  // The row's other cells start merges; the new rows continue them.
+  const int32_t split = FindCellByRight(s.Row->Format, splitRight);
   TTableRowFormat top = s.Row->Format;
   TTableRowFormat below = s.Row->Format;
   for (int32_t k = 0; k < top.Count(); ++k) {
     TTableCell& upper = top.Cell(k);
     TTableCell& lower = below.Cell(k);
-    if (k == c) {
+    if (k == split) {
       lower.Merged = 0;
       lower.MergeKind = 0;
       continue;
@@ -839,7 +838,7 @@ void SplitCellIntoRows(TDoc& doc, int32_t tablePar, int32_t r, int32_t c, int32_
     lower.MergeKind = 0;
   }
   TMemory text;
-  for (int32_t n = 1; n < rows; ++n) {
+  for (int32_t n = 0; n < count; ++n) {
     auto row = std::make_unique<TTableRow>();
     row->Format = below;
     const TObjHandle handle = doc.AddTableRow(std::move(row));
@@ -850,25 +849,96 @@ void SplitCellIntoRows(TDoc& doc, int32_t tablePar, int32_t r, int32_t c, int32_
   const TObjHandle topRow = doc.HandleOf(s.Row);
   InsertCellParagraphs(doc, s.RowEnd + 1, 0, std::move(text));
   ApplyRowFormats(doc, tablePar, {{topRow, top}});
-  // The pieces: the first keeps its share, new row k takes the next share while any remain.
-  std::vector<std::pair<int32_t, int32_t>> pieces;  // (first, last) paragraphs of rows 1..
+}
+
+// Which rows of a split cell's span start a piece: with the merge spanning `span` rows
+// (merged + 1) and `pieces` pieces asked for, row i + 1 starts piece k when the rounded share
+// (i + 1) * pieces / span reaches k and the next row's share does not round nearer to k.
+// Every row starts one when the span has no more rows than pieces.
+std::vector<bool> SplitPieceStarts(int32_t span, int32_t pieces) {
+  std::vector<bool> starts(static_cast<std::size_t>(span), span <= pieces);
+  starts[0] = true;
+  if (span <= pieces) return starts;
+  const double q = static_cast<double>(pieces) / span;
+  int32_t k = 1;
+  for (int32_t i = 0; i + 1 < span; ++i) {
+    const double here = (i + 1) * q, next = (i + 2) * q;
+    const double roundedHere = std::nearbyint(here), roundedNext = std::nearbyint(next);
+    if (static_cast<int32_t>(roundedHere) != k) continue;
+    if (roundedNext > roundedHere || std::abs(roundedHere - here) < std::abs(roundedNext - next)) {
+      starts[static_cast<std::size_t>(i) + 1] = true;
+      ++k;
+    }
+  }
+  return starts;
+}
+
+// Splits the cell (row r, cell c) into `rows` rows. A cell merged with rows below spreads
+// the new rows it needs over the rows of its merge (the earlier rows of the merge taking one
+// more while the count does not divide evenly); the cell's paragraphs are spread over the
+// pieces, each piece a merge of its own over the rows it spans.
+void SplitCellIntoRows(TDoc& doc, int32_t tablePar, int32_t r, int32_t c, int32_t rows) {
+  std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
+  const TRowSpan& s = spans[static_cast<std::size_t>(r)];
+  if (s.Row == nullptr) return;
+  const auto ci = static_cast<std::size_t>(c);
+  const int32_t a = s.CellStarts[ci], b = CellLastPar(s, ci);
+  const int32_t paragraphs = b - a + 1;
+  const int32_t splitRight = s.Row->Format.Cell(c).Right;
+  const auto merged = static_cast<int32_t>(MergedCellsBelow(doc, a).size());
+  // 1a. New rows, spread over the rows of the merge; the last slot first.
+  const int32_t extra = std::max(0, rows - 1 - merged);
+  for (int32_t slot = merged; slot >= 0; --slot) {
+    const int32_t count = extra / (merged + 1) + (slot < extra % (merged + 1) ? 1 : 0);
+    // The rows of the merge stand one under another; the slots below were filled already.
+    InsertRowsContinuingMerges(doc, tablePar, r + slot, splitRight, count);
+  }
+  // 1b. The split column over the span: a row that starts a piece starts a merge (or stands
+  // alone when the next row starts one too); the others continue it.
+  const int32_t span = std::max(rows - 1, merged) + 1;
+  const std::vector<bool> starts = SplitPieceStarts(span, rows);
+  spans = TableRowSpans(doc, tablePar);
+  std::vector<std::pair<TObjHandle, TTableRowFormat>> formats;
+  std::vector<int32_t> pieceRows;
+  for (int32_t i = 0; i < span && r + i < static_cast<int32_t>(spans.size()); ++i) {
+    const TRowSpan& row = spans[static_cast<std::size_t>(r + i)];
+    if (row.Row == nullptr) continue;
+    TTableRowFormat f = row.Row->Format;
+    const int32_t k = FindCellByRight(f, splitRight);
+    if (k < 0) continue;
+    const bool start = starts[static_cast<std::size_t>(i)];
+    const bool continued = i + 1 < span && !starts[static_cast<std::size_t>(i) + 1];
+    f.Cell(k).Merged = start && !continued ? 0 : 1;
+    f.Cell(k).MergeKind = start && continued ? 1 : 0;
+    formats.push_back({doc.HandleOf(row.Row), f});
+    if (start && i > 0) pieceRows.push_back(r + i);
+  }
+  ApplyRowFormats(doc, tablePar, formats);
+  // The pieces: the first keeps its share, the next starting rows take the next shares while
+  // any remain.
+  std::vector<std::pair<int32_t, int32_t>> pieces;  // (first, last) paragraphs, one per piece row
   int32_t next = a + DistributeCount(0, paragraphs, rows);
-  for (int32_t k = 1; k < rows && next <= b; ++k) {
-    const int32_t last = std::min(b, next + DistributeCount(k, paragraphs, rows) - 1);
+  for (std::size_t k = 0; k < pieceRows.size() && next <= b; ++k) {
+    const int32_t last = std::min(b, next + DistributeCount(static_cast<int32_t>(k) + 1, paragraphs, rows) - 1);
     pieces.push_back({next, last});
     next = last + 1;
   }
-  // Last piece first, so the paragraphs of the pieces before it keep their places. Each
-  // piece ends as a cell and takes the place of its new row's empty cell.
+  // Last piece first, so the paragraphs of the pieces before it keep their places. A piece
+  // takes the place of its cell's one empty paragraph, or goes before the text it holds.
   for (std::size_t k = pieces.size(); k-- > 0;) {
     const auto [first, last] = pieces[k];
-    if (doc.Paragraph(last).GetChar(doc.Paragraph(last).Length - 1) != SpecialChar::CellEnd)
-      ChangeMarkAt(doc, last, static_cast<uint8_t>(SpecialChar::CellEnd));
     spans = TableRowSpans(doc, tablePar);
-    const TRowSpan& target = spans[static_cast<std::size_t>(r) + 1 + k];
-    const int32_t empty = target.CellStarts[ci];
-    MoveParagraphBlock(doc, first, last, empty);
-    DeleteParagraphs(doc, empty, empty);
+    const TRowSpan& target = spans[static_cast<std::size_t>(pieceRows[k])];
+    const int32_t cell = target.Row != nullptr ? FindCellByRight(target.Row->Format, splitRight) : -1;
+    if (cell < 0 || cell >= static_cast<int32_t>(target.CellStarts.size())) continue;
+    const int32_t t0 = target.CellStarts[static_cast<std::size_t>(cell)];
+    const int32_t t1 = CellLastPar(target, static_cast<std::size_t>(cell));
+    const bool emptyTarget = t0 == t1 && doc.Paragraph(t0).Length == 1;
+    const char16_t wanted = emptyTarget ? SpecialChar::CellEnd : SpecialChar::ParagraphMark;
+    if (doc.Paragraph(last).GetChar(doc.Paragraph(last).Length - 1) != wanted)
+      ChangeMarkAt(doc, last, static_cast<uint8_t>(wanted));
+    MoveParagraphBlock(doc, first, last, t0);
+    if (emptyTarget) DeleteParagraphs(doc, t0, t0);
   }
   // What stays in the split cell ends it.
   const int32_t kept = pieces.empty() ? b : pieces.front().first - 1;
@@ -876,18 +946,16 @@ void SplitCellIntoRows(TDoc& doc, int32_t tablePar, int32_t r, int32_t c, int32_
     ChangeMarkAt(doc, kept, static_cast<uint8_t>(SpecialChar::CellEnd));
 }
 
-// Row splits of the selected cells, the last first; cells already merged with rows below
-// are left as they are.
+// Row splits of the selected cells, the last first.
 void SplitCellsIntoRows(TDoc& doc, int32_t tablePar, int32_t rows) {
   std::vector<TRowSpan> spans = TableRowSpans(doc, tablePar);
   const std::vector<std::pair<int32_t, int32_t>> cells = SelectedCells(doc, spans);
   TTableEditFlags flags(doc, {TableMode::StructureEdit, TableMode::Normalizing});
   for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
     spans = TableRowSpans(doc, tablePar);
+    if (it->first >= static_cast<int32_t>(spans.size())) continue;
     const TRowSpan& s = spans[static_cast<std::size_t>(it->first)];
-    // FIXME: a cell already merged with rows below spreads its new rows over the merge;
-    // that case is not built and the cell keeps its rows.
-    if (s.Row == nullptr || !MergedCellsBelow(doc, s.CellStarts[static_cast<std::size_t>(it->second)]).empty()) continue;
+    if (s.Row == nullptr || it->second >= static_cast<int32_t>(s.CellStarts.size())) continue;
     SplitCellIntoRows(doc, tablePar, it->first, it->second, rows);
   }
 }

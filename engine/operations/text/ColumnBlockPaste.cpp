@@ -112,24 +112,36 @@ std::vector<TDocPos> ColumnBlockTargets(TDoc& doc, const TDocPos& start, int32_t
   return out;
 }
 
-bool PasteColumnBlock(TDoc& doc, TDoc& source, int32_t separators) {
-  const TPasteParagraphs paragraphs = SourceParagraphsFor(doc, source, separators);
-  if (paragraphs.Pieces.empty()) return false;
+namespace {
+
+// The places of a block of `count` lines from the selection's start (or the caret), down the
+// text; the lines the text runs out of are new paragraphs after the last one the block may
+// reach. Empty when there is no place.
+std::vector<TDocPos> ColumnBlockPlaces(TDoc& doc, int32_t count) {
   TCompoundFragment selection(doc.Selection());
   selection.Normalize();
   const TDocPos start = IsEmpty(&selection) ? doc.Caret : selection.GetRange(0).Start;
   doc.Selection().Clear();
-  const int32_t count = static_cast<int32_t>(paragraphs.Pieces.size());
   std::vector<TDocPos> targets = ColumnBlockTargets(doc, start, count);
-  if (targets.empty()) return false;
+  if (targets.empty()) return targets;
   const int32_t missing = count - static_cast<int32_t>(targets.size());
   if (missing > 0) {
-    // The lines the block still needs are new paragraphs after the last one it may reach.
     const int32_t lastPar = ColumnBlockLastPar(doc, start.Par);
     const TDocPos end{lastPar, std::max(0, doc.Paragraph(lastPar).Length - 1)};
     InsertPlainText(doc, String(static_cast<std::size_t>(missing), u'\r'), end, 0);
     for (int32_t k = 1; k <= missing; ++k) targets.push_back(TDocPos{lastPar + k, 0});
   }
+  return targets;
+}
+
+}  // namespace
+
+bool PasteColumnBlock(TDoc& doc, TDoc& source, int32_t separators) {
+  const TPasteParagraphs paragraphs = SourceParagraphsFor(doc, source, separators);
+  if (paragraphs.Pieces.empty()) return false;
+  const int32_t count = static_cast<int32_t>(paragraphs.Pieces.size());
+  const std::vector<TDocPos> targets = ColumnBlockPlaces(doc, count);
+  if (targets.empty()) return false;
   // Last line first, so that the places above keep their offsets.
   for (int32_t i = count - 1; i >= 0; --i) {
     const TMemory text = ColumnBlockPieceText(paragraphs.Pieces[static_cast<std::size_t>(i)]);
@@ -137,6 +149,33 @@ bool PasteColumnBlock(TDoc& doc, TDoc& source, int32_t separators) {
     doc.Selection().Clear();
     doc.Caret = targets[static_cast<std::size_t>(i)];
     InsertFormattedText(doc, text, 0, 0);
+  }
+  return true;
+}
+
+bool PasteColumnBlockText(TDoc& doc, StringView text) {
+  // The copied lines, whatever line ends the clipboard's text has; a final line end ends the
+  // last line and opens none.
+  std::vector<String> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  const int32_t count = static_cast<int32_t>(lines.size());
+  const std::vector<TDocPos> targets = ColumnBlockPlaces(doc, count);
+  if (targets.empty()) return false;
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const String& line = lines[static_cast<std::size_t>(i)];
+    if (line.empty()) continue;
+    doc.Selection().Clear();
+    doc.Caret = targets[static_cast<std::size_t>(i)];
+    InsertPlainText(doc, line, targets[static_cast<std::size_t>(i)], 0);
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/model/document/DocPos.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,5 +22,7 @@ std::vector<TDocPos> ColumnBlockTargets(TDoc& doc, const TDocPos& start, int32_t
 // Pastes the source's paragraphs as a column block at the selection's start (or the caret);
 // the selection is cleared. False when the source has nothing to paste.
 bool PasteColumnBlock(TDoc& doc, TDoc& source, int32_t separators);
+// The same for plain text: each line of the text goes in, as text typed there, at its place.
+bool PasteColumnBlockText(TDoc& doc, StringView text);
 
 }  // namespace qlx

@@ -460,9 +460,13 @@ bool RunPasteMode(TDoc& doc, const TPasteData& data, TPasteSource& source, int32
       }
       return true;
     case PasteMode::EachRange: PasteIntoEachRange(doc, data, plainText); return true;
-    case PasteMode::ColumnBlock:
-      if (!rows || !PasteColumnBlock(doc, *rows, source.Separators)) PasteOrdinary(doc, data, source);
+    case PasteMode::ColumnBlock: {
+      // A block copied as text keeps its shape too, each line at its place down the text.
+      const bool placed = source.PlainText ? PasteColumnBlockText(doc, source.Text)
+                                           : rows != nullptr && PasteColumnBlock(doc, *rows, source.Separators);
+      if (!placed) PasteOrdinary(doc, data, source);
       return true;
+    }
     default: PasteOrdinary(doc, data, source); return true;
   }
 }

@@ -397,6 +397,14 @@ bool DeleteRange(TDoc& doc, TDocPos s, TDocPos e, uint32_t flags, TDeleteState& 
     return false;
   }
 
+  // Nor does the mark that ends a row, which holds the row's record: Backspace at the start
+  // of the paragraph after a table would join that paragraph into the row's end.
+  if (!doc.ModeFlag(EditMode::CellMarksDeletable) && IsRowEndParagraph(doc, s.Par) && e.Par == s.Par + 1 &&
+      e.Offset == 0) {
+    state.Refused = true;
+    return false;
+  }
+
   // The paragraph mark at the end of the range.
   if (!(flags & DeleteFlag::EndAsGiven) && e.Offset >= Len(doc, e.Par)) {
     if (s.Offset > 0 && !IsTableParagraph(doc, e.Par) && e.Par < storyEnd && IsTableParagraph(doc, e.Par + 1)) {

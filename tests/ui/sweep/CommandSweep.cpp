@@ -89,6 +89,16 @@ const std::vector<TSweepFixture>& SweepFixtures() {
        {{K::CaretAtStart}, {K::CaretMidParagraph, 2, 2}, {K::Word, 3, 0, "Two"}, {K::WholeParagraph, 1}}},
       {"objects", "data/rtf/sweep/objects.rtf",
        {{K::CaretAtStart}, {K::CaretMidParagraph, 1, 3}, {K::Word, 0, 0, "words"}, {K::WholeParagraph, 1}}},
+      // Two tables of one shape with an empty paragraph between them: on that paragraph, in
+      // the lower table, and with the paragraph selected.
+      {"twotables", "data/rtf/sweep/twotables.rtf",
+       {{K::CaretMidParagraph, 4, 0}, {K::TableCell, 5, 1}, {K::WholeParagraph, 4}}},
+      // A column merged over three rows, a picture in the middle row's next cell.
+      {"cellpicture", "data/rtf/sweep/cellpicture.rtf",
+       {{K::TableCell, 6, 0}, {K::Word, 6, 0, "Picture"}, {K::WholeParagraph, 1}}},
+      // Custom heading styles named by their level ("Chapter 1" to "Chapter 3").
+      {"headings", "data/rtf/sweep/headings.rtf",
+       {{K::CaretMidParagraph, 2, 3}, {K::WholeParagraph, 0}, {K::Word, 4, 0, "part"}}},
   };
   return fixtures;
 }

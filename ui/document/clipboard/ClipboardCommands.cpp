@@ -13,6 +13,7 @@
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/files/DroppedFiles.h"
+#include "ui/document/keys/TablesJoinedByDeletion.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/startup/SoundEvents.h"
 
@@ -80,9 +81,11 @@ bool CopySelectionToClipboard(TDoc& doc) {
 
 bool CutSelectionToClipboard(TDoc& doc) {
   if (!CopySelectionToClipboard(doc)) return false;
+  const bool joinsTables = SelectionSeparatesTables(doc);
   TDeleteTextArgs args;
   args.Fragment = &doc.Selection();
   PerformOperation(doc, OpCode::DeleteText, args);
+  if (joinsTables) JoinTablesAtCaret(doc);
   return true;
 }
 

@@ -92,6 +92,7 @@ void ApplyFormatBrushToSelection(TDoc& doc) {
   // The paragraph half: what the brush took when it was switched on (all undefined when it
   // was taken from inside one paragraph).
   if (ParFormatClipboard().Filled) args.Brush.Pars = ParFormatClipboard().Format;
+  args.Brush.Rows = MouseToolState().BrushRows;
   PerformOperation(doc, OpCode::ApplyFormatBrush, args);
   PlaySoundEvent(10080);
 }

@@ -6,11 +6,13 @@
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/text/TextBoundaries.h"
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/text/Typing.h"
 #include "ui/document/clipboard/ClipboardCommands.h"
 #include "ui/document/keys/DuplicateSelection.h"
+#include "ui/document/keys/TablesJoinedByDeletion.h"
 #include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -112,10 +114,20 @@ void DeleteBackward(TDoc& doc) {
   DeleteRangeOf(doc, start, caret, kBackspaceDeleteFlags);
 }
 
+// Both positions lie in one cell of a table, or both outside tables.
+bool InSameTablePlace(TDoc& doc, const TDocPos& a, const TDocPos& b) {
+  const bool aInTable = IsTableParagraph(doc, a.Par), bInTable = IsTableParagraph(doc, b.Par);
+  if (aInTable != bInTable) return false;
+  return !aInTable || InSameCell(doc, a.Par, b.Par);
+}
+
 void DeleteWord(TDoc& doc, bool forward) {
   const TDocPos from = HasSelection(doc) ? doc.Selection().GetRange(0).Start : doc.Caret;
   const TDocPos to = forward ? GetNextWordStart(doc, from) : GetPreviousWordStart(doc, from);
   if (SamePos(from, to)) return;
+  // A word ends at the edge of its cell or table: deleting across it would take a cell's or
+  // a row's end with it.
+  if (!InSameTablePlace(doc, from, to)) return;
   if (HasSelection(doc)) {
     doc.Caret = from;
     ClearSelection(doc, SelectFlag::NoUiRefresh);
@@ -139,8 +151,19 @@ class TDocEditCommands final : public ICommandExecutor {
       return;
     }
     switch (id) {
-      case EditCmd::Delete: DeleteForward(*doc); PlaySoundEvent(2300); break;
-      case EditCmd::Backspace: DeleteBackward(*doc); PlaySoundEvent(2300); break;
+      case EditCmd::Delete:
+      case EditCmd::Backspace: {
+        // Deleting all that stood between two tables makes them one.
+        const bool forward = id == EditCmd::Delete;
+        const bool joins = HasSelection(*doc) ? SelectionSeparatesTables(*doc)
+                           : forward          ? ForwardDeleteSeparatesTables(*doc)
+                                              : BackspaceSeparatesTables(*doc);
+        if (forward) DeleteForward(*doc);
+        else DeleteBackward(*doc);
+        if (joins) JoinTablesAtCaret(*doc);
+        PlaySoundEvent(2300);
+        break;
+      }
       case EditCmd::DeletePreviousWord: DeleteWord(*doc, false); break;
       case EditCmd::DeleteNextWord: DeleteWord(*doc, true); break;
       case EditCmd::SelectAll: SelectAll(*doc); break;

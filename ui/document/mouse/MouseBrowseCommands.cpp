@@ -13,6 +13,7 @@
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/tables/BrushedRowFormats.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "ui/dialogs/ParFormatDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
@@ -289,6 +290,7 @@ void SetMouseMode(int32_t id) {
     UpdateInsertionFormat(*doc, GetSelectionStartOrCaret(*doc), false);
     tool.Brush = GetCommonCharFormat(*doc, &doc->Selection(), nullptr);
     CaptureBrushParagraphFormat(*doc);
+    tool.BrushRows = PickUpBrushedRows(*doc);
   }
   if ((mode == 4 || mode == 5) && doc && HasSelection(*doc)) {
     tool.Tool = TMouseTool::None;

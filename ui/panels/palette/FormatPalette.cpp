@@ -383,6 +383,7 @@ void LoadPaletteFormatIntoBrush(int32_t k) {
   FontFormatClipboard().Filled = true;
   CopyToParFormatClipboard(PaletteItemParFormat(*item), {});
   tool.Brush = FontFormatClipboard().Format;
+  tool.BrushRows = {};  // a palette item carries no table rows
   RequestUIUpdate();
   if (TDoc* doc = GetActiveDoc()) FocusPaletteTargetDocument(*doc);
 }

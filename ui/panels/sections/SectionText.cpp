@@ -92,10 +92,26 @@ class TSectionTextWriter {
   void Break(int n = 1) { Out.append(static_cast<std::size_t>(n), HyperCode::LineBreak); }
 
   void Breaks(const TSection& s) {
-    if (K > 0) Out += FormatHyperBoxLinkId(SectionLink::BreakBefore, BreakName(At(K - 1).Columns.BreakKind)) + u" before.";
+    if (K > 0) {
+      Out += FormatHyperBoxLinkId(SectionLink::BreakBefore, BreakName(At(K - 1).Columns.BreakKind)) + u" before.";
+      if (At(K - 1).ForcesNextPageForFootnotes) {
+        Break(2);
+        Out += Bold(u"Note:") + u" " + SectionLinkText(K - 1) +
+               u" includes bottom-aligned footnotes on its last page. To avoid mixing footnotes from different "
+               u"sections on the same page, Section " + U(std::to_string(K + 1)) +
+               u" will start on a new page despite the fact that a continuous section break precedes it.";
+      }
+    }
     if (!Last()) {
       if (K > 0) Break();
       Out += FormatHyperBoxLinkId(SectionLink::BreakAfter, BreakName(s.Columns.BreakKind)) + u" after.";
+      if (s.ForcesNextPageForFootnotes) {
+        Break(2);
+        Out += Bold(u"Note:") + u" Section " + U(std::to_string(K + 1)) +
+               u" includes bottom-aligned footnotes on its last page. To avoid mixing footnotes from different "
+               u"sections on the same page, " + SectionLinkText(K + 1) +
+               u" will start on a new page despite the fact that a continuous section break precedes it.";
+      }
     }
   }
 

@@ -24,8 +24,18 @@ class TColumnClipboard final : public IPasteClipboard {
  public:
   bool Open(int32_t) override { return true; }
   void Close() override {}
-  bool HasFormat(int32_t format) override { return format == ClipboardFormat::Rtf; }
+  bool HasFormat(int32_t format) override {
+    return format == ClipboardFormat::Rtf || (format == ClipboardFormat::UnicodeText && !Text.empty());
+  }
   bool Read(int32_t format, Bytes& out) override {
+    if (format == ClipboardFormat::UnicodeText && !Text.empty()) {
+      out.clear();
+      for (const char16_t c : Text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+      }
+      return true;
+    }
     if (format != ClipboardFormat::Rtf) return false;
     out = Rtf;
     return true;
@@ -33,6 +43,7 @@ class TColumnClipboard final : public IPasteClipboard {
   bool NotWholeWords() override { return true; }
   bool HoldsColumnBlock() override { return Column; }
   Bytes Rtf;
+  String Text;  // the block as plain text, when the clipboard holds it
   bool Column = true;
 };
 
@@ -96,6 +107,22 @@ TEST_F(ColumnBlockPasteTest, TheBlockLandsLineUnderLineInOneStep) {
     ASSERT_EQ(History(doc).List.size(), 1u);
     test::ExpectContentUndoRedoTwice(doc, before);
   }
+}
+
+// Pasted as plain text, the block keeps its shape all the same: each line at the start's
+// place in the next line down, in one step.
+TEST_F(ColumnBlockPasteTest, ABlockPastedAsPlainTextLandsLineUnderLine) {
+  Clipboard.Text = u"XX\r\nYY\r\nZZ\r\n";
+  TDoc& doc = Load(kEqualLines);
+  doc.Selection().Clear();
+  doc.Caret = TDocPos{1, 3};
+  const std::string before = test::DumpDocContent(doc);
+  TPasteArgs args;
+  args.Data.ClipboardFormat = ClipboardFormat::UnicodeText;
+  ASSERT_TRUE(PerformOperation(doc, OpCode::PasteDocument, args));
+  EXPECT_EQ(StoryText(doc, TStory::Main), "abcdefghij#\nabcXXdefghij#\nabcYYdefghij#\nabcZZdefghij#\nabcdefghij#\n");
+  ASSERT_EQ(History(doc).List.size(), 1u);
+  test::ExpectContentUndoRedoTwice(doc, before);
 }
 
 // Where characters differ in width, each line takes the text at the start's x, not at its
