@@ -20,6 +20,7 @@
 #include "engine/writers/rtf/RtfWriter.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "tests/engine/operations/EditingEngineTest.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,36 @@ TEST_F(EditingRoundTripTest, RemovingABookmarkByNameRoundTrips) {
   EXPECT_EQ(UndoNameText(History(*doc).List[1]->UndoName), "format bookmarks");
   EXPECT_EQ(FindBookmarkByName(*doc, u"Start"), nullptr);
   test::ExpectUndoRedoTwice(*doc, before, test::TDumpScope::Shown);
+}
+
+// A symbol put in at the end keeps every earlier format: the heading's font, size and bold
+// and the note mark's superscript stand in the saved file as before, and Undo gives the file
+// back byte for byte.
+TEST_F(EditingRoundTripTest, ASymbolAtTheEndLeavesEarlierFormatsAlone) {
+  auto doc = LoadEditable(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+      "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32\\f1\\sbasedon0 heading 1;}}"
+      "\\pard\\plain\\s1\\b\\fs32\\f1 A heading\\par"
+      "\\pard\\plain Text with a note{\\super\\chftn{\\footnote\\pard\\plain {\\super\\chftn} A note}}\\par"
+      "\\pard\\plain\\s1\\b\\fs32\\f1 Another heading\\par"
+      "\\pard\\plain Last line\\par}");
+  const int32_t last = doc->MainParagraphCount() - 1;
+  doc->Selection().Clear();
+  doc->Caret = TDocPos{last, doc->Paragraph(last).Length - 1};
+  const std::string before = test::SaveRtfToMemory(*doc);
+  RegisterRtfWriter();
+  TInsertSymbolArgs args;
+  args.Character = 169;
+  args.FontName = u"Arial";
+  ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertSymbol, args));
+  std::string after = test::SaveRtfToMemory(*doc);
+  RegisterRtfWriter();
+  const std::size_t symbol = after.find("Last line");
+  ASSERT_NE(symbol, std::string::npos) << after;
+  EXPECT_EQ(after.substr(0, symbol), before.substr(0, before.find("Last line")));
+  UndoStep(*doc, false);
+  EXPECT_EQ(test::SaveRtfToMemory(*doc), before);
+  RegisterRtfWriter();
 }
 
 }  // namespace
