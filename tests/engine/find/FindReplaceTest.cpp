@@ -351,6 +351,24 @@ TEST_F(FindReplaceTest, OneUndoRevertsBothPassesOfAWrappedReplaceAll) {
   EXPECT_EQ(ReplaceTestUtf8(Host.Messages.back()), "Search complete. Replaced 3 occurrence(s).");
 }
 
+// Nested repetitions tried against much text that never ends the match: the attempt at the
+// "x" would try every way of splitting the "a"s after it, more than could ever be done. One
+// attempt's work is bounded, so Find Next ends with nothing found, and the panel's collection,
+// whose slices end on time even inside an attempt, comes to its end too.
+TEST_F(FindReplaceTest, ABacktrackingPatternEndsWithNothingFound) {
+  std::vector<std::u16string> lines(40, std::u16string(50, u'a'));
+  lines.front().front() = u'x';
+  auto doc = test::MakeTextDoc(lines);
+  Use(u"x*a*a*a*#", FindOption::Wildcards);
+  EXPECT_EQ(FindFrom(*doc, TDocPos{0, 0}), "<not found>");
+  while (!CollectPanelResults(Session, *doc, Session.FindText, std::chrono::milliseconds(20))) {
+  }
+  EXPECT_TRUE(SearchStateOf(*doc).PanelMatchRecords.empty());
+  // What the bound leaves alone: a pattern of the same shape that ends in the text.
+  auto found = test::MakeTextDoc({u"x" + std::u16string(60, u'a') + u"#"});
+  EXPECT_EQ(FindFrom(*found, TDocPos{0, 0}), "0:0-0:62");
+}
+
 // The panel lists every match of a document of many short paragraphs with the matched words
 // themselves, whatever number of slices the collection takes.
 TEST_F(FindReplaceTest, PanelResultsOfManyParagraphsHoldTheMatchedWords) {

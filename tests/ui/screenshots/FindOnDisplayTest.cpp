@@ -303,6 +303,41 @@ TEST_F(FindOnDisplayTest, ThePanelsReplaceAllKeepsEveryGroupOfDifferentFormats) 
   EXPECT_EQ(test::SavedRtfOf(doc), saved);
 }
 
+// A pattern of nested repetitions typed into the find panel on ten pages of text: the panel
+// searches in slices that end on time even inside one attempt, so the program keeps taking
+// input meanwhile: Esc takes the keyboard back to the document and a typed letter arrives.
+TEST_F(FindOnDisplayTest, ThePanelStaysLiveWhileABacktrackingPatternIsSearched) {
+  ASSERT_TRUE(Keys.Ok());
+  const std::string path = test::MakeScratchFolder() + "/pages.rtf";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int line = 0; line < 400; ++line) out << "A banana at a bazaar and a vast area of data, a la carte.\\par ";
+    out << "}";
+  }
+  Start(platform::Utf8ToUtf16(path));
+  EditOptions().Flags |= kEditFlagFindPanelIsSearchTool;
+  FindSession().Options = FindOption::Wildcards;
+  TDoc& doc = *GetActiveDoc();
+  Keys.Key('f', test::XModifier::Ctrl);
+  ASSERT_TRUE(WaitUntil([] { return FindPanelShown(); }));
+  TFindPanel& panel = *FindPanelIfMade();
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
+  Keys.Key('a', test::XModifier::Ctrl);
+  Keys.Type(u"a*a*a*a*#");
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("FindCmbBx") == "a*a*a*a*#"; }, 20000)) << panel.Form().Text("FindCmbBx");
+  ASSERT_TRUE(FindSession().Wildcards());
+  // The panel starts searching a moment after the typing stops; its first slice has run.
+  ASSERT_TRUE(WaitUntil([&] { return SearchStateOf(doc).HasPanelResults; }, 20000));
+  // Esc gives the keyboard to the document, where the letter then goes.
+  Keys.Key(test::XKey::Escape);
+  Keys.Key(test::XKey::Home, test::XModifier::Ctrl);
+  Keys.Type(u"Z");
+  ASSERT_TRUE(WaitUntil([&] { return doc.Paragraph(0).PlainText().front() == u'Z'; }, 20000))
+      << platform::Utf16ToUtf8(doc.Paragraph(0).PlainText());
+  EXPECT_TRUE(panel.IsVisible());
+}
+
 TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {
   ASSERT_TRUE(Keys.Ok());
   TDocForm& docForm = Start(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"));
