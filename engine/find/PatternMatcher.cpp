@@ -42,8 +42,13 @@ void SetContextFormat(TSearchContext& context, TDoc& doc, const TFindFormat& for
 
 namespace {
 
-// How often the matcher looks at the cancel flag: every this many steps.
+// How often the matcher looks at the cancel flag and the clock: every this many steps.
 constexpr uint32_t kStepsPerPoll = 4096;
+// The most work one attempt may take. A pattern of nested repetitions tried against much text
+// (a*a*a*a*# over pages of "a") would otherwise try every way of splitting that text, more
+// than could be done in a lifetime, and a scan of a whole long document by one lazy * stays
+// well below it.
+constexpr uint64_t kMostStepsPerAttempt = uint64_t{1} << 20;
 constexpr int kCachedParagraphs = 64;
 
 bool IsApostropheChar(char16_t c) { return c == 0x27 || c == 0x60 || c == 0x2018 || c == 0x2019; }
@@ -127,6 +132,11 @@ struct TPatternMatcher::TImpl {
   TStory AttemptStory = TStory::Main;
   uint32_t Steps = 0;
   bool Stopped = false;
+  // The attempt under way: its work, and whether it ran out of room or of time.
+  uint64_t AttemptSteps = 0;
+  bool AttemptOver = false;
+  bool OutOfTime = false;
+  std::optional<std::chrono::steady_clock::time_point> Deadline;
 
   TImpl(TToken& root, const TSearchContext& context)
       : Root(root), Context(context), Doc(*context.Doc), SkipHyphens(root.SkipOptionalHyphens) {
@@ -377,10 +387,15 @@ struct TPatternMatcher::TImpl {
   }
 
   // --- one occurrence of an atom ---
+  // The search was cancelled, or this attempt may take no more work.
+  bool Halted() const { return Stopped || AttemptOver; }
+
   bool Tick() {
-    if (++Steps % kStepsPerPoll != 0) return !Stopped;
+    if (++AttemptSteps > kMostStepsPerAttempt) AttemptOver = true;
+    if (++Steps % kStepsPerPoll != 0) return !Halted();
     if (Context.Cancel != nullptr && Context.Cancel->Poll()) Stopped = true;
-    return !Stopped;
+    if (Deadline && std::chrono::steady_clock::now() >= *Deadline) AttemptOver = OutOfTime = true;
+    return !Halted();
   }
 
   bool BeforeBackwardLimit(const TDocPos& p) const {
@@ -558,7 +573,7 @@ struct TPatternMatcher::TImpl {
         cur = next;
         ++count;
       }
-      if (count < n.Min || Stopped) {
+      if (count < n.Min || Halted()) {
         Ends.resize(endsBase);
         return false;
       }
@@ -635,7 +650,7 @@ struct TPatternMatcher::TImpl {
 
   // Resumes at the most recent choice; false when none is left.
   bool Backtrack(int32_t& pc, TDocPos& pos) {
-    while (!Choices.empty() && !Stopped) {
+    while (!Choices.empty() && !Halted()) {
       TMatchChoice c = Choices.back();
       Choices.pop_back();
       UndoTrail(c.Trail);
@@ -690,10 +705,12 @@ struct TPatternMatcher::TImpl {
     std::fill(Slots.begin(), Slots.end(), 0);
     AttemptStart = start;
     AttemptStory = Slot(start.Par).Story;
+    AttemptSteps = 0;
+    AttemptOver = OutOfTime = false;
     const TDocPos normalizedStart = Normalized(start);
     int32_t pc = 0;
     TDocPos pos = start;
-    while (!Stopped) {
+    while (!Halted()) {
       const TMatchNode& n = Program[static_cast<std::size_t>(pc)];
       bool ok = true;
       switch (n.Kind) {
@@ -774,6 +791,10 @@ int32_t TPatternMatcher::NextCandidate(int32_t par, int32_t from, bool backward)
 bool TPatternMatcher::IsPosSearchable(const TDocPos& pos) const { return Impl->Searchable(pos); }
 
 bool TPatternMatcher::Cancelled() const { return Impl->Stopped; }
+
+void TPatternMatcher::SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { Impl->Deadline = deadline; }
+
+bool TPatternMatcher::RanOutOfTime() const { return Impl->OutOfTime; }
 
 StringView TPatternMatcher::ParagraphText(int32_t par) { return Impl->Slot(par).Text; }
 

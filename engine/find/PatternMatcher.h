@@ -6,9 +6,11 @@
 // paragraphs of one story but never into another story, nor from text into a table. Every
 // matched character outside the context parts passes the find format's check.
 //
-// The work is counted: every few thousand steps the cancel flag is read and the caller's
-// pump runs when its interval has passed, so a pattern that would take long stops soon
-// after Esc (or a benchmark's flag) asks it to.
+// The work is counted: every few thousand steps the cancel flag and the caller's deadline are
+// read and the caller's pump runs when its interval has passed, so a pattern that would take
+// long stops soon after Esc (or a benchmark's flag) asks it to, and a slice of the find
+// panel's search ends on time even inside one attempt. One attempt may take a bounded amount
+// of work: one that needs more is given up as no match there.
 #pragma once
 
 #include "engine/find/CharMatching.h"
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qlx {
@@ -92,6 +95,10 @@ class TPatternMatcher {
   // Whether the search may look at the position (the scope).
   bool IsPosSearchable(const TDocPos& pos) const;
   bool Cancelled() const;
+  // The attempts stop when the clock reaches the deadline (none: they run to their end); the
+  // last attempt ran out of time when it stopped so, whatever its outcome would have been.
+  void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
+  bool RanOutOfTime() const;
 
   // The paragraph's plain text while the search runs (cached).
   StringView ParagraphText(int32_t par);

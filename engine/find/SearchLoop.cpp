@@ -67,6 +67,7 @@ TFindResult SearchFrom(TPatternMatcher& matcher, TToken& root, const TSearchRequ
   TDocPos pos = request.Start;
   int32_t currentPar = -1;
   int32_t attempts = 0;
+  matcher.SetDeadline(request.Deadline);
   auto deadlinePassed = [&]() {
     return request.Deadline.has_value() && std::chrono::steady_clock::now() >= *request.Deadline;
   };
@@ -100,8 +101,15 @@ TFindResult SearchFrom(TPatternMatcher& matcher, TToken& root, const TSearchRequ
             out.FoundPart = found;
             out.WholeMatch = TDocRange{root.MatchStart, root.MatchEnd};
             out.Resume = found.End;
+            matcher.SetDeadline(std::nullopt);
             return out;
           }
+        }
+        if (matcher.RanOutOfTime()) {
+          // The deadline came inside the attempt. It is tried again in the next slice, unless
+          // it alone took this whole one: then it would never end in time and is given up.
+          out.DeadlinePassed = true;
+          if (attempts > 1) break;
         }
       }
     }
@@ -122,6 +130,7 @@ TFindResult SearchFrom(TPatternMatcher& matcher, TToken& root, const TSearchRequ
     }
   }
   out.Resume = pos;
+  matcher.SetDeadline(std::nullopt);
   return out;
 }
 

@@ -317,7 +317,9 @@ void PasteOrdinary(TDoc& doc, const TPasteData& data, TPasteSource& source, int3
   UpdateInsertionFormat(doc, doc.Caret, true);
   TDocPos start = doc.Caret;
   TCharFormat before = TypingFormatAt(doc);
-  if (doc.Selection().GetCount() > 0) {
+  // A cleared selection still holds one empty range, at the document's start: only a range
+  // with text in it says where the pasted content begins.
+  if (!IsEmpty(&doc.Selection())) {
     TCompoundFragment sel(doc.Selection());
     sel.Normalize();
     if (sel.GetCount() > 0) start = sel.GetRange(0).Start;

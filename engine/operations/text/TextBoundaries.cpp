@@ -502,13 +502,15 @@ bool IsSentenceStart(TDoc& doc, const TDocPos& pos) {
   while (measured < wordText.size() && !IsWhitespace(wordText[measured]) && !IsSentenceEnd(wordText[measured])) ++measured;
   std::size_t core = measured;
   while (measured < wordText.size() && IsSentenceEnd(wordText[measured])) ++measured;
-  if (measured == 0) return true;
-  if (IsListNumberTokenIn(t, SpanOf(pos.Par, word.Offset, word.Offset + static_cast<int32_t>(core)))) return true;
-  if (t.At(0) == SpecialChar::AutoNoteNumber) {
-    bool firstWord = true;
-    for (int32_t i = 1; i < word.Offset && firstWord; ++i) firstWord = IsWhitespace(t.At(i));
-    if (firstWord) return true;
+  // No word before the blanks, only a mark standing alone: a stop there ends a sentence, and a
+  // note's number starts its text, but a comma, colon or semicolon ("met , hello") does not.
+  if (measured == 0) {
+    const char16_t mark = t.At(afterWord - 1);
+    return IsSentenceEnd(mark) || (mark == SpecialChar::AutoNoteNumber && afterWord == 1);
   }
+  if (IsListNumberTokenIn(t, SpanOf(pos.Par, word.Offset, word.Offset + static_cast<int32_t>(core)))) return true;
+  // The first word of a note's text follows its number.
+  if (t.At(0) == SpecialChar::AutoNoteNumber && word.Offset == 0) return true;
 
   const char16_t last = t.At(afterWord - 1);
   if (!IsSentenceEnd(last)) return false;

@@ -256,10 +256,16 @@ void TInsDelOperation::Delete() {
   // The format the text after the span had, and the one it would have without the span.
   const TCharFormat follow = FormatBefore(last.Text, b);
   const TCharFormat join = FormatBefore(first.Text, a);
+  const TCharFormat kept = WithLeadingTags(follow, last.Text, b);
+  // The tags an insertion wrote after itself go with it: at the join they would only repeat
+  // the format the text there has.
+  if (Start.Par != End.Par && TailTags.Size() > 0 && b + TailTags.Size() <= last.Text.Size() &&
+      std::memcmp(last.Text.Data() + b, TailTags.Data(), TailTags.Size()) == 0)
+    last.Text.Delete(b, TailTags.Size());
+  TailTags.Clear();
   // Properties the text after the span sets itself before its first character need no tag at
   // the join: one there would only be overridden.
   const TCharFormat joined = WithLeadingTags(join, last.Text, b);
-  const TCharFormat kept = WithLeadingTags(follow, last.Text, b);
   Held.Clear();
   Breaks = End.Par - Start.Par;
   if (Breaks == 0) {
@@ -360,12 +366,18 @@ void TInsDelOperation::Insert() {
   TPar& first = Doc.Paragraph(Start.Par);
   if (StartTags < 0) StartTags = kAfterAllTags;
   std::size_t a = EdgeByte(first.Text, Start.Offset, StartTags);
+  // The format the text after the insertion point has now, the tags a deletion wrote there
+  // included.
+  TCharFormat tailFormat = FormatBefore(first.Text, a);
   // The tags a deletion wrote at this point go before the text comes back; when a clean-up
   // has changed them since, they stay, which keeps the text whole.
   if (EdgeTags.Size() > 0 && a + EdgeTags.Size() <= first.Text.Size() &&
-      std::memcmp(first.Text.Data() + a, EdgeTags.Data(), EdgeTags.Size()) == 0)
+      std::memcmp(first.Text.Data() + a, EdgeTags.Data(), EdgeTags.Size()) == 0) {
+    tailFormat = WithLeadingTags(tailFormat, EdgeTags, 0);
     first.Text.Delete(a, EdgeTags.Size());
+  }
   EdgeTags.Clear();
+  TailTags.Clear();
   a = DropTagsOverriddenAt(first.Text, Start.Offset, a, Held);
   int32_t startPos = 0;
   EdgeOf(first.Text, a, startPos, StartTags);
@@ -379,6 +391,14 @@ void TInsDelOperation::Insert() {
   } else {
     TMemory tail;
     tail.Append(first.Text.Data() + a, first.Text.Size() - a);
+    // Every paragraph's text starts from the default format: the text after the split point
+    // takes the tags of the format it had there into its new paragraph, after the inserted
+    // text's last piece.
+    TMemory lastPiece;
+    lastPiece.Append(pieces.back().Text.data(), pieces.back().Text.size());
+    const TCharFormat pieceEnd = FormatBefore(lastPiece, lastPiece.Size());
+    for (int k = 0; k < kCharPropCount; ++k)
+      if (pieceEnd[k] != tailFormat[k]) AppendFormatTag(TailTags, static_cast<uint8_t>(k), tailFormat[k]);
     const TParFormat firstFormat = first.Format;
     first.Text.SetSize(a);
     first.Text.Append(pieces[0].Text.data(), pieces[0].Text.size());
@@ -387,10 +407,12 @@ void TInsDelOperation::Insert() {
     for (int32_t i = 1; i <= Breaks; ++i) {
       const TFragmentPiece& p = pieces[static_cast<std::size_t>(i)];
       std::unique_ptr<TPar> par = Doc.CreatePar();
-      par->Text.Append(p.Text.data(), p.Text.size());
       if (i < Breaks) {
+        par->Text.Append(p.Text.data(), p.Text.size());
         if (p.Format != nullptr) par->Format = *p.Format;
       } else {
+        par->Text.Append(lastPiece.Data(), lastPiece.Size());
+        par->Text.Append(TailTags.Data(), TailTags.Size());
         par->Text.Append(tail.Data(), tail.Size());
         par->Format = firstFormat;
       }

@@ -66,6 +66,10 @@ class TInsDelOperation final : public TSubOperation {
   // The text of the last application carried range-object marks (they entered or left).
   bool MovedRangeMarks = false;
   TMemory EdgeTags;
+  // An insertion that splits a paragraph writes tags after the inserted text, at the start of
+  // the text that moved into the new paragraph, so that text keeps its format; they are taken
+  // out again with the insertion.
+  TMemory TailTags;
 };
 
 // Reorders the paragraphs First..Last by their plain texts. The first application sorts and

@@ -216,6 +216,49 @@ TEST_F(FindReplaceTest, ReplaceAllKeepsTheFormattingOfEachSegmentAndUndoesInOneS
   EXPECT_EQ(ReplaceTestRtf(*doc), before);
 }
 
+// Groups of different formats moved by back-references: Replace All (after the panel listed
+// the match) gives what a single Replace gives, each name in its own format and none of the
+// text lost.
+TEST_F(FindReplaceTest, ReplaceAllMovesDifferentlyFormattedGroupsAsReplaceDoes) {
+  struct TCase {
+    const char16_t* Find;
+    const char16_t* Replace;
+    const char* Expected;
+    int32_t Bold, Italic, Plain;  // where the bold name, the italic one and a plain one stand
+  } cases[] = {
+      {u"(John) (Smith)", u"\\2, \\1", "Smith, John met Mr. Smith", 0, 20, 7},
+      {u"(Mr.) (Smith)", u"\\2 \\1", "John Smith met Smith Mr.", 5, 15, 21},
+  };
+  for (const TCase& c : cases)
+    for (const bool all : {false, true}) {
+      SCOPED_TRACE(ReplaceTestUtf8(c.Find) + (all ? " Replace All" : " Replace"));
+      auto doc = LoadEditable("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain John {\\b Smith} met Mr. {\\i Smith}\\par}");
+      const std::string before = ReplaceTestRtf(*doc);
+      Use(c.Find, FindOption::Wildcards, c.Replace);
+      if (all) {
+        while (!CollectPanelResults(Session, *doc, c.Find, std::chrono::milliseconds(100))) {
+        }
+        ClearSelection(*doc, 0);
+        doc->Caret = TDocPos{0, 0};
+        int32_t count = 0;
+        EXPECT_TRUE(FindOrReplaceAll(Session, *doc, true, true, count));
+        EXPECT_EQ(count, 1);
+      } else {
+        ASSERT_NE(FindFrom(*doc, TDocPos{0, 0}), "<not found>");
+        ReplaceCurrent(Session, *doc, true);
+      }
+      EXPECT_EQ(ReplaceTestParText(*doc, 0), c.Expected);
+      const TPar& par = doc->Paragraph(0);
+      EXPECT_EQ(par.CharFormatAt(c.Bold)[TCharProp::Bold], 1);
+      EXPECT_EQ(par.CharFormatAt(c.Italic)[TCharProp::Italic], 1);
+      EXPECT_NE(par.CharFormatAt(c.Italic)[TCharProp::Bold], 1);
+      EXPECT_NE(par.CharFormatAt(c.Plain)[TCharProp::Bold], 1);
+      EXPECT_NE(par.CharFormatAt(c.Plain)[TCharProp::Italic], 1);
+      UndoStep(*doc, false);
+      EXPECT_EQ(ReplaceTestRtf(*doc), before);
+    }
+}
+
 TEST_F(FindReplaceTest, ReplacementsOfTheEdgeCases) {
   struct TCase {
     const char16_t* Find;
@@ -306,6 +349,24 @@ TEST_F(FindReplaceTest, OneUndoRevertsBothPassesOfAWrappedReplaceAll) {
   UndoStep(*doc, false);
   EXPECT_EQ(test::DumpModel(*doc), before);
   EXPECT_EQ(ReplaceTestUtf8(Host.Messages.back()), "Search complete. Replaced 3 occurrence(s).");
+}
+
+// Nested repetitions tried against much text that never ends the match: the attempt at the
+// "x" would try every way of splitting the "a"s after it, more than could ever be done. One
+// attempt's work is bounded, so Find Next ends with nothing found, and the panel's collection,
+// whose slices end on time even inside an attempt, comes to its end too.
+TEST_F(FindReplaceTest, ABacktrackingPatternEndsWithNothingFound) {
+  std::vector<std::u16string> lines(40, std::u16string(50, u'a'));
+  lines.front().front() = u'x';
+  auto doc = test::MakeTextDoc(lines);
+  Use(u"x*a*a*a*#", FindOption::Wildcards);
+  EXPECT_EQ(FindFrom(*doc, TDocPos{0, 0}), "<not found>");
+  while (!CollectPanelResults(Session, *doc, Session.FindText, std::chrono::milliseconds(20))) {
+  }
+  EXPECT_TRUE(SearchStateOf(*doc).PanelMatchRecords.empty());
+  // What the bound leaves alone: a pattern of the same shape that ends in the text.
+  auto found = test::MakeTextDoc({u"x" + std::u16string(60, u'a') + u"#"});
+  EXPECT_EQ(FindFrom(*found, TDocPos{0, 0}), "0:0-0:62");
 }
 
 // The panel lists every match of a document of many short paragraphs with the matched words

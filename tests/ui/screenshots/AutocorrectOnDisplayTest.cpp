@@ -40,6 +40,8 @@ namespace qlx {
 namespace {
 
 using test::XModifier::Ctrl;
+// Insert > Footnote: a footnote at the caret, with the caret in its text.
+constexpr int32_t kInsertFootnoteCommand = 5051;
 namespace XKey = test::XKey;
 
 String ParagraphWithoutMark(TDoc& doc, int32_t par) {
@@ -103,6 +105,10 @@ TEST_F(AutocorrectOnDisplay, TypedSlipsAreMendedAndOneUndoGivesBackWhatWasTyped)
       {u"teh ", u"The ", u"teh"},
       {u"* first\n", u"First", u"* first", -1, true},
       {u"+\t\t+\t+\n", u"", u"+\t\t+\t+", -1, false, 2},
+      // A comma, colon or semicolon standing alone ends no sentence: nothing to take back but
+      // the last word typed.
+      {u"we met , hello ", u"We met , hello ", u"We met , "},
+      {u"she said : yes , and then ; more ", u"She said : yes , and then ; more ", u"She said : yes , and then ; "},
   };
   for (const TTypedInput& input : inputs) {
     SCOPED_TRACE(platform::Utf16ToUtf8(input.Keys));
@@ -136,6 +142,23 @@ TEST_F(AutocorrectOnDisplay, TypedSlipsAreMendedAndOneUndoGivesBackWhatWasTyped)
     EXPECT_LE(GetParFormatField(doc->Paragraph(first).Format, TParProp::List), 0);
     if (input.SuperscriptAt >= 0) EXPECT_NE(GetCharFormatInParagraph(*doc, first, input.SuperscriptAt + 1)[TCharProp::Script], 1);
   }
+  test::StopTestShell(std::move(session));
+}
+
+// In a new footnote the first word takes a capital and the second does not.
+TEST_F(AutocorrectOnDisplay, OnlyTheFirstWordOfANewNoteIsCapitalised) {
+  test::TFakeHome home;
+  auto session = test::StartTestShell({u"-dss"}, platform::ApplicationMode::Windowed);
+  TDoc* doc = StartTyping();
+  ASSERT_NE(doc, nullptr);
+  TypeKeys(u"Some text");
+  ExecuteCommand(kInsertFootnoteCommand);
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return doc->GetStoryOfParagraph(doc->Caret.Par) == TStory::Footnotes; }));
+  const int32_t note = doc->Caret.Par;
+  TypeKeys(u"note text ");
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return ParagraphWithoutMark(*doc, note).find(u"text ") != String::npos; }));
+  const String typed = ParagraphWithoutMark(*doc, note);
+  EXPECT_NE(typed.find(u"Note text "), String::npos) << platform::Utf16ToUtf8(typed);
   test::StopTestShell(std::move(session));
 }
 

@@ -193,6 +193,151 @@ TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
   EXPECT_TRUE(test::MatchesExpectedImage(seen.Edited, "ui/screenshots/expected", "find_replaced_document", 24));
 }
 
+// Replace All with back-references to groups of different formats, as a user types them into
+// the Find and Replace window: every name is kept, each in its own format, as a single
+// Replace keeps them; Undo gives the file back byte for byte, and the window shows what a
+// fresh open of the saved text shows.
+TEST_F(FindOnDisplayTest, ReplaceAllKeepsEveryGroupOfDifferentFormats) {
+  ASSERT_TRUE(Keys.Ok());
+  TDocForm& docForm = Start(test::PrivateFixtureCopy("data/rtf/find_groups.rtf"));
+  EditOptions().Flags &= ~kEditFlagFindPanelIsSearchTool;
+  GeneralOptions().SCFlags &= uint16_t(~(SpellOption::AsYouType | SpellOption::Underline));
+  TDoc& doc = *GetActiveDoc();
+  const Bytes saved = test::SavedRtfOf(doc);
+  struct TCase {
+    const char* Find;
+    const char* Replace;
+    const char* Expected;
+    const char* Bold;    // the bold name's place in the result
+    const char* Italic;  // the italic one's
+  } cases[] = {
+      {"(John) (Smith)", "\\2, \\1", "Smith, John met Mr. Smith.", "Smith, ", "Smith."},
+      {"(Mr.) (Smith)", "\\2 \\1", "John Smith met Smith Mr..", "Smith met", "Smith Mr."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Find);
+    Keys.Key(test::XKey::Home, test::XModifier::Ctrl);
+    Keys.Key('h', test::XModifier::Ctrl);
+    ASSERT_TRUE(WaitUntil([] { return FindReplaceWindowIfMade() && FindReplaceWindowIfMade()->Visible(); }));
+    platform::TForm& window = FindReplaceWindow().Form();
+    ASSERT_TRUE(WaitUntil([&] { return window.FocusedControl() == "FindCmbBx"; }));
+    Keys.Focus(test::WindowOfForm(window));
+    if (!window.Visible("WildcardChkBx")) {
+      const TRect more = window.ControlScreenBounds("MoreLessBtn");
+      Keys.Click({(more.Left + more.Right) / 2, (more.Top + more.Bottom) / 2});
+      ASSERT_TRUE(WaitUntil([&] { return window.Visible("WildcardChkBx"); }));
+    }
+    if (window.Value("WildcardChkBx") == 0) {
+      Keys.Key('u', test::XModifier::Alt);
+      ASSERT_TRUE(WaitUntil([&] { return window.Value("WildcardChkBx") == 1; }));
+    }
+    const TRect box = window.ControlScreenBounds("FindCmbBx");
+    Keys.Click({box.Left + 20, (box.Top + box.Bottom) / 2});
+    ASSERT_TRUE(WaitUntil([&] { return window.FocusedControl() == "FindCmbBx"; }));
+    Keys.Key('a', test::XModifier::Ctrl);
+    Keys.Type(platform::Utf8ToUtf16(c.Find));
+    ASSERT_TRUE(WaitUntil([&] { return window.Text("FindCmbBx") == c.Find; })) << window.Text("FindCmbBx");
+    Keys.Key('r', test::XModifier::Alt);
+    ASSERT_TRUE(WaitUntil([&] { return window.FocusedControl() == "ReplaceCmbBx"; }));
+    Keys.Key('a', test::XModifier::Ctrl);
+    Keys.Type(platform::Utf8ToUtf16(c.Replace));
+    ASSERT_TRUE(WaitUntil([&] { return window.Text("ReplaceCmbBx") == c.Replace; })) << window.Text("ReplaceCmbBx");
+    Boxes->Shown.clear();
+    Keys.Key('a', test::XModifier::Alt);
+    ASSERT_TRUE(WaitUntil([&] { return !Boxes->Shown.empty(); }));
+    EXPECT_EQ(Boxes->Shown.back().Text, "Search complete. Replaced 1 occurrence(s).");
+    ASSERT_TRUE(WaitUntil([&] { return window.IsOpen(); }));
+    Keys.Focus(test::WindowOfForm(window));
+    Keys.Key(test::XKey::Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !window.IsOpen(); }));
+    const std::string text = FindShotText(doc);
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.Expected);
+    const std::string first = text.substr(0, text.find('\n'));
+    const auto at = [&](const char* part) { return static_cast<int32_t>(first.find(part)); };
+    ASSERT_GE(at(c.Bold), 0);
+    ASSERT_GE(at(c.Italic), 0);
+    EXPECT_EQ(doc.Paragraph(0).CharFormatAt(at(c.Bold))[TCharProp::Bold], 1);
+    EXPECT_EQ(doc.Paragraph(0).CharFormatAt(at(c.Italic))[TCharProp::Italic], 1);
+    EXPECT_NE(doc.Paragraph(0).CharFormatAt(at(c.Italic))[TCharProp::Bold], 1);
+    const Bytes edited = test::SavedRtfOf(doc);
+    Keys.Key('z', test::XModifier::Ctrl);
+    EXPECT_EQ(test::SavedRtfOf(doc), saved);
+    Keys.Key('y', test::XModifier::Ctrl);
+    EXPECT_EQ(test::SavedRtfOf(doc), edited);
+    Keys.Key('z', test::XModifier::Ctrl);
+  }
+  Keys.Key('y', test::XModifier::Ctrl);
+  Keys.Key(test::XKey::Home, test::XModifier::Ctrl);
+  test::TFreshOpenComparison seen;
+  ASSERT_TRUE(test::CompareWithFreshOpen(docForm, doc, seen));
+  EXPECT_EQ(seen.Differing, 0);
+}
+
+// The find panel's Replace All does the same with groups of different formats.
+TEST_F(FindOnDisplayTest, ThePanelsReplaceAllKeepsEveryGroupOfDifferentFormats) {
+  ASSERT_TRUE(Keys.Ok());
+  Start(test::PrivateFixtureCopy("data/rtf/find_groups.rtf"));
+  EditOptions().Flags |= kEditFlagFindPanelIsSearchTool;
+  GeneralOptions().SCFlags &= uint16_t(~(SpellOption::AsYouType | SpellOption::Underline));
+  FindSession().Options = FindOption::Wildcards;
+  TDoc& doc = *GetActiveDoc();
+  const Bytes saved = test::SavedRtfOf(doc);
+  Keys.Key('h', test::XModifier::Ctrl);
+  ASSERT_TRUE(WaitUntil([] { return FindPanelShown(); }));
+  TFindPanel& panel = *FindPanelIfMade();
+  platform::TForm& form = panel.Form();
+  ASSERT_TRUE(WaitUntil([&] { return form.FocusedControl() == "FindCmbBx"; }));
+  Keys.Key('a', test::XModifier::Ctrl);
+  Keys.Type(u"(John) (Smith)");
+  ASSERT_TRUE(WaitUntil([&] { return form.Text("StatusLbl") == "Results (1):"; }, 8000)) << form.Text("StatusLbl");
+  const TRect box = form.ControlScreenBounds("ReplaceCmbBx");
+  Keys.Click({box.Left + 20, (box.Top + box.Bottom) / 2});
+  ASSERT_TRUE(WaitUntil([&] { return form.FocusedControl() == "ReplaceCmbBx"; }));
+  Keys.Type(u"\\2, \\1");
+  ASSERT_TRUE(WaitUntil([&] { return form.Text("ReplaceCmbBx") == "\\2, \\1" && form.Enabled("ReplaceAllBtn"); }));
+  const TRect all = form.ControlScreenBounds("ReplaceAllBtn");
+  Keys.Click({(all.Left + all.Right) / 2, (all.Top + all.Bottom) / 2});
+  ASSERT_TRUE(WaitUntil([&] { return FindShotText(doc).rfind("Smith, ", 0) == 0; })) << FindShotText(doc);
+  EXPECT_EQ(FindShotText(doc).substr(0, FindShotText(doc).find('\n')), "Smith, John met Mr. Smith.");
+  Keys.Key('z', test::XModifier::Ctrl);
+  EXPECT_EQ(test::SavedRtfOf(doc), saved);
+}
+
+// A pattern of nested repetitions typed into the find panel on ten pages of text: the panel
+// searches in slices that end on time even inside one attempt, so the program keeps taking
+// input meanwhile: Esc takes the keyboard back to the document and a typed letter arrives.
+TEST_F(FindOnDisplayTest, ThePanelStaysLiveWhileABacktrackingPatternIsSearched) {
+  ASSERT_TRUE(Keys.Ok());
+  const std::string path = test::MakeScratchFolder() + "/pages.rtf";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int line = 0; line < 400; ++line) out << "A banana at a bazaar and a vast area of data, a la carte.\\par ";
+    out << "}";
+  }
+  Start(platform::Utf8ToUtf16(path));
+  EditOptions().Flags |= kEditFlagFindPanelIsSearchTool;
+  FindSession().Options = FindOption::Wildcards;
+  TDoc& doc = *GetActiveDoc();
+  Keys.Key('f', test::XModifier::Ctrl);
+  ASSERT_TRUE(WaitUntil([] { return FindPanelShown(); }));
+  TFindPanel& panel = *FindPanelIfMade();
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
+  Keys.Key('a', test::XModifier::Ctrl);
+  Keys.Type(u"a*a*a*a*#");
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("FindCmbBx") == "a*a*a*a*#"; }, 20000)) << panel.Form().Text("FindCmbBx");
+  ASSERT_TRUE(FindSession().Wildcards());
+  // The panel starts searching a moment after the typing stops; its first slice has run.
+  ASSERT_TRUE(WaitUntil([&] { return SearchStateOf(doc).HasPanelResults; }, 20000));
+  // Esc gives the keyboard to the document, where the letter then goes.
+  Keys.Key(test::XKey::Escape);
+  Keys.Key(test::XKey::Home, test::XModifier::Ctrl);
+  Keys.Type(u"Z");
+  ASSERT_TRUE(WaitUntil([&] { return doc.Paragraph(0).PlainText().front() == u'Z'; }, 20000))
+      << platform::Utf16ToUtf8(doc.Paragraph(0).PlainText());
+  EXPECT_TRUE(panel.IsVisible());
+}
+
 TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {
   ASSERT_TRUE(Keys.Ok());
   TDocForm& docForm = Start(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"));

@@ -14,6 +14,7 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
+#include "tests/ui/support/FreshOpenComparison.h"
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/OfficeText.h"
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
@@ -42,7 +43,8 @@ void SaveSymbolShot(const platform::TSurface& shot, const std::string& name) {
 
 class InsertSymbolOnDisplayTest : public test::TDialogsOnDisplayTest {
  protected:
-  InsertSymbolOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/page_dialogs.rtf") {}
+  explicit InsertSymbolOnDisplayTest(std::string fixture = "data/rtf/page_dialogs.rtf")
+      : TDialogsOnDisplayTest(std::move(fixture)) {}
   void TearDown() override {
     if (THotKeyManager* hotKeys = GetHotKeyManager()) {
       hotKeys->SetSymbolHotKeys({});
@@ -243,6 +245,55 @@ TEST_F(InsertSymbolOnDisplayTest, TheGridFollowsClicksAndKeysAndKeepsFavourites)
   ASSERT_TRUE(Input.ClickChild("DelFavBtn"));
   ASSERT_TRUE(test::SettleUntil([&] { return window->FavouritesGrid().Empty(); }));
   EXPECT_FALSE(form.Enabled("DelFavBtn"));
+}
+
+// Headings of a bold 16-point style, a note, a field and a table before the caret.
+class InsertSymbolAtTheEndOnDisplayTest : public InsertSymbolOnDisplayTest {
+ protected:
+  InsertSymbolAtTheEndOnDisplayTest() : InsertSymbolOnDisplayTest("data/rtf/symbol_headings.rtf") {}
+};
+
+// A symbol inserted at the end of the document from the Character Map page changes nothing
+// before it: the headings keep their font, size and bold and the note mark its superscript,
+// in the saved file and on the screen, which shows what a fresh open of the file shows; Undo
+// gives the file back byte for byte.
+TEST_F(InsertSymbolAtTheEndOnDisplayTest, ASymbolAtTheEndLeavesTheFormatsBeforeItAlone) {
+  const Bytes saved = test::SavedRtfOf(Doc());
+  Input.Key(XKey::End, XModifier::Ctrl);
+  const int32_t last = Doc().MainParagraphCount() - 1;
+  ASSERT_TRUE(test::SettleUntil([&] { return Doc().Caret.Par == last; })) << Doc().Caret.Par;
+  TInsertSymbolForm* window = OpenFromInsertMenu();
+  ASSERT_NE(window, nullptr);
+  platform::TForm& form = window->Form();
+  EXPECT_EQ(form.Value("PgCtrl"), 0) << "the Character Map page";
+  ASSERT_TRUE(Input.ClickChild("DecBtn"));
+  ASSERT_TRUE(test::SettleUntil([&] { return !window->HexMode(); }));
+  ASSERT_TRUE(Input.TypeIntoChild("CodeEdt", "169"));
+  ASSERT_TRUE(test::SettleUntil([&] { return window->MainGrid().SelectedCode() == 169; })) << Typed(form);
+  ASSERT_TRUE(Input.ClickChild("InsertBtn"));
+  ASSERT_TRUE(test::SettleUntil([&] { return Doc().Paragraph(last).PlainText().find(u'\xA9') != String::npos; }));
+  ASSERT_TRUE(Input.ClickChild("CloseBtn"));
+  ASSERT_TRUE(test::SettleUntil([&] { return !form.IsOpen(); }));
+
+  // The saved file keeps the headings' size and bold and the note mark's superscript.
+  const Bytes edited = test::SavedRtfOf(Doc());
+  for (const char* kept : {"\\fs32\\b First heading", "\\super\\chftn", "\\fs32\\b Second heading"})
+    EXPECT_NE(edited.find(kept), Bytes::npos) << kept << "\n" << edited;
+  // Undo gives the file back byte for byte; Redo the edited one.
+  ASSERT_TRUE(ExecuteCommand(kUndoCommand));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), saved);
+  ASSERT_TRUE(ExecuteCommand(kRedoCommand));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), edited);
+
+  // The window shows what a fresh open of the saved file shows, from the top of the page.
+  Input.Key(XKey::Home, XModifier::Ctrl);
+  test::SettleEvents();
+  Form().ScrollByPixels(-1000);
+  test::SettleEvents();
+  test::TFreshOpenComparison seen;
+  ASSERT_TRUE(test::CompareWithFreshOpen(Form(), Doc(), seen, {300, 200}));
+  EXPECT_EQ(seen.Differing, 0);
+  SaveSymbolShot(seen.Edited, "symbol_at_end_document");
 }
 
 // The chooser form picks a character only among the caller's codes: OK answers the one

@@ -509,7 +509,9 @@ bool RunBatchFindReplace(const String& line) {
         form->Activate();
         dispatcher->SetActiveDoc(&doc);
       }
-    const std::size_t before = History(doc).List.size();
+    // Steps are numbered as they are made: the batch's are those newer than every step the
+    // history holds now, whatever the batch's first step drops of an undone tail.
+    const uint32_t newestBefore = LastOperationId(doc);
     for (const TSavedSearch* search : searches) {
       ApplySavedSearch(*search);
       session.Options &= static_cast<uint8_t>(~FindOption::Backward);
@@ -521,8 +523,12 @@ bool RunBatchFindReplace(const String& line) {
       if (cancelled) break;
     }
     // One Undo takes the whole batch back in this document.
-    TUndoHistory& history = History(doc);
-    for (std::size_t i = before + 1; i < history.List.size(); ++i) history.List[i]->Flags |= OpFlag::Chained;
+    bool first = true;
+    for (const std::unique_ptr<TOperation>& step : History(doc).List) {
+      if (step->Id <= newestBefore) continue;
+      if (!first) step->Flags |= OpFlag::Chained;
+      first = false;
+    }
     RefreshFormAfterCommand(doc);
   }
   ApplySavedSearch(captured);

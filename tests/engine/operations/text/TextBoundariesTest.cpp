@@ -182,6 +182,11 @@ TEST_F(TextBoundariesTest, SentenceStarts) {
       {u"b. |Second item", true},
       {u"*\t|Bullet text", true},
       {u"\u0010 |Note text", true},
+      {u"\u0010 note |text", false},
+      {u"we met , |hello there", false},
+      {u"she said : |yes", false},
+      {u"yes , and then ; |more", false},
+      {u"It ends . |Next", true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(Narrow(c.Input));

@@ -17,9 +17,12 @@
 #include "engine/operations/formatting/StyleOperations.h"
 #include "engine/operations/text/SymbolOperations.h"
 #include "engine/operations/text/TextEditing.h"
+#include "engine/operations/text/Typing.h"
+#include "engine/operations/text/TextBoundaries.h"
 #include "engine/writers/rtf/RtfWriter.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "tests/engine/operations/EditingEngineTest.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +309,107 @@ TEST_F(EditingRoundTripTest, RemovingABookmarkByNameRoundTrips) {
   EXPECT_EQ(UndoNameText(History(*doc).List[1]->UndoName), "format bookmarks");
   EXPECT_EQ(FindBookmarkByName(*doc, u"Start"), nullptr);
   test::ExpectUndoRedoTwice(*doc, before, test::TDumpScope::Shown);
+}
+
+// A symbol put in at the end keeps every earlier format: the heading's font, size and bold
+// and the note mark's superscript stand in the saved file as before, and Undo gives the file
+// back byte for byte.
+TEST_F(EditingRoundTripTest, ASymbolAtTheEndLeavesEarlierFormatsAlone) {
+  auto doc = LoadEditable(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+      "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32\\f1\\sbasedon0 heading 1;}}"
+      "\\pard\\plain\\s1\\b\\fs32\\f1 A heading\\par"
+      "\\pard\\plain Text with a note{\\super\\chftn{\\footnote\\pard\\plain {\\super\\chftn} A note}}\\par"
+      "\\pard\\plain\\s1\\b\\fs32\\f1 Another heading\\par"
+      "\\pard\\plain Last line\\par}");
+  const int32_t last = doc->MainParagraphCount() - 1;
+  doc->Selection().Clear();
+  doc->Caret = TDocPos{last, doc->Paragraph(last).Length - 1};
+  const std::string before = test::SaveRtfToMemory(*doc);
+  RegisterRtfWriter();
+  TInsertSymbolArgs args;
+  args.Character = 169;
+  args.FontName = u"Arial";
+  ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertSymbol, args));
+  std::string after = test::SaveRtfToMemory(*doc);
+  RegisterRtfWriter();
+  const std::size_t symbol = after.find("Last line");
+  ASSERT_NE(symbol, std::string::npos) << after;
+  EXPECT_EQ(after.substr(0, symbol), before.substr(0, before.find("Last line")));
+  UndoStep(*doc, false);
+  EXPECT_EQ(test::SaveRtfToMemory(*doc), before);
+  RegisterRtfWriter();
+}
+
+// Text edits around tables, headings and notes: Undo gives back the saved file byte for byte,
+// and Redo the file the edit made.
+TEST_F(EditingRoundTripTest, UndoAndRedoOfTextEditsGiveBackTheSavedFiles) {
+  struct TCase {
+    const char* Name;
+    std::string_view Rtf;
+    std::function<void(TDoc&)> Edit;
+  } cases[] = {
+      {"delete the word before a selected paragraph after a table",
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}"
+       "\\pard\\plain\\f1\\fs24 Before the table.\\par"
+       "\\trowd\\cellx3000\\cellx6000\\pard\\plain\\intbl\\f1\\fs24 Cell A\\cell Cell B\\cell\\row"
+       "\\pard\\plain\\f1\\fs28 After the table.\\par"
+       "\\pard\\plain\\f1\\fs24 The end.\\par}",
+       [](TDoc& d) {
+         int32_t after = 0;
+         while (d.Paragraph(after).PlainText().rfind(u"After", 0) != 0) ++after;
+         d.Selection().SetSingleRange(after, 0, after + 1, 0);
+         d.Caret = TDocPos{after + 1, 0};
+         const TDocPos from{after, 0};
+         const TDocPos to = GetPreviousWordStart(d, from);
+         d.Caret = from;
+         d.Selection().Clear();
+         TDeleteTextArgs args;
+         args.Start = to;
+         args.End = from;
+         ASSERT_TRUE(PerformOperation(d, OpCode::DeleteText, args));
+       }},
+      {"an em space at the start of a heading",
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}"
+       "{\\stylesheet{\\s0 Normal;}{\\s1\\f1\\fs32\\b\\sbasedon0 heading 1;}}"
+       "\\pard\\plain\\s1\\f1\\fs32\\b A heading\\par"
+       "\\pard\\plain\\f0\\fs24 Body text.\\par}",
+       [](TDoc& d) {
+         d.Selection().Clear();
+         d.Caret = TDocPos{0, 0};
+         TTypeTextArgs args;
+         args.Text = u"\x2003";
+         ASSERT_TRUE(PerformOperation(d, OpCode::TypeText, args));
+       }},
+      {"Enter with a note of two paragraphs",
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}"
+       "\\pard\\plain\\f1\\fs24 Text with a note{\\super\\chftn{\\footnote\\pard\\plain\\f0\\fs20{\\super\\chftn} "
+       "First note paragraph.\\par\\pard\\plain\\f1\\fs20 Second note paragraph.}} and more.\\par"
+       "\\pard\\plain\\f1\\fs24 The end.\\par}",
+       [](TDoc& d) {
+         d.Selection().Clear();
+         d.Caret = TDocPos{0, 4};
+         TTypeTextArgs args;
+         args.Text = u"\r";
+         ASSERT_TRUE(PerformOperation(d, OpCode::TypeText, args));
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = LoadEditable(c.Rtf);
+    const std::string before = test::SaveRtfToMemory(*doc);
+    RegisterRtfWriter();
+    c.Edit(*doc);
+    const std::string after = test::SaveRtfToMemory(*doc);
+    RegisterRtfWriter();
+    EXPECT_NE(after, before);
+    UndoStep(*doc, false);
+    EXPECT_EQ(test::SaveRtfToMemory(*doc), before);
+    RegisterRtfWriter();
+    RedoStep(*doc);
+    EXPECT_EQ(test::SaveRtfToMemory(*doc), after);
+    RegisterRtfWriter();
+  }
 }
 
 }  // namespace

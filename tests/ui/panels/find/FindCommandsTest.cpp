@@ -193,6 +193,12 @@ TEST_F(FindCommandsTest, SavedSearchesKeepTheirFormatsAndABatchUndoesInOneStep) 
   EXPECT_FALSE(RunBatchFindReplace(u"Broken|Nowhere"));
   SetModalFormObserver(nullptr);
   EXPECT_EQ(History(Doc()).List.size(), after);
+  // Run again after the Undo, with the first run's steps waiting to be redone: they go, and
+  // one Undo still takes the whole batch back.
+  EXPECT_TRUE(RunBatchFindReplace(u"Both|Bold names|by"));
+  EXPECT_NE(FindTestStoryText(Doc()).find("Written BY John! Smith"), std::string::npos);
+  ASSERT_TRUE(ExecuteCommand(3840));
+  EXPECT_EQ(test::SavedRtfOf(Doc()), saved);
   SavedSearches().clear();
 }
 
