@@ -547,7 +547,7 @@ int RunProgram(int& argc, char** argv) {
   int exitCode = 0;
   const String program = platform::ExecutablePath();
   if (HasCmdLineSwitch(TCmdLineSwitch::Uninstall) && !platform::IsOnRemovableMedia(program)) {
-    UninstallProgram();
+    UninstallProgram(program);
   } else if (session->Foundation.CommandLine.Mode == TCmdLineMode::Print) {
     // The files were printed while they opened; printing from the command line then quits.
     std::printf("Quillora: printing from the command line is done; the program ends.\n");

@@ -241,5 +241,57 @@ TEST(InstalledCopyOnDisplayTest, APortableCopyInstallsItselfIntoTheComputerAndTh
       << copy.Output();
 }
 
+// The uninstaller, started as the desktop's uninstall entry starts it ("-ui") and answered
+// Yes, removes what the log names inside the installation, and nothing a planted line names
+// outside it: not a file of the user's, not the user's folder.
+TEST(InstalledCopyOnDisplayTest, TheUninstallerRemovesNothingOutsideTheInstallation) {
+  using namespace std::chrono_literals;
+  const std::string home = test::MakeScratchFolder() + "/home";
+  const std::string installation = home + "/Programs/Quillora";
+  const std::string programName = std::filesystem::path(test::BuiltProgram()).filename().string();
+  std::filesystem::create_directories(installation + "/Help");
+  std::filesystem::copy_file(test::BuiltProgram(), installation + "/" + programName);
+  std::ofstream(installation + "/Help/index.html") << "installed";
+  std::filesystem::create_directories(home + "/notes");
+  const std::string victim = home + "/notes/victim.txt";
+  std::ofstream(victim) << "the user's own";
+  std::filesystem::create_directories(home + "/data/Quillora");
+  std::ofstream(home + "/data/Quillora/Install.log")
+      << "Made Dir: " << installation << "\n"
+      << "Made Dir: " << installation << "/Help\n"
+      << "File Copy: " << installation << "/Help/index.html\n"
+      << "File Copy: " << victim << "\n"
+      << "Made Dir: " << home << "/notes\n"
+      << "File Copy: " << installation << "/../../notes/victim.txt\n";
+
+  test::TProgramStart start;
+  start.Program = installation + "/" + programName;
+  start.Home = home;
+  start.Arguments = {"-ui"};
+  test::TProgramOnDisplay program(start);
+  // The question, answered Yes (its default button), then the closing message, each over the
+  // main window.
+  for (const char* step : {"the question", "the closing message"}) {
+    test::TProgramWindow box;
+    ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+      for (const auto& w : windows)
+        if (!w.Popup && !w.Title.empty() && !w.Title.ends_with(" - Quillora Word Processor")) box = w;
+      return box.Id != 0;
+    }, 60s)) << step << " did not come\n" << program.Output();
+    program.Settle(300ms);
+    program.Keys("Return");
+    ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+      for (const auto& w : windows)
+        if (w.Id == box.Id) return false;
+      return true;
+    })) << step << " did not close";
+  }
+  EXPECT_EQ(program.WaitForExit(60s), 0) << program.Output();
+
+  EXPECT_FALSE(std::filesystem::exists(installation + "/Help")) << "what the log names inside the installation goes";
+  EXPECT_TRUE(std::filesystem::exists(victim)) << "a file outside the installation stays";
+  EXPECT_TRUE(std::filesystem::is_directory(home + "/notes"));
+}
+
 }  // namespace
 }  // namespace qlx
