@@ -62,7 +62,7 @@ void SaveInstallShot(test::TProgramOnDisplay& program, test::TXWindow window, co
 
 // As a user does: Tools, Install to Removable Drive; Next; a folder typed; Install; the
 // message names the copy's program, which then starts from the folder with the user's files.
-TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsACopyIntoATypedFolderThatStarts) {
+TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsAPortableCopyIntoATypedFolderThatRunsWithoutTraces) {
   using namespace std::chrono_literals;
   test::TProgramOnDisplay program({});
   ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
@@ -112,11 +112,42 @@ TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsACopyIntoATypedFolderThatSt
   const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("File Copy: " + copied), std::string::npos) << log;
 
+  // Started from its folder in a home it has never seen, the copy is portable: it runs on the
+  // settings beside it (so it makes no first-run offer), saves them back there, and leaves
+  // no traces in the home.
+  const auto runCountIn = [](const std::string& settings) {
+    std::ifstream in(settings);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("\nRunCount=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 10);
+  };
+  const int runsBefore = runCountIn(folder + "/Quillora.ini");
+  EXPECT_GT(runsBefore, 0) << "the copy carries this run's settings";
+  const std::string freshHome = test::MakeScratchFolder() + "/fresh-home";
+  std::filesystem::create_directories(freshHome);
   test::TProgramStart start;
   start.Program = copied;
-  test::TProgramOnDisplay copy(start);
-  ASSERT_TRUE(copy.WaitForMainWindow()) << copy.Output();
-  EXPECT_TRUE(copy.WaitForTitle("Doc01"));
+  start.Home = freshHome;
+  start.BareHome = true;
+  {
+    test::TProgramOnDisplay copy(start);
+    ASSERT_TRUE(copy.WaitForMainWindow()) << copy.Output();
+    EXPECT_TRUE(copy.WaitForTitle("Doc01"));
+    copy.Keys("alt+F4");
+    EXPECT_EQ(copy.WaitForExit(30s), 0) << copy.Output();
+  }
+  EXPECT_EQ(runCountIn(folder + "/Quillora.ini"), runsBefore + 1) << "the settings beside the copy were used and kept";
+  // The session's runtime folder (emptied at logout) and the font library's cache shared by
+  // every program are the desktop's, not traces of the copy.
+  for (auto entry = std::filesystem::recursive_directory_iterator(freshHome);
+       entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+    const std::string relative = entry->path().string().substr(freshHome.size());
+    if (relative == "/run" || relative == "/.cache" || relative == "/.cache/fontconfig") {
+      if (relative != "/.cache") entry.disable_recursion_pending();
+      continue;
+    }
+    EXPECT_TRUE(relative.starts_with("/program-output-")) << "a trace in the home: " << relative;
+  }
 }
 
 // A portable copy made in a scratch folder, with the user's settings and a file of theirs.
