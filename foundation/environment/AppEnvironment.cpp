@@ -27,6 +27,8 @@ TDownloadVerifier DownloadVerifier;
 
 namespace {
 
+// The settings file a portable copy keeps beside its program.
+constexpr char16_t kPortableSettingsFileName[] = u"Quillora.ini";
 // The name under which the update download is saved; it is removed with the leftovers.
 constexpr char16_t kSetupFileName[] = u"Quillora Word Processor Setup.exe";
 
@@ -82,7 +84,10 @@ void InitProgramPaths() {
   ProgramPaths.ExePath = platform::ExecutablePath();
   ProgramPaths.ProgramFolder = platform::GetSpecialFolder(platform::SpecialFolder::ProgramFolder);
   ProgramPaths.ProgramMount = platform::MountPointOf(ProgramPaths.ProgramFolder);
-  ProgramPaths.Portable = !ProgramPaths.ExePath.empty() && IsRemovableDrivePath(ProgramPaths.ExePath);
+  ProgramPaths.Portable =
+      !ProgramPaths.ExePath.empty() &&
+      (IsRemovableDrivePath(ProgramPaths.ExePath) ||
+       platform::FileExists(platform::IncludeTrailingSeparator(ProgramPaths.ProgramFolder) + kPortableSettingsFileName));
 }
 
 String GetTempFolder() {

@@ -18,7 +18,10 @@ struct TProgramPaths {
   String ExePath;
   String ProgramFolder;  // without a trailing "/"
   String ProgramMount;   // the mount point that stands for the program's drive
-  bool Portable = false; // the executable lies on removable media
+  // The executable lies on removable media, or its folder holds its own settings file
+  // ("Quillora.ini"), as a portable copy made by "Install to Removable Drive" does wherever
+  // it was put: such a copy keeps its settings and files beside it and leaves no traces.
+  bool Portable = false;
 };
 extern TProgramPaths ProgramPaths;
 void InitProgramPaths();

@@ -1,6 +1,7 @@
 #include "foundation/environment/DesktopIntegration.h"
 
 #include "foundation/environment/AppFolders.h"
+#include "foundation/environment/InstallCopy.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/environment/RunningInstance.h"
 #include "platform/Files.h"
@@ -9,6 +10,7 @@
 #include "platform/Process.h"
 #include "platform/Unicode.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace qlx {
@@ -46,19 +48,32 @@ bool IsFolderWithoutLinks(const String& folder) {
   return info && info->IsDirectory && !info->IsLink && platform::ResolvedPath(folder) == folder;
 }
 
-// The recorded path when it may be touched: absolute, already normal, and below folders that
-// contain no link. Otherwise empty.
-String SafeRecordedPath(const std::string& text) {
+// The recorded path when it may be touched: absolute, already normal, within the
+// installation's scope, and below folders that contain no link. Otherwise empty.
+String SafeRecordedPath(const std::string& text, const TInstallationScope& scope, bool folder) {
   const String path = platform::Utf8ToUtf16(text);
   if (!platform::IsAbsolutePath(path) || platform::AbsolutePath(path) != path || path == u"/") return {};
-  const String folder = platform::ExcludeTrailingSeparator(platform::FolderPart(path));
-  return folder.empty() || IsFolderWithoutLinks(folder) ? path : String();
+  const bool ownFile = !folder && std::find(scope.Files.begin(), scope.Files.end(), path) != scope.Files.end();
+  const bool inFolder = !scope.Folder.empty() &&
+                        (path.starts_with(platform::IncludeTrailingSeparator(scope.Folder)) || (folder && path == scope.Folder));
+  if (!ownFile && !inFolder) return {};
+  const String parent = platform::ExcludeTrailingSeparator(platform::FolderPart(path));
+  return parent.empty() || IsFolderWithoutLinks(parent) ? path : String();
+}
+
+// Whether the folder holds more than one installation: the root, the home folder or a folder
+// above it.
+bool IsSharedFolder(const String& folder) {
+  const String home = platform::IncludeTrailingSeparator(platform::GetSpecialFolder(platform::SpecialFolder::Home));
+  return folder.size() < 2 || home.starts_with(platform::IncludeTrailingSeparator(folder));
 }
 
 bool RemoveRecordedFile(const String& path) {
   const std::optional<platform::TFileInfo> info = platform::GetFileInfo(path, platform::LinkRule::DontFollow);
   // A link in the file's place is removed itself; what it points to is never touched.
   if (!info || (info->IsDirectory && !info->IsLink)) return false;
+  // Only regular files otherwise: a device or pipe put in a file's place is left alone.
+  if (!info->IsLink && !platform::FileExists(path)) return false;
   return platform::DeleteFileAt(path);
 }
 
@@ -206,7 +221,17 @@ bool RefreshFileAssociations(const String& programPath) {
   return true;
 }
 
-TUninstallReport RemoveRecordedFiles(const std::string& logText) {
+TInstallationScope InstallationScopeOf(const String& programFile) {
+  TInstallationScope scope;
+  const String folder = platform::ExcludeTrailingSeparator(platform::FolderPart(platform::AbsolutePath(programFile)));
+  // The canonical folder: paths through a link to it are refused by the link check anyway.
+  const String real = platform::ExcludeTrailingSeparator(platform::ResolvedPath(folder));
+  if (!IsSharedFolder(real) && IsFolderWithoutLinks(real)) scope.Folder = real;
+  scope.Files = {DesktopEntryPath(), MimePackagePath(), UninstallEntryPath(), DesktopLauncherPath()};
+  return scope;
+}
+
+TUninstallReport RemoveRecordedFiles(const std::string& logText, const TInstallationScope& scope) {
   std::vector<std::string> lines;
   std::istringstream in(logText);
   for (std::string line; std::getline(in, line);) {
@@ -220,7 +245,7 @@ TUninstallReport RemoveRecordedFiles(const std::string& logText) {
     if (!file && !folder) continue;
     const std::string recorded = line->substr(file ? std::string_view(kFileCopyPrefix).size()
                                                    : std::string_view(kMadeDirPrefix).size());
-    const String path = SafeRecordedPath(recorded);
+    const String path = SafeRecordedPath(recorded, scope, folder);
     const bool removed = !path.empty() && (file ? RemoveRecordedFile(path) : RemoveRecordedFolder(path));
     (removed ? report.Removed : report.Kept).push_back(platform::Utf8ToUtf16(recorded));
   }
@@ -229,7 +254,7 @@ TUninstallReport RemoveRecordedFiles(const std::string& logText) {
 
 String InstallLogPath() { return GetAppFolder(TAppFolder::UserData) + u"Install.log"; }
 
-bool UninstallProgram() {
+bool UninstallProgram(const String& programFile) {
   if (CountRunningInstances(*MakeLocalInstanceDirectory()) != 0) {
     ShowInformation("There are running instances of Quillora Word Processor on your computer.\rPlease close them first.");
     return false;
@@ -243,7 +268,7 @@ bool UninstallProgram() {
     ShowErrorFmtW("Cannot open install log file (\"%s\").\rUnable to uninstall.", logPath);
     return false;
   }
-  RemoveRecordedFiles(*log);
+  RemoveRecordedFiles(*log, InstallationScopeOf(programFile));
   platform::DeleteFileAt(logPath);
   ShowInformationFmtW("Uninstallation complete.\rYou might need to remove the following folder manually:\r\r%s",
                       GetAppFolder(TAppFolder::UserFolder));

@@ -51,19 +51,32 @@ bool RunsFromBuildTree(const String& programPath);
 // The files and folders the install log records, undone from the last line to the first.
 struct TUninstallReport {
   std::vector<String> Removed;
-  std::vector<String> Kept;  // recorded, but not removed: missing, reached through a link, or not empty
+  std::vector<String> Kept;  // recorded, but not removed: outside the installation, missing, reached through a link, or not empty
 };
-// Removes what the log names: "File Copy: " lines name files, "Made Dir: " lines folders
-// (removed only when empty). A path is used only when it is absolute and its folders contain
-// no link (the canonical path of its folder is that folder itself); a file is unlinked, never
-// followed, and nothing below a folder is touched unless it was recorded itself.
-TUninstallReport RemoveRecordedFiles(const std::string& logText);
+// What an installation owns, and so all that its uninstaller may remove: its own folder (what
+// lies below it, and the folder itself once empty) and the few files it wrote into the
+// desktop's folders (the menu and uninstall entries, the type package, the launcher).
+struct TInstallationScope {
+  String Folder;
+  std::vector<String> Files;
+};
+// The scope of the installation whose program file is `programFile`. A folder that holds more
+// than an installation ("/", the home folder or a folder above it) is no installation's own:
+// the scope then has no folder.
+TInstallationScope InstallationScopeOf(const String& programFile);
+// Removes what the log names within the scope: "File Copy: " lines name files, "Made Dir: "
+// lines folders (removed only when empty). A path is used only when it is absolute, inside the
+// scope, and its folders contain no link (the canonical path of its folder is that folder
+// itself); a file is unlinked, never followed, and nothing below a folder is touched unless it
+// was recorded itself. A log is a file anyone may write: every line is checked.
+TUninstallReport RemoveRecordedFiles(const std::string& logText, const TInstallationScope& scope);
 
 // The install log: "Install.log" in the program's user data folder.
 String InstallLogPath();
 
-// The whole uninstallation with its questions: refused while another copy runs, confirmed by
-// the user, stopped by a missing log. True when it ran.
-bool UninstallProgram();
+// The whole uninstallation of the program at `programFile` with its questions: refused while
+// another copy runs, confirmed by the user, stopped by a missing log. Only what lies within
+// that installation's scope is removed. True when it ran.
+bool UninstallProgram(const String& programFile);
 
 }  // namespace qlx

@@ -24,6 +24,7 @@ bool DownloadFile(const TDownloadTarget& target, const String& destination, cons
   request.ExtraAuthorities = options.ExtraAuthorities;
   request.MaxBytes = options.MaxBytes;
   request.TimeoutMs = options.TimeoutMs;
+  request.Cancelled = options.Cancelled;
   if (options.Flags & DownloadFlag::StatusBar) {
     request.Progress = [](int64_t received, int64_t total) {
       if (DownloadProgressHooks().StatusBarProgress) DownloadProgressHooks().StatusBarProgress(received, total);

@@ -30,7 +30,10 @@ struct TDownloadOptions {
   // PEM certificate files trusted beside the system's authorities (a packager's own server).
   std::vector<String> ExtraAuthorities;
   int64_t MaxBytes = int64_t(1) << 30;
+  // The connection's time-out: how long connecting, or waiting for the next bytes, may last.
   int32_t TimeoutMs = 30000;
+  // Asked often while the attempt waits (from the thread that downloads): true gives up.
+  std::function<bool()> Cancelled;
 };
 
 // The status bar's progress display, installed by the main window.

@@ -152,33 +152,9 @@ void AddToInstallLog(std::string& log, const std::string& prefix, const String& 
 
 int RemoveInstalledCopy(const String& logPath) {
   const std::optional<Bytes> log = platform::ReadWholeFile(logPath);
-  const String root = platform::IncludeTrailingSeparator(platform::ResolvedPath(ExcludeTrailingBackslash(platform::FolderPart(logPath))));
-  if (!log || root.size() < 2 || !IsRealInstallFolder(ExcludeTrailingBackslash(root))) return 0;
-  std::vector<std::string> lines;
-  std::istringstream in(*log);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  int removed = 0;
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    const bool file = line->starts_with(kInstallFileCopy);
-    if (!file && !line->starts_with(kInstallMadeDir)) continue;
-    String path = platform::Utf8ToUtf16(line->substr(file ? sizeof kInstallFileCopy - 1 : sizeof kInstallMadeDir - 1));
-    path = ExcludeTrailingBackslash(path);
-    // Canonical and below the installation: a link anywhere on the way, "..", or a path
-    // outside makes the resolved path differ from the recorded one, or leave the root.
-    if (!platform::IsAbsolutePath(path) || platform::AbsolutePath(path) != path) continue;
-    const String folder = ExcludeTrailingBackslash(platform::FolderPart(path));
-    if (platform::IncludeTrailingSeparator(platform::ResolvedPath(folder)) != platform::IncludeTrailingSeparator(folder) || !path.starts_with(root) || path.size() <= root.size())
-      continue;
-    const std::optional<platform::TFileInfo> info = platform::GetFileInfo(path, platform::LinkRule::DontFollow);
-    if (!info || info->IsLink || info->IsDirectory != !file) continue;
-    // Only regular files: a device or pipe put in a file's place is left alone.
-    if (file && !platform::FileExists(path)) continue;
-    if (file ? platform::DeleteFileAt(path) : platform::RemoveEmptyDirectory(path)) ++removed;
-  }
-  return removed;
+  const String root = ExcludeTrailingBackslash(platform::ResolvedPath(ExcludeTrailingBackslash(platform::FolderPart(logPath))));
+  if (!log || root.size() < 2 || !IsRealInstallFolder(root)) return 0;
+  return int(RemoveRecordedFiles(*log, TInstallationScope{root, {}}).Removed.size());
 }
 
 TInstallWorker::TInstallWorker(std::vector<TInstallCopy> list) : List(std::move(list)) {}
@@ -270,8 +246,6 @@ namespace qlx {
 
 namespace {
 
-constexpr char16_t kLauncherName[] = u"Quillora Word Processor.desktop";
-
 bool AddLinesToLogFile(const String& logPath, const std::vector<std::pair<const char*, String>>& lines) {
   std::string log = platform::ReadWholeFile(logPath).value_or("");
   for (const auto& [prefix, path] : lines) AddToInstallLog(log, prefix, path);
@@ -286,6 +260,8 @@ String DesktopFolder() {
   const String named = platform::ParseUserDirsValue(platform::ReadWholeFile(dirs).value_or(""), "XDG_DESKTOP_DIR", home);
   return named.empty() ? home + u"/Desktop" : named;
 }
+
+String DesktopLauncherPath() { return platform::IncludeTrailingSeparator(DesktopFolder()) + u"Quillora Word Processor.desktop"; }
 
 bool FinishComputerInstall(const String& destination, const String& program, const std::vector<TInstallCopy>& made,
                            const TRegularUserFolders& to, TComputerInstallFiles* written) {
@@ -306,7 +282,7 @@ bool FinishComputerInstall(const String& destination, const String& program, con
   const String desktop = DesktopFolder();
   // The launcher is written only into a real folder, never through a link put in its place.
   if (platform::CreateDirectories(desktop) && IsRealInstallFolder(desktop)) {
-    const String launcher = platform::IncludeTrailingSeparator(desktop) + kLauncherName;
+    const String launcher = DesktopLauncherPath();
     const std::optional<platform::TFileInfo> existing = platform::GetFileInfo(launcher, platform::LinkRule::DontFollow);
     if ((!existing || (!existing->IsLink && !existing->IsDirectory)) && platform::ReplaceFileAtomically(launcher, entry))
       files.Launcher = launcher;

@@ -66,10 +66,10 @@ String NormalisedInstallDestination(const String& text, const String& home);
 String InstallLogOf(const String& destination);
 void AddToInstallLog(std::string& log, const std::string& prefix, const String& path);
 
-// Undoes the installation that `logPath` describes: only paths that lie below the log's own
-// folder (after making them canonical, the separator included), reached without links and
-// being files or folders themselves are removed, the last recorded first; folders only when
-// empty. Returns the number removed.
+// Undoes the installation that `logPath` describes, with the uninstaller's checks
+// (RemoveRecordedFiles) and the log's own folder as the installation's: only paths below it,
+// reached without links, are removed, the last recorded first; folders only when empty.
+// Returns the number removed.
 int RemoveInstalledCopy(const String& logPath);
 
 // The copying worker: copies the list on its own thread; when a copy fails it asks the GUI
@@ -128,7 +128,9 @@ struct TComputerInstallFiles {
 };
 bool FinishComputerInstall(const String& destination, const String& program, const std::vector<TInstallCopy>& made,
                            const TRegularUserFolders& to, TComputerInstallFiles* written = nullptr);
-// The user's Desktop folder (XDG_DESKTOP_DIR, else ~/Desktop).
+// The user's Desktop folder (XDG_DESKTOP_DIR, else ~/Desktop), and the launcher an
+// installation into this computer writes there.
 String DesktopFolder();
+String DesktopLauncherPath();
 
 }  // namespace qlx

@@ -173,7 +173,8 @@ std::string UpdateEntriesText(const TUpdateDescription& description) {
   return text;
 }
 
-TUpdateFetch FetchUpdateDescription(const TUpdateSource& source, bool silent, TUpdateDescription* description) {
+TUpdateFetch FetchUpdateDescription(const TUpdateSource& source, bool silent, TUpdateDescription* description,
+                                    const std::function<bool()>& cancelled) {
   std::string host, path;
   if (source.PublicKeys.empty() || !SplitUpdateUrl(source.DescriptionUrl, host, path)) return TUpdateFetch::NoSource;
   const std::optional<String> staging = platform::CreateTempSubfolder();
@@ -186,6 +187,7 @@ TUpdateFetch FetchUpdateDescription(const TUpdateSource& source, bool silent, TU
   options.Flags = silent ? DownloadFlag::Silent : 0;
   options.ExtraAuthorities = source.Authorities;
   options.MaxBytes = kMaxDescriptionSize;
+  options.Cancelled = cancelled;
   // Inside the staging folder, so that the cleanup takes them.
   const String folder = platform::IncludeTrailingSeparator(*staging);
   const String descriptionFile = folder + u"description", signatureFile = folder + u"description.sig";

@@ -58,8 +58,10 @@ std::string UpdateEntriesText(const TUpdateDescription& description);
 enum class TUpdateFetch : uint8_t { Ok, NoSource, NotFetched, NotSigned, Invalid };
 // Fetches the description and its signature ("<address>.sig") into a private folder and
 // accepts it only when a trusted key signed it. Without `silent`, a failed connection asks
-// the download's Abort/Retry question.
-TUpdateFetch FetchUpdateDescription(const TUpdateSource& source, bool silent, TUpdateDescription* description);
+// the download's Abort/Retry question (only the GUI thread may ask: a worker fetches silently).
+// `cancelled`, asked often while it waits, gives up the fetch (NotFetched).
+TUpdateFetch FetchUpdateDescription(const TUpdateSource& source, bool silent, TUpdateDescription* description,
+                                    const std::function<bool()>& cancelled = {});
 
 // The package's address: its path resolved against the description's folder; empty when the
 // path leaves the https server or names a folder.

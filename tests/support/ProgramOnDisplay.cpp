@@ -300,7 +300,7 @@ TProgramOnDisplay::TProgramOnDisplay(TProgramStart start)
   // output apart.
   static int runs = 0;
   OutputFile = HomeFolder + "/program-output-" + std::to_string(++runs) + ".txt";
-  fs::create_directories(HomeFolder + "/Documents/Quillora");
+  if (!start.BareHome) fs::create_directories(HomeFolder + "/Documents/Quillora");
   fs::create_directories(HomeFolder + "/run");
   ::chmod((HomeFolder + "/run").c_str(), 0700);
   // A home used before keeps the settings its last run saved.
@@ -312,7 +312,7 @@ TProgramOnDisplay::TProgramOnDisplay(TProgramStart start)
     if (general == std::string::npos) settings = "[General]\r\nRunCount=1\r\n" + settings;
     else settings.insert(general + 11, "RunCount=1\r\n");
   }
-  if (!settings.empty()) std::ofstream(settingsFile) << settings;
+  if (!settings.empty() && !start.BareHome) std::ofstream(settingsFile) << settings;
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;

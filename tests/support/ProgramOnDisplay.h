@@ -53,6 +53,9 @@ struct TProgramStart {
   // A first start, with the offer to personalise the program; otherwise the settings say that
   // the program has run before.
   bool FirstRun = false;
+  // A home the program has never seen: no user folder is made and no settings are written
+  // into it (Settings and FirstRun are then unused).
+  bool BareHome = false;
   // The tests' pinned fonts (tests/fonts), so that pixels and wrapping do not depend on the
   // machine; the benchmark turns this off to start as a user's program does.
   bool PinnedFonts = true;

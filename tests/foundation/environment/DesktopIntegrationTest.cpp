@@ -60,7 +60,7 @@ TEST(Uninstaller, RemovesOnlyRecordedEntriesAndNeverFollowsLinks) {
                           "File Copy: " + p + "/Help/../../Documents/thesis.rtf\n" +
                           "File Copy: relative/file\n" +
                           "Something else: " + p + "/Help\n";
-  const TUninstallReport report = RemoveRecordedFiles(log);
+  const TUninstallReport report = RemoveRecordedFiles(log, {platform::Utf8ToUtf16(p), {}});
 
   // Recorded files are gone; the recorded link itself is gone, not what it pointed to.
   EXPECT_FALSE(fs::exists(program / "quillora"));
@@ -94,9 +94,41 @@ TEST(Uninstaller, EmptiedFoldersGoInReverseOrder) {
   Touch(program / "Help" / "index.html");
   const std::string p = program.string();
   RemoveRecordedFiles("Made Dir: " + p + "\nMade Dir: " + p + "/Help\nFile Copy: " + p + "/quillora\nFile Copy: " + p +
-                      "/Help/index.html\n");
+                          "/Help/index.html\n",
+                      {platform::Utf8ToUtf16(p), {}});
   EXPECT_FALSE(fs::exists(program));
   EXPECT_TRUE(fs::is_directory(root));
+}
+
+// The installation's scope: its own folder and the desktop files it wrote; a program that
+// lies in the home folder itself, or in the root, owns no folder.
+TEST(Uninstaller, OwnsOnlyItsFolderAndTheDesktopFilesItWrote) {
+  test::TFakeHome home;
+  const struct {
+    std::string Program;
+    std::string Folder;
+  } cases[] = {
+      {home.Home + "/Programs/Quillora/quillora", home.Home + "/Programs/Quillora"},
+      {home.Home + "/quillora", ""},
+      {"/quillora", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Program);
+    fs::create_directories(fs::path(c.Program).parent_path());
+    EXPECT_EQ(InstallationScopeOf(platform::Utf8ToUtf16(c.Program)).Folder, platform::Utf8ToUtf16(c.Folder));
+  }
+  // A log naming the user's files beside the desktop files is obeyed only for the latter.
+  const fs::path applications = fs::path(home.Home) / "data" / "applications";
+  fs::create_directories(applications);
+  Touch(applications / "quillora.desktop");
+  Touch(applications / "other.desktop");
+  const TUninstallReport report =
+      RemoveRecordedFiles("File Copy: " + (applications / "quillora.desktop").string() + "\nFile Copy: " +
+                              (applications / "other.desktop").string() + "\n",
+                          InstallationScopeOf(platform::Utf8ToUtf16(cases[0].Program)));
+  EXPECT_FALSE(fs::exists(applications / "quillora.desktop"));
+  EXPECT_TRUE(fs::exists(applications / "other.desktop"));
+  EXPECT_EQ(report.Removed.size(), 1u);
 }
 
 // The whole command with its questions, in a scratch home with no other copy running.
@@ -106,12 +138,13 @@ TEST(Uninstaller, AsksFirstAndNeedsTheLog) {
   const fs::path program = fs::path(home.Home) / "opt" / "Quillora";
   fs::create_directories(program);
   Touch(program / "quillora");
+  const String programFile = platform::Utf8ToUtf16((program / "quillora").string());
   const fs::path log = platform::Utf16ToUtf8(InstallLogPath());
   {
     SCOPED_TRACE("no log: nothing happens but the error");
     test::TScriptedBoxes boxes;
     boxes.Boxes->Script = {ModalResult::Yes};
-    EXPECT_FALSE(UninstallProgram());
+    EXPECT_FALSE(UninstallProgram(programFile));
     ASSERT_EQ(boxes.Boxes->Shown.size(), 2u);
     EXPECT_NE(boxes.Boxes->Shown[1].Text.find("Cannot open install log file"), std::string::npos);
   }
@@ -120,7 +153,7 @@ TEST(Uninstaller, AsksFirstAndNeedsTheLog) {
     SCOPED_TRACE("No: nothing changes");
     test::TScriptedBoxes boxes;
     boxes.Boxes->Script = {ModalResult::No};
-    EXPECT_FALSE(UninstallProgram());
+    EXPECT_FALSE(UninstallProgram(programFile));
     EXPECT_TRUE(fs::exists(program / "quillora"));
     EXPECT_TRUE(fs::exists(log));
   }
@@ -128,7 +161,7 @@ TEST(Uninstaller, AsksFirstAndNeedsTheLog) {
     SCOPED_TRACE("Yes: the recorded files and the log go, the user folder is named");
     test::TScriptedBoxes boxes;
     boxes.Boxes->Script = {ModalResult::Yes};
-    EXPECT_TRUE(UninstallProgram());
+    EXPECT_TRUE(UninstallProgram(programFile));
     EXPECT_FALSE(fs::exists(program));
     EXPECT_FALSE(fs::exists(log));
     ASSERT_EQ(boxes.Boxes->Shown.size(), 2u);

@@ -260,7 +260,7 @@ TEST(InstallCopyTest, TheInstalledCopyGetsAnUninstallEntryNeverWrittenThroughALi
         << Read(entry);
     const std::string log = Read(home.Home + "/data/Quillora/Install.log");
     EXPECT_NE(log.find("File Copy: " + entry + "\n"), std::string::npos) << log;
-    RemoveRecordedFiles(log);
+    RemoveRecordedFiles(log, InstallationScopeOf(Utf8ToUtf16(program)));
     EXPECT_FALSE(fs::exists(entry)) << "the uninstaller removes its own entry";
     EXPECT_FALSE(fs::exists(program));
   }

@@ -471,5 +471,68 @@ TEST_F(ControlBoardOnDisplayTest, TheRevealPanelReportsSelectsAndCompares) {
   ViewOptions().Flags = keptFlags;
 }
 
+// Pixels of the rectangle (inside its frame) that differ from its face, the colour of its
+// corner: a blank button has none.
+int MarkedPixelsOf(const TSurface& shot, const TRect& rect) {
+  const int32_t inset = 3;
+  if (rect.Width() <= 2 * inset || rect.Height() <= 2 * inset) return 0;
+  const platform::TPixel face = shot.PixelAt(rect.Left + inset, rect.Top + inset);
+  int count = 0;
+  for (int32_t y = rect.Top + inset; y < rect.Bottom - inset && y < shot.Height(); ++y)
+    for (int32_t x = rect.Left + inset; x < rect.Right - inset && x < shot.Width(); ++x) count += shot.PixelAt(x, y) != face;
+  return count;
+}
+
+// The bottom bars of the panels: no button is blank. Each shows its picture, else its
+// caption, within the board's width.
+TEST_F(ControlBoardOnDisplayTest, NoButtonOfThePanelBarsIsBlank) {
+  ASSERT_TRUE(test::TXServerInput().Ok());
+  Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/find_replace.rtf")}, platform::ApplicationMode::Windowed);
+  InstallMessageBoxBackend(std::make_unique<THeadlessMessageBoxes>());
+  TMainForm& main = *GetMainForm();
+  ASSERT_TRUE(test::WaitExposed(main));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+  TControlBoard& board = *GetControlBoard();
+  for (const int panel : {BoardPanel::ClipLibrary, BoardPanel::DocumentMap, BoardPanel::Styles, BoardPanel::Sections}) {
+    SCOPED_TRACE(BoardPanelInfo(panel).TabHint);
+    const TPoint tab = test::BoardTabOnScreen(board, panel);
+    AsUser([tab](test::TXServerInput& user) { user.Click(tab); });
+    ASSERT_TRUE(test::HandleEventsUntil([&] { return ControlBoardPanelShown(panel); }));
+    test::SettleEvents();
+    TCommandBar& bar = board.PanelCommands();
+    TSurface shot;
+    ASSERT_TRUE(test::CaptureFromScreen(bar, shot));
+    std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+    test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/control_board_bar_" + std::to_string(panel) + ".png");
+    ASSERT_FALSE(bar.Items().empty());
+    size_t shown = 0;
+    for (const TBarItem& item : bar.Items()) {
+      EXPECT_GT(MarkedPixelsOf(shot, item.Bounds), 20) << "command " << item.Command << " is blank";
+      EXPECT_LE(item.Bounds.Right, bar.ClientSize().Width) << "command " << item.Command << " stands outside the bar";
+      ++shown;
+    }
+    // What does not fit opens above the bar while the mouse rests on it, on the screen.
+    TCommandBar* overflow = bar.OverflowBar();
+    if (overflow && !overflow->Items().empty()) {
+      const TPoint over = bar.ClientToScreen({bar.ClientSize().Width - 2, bar.ClientSize().Height / 2});
+      AsUser([over](test::TXServerInput& user) { user.MoveTo(over); });
+      ASSERT_TRUE(test::HandleEventsUntil([&] { return bar.Expanded(); })) << "the rest of the bar did not open";
+      test::SettleEvents();
+      TSurface rest;
+      ASSERT_TRUE(test::CaptureFromScreen(*overflow, rest));
+      EXPECT_LE(overflow->Bounds().Bottom, bar.ClientToScreen({0, 0}).Y);
+      for (const TBarItem& item : overflow->Items()) {
+        EXPECT_GT(MarkedPixelsOf(rest, item.Bounds), 20) << "command " << item.Command << " is blank";
+        ++shown;
+      }
+      AsUser([&](test::TXServerInput& user) { user.MoveTo(main.ClientToScreen({main.ClientSize().Width - 20, main.ClientSize().Height / 2})); });
+      ASSERT_TRUE(test::HandleEventsUntil([&] { return !bar.Expanded(); }));
+    }
+    size_t listed = 0;
+    for (int32_t id : BoardPanelInfo(panel).Commands) listed += id != 0;
+    EXPECT_EQ(shown, listed);
+  }
+}
+
 }  // namespace
 }  // namespace qlx

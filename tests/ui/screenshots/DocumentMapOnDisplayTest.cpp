@@ -349,5 +349,31 @@ TEST_F(DocumentMapManyHeadingsOnDisplayTest, AHeldDownArrowKeepsScrolling) {
   EXPECT_EQ(rows.TopIndex(), lastTop) << "the arrow stopped after " << rows.TopIndex() << " rows";
 }
 
+// After the scroll bar's thumb was dragged to the bottom, a click on a heading goes to that
+// heading, and the map stays where the thumb left it.
+TEST_F(DocumentMapManyHeadingsOnDisplayTest, AClickAfterTheThumbWasDraggedDownGoesToTheClickedHeading) {
+  TDocMapPanel& map = ShowMap();
+  TListBoxEx& rows = map.List().List();
+  ASSERT_TRUE(rows.ScrollBarShown()) << "sixty headings need the bar";
+  const int32_t lastTop = rows.ScrollBar().Max - rows.ScrollBar().PageSize;
+  ASSERT_GT(lastTop, 5);
+  const TRect bar = rows.ScrollBarRect();
+  const TRect thumb = rows.ScrollBar().PartRect(ScrollPart::Thumb);
+  const TRect arrow = rows.ScrollBar().PartRect(ScrollPart::SecondArrow);
+  const TPoint from = map.List().ClientToScreen({bar.Left + (thumb.Left + thumb.Right) / 2, bar.Top + (thumb.Top + thumb.Bottom) / 2});
+  const TPoint to = map.List().ClientToScreen({bar.Left + (thumb.Left + thumb.Right) / 2, bar.Top + arrow.Top - 1});
+  DragSlowly(from, to);
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return rows.TopIndex() == lastTop; })) << "the thumb stopped at " << rows.TopIndex();
+  test::SettleEvents();
+  const int32_t row = lastTop + rows.VisibleRows() - 2;
+  const std::string heading = MapTexts()[size_t(row)];
+  Input.Click(RowTextOnScreen(map, row));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return Doc().Caret.Par != 0; }));
+  test::SettleEvents();
+  TDocMapItems& items = HeadingListOf(Doc());
+  EXPECT_EQ(Doc().Caret.Par, items[DocMapShownRows()[size_t(row)]].ParagraphIndex) << "clicked " << heading;
+  EXPECT_EQ(rows.TopIndex(), lastTop);
+}
+
 }  // namespace
 }  // namespace qlx

@@ -97,10 +97,15 @@ class NoteDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
 TEST_F(NoteDialogsOnDisplayTest, NoteOptionsNumberFootnotesAsChosenInOneStep) {
   // A fresh open shows no spelling marks until it is edited: the comparison is about the text.
   GeneralOptions().SCFlags &= uint16_t(~(SpellOption::AsYouType | SpellOption::Underline));
-  std::vector<std::string> startTexts;
+  std::vector<std::string> startTexts, formatTexts;
   TRun run;
   RunDialog(run, "FootnoteFrm", [] { ExecuteCommand(kNoteOptionsCommand); },
             [&] {
+              // Each number format reads as the notes will be numbered.
+              for (int item : {0, 2}) {
+                Input.ChooseItem("NumFmtCmbBx", item);
+                formatTexts.push_back(Shown("NumFmtCmbBx"));
+              }
               Input.ChooseItem("NumFmtCmbBx", 1);  // upper roman
               Input.TypeIntoChild("StartAtUpDnEdt", "III");
               startTexts.push_back(Shown("StartAtUpDnEdt"));
@@ -114,6 +119,7 @@ TEST_F(NoteDialogsOnDisplayTest, NoteOptionsNumberFootnotesAsChosenInOneStep) {
   ASSERT_TRUE(run.Scripted);
   SaveNoteShot(run.Shot, "note_options");
   EXPECT_EQ(startTexts, (std::vector<std::string>{"III", "\xE2\x80\xA1", "iii"}));
+  EXPECT_EQ(formatTexts, (std::vector<std::string>{"1, 2, 3, 4, 5, 6, 7, ...", "i, ii, iii, iv, v, vi, vii, ..."}));
   for (const TSection* s : Doc().SectionsInOrder()) {
     SCOPED_TRACE(s->Index);
     EXPECT_EQ(s->Footnotes.NumberFormat, 2);

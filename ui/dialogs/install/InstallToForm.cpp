@@ -289,7 +289,14 @@ void TInstallToForm::Finish() {
     ShowInformation("A non-portable copy of Quillora has been successfully installed to your PC.\r\rTo launch it, "
                     "double-click the Quillora shortcut on your Desktop.");
   } else {
-    WriteInstallLog(Destination, Worker->Made());
+    // The copy starts with this run's settings (the ones on disk may be older, or none), and
+    // the settings file beside its program is what makes it run portable wherever it lies.
+    std::vector<TInstallCopy> made = Worker->Made();
+    const String settings = platform::IncludeTrailingSeparator(Destination) + u"Quillora.ini";
+    TOptionsHolder& holder = GetOptionsHolder();
+    holder.SaveOptions(holder.Live, settings);
+    if (platform::FileExists(settings)) made.push_back({String(), settings});
+    WriteInstallLog(Destination, made);
     // Paths go in whole, never through a format: a folder may hold "%".
     ShowInformation("A portable copy of your Quillora has been successfully installed to \"" +
                     platform::Utf16ToUtf8(Destination) +

@@ -100,6 +100,8 @@ TSection* SectionForNoteDialog(TDoc& doc) {
 std::string NoteNumberFormatSample(int32_t numberFormat) {
   TValEdit numbers;
   numbers.NumberStyle = numberFormat;
+  // Note numbers are whole: no implied decimals.
+  numbers.SetSepDigits(0);
   std::string text;
   for (int32_t n = 1; n <= 7; ++n) text += numbers.FormatValue(n) + ", ";
   return text + "...";

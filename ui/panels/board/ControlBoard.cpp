@@ -149,7 +149,9 @@ TControlBoard::TControlBoard(platform::TWindow& owner, int number)
   Tabs_->CheckStateOf = [this](int32_t command) { return command - BoardCommand::Tabs == ShownPanel() ? 1 : 0; };
   PanelCommands_ = std::make_unique<TCommandBar>(this, -1);
   PanelCommands_->OnPanel = true;
-  PanelCommands_->CanOverflow = false;
+  // A button whose command has no picture is as wide as its caption: what does not fit in
+  // the one row opens above it while the mouse rests on the bar, as a toolbar's does.
+  PanelCommands_->CanOverflow = true;
   PanelCommands_->InBand = false;
   for (auto& host : Hosts) {
     host = std::make_unique<TBoardHost>(*this);

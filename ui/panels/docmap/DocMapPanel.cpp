@@ -209,6 +209,7 @@ class TDocMapControl final : public TListBoxControl {
     HideHeadingHint();
     if (OnScrollBar(point) || button != platform::TMouseButton::Left) {
       if (button == platform::TMouseButton::Left) TListBoxControl::OnMouseDown(button, shift, point);
+      KeepUserScroll();
       return;
     }
     SetFocus();
@@ -226,6 +227,7 @@ class TDocMapControl final : public TListBoxControl {
     LetGoOfClosedDocument();
     if (!Pressed) {
       TListBoxControl::OnMouseMove(shift, point);
+      KeepUserScroll();
       Hover(point);
       return;
     }
@@ -247,6 +249,7 @@ class TDocMapControl final : public TListBoxControl {
     }
     if (!Pressed && OnScrollBar(point)) {
       TListBoxControl::OnMouseUp(button, shift, point);
+      KeepUserScroll();
       return;
     }
     const bool levelDrop = LevelDrag && LevelOffset != 0 && LevelOffset != kDocMapNone;
@@ -273,9 +276,16 @@ class TDocMapControl final : public TListBoxControl {
     EndPreview();
   }
 
+  // Where the user scrolled the list (its bar, the wheel) is where the rows stand when they are
+  // built again: a click that moves the caret must not find the rows moved under it.
+  void KeepUserScroll() {
+    if (Items) Items->FirstVisibleRow = List().TopIndex();
+  }
+
   void OnMouseWheel(int32_t delta, int32_t linesPerNotch, platform::TShiftState shift, TPoint point) override {
     HideHeadingHint();
     TListBoxControl::OnMouseWheel(delta, linesPerNotch, shift, point);
+    KeepUserScroll();
   }
 
   bool OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool autoRepeat) override {

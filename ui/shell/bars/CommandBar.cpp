@@ -146,6 +146,18 @@ void DrawArrowGlyph(platform::TCanvas& canvas, const TRect& rect, TColor color) 
   for (int32_t d = 0; d < 3; ++d) canvas.DrawLine({cx - 2 + d, cy - 1 + d}, {cx + 3 - d, cy - 1 + d}, color);
 }
 
+// A button is never blank: one whose command has no picture shows the command's name (its
+// short hint, else its menu caption without the access-key mark). Empty for a button with a
+// picture.
+String PictureLessButtonCaption(int32_t command) {
+  if (GetCommandImageIndex(command) > 0) return {};
+  std::string name = GetCommandName(command);
+  name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+  return platform::Utf8ToUtf16(name);
+}
+
+int32_t ButtonCaptionPadding() { return ScaleDesignPixels(5); }
+
 }  // namespace
 
 std::function<uint32_t()> TCommandBar::Clock = [] { return platform::TickCount() & 0x7FFFFFFF; };
@@ -196,6 +208,10 @@ void TCommandBar::BuildButtons(const std::vector<int32_t>& list, size_t start, u
   const int toolbar = ToolbarIndex;
   params.ComboWidth = [toolbars, toolbar](int32_t id) {
     return toolbars ? toolbars->GetCurrentSettings().GetComboWidth(toolbar, id) : DefaultComboWidth(id, 1, true);
+  };
+  params.CaptionWidth = [this](int32_t id) {
+    const String caption = PictureLessButtonCaption(id);
+    return caption.empty() ? 0 : Text->Width(caption) + 2 * ButtonCaptionPadding();
   };
   Layout = LayoutCommandBar(List, start, params, CommandBarMetrics());
   LayoutParams = params;
@@ -501,9 +517,16 @@ void TCommandBar::PaintButton(platform::TCanvas& canvas, const TBarItem& item, c
     platform::TSurface scratch(rect.Right - rect.Left, rect.Bottom - rect.Top);
     platform::TCanvas& face = scratch.Canvas();
     face.FillRect(scratch.Bounds(), 0xFFFFFF);
-    if (part == TPart::Main)
-      DrawCommandImage(face, scratch.Bounds(), std::max(0, GetCommandImageIndex(item.Command)));
-    else
+    if (part == TPart::Main) {
+      const String caption = PictureLessButtonCaption(item.Command);
+      if (caption.empty()) {
+        DrawCommandImage(face, scratch.Bounds(), std::max(0, GetCommandImageIndex(item.Command)));
+      } else {
+        const int32_t padding = ButtonCaptionPadding();
+        Text->Draw(face, padding, (scratch.Height() - Text->Height()) / 2, caption, 0x000000,
+                   std::max(1, scratch.Width() - 2 * padding));
+      }
+    } else
       DrawArrowGlyph(face, scratch.Bounds(), 0x404040);
     scratch.Flush();
     TButtonTint tint;
@@ -868,7 +891,8 @@ void TCommandBar::ShowOverflow() {
   if (!Overflow || Overflow->Items().empty()) return;
   Expanded_ = true;
   const TRect bounds = Bounds();
-  const TPoint at = ClientToScreen({0, bounds.Bottom - bounds.Top});
+  // A panel's bar stands at the bottom of its board: what does not fit opens above it.
+  const TPoint at = OnPanel ? ClientToScreen({0, -Overflow->LayoutHeight()}) : ClientToScreen({0, bounds.Bottom - bounds.Top});
   Overflow->SetBounds({at.X, at.Y, at.X + (bounds.Right - bounds.Left), at.Y + Overflow->LayoutHeight()});
   Overflow->Show();
   Overflow->Invalidate();

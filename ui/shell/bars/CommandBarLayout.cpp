@@ -2,6 +2,8 @@
 
 #include "ui/shell/bars/ToolbarManager.h"
 
+#include <algorithm>
+
 namespace qlx {
 
 uint8_t ToolbarBorderSides(int toolbar, int bandPosition, bool autoHide, uint32_t shownToolbars) {
@@ -37,9 +39,18 @@ TBarLayout LayoutCommandBar(const std::vector<int32_t>& list, size_t start, cons
     }
     const bool split = !palette && IsSplitButton(id);
     const bool combo = IsToolbarCombo(id);
+    const bool button = !combo && id != kToolbarSeparator && id != kToolbarRowBreak;
+    int32_t face = m.ButtonPixels;
+    if (button && p.CaptionWidth) {
+      face = std::max(face, p.CaptionWidth(id));
+      // Four captions share a row, so that a bar of captions stays a row or two high; the
+      // hint shows the whole name.
+      const int32_t room = (p.Width - 2 * margin) / 4 - 2 * m.GapPixels - (split ? m.NarrowPixels : 0);
+      if (p.Width > 0) face = std::max(m.ButtonPixels, std::min(face, room));
+    }
     int32_t w = id == kToolbarSeparator ? m.NarrowPixels
                 : combo                 ? (p.ComboWidth ? p.ComboWidth(id) : DefaultComboWidth(id, 1, true))
-                                        : m.ButtonPixels + (split ? m.NarrowPixels : 0);
+                                        : face + (split ? m.NarrowPixels : 0);
     w += 2 * m.GapPixels;
     bool fits = !breakPending && (x == margin || x + w <= p.Width - margin || oneRowFixed ||
                                   (p.InBand && id == kToolbarRowBreak));
@@ -61,8 +72,8 @@ TBarLayout LayoutCommandBar(const std::vector<int32_t>& list, size_t start, cons
     const int32_t left = x + m.GapPixels;
     const int32_t width = w - 2 * m.GapPixels;
     if (split) {
-      item.Bounds = {left, top, left + m.ButtonPixels, top + m.ButtonPixels};
-      item.Arrow = {left + m.ButtonPixels, top, left + m.ButtonPixels + m.NarrowPixels, top + m.ButtonPixels};
+      item.Bounds = {left, top, left + face, top + m.ButtonPixels};
+      item.Arrow = {left + face, top, left + face + m.NarrowPixels, top + m.ButtonPixels};
     } else {
       item.Bounds = {left, top, left + width, top + m.ButtonPixels};
     }

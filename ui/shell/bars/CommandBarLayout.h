@@ -53,6 +53,10 @@ struct TBarLayoutParams {
   bool AtSide = false;
   bool AutoHideBand = false;
   std::function<int32_t(int32_t comboId)> ComboWidth;
+  // The width a button needs for its caption when it has no picture to show; 0 (or no
+  // function) for a square button with its picture. Such a button takes at most a quarter of
+  // the bar's width: a longer caption is cut to fit.
+  std::function<int32_t(int32_t command)> CaptionWidth;
 };
 
 struct TBarLayout {

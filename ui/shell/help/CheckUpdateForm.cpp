@@ -16,6 +16,7 @@
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qlx {
 
@@ -145,10 +146,11 @@ void TCheckUpdateForm::Continue() {
   platform::TForm& f = Form();
   DlgButtons().SetCaption(TDlgButtonKind::Cancel, "Cancel");
   f.SetEnabled("ContinueBtn", false);
-  TUpdateFetch fetched;
-  {
-    const TContactingHostWindow contacting(kCheckUpdateCaption, Source.DescriptionUrl);
-    fetched = FetchUpdateDescription(Source, false, &Description);
+  const std::optional<TUpdateFetch> fetched = FetchDescription();
+  if (!fetched) {
+    // Cancelled while contacting the host: the check ends as it would after a failure.
+    SetModalResult(platform::FormResult::Cancel);
+    return;
   }
   if (fetched == TUpdateFetch::NotSigned || fetched == TUpdateFetch::Invalid)
     ShowError("The update information Quillora received is not signed by a trusted key, so it was not used.");
@@ -171,6 +173,36 @@ void TCheckUpdateForm::Continue() {
     OpenLinkAddress(platform::Utf8ToUtf16(Description.BetaUrl));
   }
   SetModalResult(platform::FormResult::Cancel);
+}
+
+std::optional<TUpdateFetch> TCheckUpdateForm::FetchDescription() {
+  for (;;) {
+    std::atomic<bool> done{false}, cancelled{false};
+    TUpdateDescription fetchedDescription;
+    TUpdateFetch fetched = TUpdateFetch::NotFetched;
+    bool finished = false;
+    {
+      TContactingHostWindow contacting(kCheckUpdateCaption, Source.DescriptionUrl);
+      // The worker asks no questions: the connection's question is asked here, on the GUI
+      // thread, once the attempt is over.
+      std::thread fetcher([&] {
+        fetched = FetchUpdateDescription(Source, true, &fetchedDescription, [&] { return cancelled.load(); });
+        done = true;
+      });
+      finished = contacting.WaitUntil([&] { return done.load(); });
+      cancelled = true;
+      // A cancelled attempt ends within one of the connection's short waits.
+      fetcher.join();
+    }
+    if (!finished) return std::nullopt;
+    if (fetched == TUpdateFetch::Ok) Description = std::move(fetchedDescription);
+    if (fetched != TUpdateFetch::NotFetched) return fetched;
+    if (MessageDlgFmt("Cannot connect to the remote host %s.\rIf you aren't connected to the Internet, please connect "
+                      "and click Retry.",
+                      AddressHostName(Source.DescriptionUrl), TMsgDlgType::Error,
+                      MsgDlgButtons::Abort | MsgDlgButtons::Retry) != ModalResult::Retry)
+      return fetched;
+  }
 }
 
 void TCheckUpdateForm::ShowReleases() {

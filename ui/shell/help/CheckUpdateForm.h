@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace qlx {
@@ -32,6 +33,9 @@ class TCheckUpdateForm : public TStdDlgForm {
   friend class TPollingProgressBar;
   void Arrange();
   void Continue();
+  // The signed description, fetched on a worker while the contacting window stands, with the
+  // connection's Retry question; nothing when the user cancelled.
+  std::optional<TUpdateFetch> FetchDescription();
   void ShowReleases();
   void StartPackageDownload();
   void StartWorker();

@@ -5,6 +5,9 @@
 #include "platform/Application.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/MeasuredLayout.h"
+
+#include <algorithm>
 
 namespace qlx {
 
@@ -17,9 +20,11 @@ platform::TFormSpec ContactingHostSpec(const std::string& caption, const std::st
   spec.Name = "ContactingHostForm";
   spec.Caption = caption;
   spec.Buttons = 0;
-  spec.CancelResult = platform::FormResult::None;
   spec.Controls = {platform::FormControl("ContactingLbl", platform::TControlKind::Label,
-                                         ("Contacting remote host " + host + ". Please wait...").c_str(), {})};
+                                         ("Contacting remote host " + host + ". Please wait...").c_str(), {}),
+                   platform::FormControl("CancelBtn", platform::TControlKind::Button, "Cancel", {})};
+  spec.Controls.back().ModalResult = platform::FormResult::Cancel;
+  spec.Controls.back().Default = true;
   return spec;
 }
 
@@ -35,18 +40,30 @@ std::string AddressHostName(const std::string& address) {
 
 TContactingHostWindow::TContactingHostWindow(const std::string& caption, const std::string& address)
     : Window(ContactingHostSpec(caption, AddressHostName(address))) {
-  // Esc and the close box are refused: the fetch it stands for cannot be stopped from here.
-  Window.OnCloseQuery = [] { return false; };
+  TMeasuredLayout layout(Window);
   const TSize text = Window.PreferredSize("ContactingLbl");
   const int32_t margin = ScaleDesignPixels(kContactingMargin);
+  const int32_t buttonWidth = layout.ButtonWidth({"CancelBtn"}), buttonHeight = layout.ButtonHeight();
+  const int32_t width = std::max(text.Width, buttonWidth) + 2 * margin;
   Window.SetControlBounds("ContactingLbl", {margin, margin, margin + text.Width, margin + text.Height});
-  Window.SetClientSize({text.Width + 2 * margin, text.Height + 2 * margin});
-  Window.Open();
+  const int32_t buttonTop = margin + text.Height + layout.Gap();
+  Window.SetControlBounds("CancelBtn", {width - margin - buttonWidth, buttonTop, width - margin, buttonTop + buttonHeight});
+  Window.SetClientSize({width, buttonTop + buttonHeight + margin});
+  Window.OpenBlockingOthers();
   platform::ProcessPendingEvents();
 }
 
+bool TContactingHostWindow::WaitUntil(const std::function<bool()>& done) {
+  // The worker is looked at every few milliseconds; events wake the wait at once.
+  constexpr int32_t kContactingPollMs = 50;
+  while (!done()) {
+    if (!Window.IsOpen()) return false;
+    platform::WaitForEvents(kContactingPollMs);
+  }
+  return true;
+}
+
 TContactingHostWindow::~TContactingHostWindow() {
-  Window.OnCloseQuery = nullptr;
   if (Window.IsOpen()) Window.EndModal(platform::FormResult::Cancel);
 }
 

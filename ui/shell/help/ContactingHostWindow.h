@@ -1,11 +1,13 @@
-// The small window that stands while the update information is fetched on the GUI thread:
-// "Contacting remote host %s. Please wait..." with the server's host name, titled like the
-// window that asked, sized to its text with a margin all round, shown without modality and
-// painted at once. The user cannot close it: it goes when the object goes.
+// The small window that stands while the update information is fetched on a worker thread:
+// "Contacting remote host %s. Please wait..." with the server's host name and a Cancel
+// button, titled like the window that asked, sized to its text with a margin all round,
+// painted at once and kept painted while it waits. Cancel, Esc and the close box give up
+// the wait; otherwise it goes when the object goes.
 #pragma once
 
 #include "platform/Forms.h"
 
+#include <functional>
 #include <string>
 
 namespace qlx {
@@ -18,6 +20,9 @@ class TContactingHostWindow {
   TContactingHostWindow& operator=(const TContactingHostWindow&) = delete;
 
   platform::TForm& Form() { return Window; }
+  // Lets the program's events through (other windows take no input meanwhile) until `done`
+  // holds: true, or false when the user cancelled first.
+  bool WaitUntil(const std::function<bool()>& done);
 
  private:
   platform::TForm Window;

@@ -546,8 +546,9 @@ int RunProgram(int& argc, char** argv) {
   std::unique_ptr<TShellSession> session = StartShell(argc, argv, std::move(arguments), options);
   int exitCode = 0;
   const String program = platform::ExecutablePath();
-  if (HasCmdLineSwitch(TCmdLineSwitch::Uninstall) && !platform::IsOnRemovableMedia(program)) {
-    UninstallProgram();
+  // A portable copy has nothing installed to remove.
+  if (HasCmdLineSwitch(TCmdLineSwitch::Uninstall) && !ProgramPaths.Portable) {
+    UninstallProgram(program);
   } else if (session->Foundation.CommandLine.Mode == TCmdLineMode::Print) {
     // The files were printed while they opened; printing from the command line then quits.
     std::printf("Quillora: printing from the command line is done; the program ends.\n");

@@ -62,7 +62,7 @@ void SaveInstallShot(test::TProgramOnDisplay& program, test::TXWindow window, co
 
 // As a user does: Tools, Install to Removable Drive; Next; a folder typed; Install; the
 // message names the copy's program, which then starts from the folder with the user's files.
-TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsACopyIntoATypedFolderThatStarts) {
+TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsAPortableCopyIntoATypedFolderThatRunsWithoutTraces) {
   using namespace std::chrono_literals;
   test::TProgramOnDisplay program({});
   ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
@@ -112,11 +112,42 @@ TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsACopyIntoATypedFolderThatSt
   const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("File Copy: " + copied), std::string::npos) << log;
 
+  // Started from its folder in a home it has never seen, the copy is portable: it runs on the
+  // settings beside it (so it makes no first-run offer), saves them back there, and leaves
+  // no traces in the home.
+  const auto runCountIn = [](const std::string& settings) {
+    std::ifstream in(settings);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("\nRunCount=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 10);
+  };
+  const int runsBefore = runCountIn(folder + "/Quillora.ini");
+  EXPECT_GT(runsBefore, 0) << "the copy carries this run's settings";
+  const std::string freshHome = test::MakeScratchFolder() + "/fresh-home";
+  std::filesystem::create_directories(freshHome);
   test::TProgramStart start;
   start.Program = copied;
-  test::TProgramOnDisplay copy(start);
-  ASSERT_TRUE(copy.WaitForMainWindow()) << copy.Output();
-  EXPECT_TRUE(copy.WaitForTitle("Doc01"));
+  start.Home = freshHome;
+  start.BareHome = true;
+  {
+    test::TProgramOnDisplay copy(start);
+    ASSERT_TRUE(copy.WaitForMainWindow()) << copy.Output();
+    EXPECT_TRUE(copy.WaitForTitle("Doc01"));
+    copy.Keys("alt+F4");
+    EXPECT_EQ(copy.WaitForExit(30s), 0) << copy.Output();
+  }
+  EXPECT_EQ(runCountIn(folder + "/Quillora.ini"), runsBefore + 1) << "the settings beside the copy were used and kept";
+  // The session's runtime folder (emptied at logout) and the font library's cache shared by
+  // every program are the desktop's, not traces of the copy.
+  for (auto entry = std::filesystem::recursive_directory_iterator(freshHome);
+       entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+    const std::string relative = entry->path().string().substr(freshHome.size());
+    if (relative == "/run" || relative == "/.cache" || relative == "/.cache/fontconfig") {
+      if (relative != "/.cache") entry.disable_recursion_pending();
+      continue;
+    }
+    EXPECT_TRUE(relative.starts_with("/program-output-")) << "a trace in the home: " << relative;
+  }
 }
 
 // A portable copy made in a scratch folder, with the user's settings and a file of theirs.
@@ -239,6 +270,58 @@ TEST(InstalledCopyOnDisplayTest, APortableCopyInstallsItselfIntoTheComputerAndTh
   copy.Keys("alt+t r");
   EXPECT_TRUE(copy.WaitForWindows([&](const auto& windows) { return InstallWindowOf(windows).Id != 0; }))
       << copy.Output();
+}
+
+// The uninstaller, started as the desktop's uninstall entry starts it ("-ui") and answered
+// Yes, removes what the log names inside the installation, and nothing a planted line names
+// outside it: not a file of the user's, not the user's folder.
+TEST(InstalledCopyOnDisplayTest, TheUninstallerRemovesNothingOutsideTheInstallation) {
+  using namespace std::chrono_literals;
+  const std::string home = test::MakeScratchFolder() + "/home";
+  const std::string installation = home + "/Programs/Quillora";
+  const std::string programName = std::filesystem::path(test::BuiltProgram()).filename().string();
+  std::filesystem::create_directories(installation + "/Help");
+  std::filesystem::copy_file(test::BuiltProgram(), installation + "/" + programName);
+  std::ofstream(installation + "/Help/index.html") << "installed";
+  std::filesystem::create_directories(home + "/notes");
+  const std::string victim = home + "/notes/victim.txt";
+  std::ofstream(victim) << "the user's own";
+  std::filesystem::create_directories(home + "/data/Quillora");
+  std::ofstream(home + "/data/Quillora/Install.log")
+      << "Made Dir: " << installation << "\n"
+      << "Made Dir: " << installation << "/Help\n"
+      << "File Copy: " << installation << "/Help/index.html\n"
+      << "File Copy: " << victim << "\n"
+      << "Made Dir: " << home << "/notes\n"
+      << "File Copy: " << installation << "/../../notes/victim.txt\n";
+
+  test::TProgramStart start;
+  start.Program = installation + "/" + programName;
+  start.Home = home;
+  start.Arguments = {"-ui"};
+  test::TProgramOnDisplay program(start);
+  // The question, answered Yes (its default button), then the closing message, each over the
+  // main window.
+  for (const char* step : {"the question", "the closing message"}) {
+    test::TProgramWindow box;
+    ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+      for (const auto& w : windows)
+        if (!w.Popup && !w.Title.empty() && !w.Title.ends_with(" - Quillora Word Processor")) box = w;
+      return box.Id != 0;
+    }, 60s)) << step << " did not come\n" << program.Output();
+    program.Settle(300ms);
+    program.Keys("Return");
+    ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+      for (const auto& w : windows)
+        if (w.Id == box.Id) return false;
+      return true;
+    })) << step << " did not close";
+  }
+  EXPECT_EQ(program.WaitForExit(60s), 0) << program.Output();
+
+  EXPECT_FALSE(std::filesystem::exists(installation + "/Help")) << "what the log names inside the installation goes";
+  EXPECT_TRUE(std::filesystem::exists(victim)) << "a file outside the installation stays";
+  EXPECT_TRUE(std::filesystem::is_directory(home + "/notes"));
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace qlx {
 namespace {
@@ -59,6 +62,9 @@ std::string FindFile(const std::string& root, const std::string& name) {
 }
 
 TEST(UpdateCheckOnDisplayTest, TheHelpMenuChecksForUpdatesAndFetchesTheCheckedPackageWithoutRunningIt) {
+  // Started under the trust folder's environment, the window manager would outlive that
+  // folder: it starts with the test's own.
+  ASSERT_TRUE(test::EnsureWindowManager());
   test::TSignedUpdateServer server;
   ASSERT_TRUE(server.Ok());
   const std::string package = test::UpdatePackageBytes();
@@ -110,6 +116,84 @@ TEST(UpdateCheckOnDisplayTest, TheHelpMenuChecksForUpdatesAndFetchesTheCheckedPa
   EXPECT_TRUE(program.WaitForWindows([&](const auto& windows) {
     return std::none_of(windows.begin(), windows.end(), [&](const auto& w) { return w.Id == told.Id; });
   }));
+}
+
+// A server on 127.0.0.1 that takes connections (the system completes them on its listening
+// queue) and never says a word.
+class TSilentServer {
+ public:
+  TSilentServer() {
+    Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (Socket < 0 || ::bind(Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(Socket, 8) != 0 ||
+        ::getsockname(Socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    Port = ntohs(address.sin_port);
+  }
+  ~TSilentServer() {
+    if (Socket >= 0) ::close(Socket);
+  }
+  TSilentServer(const TSilentServer&) = delete;
+  TSilentServer& operator=(const TSilentServer&) = delete;
+  int Port = 0;
+
+ private:
+  int Socket = -1;
+};
+
+// Dark pixels of a grabbed window: its text.
+int TextPixels(const platform::TSurface& shot) {
+  int count = 0;
+  for (int32_t y = 0; y < shot.Height(); ++y)
+    for (int32_t x = 0; x < shot.Width(); ++x) count += (shot.PixelAt(x, y) & 0xC0C0C0) == 0;
+  return count;
+}
+
+// Against a server that never answers, the window that stands for the fetch is drawn with its
+// text and its Cancel, and Esc ends the fetch at once: the check closes and the program
+// takes the next command, which opens the check again.
+TEST(UpdateCheckOnDisplayTest, ASilentServerNeitherBlanksNorHoldsTheProgram) {
+  // The window manager starts with the test's own environment, not with the trust folder
+  // that goes with this test.
+  ASSERT_TRUE(test::EnsureWindowManager());
+  TSilentServer silent;
+  ASSERT_GT(silent.Port, 0);
+  test::TSignedUpdateServer server;
+  ASSERT_TRUE(server.Ok());
+  const test::TSignedUpdateServer::TTrust trust(
+      server, "https://127.0.0.1:" + std::to_string(silent.Port) + "/files/" + test::kUpdateDescriptionName);
+  test::TProgramStart start;
+  start.Environment = {std::string("XDG_DATA_DIRS=") + std::getenv("XDG_DATA_DIRS")};
+  test::TProgramOnDisplay program(start);
+  ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
+  ASSERT_TRUE(program.WaitForTitle("Doc01"));
+
+  program.Keys("alt+h u");
+  test::TProgramWindow check;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) { return (check = WindowTitled(windows, kTitle)).Id != 0; }))
+      << "the update window did not come" << DescribeWindows(program);
+  program.Settle(500ms);
+  program.Keys("Return");
+  test::TProgramWindow contacting;
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
+    for (const auto& w : windows)
+      if (w.Title == kTitle && w.Id != check.Id) contacting = w;
+    return contacting.Id != 0;
+  })) << "the contacting window did not come" << DescribeWindows(program);
+  platform::TSurface shot;
+  ASSERT_TRUE(test::WaitUntil([&] { return program.Grab(contacting.Id, shot) && TextPixels(shot) > 100; }, 20s))
+      << "the contacting window stayed blank while the server kept silent";
+  SaveShot(program, contacting.Id, "update_check_contacting");
+
+  program.Keys("Escape");
+  ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) { return WindowTitled(windows, kTitle).Id == 0; }, 20s))
+      << "Esc did not end the fetch" << DescribeWindows(program);
+  program.Keys("alt+h u");
+  EXPECT_TRUE(program.WaitForWindows([&](const auto& windows) { return WindowTitled(windows, kTitle).Id != 0; }, 20s))
+      << "the program did not take the next command" << DescribeWindows(program);
 }
 
 }  // namespace

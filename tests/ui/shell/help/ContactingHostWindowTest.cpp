@@ -17,19 +17,25 @@ TEST(ContactingHostWindow, NamesTheHostOfTheAddress) {
   for (const auto& c : cases) EXPECT_EQ(AddressHostName(c.Address), c.Host) << c.Address;
 }
 
-// It stands while the fetch runs: the close box and Esc do not take it away, and its text is
-// shown whole.
-TEST(ContactingHostWindow, StaysOpenWithItsWholeTextUntilItGoes) {
+// It stands while the fetch runs, with its whole text and a Cancel button below it; it
+// waits until the fetch is done, and the close box (as Esc and Cancel) gives up the wait.
+TEST(ContactingHostWindow, ShowsItsWholeTextAndWaitsUntilDoneOrCancelled) {
   TContactingHostWindow window("Check for Updates", "https://127.0.0.1:8443/files/valid");
   platform::TForm& form = window.Form();
   EXPECT_TRUE(form.IsOpen());
   EXPECT_EQ(form.Text("ContactingLbl"), "Contacting remote host 127.0.0.1. Please wait...");
-  form.CloseBox();
-  EXPECT_TRUE(form.IsOpen());
   const TRect label = form.ControlBounds("ContactingLbl");
   EXPECT_GE(label.Width(), form.PreferredSize("ContactingLbl").Width);
   EXPECT_GT(label.Left, 0);
   EXPECT_LE(label.Right, form.ClientSize().Width - label.Left);
+  const TRect cancel = form.ControlBounds("CancelBtn");
+  EXPECT_GE(cancel.Top, label.Bottom);
+  EXPECT_LE(cancel.Bottom, form.ClientSize().Height);
+  int polls = 0;
+  EXPECT_TRUE(window.WaitUntil([&] { return ++polls == 3; }));
+  EXPECT_TRUE(form.IsOpen());
+  form.CloseBox();
+  EXPECT_FALSE(window.WaitUntil([] { return false; }));
 }
 
 }  // namespace
