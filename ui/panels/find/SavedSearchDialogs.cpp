@@ -504,11 +504,7 @@ bool RunBatchFindReplace(const String& line) {
   bool cancelled = false;
   for (auto it = docs.rbegin(); it != docs.rend() && !cancelled; ++it) {
     TDoc& doc = **it;
-    if (TDocDispatcher* dispatcher = GetDocDispatcher())
-      if (TDocForm* form = dispatcher->FormOf(doc)) {
-        form->Activate();
-        dispatcher->SetActiveDoc(&doc);
-      }
+    if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->ActivateDocument(doc, TDocDispatcher::TKeyboard::StayInPanel);
     const std::size_t before = History(doc).List.size();
     for (const TSavedSearch* search : searches) {
       ApplySavedSearch(*search);
