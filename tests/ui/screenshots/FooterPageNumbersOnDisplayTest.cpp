@@ -17,28 +17,28 @@
 namespace qlx {
 namespace {
 
-constexpr int32_t kPages = 3;
-constexpr const char* kRtfStart = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\f0\\fs24 ";
+constexpr int32_t kFooterTestPages = 3;
+constexpr const char* kFooterTestRtfStart = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\f0\\fs24 ";
 
 // Three pages of the same text; the footer says "Page " and the page-number field.
 std::string FieldFooterRtf() {
-  std::string rtf = kRtfStart;
+  std::string rtf = kFooterTestRtfStart;
   rtf += "{\\footer\\pard\\qc Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}";
-  for (int page = 0; page < kPages; ++page) rtf += page + 1 < kPages ? "Same text\\par\\page " : "Same text\\par}";
+  for (int page = 0; page < kFooterTestPages; ++page) rtf += page + 1 < kFooterTestPages ? "Same text\\par\\page " : "Same text\\par}";
   return rtf;
 }
 
 // The same pages as sections, each with a footer that spells its number out.
 std::string SpelledFooterRtf() {
-  std::string rtf = kRtfStart;
-  for (int page = 0; page < kPages; ++page) {
+  std::string rtf = kFooterTestRtfStart;
+  for (int page = 0; page < kFooterTestPages; ++page) {
     rtf += "\\sectd\\sbkpage{\\footer\\pard\\qc Page " + std::to_string(page + 1) + "\\par}Same text\\par";
-    rtf += page + 1 < kPages ? "\\sect " : "}";
+    rtf += page + 1 < kFooterTestPages ? "\\sect " : "}";
   }
   return rtf;
 }
 
-TDocForm& OpenInWindow(const std::string& path) {
+TDocForm& OpenFooterTestDocument(const std::string& path) {
   EXPECT_TRUE(GetDocDispatcher()->OpenDocument(platform::Utf8ToUtf16(path)));
   return *GetDocDispatcher()->FormOf(*GetActiveDoc());
 }
@@ -77,15 +77,15 @@ TEST_F(FooterPageNumbersOnDisplayTest, EachPageFooterShowsItsOwnNumber) {
   const std::string folder = test::MakeScratchFolder();
   std::ofstream(folder + "/field.rtf") << FieldFooterRtf();
   std::ofstream(folder + "/spelled.rtf") << SpelledFooterRtf();
-  TDocForm& edited = OpenInWindow(folder + "/field.rtf");
+  TDocForm& edited = OpenFooterTestDocument(folder + "/field.rtf");
   // The document is paginated and painted, then saved and opened afresh.
   platform::TSurface shot;
-  ASSERT_TRUE(CapturePageBottom(edited, kPages - 1, shot));
+  ASSERT_TRUE(CapturePageBottom(edited, kFooterTestPages - 1, shot));
   std::ofstream(folder + "/saved.rtf", std::ios::binary) << test::SavedRtfOf(edited.View().Doc);
-  TDocForm& reopened = OpenInWindow(folder + "/saved.rtf");
-  TDocForm& spelled = OpenInWindow(folder + "/spelled.rtf");
+  TDocForm& reopened = OpenFooterTestDocument(folder + "/saved.rtf");
+  TDocForm& spelled = OpenFooterTestDocument(folder + "/spelled.rtf");
   ASSERT_NE(&reopened, &spelled);
-  for (int32_t page = 0; page < kPages; ++page) {
+  for (int32_t page = 0; page < kFooterTestPages; ++page) {
     SCOPED_TRACE(testing::Message() << "page " << page + 1);
     for (TDocForm* form : {&edited, &reopened}) {
       platform::TSurface shown, wanted;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,9 @@ constexpr TRect kPageView{262, 160, 1262, 722};
 // shows their pages (below their captions and rulers, above their scroll bars).
 constexpr int32_t kTiledTextX[2] = {500, 1020}, kTiledTextY = 380;
 constexpr TRect kTiledViews{262, 185, 1262, 700};
+// A stretch of the first tiled window's caption strip (dark), where the untiled window shows
+// the light strip above its ruler.
+constexpr TRect kTiledCaption{600, 130, 640, 131};
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -75,6 +79,35 @@ void ExpectTheSamePages(TProgramOnDisplay& fresh, const TRect& view, const platf
   }
 }
 
+bool HasPopup(const std::vector<test::TProgramWindow>& windows) {
+  return std::any_of(windows.begin(), windows.end(), [](const test::TProgramWindow& w) { return w.Popup; });
+}
+
+// The Window menu opened by its access key, and the item of the key chosen once the menu is
+// up (a key sent before would go to the document); then a wait until the menu has gone.
+void ChooseFromWindowMenu(TProgramOnDisplay& program, const std::string& item) {
+  program.Keys("alt+w");
+  EXPECT_TRUE(program.WaitForWindows(HasPopup)) << "Alt+W opened no menu";
+  program.Keys(item);
+  EXPECT_TRUE(program.WaitForWindows([](const auto& windows) { return !HasPopup(windows); })) << "the menu stayed";
+}
+
+// Window > Tile Vertically, and a wait until the first window's caption strip shows where the
+// page's ruler was.
+void TileWindows(TProgramOnDisplay& program) {
+  ChooseFromWindowMenu(program, "v");
+  const bool tiled = test::WaitUntil([&] {
+    platform::TSurface whole;
+    if (!program.Grab(program.MainWindow(), whole)) return false;
+    for (int32_t x = kTiledCaption.Left; x < kTiledCaption.Right; ++x) {
+      const uint32_t p = whole.PixelAt(x, kTiledCaption.Top);
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * 150) return false;
+    }
+    return true;
+  }, 20s);
+  EXPECT_TRUE(tiled) << "the windows were not tiled";
+}
+
 // The ways a user brings the first or the second document forward.
 enum class TSwitch { DocumentBar, WindowMenu, Click };
 
@@ -105,19 +138,18 @@ class DocumentSwitchOnDisplayTest : public testing::Test {
     TProgramOnDisplay& program = *Program;
     switch (way) {
       case TSwitch::DocumentBar: program.Click(program.MainWindow(), kBarButtonX[index], kBarY); break;
-      case TSwitch::WindowMenu: program.Keys("alt+w " + std::to_string(index + 1)); break;
+      case TSwitch::WindowMenu: ChooseFromWindowMenu(program, std::to_string(index + 1)); break;
       case TSwitch::Click: program.Click(program.MainWindow(), kTiledTextX[index], kTiledTextY); break;
     }
     EXPECT_TRUE(program.WaitForTitle(index == 0 ? "a.rtf" : "b.rtf")) << program.Title(program.MainWindow());
   }
-  // A word typed at the end, made upper case by the Edit menu's command, that undone with
-  // Ctrl+Z and done again with Edit > Redo: the word stays, in capitals.
+  // A word typed at the end, made upper case (Shift+F3), that undone (Ctrl+Z) and done again
+  // (Ctrl+Y): the word stays, in capitals.
   void EditWord(const std::string& word) {
     TProgramOnDisplay& program = *Program;
     program.Keys("ctrl+End");
     program.Type(" " + word);
-    program.Keys("ctrl+shift+Left alt+e h u");
-    program.Keys("ctrl+z alt+e r End");
+    program.Keys("ctrl+shift+Left shift+F3 ctrl+z ctrl+y End");
   }
   void SaveBoth() {
     for (int index = 0; index < 2; ++index) {
@@ -163,7 +195,7 @@ TEST_F(DocumentSwitchOnDisplayTest, TheBarAndTheWindowMenuSendEveryEditToTheShow
 // Window menu do; each window shows what a fresh open of its saved file shows.
 TEST_F(DocumentSwitchOnDisplayTest, AClickIntoATiledWindowSendsEveryEditToItsDocument) {
   TProgramOnDisplay& program = Start();
-  program.Keys("alt+w v");
+  TileWindows(program);
   for (const TSwitch way : {TSwitch::Click, TSwitch::DocumentBar, TSwitch::WindowMenu})
     for (const int index : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(way) << ", document " << index);
@@ -182,7 +214,7 @@ TEST_F(DocumentSwitchOnDisplayTest, AClickIntoATiledWindowSendsEveryEditToItsDoc
   ASSERT_TRUE(GrabPageView(program, kTiledViews, edited));
 
   TProgramOnDisplay& fresh = Start();
-  fresh.Keys("alt+w v");
+  TileWindows(fresh);
   Bring(TSwitch::WindowMenu, 0);
   Bring(TSwitch::WindowMenu, 1);
   ExpectTheSamePages(fresh, kTiledViews, edited, "document_switch_tiled");
