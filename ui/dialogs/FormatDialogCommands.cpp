@@ -28,17 +28,9 @@ bool IsFormatDialogCommand(int32_t id) {
   }
 }
 
-bool SelectionHasText(TDoc& doc) {
-  const TCompoundFragment& selection = doc.Selection();
-  for (int32_t i = 0; i < selection.GetCount(); ++i)
-    if (ComparePos(selection.GetRange(i).Start, selection.GetRange(i).End) != 0) return true;
-  return false;
-}
-
 // The character format the dialog shows: common to the selection, or the caret's.
-TCharFormat SelectionCharFormat(TDoc& doc) {
-  TCharFormat format = SelectionHasText(doc) ? GetCommonCharFormat(doc, &doc.Selection(), nullptr)
-                                            : GetCharFormatAtPos(doc, doc.Caret);
+TCharFormat DialogCharFormat(TDoc& doc) {
+  TCharFormat format = SelectionCharFormat(doc);
   format[TCharProp::Language] = kUndefined32;
   return format;
 }
@@ -102,7 +94,7 @@ class TFormatDialogCommands final : public ICommandExecutor {
       case FormatDialogCmd::Paragraph: ParagraphCommand(*doc); break;
       case FormatDialogCmd::Tabs: OpenTabsDialog(*doc, param ? param->Number : -1); break;
       case FormatDialogCmd::BordersAndShading: BordersCommand(*doc); break;
-      case FormatDialogCmd::CopyFontFormat: FontFormatClipboard() = {SelectionCharFormat(*doc), true}; break;
+      case FormatDialogCmd::CopyFontFormat: FontFormatClipboard() = {DialogCharFormat(*doc), true}; break;
       case FormatDialogCmd::PasteFontFormat: {
         TFormatFontArgs args;
         args.Format = FontFormatClipboard().Format;
@@ -126,7 +118,7 @@ class TFormatDialogCommands final : public ICommandExecutor {
       if (ExecuteFontFormatDialog(tool.Brush, FontDialogFlag::AllowUndefined, 9100)) RequestUIUpdate();
       return;
     }
-    const TCharFormat shown = SelectionCharFormat(doc);
+    const TCharFormat shown = DialogCharFormat(doc);
     TCharFormat result = shown;
     if (ExecuteFontFormatDialog(result, 0, 9000)) ApplyCharChanges(doc, shown, result);
   }

@@ -251,7 +251,11 @@ void TPagePaint::PaintHeaderFooter(TBox& box, bool footer) {
     TDoc& doc = *Page.Doc;
     TDocRange range = field->Range;
     if (range.Start.Par < 0 || range.End.Par >= doc.ParagraphCount() || range.Start.Par > range.End.Par) return;
-    // The header's fields show this page's number, not the last page laid out.
+    // The header's fields show this page's number, not the last page laid out. They ask the
+    // layout which page they are on: a print job answers for its whole run, the screen here
+    // for each header or footer it paints.
+    std::optional<TLayoutFieldContext> pageFields;
+    if (!DocLayout(doc).FieldContext) pageFields.emplace(doc);
     PrepareHeaderFooterForPage(DocLayout(doc), range, Page.PageIndex);
     box.Bounds.Bottom = box.Bounds.Top;
     box.MaxHeight = kUnlimitedHeight;

@@ -151,6 +151,27 @@ TCharFormat GetCommonCharFormat(TDoc& doc, const TCompoundFragment* fragment, co
   return any ? common : DefaultCharFormat();
 }
 
+namespace {
+bool SelectionHoldsText(TDoc& doc) {
+  const TCompoundFragment& selection = doc.Selection();
+  for (int32_t i = 0; i < selection.GetCount(); ++i)
+    if (!IsRangeEmpty(selection.GetRange(i))) return true;
+  return false;
+}
+}  // namespace
+
+TCharFormat SelectionCharFormat(TDoc& doc) {
+  if (SelectionHoldsText(doc)) return GetCommonCharFormat(doc, &doc.Selection(), nullptr);
+  // A format chosen for the next typed text (Ctrl+B at the caret) is what the caret has now.
+  return doc.TypingFormatChanged ? doc.TypingFormat : GetCharFormatAtPos(doc, doc.Caret);
+}
+
+TParFormat SelectionParFormat(TDoc& doc) {
+  if (SelectionHoldsText(doc)) return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr);
+  const TDocRange caret{doc.Caret, doc.Caret};
+  return GetCommonParagraphFormat(doc, nullptr, &caret);
+}
+
 TCharFormat GetCharFormatInParagraph(TDoc& doc, int32_t par, int32_t a) {
   if (!ValidPar(doc, par)) return DefaultCharFormat();
   const TPar& p = doc.Paragraph(par);

@@ -22,6 +22,13 @@ class TDoc;
 TParFormat GetCommonParagraphFormat(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range);
 TCharFormat GetCommonCharFormat(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range);
 
+// The formats the toolbars, their buttons and the format commands start from: those common
+// to the selection, or, with only the caret set, the format typed text takes there and the
+// caret's paragraph's format. (A selection that holds nothing is an empty range at the
+// document's start, which must not speak for the caret.)
+TCharFormat SelectionCharFormat(TDoc& doc);
+TParFormat SelectionParFormat(TDoc& doc);
+
 // The format the caret takes at the offset: that of the character on its left, with the
 // edge rules unless mode flag 88 is on.
 TCharFormat GetCharFormatInParagraph(TDoc& doc, int32_t par, int32_t offset);

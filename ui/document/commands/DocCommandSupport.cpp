@@ -11,12 +11,6 @@
 
 namespace qlx {
 
-TParFormat SelectionParFormat(TDoc& doc) {
-  if (HasSelection(doc)) return GetCommonParagraphFormat(doc, &doc.Selection(), nullptr);
-  const TDocRange caret{doc.Caret, doc.Caret};
-  return GetCommonParagraphFormat(doc, nullptr, &caret);
-}
-
 void RefreshFormAfterCommand(TDoc& doc) {
   if (TDocDispatcher* dispatcher = GetDocDispatcher())
     if (TDocForm* form = dispatcher->FormOf(doc)) {

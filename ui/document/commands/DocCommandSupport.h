@@ -1,19 +1,15 @@
 // What the document commands share: bringing the document's window up to date after a
-// command changed the text, its formatting or the selection, and the paragraph format the
-// commands and dialogs start from.
+// command changed the text, its formatting or the selection, and (from the engine) the
+// paragraph format the commands and dialogs start from.
 #pragma once
 
-#include "engine/model/formats/ParFormat.h"
+#include "engine/operations/formatting/InsertionFormat.h"
 
 #include <functional>
 
 namespace qlx {
 
 class TDoc;
-
-// The paragraph format common to the selected paragraphs; with only a caret, its paragraph's
-// (an empty selection names paragraph 0, which is not where the user is).
-TParFormat SelectionParFormat(TDoc& doc);
 
 // Lays out what changed, places and shows the caret, repaints and refreshes the bars.
 void RefreshFormAfterCommand(TDoc& doc);

@@ -71,12 +71,7 @@ void ActivateDocumentNumber(int32_t number) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   if (!dispatcher || number < 1 || number > static_cast<int32_t>(dispatcher->Documents().size())) return;
   TDoc* doc = dispatcher->Documents()[static_cast<size_t>(number - 1)];
-  TDocForm* form = dispatcher->FormOf(*doc);
-  if (!form) return;
-  if (form->Minimized()) form->SetMinimized(false);
-  dispatcher->SetActiveDoc(doc);
-  form->Activate();
-  form->SetFocus();
+  dispatcher->ActivateDocument(*doc);
 }
 
 constexpr int32_t kHeaderFooterCommand = 7200;
@@ -290,11 +285,7 @@ TDoc* SideBySidePartner(TDoc& doc) {
 void ChooseAndActivateDocument() {
   TDoc* chosen = ExecuteDocumentListDialog("Activate Window", nullptr, kActivateWindowHelpTopic);
   TDocDispatcher* dispatcher = GetDocDispatcher();
-  TDocForm* window = chosen && dispatcher ? dispatcher->FormOf(*chosen) : nullptr;
-  if (!window) return;
-  dispatcher->SetActiveDoc(chosen);
-  window->Activate();
-  window->SetFocus();
+  if (chosen && dispatcher) dispatcher->ActivateDocument(*chosen);
 }
 
 void RunSideBySideCommand(int32_t id) {

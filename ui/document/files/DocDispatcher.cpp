@@ -188,6 +188,22 @@ TDocDispatcher::~TDocDispatcher() {
   if (gDispatcher == this) gDispatcher = nullptr;
 }
 
+void TDocDispatcher::ActivateDocument(TDoc& doc, TKeyboard keyboard) {
+  Active = &doc;
+  if (TDocForm* form = FormOf(doc)) {
+    const bool keysInAnotherDocument = std::any_of(Entries.begin(), Entries.end(), [&](const TEntry& entry) {
+      return entry.Form && entry.Form != form && entry.Form->HasFocus();
+    });
+    if (form->Minimized()) form->SetMinimized(false);
+    // The frame comes forward at once, since the keyboard reaches the window only once the
+    // main window is active, which it may not be while a panel or a dialog has the focus.
+    if (MainForm) MainForm->FrameActivated(*form);
+    form->Activate();
+    if (keyboard == TKeyboard::Take || keysInAnotherDocument) form->SetFocus();
+  }
+  RequestUIUpdate();
+}
+
 TDocForm* TDocDispatcher::FormOf(const TDoc& doc) const {
   for (const TEntry& entry : Entries)
     if (entry.Doc.get() == &doc) return entry.Form;

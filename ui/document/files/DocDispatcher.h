@@ -83,7 +83,16 @@ class TDocDispatcher {
   TDocForm* FormOf(const TDoc& doc) const;
   int32_t OpenedCount() const { return Opened; }
 
-  // Set by the document window when it is activated.
+  // The one way the user's document changes: its window comes to the front (restored when
+  // minimised, maximised when the one before it was) and takes the keyboard, and it becomes
+  // the document that commands, Undo, the caption and the status bar follow. So the view,
+  // the keys and the commands never part ways, whatever brought the document forward.
+  // A panel that brings a document forward while the user works in the panel (a hover over a
+  // search result) leaves the keyboard there, unless another document's window holds it.
+  enum class TKeyboard : uint8_t { Take, StayInPanel };
+  void ActivateDocument(TDoc& doc, TKeyboard keyboard = TKeyboard::Take);
+  // Set by the document window when it takes the keyboard (it is then already in front), and
+  // by headless callers that have no windows.
   void SetActiveDoc(TDoc* doc) { Active = doc; }
   // Moves an open document to another place in the order (the document bar's drag).
   void MoveDocument(const TDoc& doc, int32_t newIndex);

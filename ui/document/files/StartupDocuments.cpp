@@ -57,10 +57,7 @@ int ReopenPreviousDocuments(TDocDispatcher& documents, const TReloadDocuments& r
     if (!path.empty() && documents.OpenDocument(path)) ++opened;
   }
   if (reload.ReloadDoc_ToActivate.empty()) return opened;
-  if (TDoc* active = FindOpenDocument(reload.ReloadDoc_ToActivate, true)) {
-    documents.SetActiveDoc(active);
-    if (TDocForm* form = documents.FormOf(*active)) form->Activate();
-  }
+  if (TDoc* active = FindOpenDocument(reload.ReloadDoc_ToActivate, true)) documents.ActivateDocument(*active);
   return opened;
 }
 

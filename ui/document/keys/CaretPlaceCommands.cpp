@@ -138,12 +138,7 @@ void GoToRecentEditPosition(TDoc& doc) {
   if (!target || next.Pos.Par >= target->ParagraphCount()) return;
   ClearSelection(*target, SelectFlag::NoUiRefresh);
   target->Caret = TDocPos{next.Pos.Par, std::clamp(next.Pos.Offset, 0, target->Paragraph(next.Pos.Par).Length - 1)};
-  if (target != &doc && dispatcher)
-    if (TDocForm* form = dispatcher->FormOf(*target)) {
-      dispatcher->SetActiveDoc(target);
-      form->Activate();
-      form->SetFocus();
-    }
+  if (target != &doc && dispatcher) dispatcher->ActivateDocument(*target);
   RefreshFormAfterCommand(*target);
 }
 

@@ -216,10 +216,7 @@ bool RecallFastNavigationSlot(int32_t digit) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   if (!doc || !dispatcher) return false;
   const std::vector<TDocRange> ranges = SlotRanges(*doc, *FastNavigationSlot(digit));
-  if (doc != GetActiveDoc()) {
-    dispatcher->SetActiveDoc(doc);
-    if (TDocForm* form = dispatcher->FormOf(*doc)) form->Activate();
-  }
+  if (doc != GetActiveDoc()) dispatcher->ActivateDocument(*doc);
   bool first = true;
   for (const TDocRange& r : ranges) {
     SetSelection(*doc, r.Start.Par, r.Start.Offset, first ? 0 : SelectFlag::AddRange, r.End.Offset, r.End.Par);

@@ -1089,6 +1089,11 @@ void TDocForm::OnResize(TSize) {
 
 void TDocForm::OnActivate(bool active) {
   if (!active || !IsUsable()) return;
+  // Every document window inside the main window hears that the main window became active;
+  // only the active document's takes the keyboard, or the last one asked would quietly take
+  // both the keys and the commands from the document the view shows.
+  TDoc* current = GetActiveDoc();
+  if (current && current != &Doc) return;
   if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->SetActiveDoc(&Doc);
   SetFocus();
   RequestUIUpdate();

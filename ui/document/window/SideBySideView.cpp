@@ -38,9 +38,7 @@ void ActivateWindowOf(TDoc& doc) {
   TDocForm* form = WindowOf(&doc);
   if (!form) return;
   TMutedSounds quiet;
-  if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->SetActiveDoc(&doc);
-  form->Activate();
-  form->SetFocus();
+  if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->ActivateDocument(doc);
 }
 
 }  // namespace

@@ -497,12 +497,10 @@ void TFindPanel::ShowOptionsMenu() {
 
 namespace {
 
-// Opens the document's window and makes it the one commands act on.
+// Opens the document's window and makes it the one commands act on; the keyboard stays in
+// the panel.
 void ActivateDocument(TDoc& doc) {
-  if (TDocForm* form = FormOfDoc(doc)) {
-    form->Activate();
-    if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->SetActiveDoc(&doc);
-  }
+  if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->ActivateDocument(doc, TDocDispatcher::TKeyboard::StayInPanel);
 }
 
 }  // namespace

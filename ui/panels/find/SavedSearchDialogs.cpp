@@ -504,11 +504,7 @@ bool RunBatchFindReplace(const String& line) {
   bool cancelled = false;
   for (auto it = docs.rbegin(); it != docs.rend() && !cancelled; ++it) {
     TDoc& doc = **it;
-    if (TDocDispatcher* dispatcher = GetDocDispatcher())
-      if (TDocForm* form = dispatcher->FormOf(doc)) {
-        form->Activate();
-        dispatcher->SetActiveDoc(&doc);
-      }
+    if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->ActivateDocument(doc, TDocDispatcher::TKeyboard::StayInPanel);
     // Steps are numbered as they are made: the batch's are those newer than every step the
     // history holds now, whatever the batch's first step drops of an undone tail.
     const uint32_t newestBefore = LastOperationId(doc);

@@ -64,7 +64,7 @@ std::unique_ptr<TPickerWindow> gPicker;
 bool BrushOn() { return MouseToolState().Tool == TMouseTool::FormatBrush; }
 
 TCharFormat CurrentCharFormat(TDoc& doc) {
-  return BrushOn() ? MouseToolState().Brush : GetCommonCharFormat(doc, &doc.Selection(), nullptr);
+  return BrushOn() ? MouseToolState().Brush : SelectionCharFormat(doc);
 }
 
 int32_t TargetTextWidth(TDoc& doc) {

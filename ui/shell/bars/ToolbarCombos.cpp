@@ -56,7 +56,7 @@ String OutlineEntry(int32_t level) {
 TCharFormat SelectionFormat(TDoc& doc) {
   const TMouseToolState& tool = MouseToolState();
   if (tool.Tool == TMouseTool::FormatBrush) return tool.Brush;
-  return GetCommonCharFormat(doc, &doc.Selection(), nullptr);
+  return SelectionCharFormat(doc);
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ String ComboCurrentText(int32_t id) {
       return level == kUndefined32 ? String() : OutlineEntry(level);
     }
     case 209050: {
-      const int32_t index = GetParFormatField(GetCommonParagraphFormat(*doc, &doc->Selection(), nullptr), TParProp::Style);
+      const int32_t index = GetParFormatField(SelectionParFormat(*doc), TParProp::Style);
       const TStyle* style = index == kUndefined32 ? nullptr : doc->Styles.At(index);
       if (!style) return {};
       return style->DisplayName.empty() ? style->Name : style->DisplayName;

@@ -58,7 +58,7 @@ void ExecuteFontArgumentCommand(int32_t id, const TVarCommandParam& param) {
   }
   // Properties the whole selection already has are left out, so an unchanged value records
   // no step; the language stays as it is.
-  const TCharFormat current = GetCommonCharFormat(*doc, &doc->Selection(), nullptr);
+  const TCharFormat current = SelectionCharFormat(*doc);
   UndefineEqualCharProps(request, current);
   request[TCharProp::Language] = kUndefined32;
   TFormatFontArgs args;

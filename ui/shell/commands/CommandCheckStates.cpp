@@ -45,8 +45,8 @@ TFormats FormatsFor(int32_t id) {
     return formats;
   }
   formats.Defined = true;
-  formats.Char = GetCommonCharFormat(*doc, &doc->Selection(), nullptr);
-  formats.Par = GetCommonParagraphFormat(*doc, &doc->Selection(), nullptr);
+  formats.Char = SelectionCharFormat(*doc);
+  formats.Par = SelectionParFormat(*doc);
   return formats;
 }
 

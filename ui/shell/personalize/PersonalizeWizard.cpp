@@ -647,10 +647,7 @@ void TPersonalizeForm::Next() {
   if (Step_ == 7) {
     OpenDemoDocuments(kDemoDocumentCount);
     if (Created.empty()) OpenDemoDocuments(GetDocDispatcher() ? GetDocDispatcher()->Documents().size() + 1 : 1);
-    if (!Created.empty() && GetDocDispatcher()) {
-      if (TDocForm* form = GetDocDispatcher()->FormOf(*Created.back())) form->Activate();
-      GetDocDispatcher()->SetActiveDoc(Created.back());
-    }
+    if (!Created.empty() && GetDocDispatcher()) GetDocDispatcher()->ActivateDocument(*Created.back());
     ApplySampleFont();
     TypedCount = 0;
   }

@@ -189,11 +189,7 @@ void ReopenScrapoBankWindow() {
   ExecuteCommand(kScrapoBankWindowCommand);
   if (!active) return;
   // The window takes the focus too, or the toolkit hands it back to the bank's window.
-  if (TDocForm* form = GetDocDispatcher()->FormOf(*active)) {
-    form->Activate();
-    form->SetFocus();
-  }
-  GetDocDispatcher()->SetActiveDoc(active);
+  GetDocDispatcher()->ActivateDocument(*active);
 }
 
 // Safe copies left behind by a run that ended without closing its documents (a crash, a

@@ -718,8 +718,7 @@ void TDocBar::EndButtonDrag(TPoint at) {
   const int32_t margin = 2 * kDocBarDragDistance;
   const bool near = at.X >= -margin && at.Y >= -margin && at.X < size.Width + margin && at.Y < size.Height + margin;
   if (near) return;
-  if (TDocForm* form = documents->FormOf(dragged)) form->Activate();
-  documents->SetActiveDoc(&dragged);
+  documents->ActivateDocument(dragged);
   ExecuteCommand(kCloseActiveDocumentCommand);
 }
 
@@ -795,10 +794,7 @@ void TDocBar::ClickDocument(TDoc& doc, platform::TShiftState shift) {
   if (SelectedDocs.size() == 1) SelectedDocs.clear();
   std::stable_sort(SelectedDocs.begin(), SelectedDocs.end(),
                    [&](const TDoc* a, const TDoc* b) { return indexOf(a) < indexOf(b); });
-  if (TDocDispatcher* documents = GetDocDispatcher()) {
-    documents->SetActiveDoc(&doc);
-    if (TDocForm* form = documents->FormOf(doc)) form->Activate();
-  }
+  if (TDocDispatcher* documents = GetDocDispatcher()) documents->ActivateDocument(doc);
   Active = &doc;
   Relayout(true);
   RequestUIUpdate();

@@ -87,8 +87,7 @@ void ActivateDocumentUnderBarDrag() {
   }
   TSoundManager* sounds = GetSoundManager();
   if (sounds) sounds->Mute();
-  dispatcher->SetActiveDoc(doc);
-  if (TDocForm* form = dispatcher->FormOf(*doc)) form->Activate();
+  dispatcher->ActivateDocument(*doc);
   if (sounds) sounds->Unmute();
   UpdateUI();
 }

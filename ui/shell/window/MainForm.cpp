@@ -1016,11 +1016,7 @@ void ActivateDocumentAfterLinkedStep() {
   if (!doc || !dispatcher) return;
   const std::vector<TDoc*>& open = dispatcher->Documents();
   if (std::find(open.begin(), open.end(), doc) == open.end()) return;
-  if (TDocForm* window = dispatcher->FormOf(*doc)) {
-    dispatcher->SetActiveDoc(doc);
-    window->Activate();
-    window->SetFocus();
-  }
+  dispatcher->ActivateDocument(*doc);
   SideBySideView().Scrolled(*doc);
 }
 
