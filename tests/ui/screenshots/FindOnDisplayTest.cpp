@@ -105,7 +105,7 @@ class FindOnDisplayTest : public testing::Test {
   void SetUp() override {
     SetCaretBlinkInterval(0);
     KeptEditFlags = EditOptions().Flags;
-    Keys.AfterInput = [] { test::SettleEvents(); };
+    Keys.AfterInput = [this] { test::HandleOwnInput(Keys); };
   }
   void TearDown() override {
     EditOptions().Flags = KeptEditFlags;
