@@ -27,6 +27,8 @@ namespace qlx::test {
 
 namespace {
 
+constexpr int kEventPauseMs = 30;
+
 // A control of the modal dialog, else of a shown tool window (Go To is modeless).
 QWidget* ActiveDialogChild(const std::string& name) {
   if (QWidget* dialog = QApplication::activeModalWidget()) {
@@ -117,18 +119,17 @@ TRect ListItemOnScreen(const std::string& listName, int row) {
 std::string ShownToolTip() { return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(); }
 
 // The server's input only reaches the server here; the program reads it when a method below
-// handles its events (until this process has handled all the input sent, see HandleOwnInput),
-// so strokes can be queued before a dialog's own loop reads them.
+// runs its events, so strokes can be queued before a dialog's own loop reads them.
 TDialogInput::TDialogInput() { X.AfterInput = nullptr; }
 
 void TDialogInput::MoveTo(TPoint screen) {
   X.MoveTo(screen);
-  HandleOwnInput(X);
+  RunEventsFor(kEventPauseMs);
 }
 
 void TDialogInput::Click(TPoint screen) {
   X.Click(screen);
-  HandleOwnInput(X);
+  RunEventsFor(kEventPauseMs);
   FocusUnderPointer();
   SettleEvents();
 }
@@ -137,7 +138,7 @@ void TDialogInput::ClickFocusingFirst(TPoint screen) {
   MoveTo(screen);
   FocusUnderPointer();
   X.Click(screen);
-  HandleOwnInput(X);
+  RunEventsFor(kEventPauseMs);
   SettleEvents();
 }
 
@@ -153,24 +154,24 @@ void TDialogInput::FocusUnderPointer() {
   std::free(pointer);
   if (window == XCB_NONE) return;
   xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
-  HandleOwnInput(X);
+  xcb_flush(connection);
+  RunEventsFor(kEventPauseMs);
 }
 
 void TDialogInput::Drag(TPoint from, TPoint to) {
   X.Drag(from, to);
-  HandleOwnInput(X);
+  RunEventsFor(kEventPauseMs);
   SettleEvents();
 }
 
 void TDialogInput::DoubleClick(TPoint screen) {
   X.DoubleClick(screen);
-  HandleOwnInput(X);
   SettleEvents();
 }
 
 void TDialogInput::Keys(const std::vector<TKeyStroke>& strokes) {
   for (const TKeyStroke& stroke : strokes) X.Key(stroke.Keysym, stroke.Modifiers);
-  HandleOwnInput(X);
+  RunEventsFor(kEventPauseMs);
   SettleEvents();
 }
 

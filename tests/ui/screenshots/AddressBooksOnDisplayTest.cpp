@@ -42,7 +42,7 @@ TPoint CentreOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bot
 // program's events run, so the dialogs answer it before the next one.
 struct TDialogHands {
   TDialogHands() {
-    X.AfterInput = [this] { test::HandleOwnInput(X); };
+    X.AfterInput = [] { test::RunEventsFor(60); };
   }
   void Click(platform::TForm& form, const std::string& name, unsigned modifiers = 0) {
     X.Click(CentreOf(form.ControlScreenBounds(name)), modifiers);

@@ -214,7 +214,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ACommandDraggedOntoAToolbarStaysAfterARes
     if (Shows(index) && ToolbarPaletteCommands(index, index).size() > 2) toolbar = index;
   ASSERT_GE(toolbar, 0);
   test::TXServerInput mouse;
-  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
   int32_t command = 0;
   bool onBarWhileOpen = false, leftPalette = false, onlyCommandsLacking = true;
   platform::TSurface dialogShot;
@@ -279,7 +279,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheCustomisedToolbarIsFramedAndItsRedHand
   const int toolbar = FirstShownToolbar();
   ASSERT_GE(toolbar, 0);
   test::TXServerInput mouse;
-  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
   const int32_t before = Band().Bar(toolbar).ClientSize().Width;
   constexpr int32_t kWider = 80;
   bool framed = false, handleOnlyThere = true, onTop = false, stillFramed = false;
@@ -362,7 +362,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
   };
   const TSide sides[] = {{6076, 1, +1, "left_panel"}, {6077, 2, -1, "right_panel"}};
   test::TXServerInput mouse;
-  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
   // Each side widens the panel in turn: within a third of an unmaximised main window.
   constexpr int32_t kWider = 20;
   TToolbarSettings& settings = GetToolbarManager()->BandSettings;
@@ -514,7 +514,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheFrameIsBlueAndItsHandleEdgesAreRedAndD
       {"right", 6077, -1, Red, None, Blue, Red},
   };
   test::TXServerInput mouse;
-  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
   constexpr int32_t kBy = 30;
   const auto edgeSeen = [](const platform::TSurface& shot, TPoint at) {
     const TColor colour = platform::PixelToColor(shot.PixelAt(at.X, at.Y));
@@ -603,7 +603,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheComboBoxHandlesSetTheBoxWidths) {
   };
   const TBox boxes[] = {{2, 212100, 30}, {2, 212200, -10}, {3, 209050, 30}};  // font, size, style
   test::TXServerInput mouse;
-  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
   for (const TBox& box : boxes) ASSERT_TRUE(Shows(box.Toolbar) && Band().Bar(box.Toolbar).IsVisible());
   auto boxWidth = [&](const TBox& box) {
     TCommandBar& bar = Band().Bar(box.Toolbar);
@@ -679,7 +679,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AClickOnAToolbarChoosesItInTheList) {
   };
   const TPick picks[] = {{2, 212100}, {3, 0}, {1, -1}};  // -1: the toolbar's first button
   test::TXServerInput mouse;
-  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
+  mouse.AfterInput = [] { test::RunEventsFor(60); };
   for (const TPick& pick : picks) ASSERT_TRUE(Shows(pick.Toolbar) && Band().Bar(pick.Toolbar).IsVisible());
   const std::string before = StoredBands();
   std::vector<int> chosen, framed;

@@ -115,7 +115,7 @@ TEST(EnvelopeDialogOnDisplayTest, OpenedByItsKeyNoControlIsCutOrCoveredAndThePre
 
     test::TXServerInput x;
     ASSERT_TRUE(x.Ok());
-    x.AfterInput = [&x] { test::HandleOwnInput(x); };
+    x.AfterInput = [] { test::RunEventsFor(60); };
     test::TOneShotTimer guard(120000, [] { test::RejectModalDialog(); });
     bool seen = false;
     SetModalFormObserver([&](TFormEx& formEx) {

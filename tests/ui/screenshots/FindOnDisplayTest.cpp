@@ -105,7 +105,7 @@ class FindOnDisplayTest : public testing::Test {
   void SetUp() override {
     SetCaretBlinkInterval(0);
     KeptEditFlags = EditOptions().Flags;
-    Keys.AfterInput = [this] { test::HandleOwnInput(Keys); };
+    Keys.AfterInput = [] { test::SettleEvents(); };
   }
   void TearDown() override {
     EditOptions().Flags = KeptEditFlags;

@@ -174,7 +174,7 @@ TEST_F(PersonalizeWizardOnDisplayTest, TheColorsStepsSliderSetsTheInterfaceColou
   Boxes->Script = {ModalResult::Yes};  // "Are you sure that you want to cancel ...?"
   test::TXServerInput x;
   ASSERT_TRUE(x.Ok());
-  x.AfterInput = [&x] { test::HandleOwnInput(x); };
+  x.AfterInput = [] { test::RunEventsFor(30); };
   const TGuiColorPal layout;
   TColor dragged = 0, applied = 0;
   bool panelClosedByEsc = false;

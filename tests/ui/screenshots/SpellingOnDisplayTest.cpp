@@ -87,7 +87,7 @@ std::string TextOfWebPage(const std::string& html) {
 
 class SpellingOnDisplayTest : public testing::Test {
  protected:
-  void SetUp() override { X.AfterInput = [this] { test::HandleOwnInput(X); }; }
+  void SetUp() override { X.AfterInput = [] { test::RunEventsFor(60); }; }
   void Start(std::vector<String> arguments) {
     Session = test::StartTestShell(std::move(arguments), platform::ApplicationMode::Windowed);
     Boxes = test::InstallHeadlessBoxes();

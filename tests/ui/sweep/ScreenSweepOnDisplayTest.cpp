@@ -88,21 +88,12 @@ bool ChangesTextOrFormatting(int32_t id) {
 struct TScreenCase {
   const char* Fixture;
   size_t State;  // index into the fixture's sweep states
-  int Part;      // which of the state's commands: every kScreenCaseParts-th from this one
 };
-
-// Each state's commands are checked in two halves, each a case of its own, so that a ctest
-// shard stays short on a busy machine.
-constexpr int kScreenCaseParts = 2;
 
 // The states the screen check walks: the fonts of a word and of a whole paragraph, a table
 // cell, a note, and the caret in a list item (whose label a list command renumbers).
 std::vector<TScreenCase> ScreenCases() {
-  const std::pair<const char*, size_t> states[] = {{"fonts", 2}, {"fonts", 3}, {"table", 4}, {"notes", 4}, {"lists", 1}};
-  std::vector<TScreenCase> cases;
-  for (const auto& [fixture, state] : states)
-    for (int part = 0; part < kScreenCaseParts; ++part) cases.push_back({fixture, state, part});
-  return cases;
+  return {{"fonts", 2}, {"fonts", 3}, {"table", 4}, {"notes", 4}, {"lists", 1}};
 }
 
 const test::TSweepFixture& FixtureNamed(const char* name) {
@@ -307,15 +298,13 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
 TEST_P(ScreenSweepOnDisplay, TheWindowShowsWhatTheDocumentHolds) {
   test::TSweepWatch watch(60);
   const char* only = std::getenv("QLX_SWEEP_ONLY");
-  int index = 0;
   for (const int32_t id : test::SweepCommands()) {
     if (!ChangesTextOrFormatting(id) || test::SweepSkipReason(id)) continue;
     if (only && std::to_string(id) != only) continue;
-    if (!only && index++ % kScreenCaseParts != GetParam().Part) continue;
     CheckOne(id, watch);
   }
   // The toolbar's boxes commit a value as their argument commands: a size, a font.
-  if (!only && GetParam().Part == kScreenCaseParts - 1) {
+  if (!only) {
     TVarCommandParam size;
     size.Number = 28;
     CheckOne(212200, watch, &size);
@@ -331,8 +320,7 @@ TEST_P(ScreenSweepOnDisplay, TheWindowShowsWhatTheDocumentHolds) {
 
 INSTANTIATE_TEST_SUITE_P(States, ScreenSweepOnDisplay, testing::ValuesIn(ScreenCases()),
                          [](const testing::TestParamInfo<TScreenCase>& info) {
-                           return std::string(info.param.Fixture) + "_" + std::to_string(info.param.State) + "_part" +
-                                  std::to_string(info.param.Part);
+                           return std::string(info.param.Fixture) + "_" + std::to_string(info.param.State);
                          });
 
 }  // namespace
