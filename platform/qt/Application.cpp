@@ -3,6 +3,7 @@
 
 #include "platform/EventErrors.h"
 #include "platform/qt/ApplicationFilter.h"
+#include "platform/qt/InputEcho.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -165,6 +166,7 @@ void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   gApplication = std::make_unique<TGuardedApplication>(argc, argv);
   gFilter = std::make_unique<TApplicationFilter>();
   gApplication->installEventFilter(gFilter.get());
+  if (mode == ApplicationMode::Windowed) InstallInputEcho();
   gFilter->IdleWake.setSingleShot(true);
   // A pass asked for runs when its time comes, also while a caller spins the loop without
   // ever letting it wait (a long operation pumping events).
@@ -197,6 +199,7 @@ void StopApplication() {
   gIdleHook = nullptr;
   gColorSchemeHandler = nullptr;
   if (gApplication && gFilter) gApplication->removeEventFilter(gFilter.get());
+  RemoveInputEcho();
   gFilter.reset();
   gApplication.reset();
 }

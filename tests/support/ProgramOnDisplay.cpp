@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -219,8 +221,9 @@ class TProgramOnDisplay::TServer {
     xcb_delete_property(Connection, Requestor, Transfer);
     xcb_convert_selection(Connection, Requestor, Clipboard, Utf8, Transfer, XCB_CURRENT_TIME);
     xcb_flush(Connection);
+    // The owner's answer (or the server's, when nobody owns the clipboard) is an event.
     const auto until = Clock::now() + limit;
-    while (Clock::now() < until) {
+    for (;;) {
       while (xcb_generic_event_t* event = xcb_poll_for_event(Connection)) {
         const bool answered = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
         const bool refused = answered && reinterpret_cast<xcb_selection_notify_event_t*>(event)->property == XCB_NONE;
@@ -228,8 +231,13 @@ class TProgramOnDisplay::TServer {
         if (refused) return {};
         if (answered) return Property(Requestor, Transfer, Utf8);
       }
-      std::this_thread::sleep_for(20ms);
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+      if (left.count() <= 0 || xcb_connection_has_error(Connection)) break;
+      pollfd socket{xcb_get_file_descriptor(Connection), POLLIN, 0};
+      ::poll(&socket, 1, int(left.count()));
     }
+    std::fprintf(stderr, "ProgramOnDisplay: the clipboard's owner sent no text within %lld ms\n",
+                 static_cast<long long>(limit.count()));
     return {};
   }
 
@@ -290,8 +298,6 @@ bool EnsureWindowManager(const std::string& display) {
 
 TProgramOnDisplay::TProgramOnDisplay(TProgramStart start)
     : Server(std::make_unique<TServer>(start.Display)), Input(std::make_unique<TXServerInput>(start.Display)) {
-  // A short pause after each key or click: the program keeps up, as with a quick typist.
-  Input->AfterInput = [] { std::this_thread::sleep_for(20ms); };
   if (!Server->Ok() || !Input->Ok() || (start.WindowManager && !EnsureWindowManager(start.Display))) return;
   OwnsHome = start.Home.empty();
   HomeFolder = OwnsHome ? MakeHomeFolder() : start.Home;
@@ -384,7 +390,12 @@ TXWindow TProgramOnDisplay::MainWindow() {
 }
 
 bool TProgramOnDisplay::WaitForMainWindow(std::chrono::milliseconds limit) {
-  return WaitUntil([&] { return MainWindow() != 0; }, limit);
+  if (!WaitUntil([&] { return MainWindow() != 0; }, limit)) {
+    std::fprintf(stderr, "ProgramOnDisplay: no main window was shown within %lld ms\n",
+                 static_cast<long long>(limit.count()));
+    return false;
+  }
+  return Settle();
 }
 
 std::string TProgramOnDisplay::Title(TXWindow window) { return Server->Title(window); }
@@ -400,7 +411,25 @@ bool TProgramOnDisplay::WaitForTitle(const std::string& part, std::chrono::milli
 
 TXWindow TProgramOnDisplay::FocusWindow() { return Server->FocusWindow(); }
 
+bool TProgramOnDisplay::WaitForKeyboard(std::chrono::milliseconds limit) {
+  // The window manager gives the keyboard to the window it mapped last (a dialog over the main
+  // window); without a window manager the keyboard follows the pointer.
+  const bool focused = WaitUntil([&] {
+    const TXWindow focus = FocusWindow();
+    if (focus == XCB_INPUT_FOCUS_POINTER_ROOT) return true;
+    const std::vector<TProgramWindow> windows = Windows();
+    const auto top = std::find_if(windows.rbegin(), windows.rend(), [](const TProgramWindow& w) { return !w.Popup; });
+    return top != windows.rend() && top->Id == focus;
+  }, limit);
+  if (!focused)
+    std::fprintf(stderr, "ProgramOnDisplay: the program's top window did not get the keyboard within %lld ms\n",
+                 static_cast<long long>(limit.count()));
+  return focused;
+}
+
 void TProgramOnDisplay::Keys(const std::string& chords) {
+  // Keys sent before the window manager gave the program the keyboard would go elsewhere.
+  WaitForKeyboard();
   std::istringstream words(chords);
   std::string chord;
   while (words >> chord) {
@@ -422,6 +451,7 @@ void TProgramOnDisplay::Keys(const std::string& chords) {
 }
 
 void TProgramOnDisplay::Type(const std::string& text) {
+  WaitForKeyboard();
   std::u16string keys;
   for (const char c : text) keys.push_back(char16_t(static_cast<unsigned char>(c)));
   Input->Type(keys);
@@ -451,9 +481,11 @@ bool TProgramOnDisplay::GrabScreen(platform::TSurface& out) {
 
 std::string TProgramOnDisplay::ClipboardText(std::chrono::milliseconds limit) { return Server->ClipboardText(limit); }
 
-void TProgramOnDisplay::Settle(std::chrono::milliseconds pause) {
+bool TProgramOnDisplay::Settle() {
   Input->Sync();
-  std::this_thread::sleep_for(pause);
+  const std::vector<TProgramWindow> windows = Windows();
+  if (windows.empty()) return true;
+  return Input->WaitForInputHandled(windows.back().Id);
 }
 
 int TProgramOnDisplay::WaitForExit(std::chrono::milliseconds limit) {

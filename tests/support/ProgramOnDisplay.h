@@ -89,15 +89,16 @@ class TProgramOnDisplay {
 
   // The program's shown windows, top-level and popups, in stacking order (bottom first).
   std::vector<TProgramWindow> Windows();
-  // Waits for the main window (the largest shown top-level window) to be shown.
+  // Waits for the main window (the largest shown top-level window) to be shown and to have
+  // handled the events of its start (see Settle).
   bool WaitForMainWindow(std::chrono::milliseconds limit = std::chrono::seconds(60));
   TXWindow MainWindow();
   std::string Title(TXWindow window);
   // Waits until the condition over the program's windows holds; false after the limit.
   bool WaitForWindows(const std::function<bool(const std::vector<TProgramWindow>&)>& condition,
-                      std::chrono::milliseconds limit = std::chrono::seconds(20));
+                      std::chrono::milliseconds limit = std::chrono::seconds(60));
   // Waits for the main window's title to contain the text.
-  bool WaitForTitle(const std::string& part, std::chrono::milliseconds limit = std::chrono::seconds(20));
+  bool WaitForTitle(const std::string& part, std::chrono::milliseconds limit = std::chrono::seconds(60));
   // The window that has the keyboard focus now, as the server routes keys.
   TXWindow FocusWindow();
 
@@ -118,10 +119,17 @@ class TProgramOnDisplay {
   // The screen's pixels over a window (popups above it included), 0x00RRGGBB.
   bool Grab(TXWindow window, platform::TSurface& out);
   bool GrabScreen(platform::TSurface& out);
-  // The text the program put on the clipboard (UTF-8), empty when it offers none.
-  std::string ClipboardText(std::chrono::milliseconds limit = std::chrono::seconds(5));
-  // Lets queued input reach the program: a round trip to the server, then a short pause.
-  void Settle(std::chrono::milliseconds pause = std::chrono::milliseconds(300));
+  // The text the program put on the clipboard (UTF-8), empty when it offers none. The limit
+  // only guards against an owner that never answers (a message then names the wait).
+  std::string ClipboardText(std::chrono::milliseconds limit = std::chrono::seconds(60));
+  // Waits until the program has handled all input sent so far (keys, clicks): the program
+  // answers an echo sent behind the input once it has (see platform/qt/InputEcho.h). False,
+  // with a message, when it never answers within the guard; true at once without windows.
+  bool Settle();
+  // Waits until the keyboard goes to the program's top window (the window manager gives it to
+  // a window it maps), as keys and typing do before they are sent; false, with a message
+  // naming the wait, after the limit.
+  bool WaitForKeyboard(std::chrono::milliseconds limit = std::chrono::seconds(60));
 
   // The exit status once the program ended, or -1 while it runs after the limit; a death by
   // a signal is 128 + the signal.
@@ -162,7 +170,8 @@ class TPrivateDisplay {
   pid_t Pid = -1;
 };
 
-// Waits until the condition holds, polling every 50 ms; false after the limit.
+// Waits until the condition holds, looking every 50 ms; false after the limit, which only
+// guards against a hang.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
 }  // namespace qlx::test

@@ -4,8 +4,10 @@
 #include <xcb/xtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <cstring>
+#include <poll.h>
 
 namespace qlx::test {
 
@@ -23,7 +25,6 @@ TXServerInput::TXServerInput(const std::string& display)
   const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
   Symbols.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(map));
   std::free(map);
-  AfterInput = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
 }
 
 TXServerInput::~TXServerInput() { xcb_disconnect(Conn); }
@@ -40,14 +41,82 @@ std::pair<uint8_t, bool> TXServerInput::CodeOf(uint32_t keySymbol) const {
 }
 
 void TXServerInput::Fake(uint8_t type, uint8_t detail, int16_t x, int16_t y) {
+  // Sent with the rest of the action in one go (Done): a press and its release reach the
+  // server together, so a test process the machine keeps waiting never holds a key down long
+  // enough for the server to repeat it.
   xcb_test_fake_input(Conn, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? RootWindow : XCB_NONE, x, y, 0);
-  xcb_flush(Conn);
 }
 
 void TXServerInput::Sync() { std::free(xcb_get_input_focus_reply(Conn, xcb_get_input_focus(Conn), nullptr)); }
 
+bool TXServerInput::EchoAnswered(uint32_t number) {
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(Conn, xcb_get_property(Conn, 0, EchoWindow, EchoAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+  uint32_t answered = 0;
+  if (reply && xcb_get_property_value_length(reply) == 4) std::memcpy(&answered, xcb_get_property_value(reply), 4);
+  std::free(reply);
+  return answered >= number;
+}
+
+bool TXServerInput::WaitForInputHandled(uint32_t window, std::chrono::milliseconds limit,
+                                        const std::function<void()>& runEvents) {
+  if (!EchoWindow) {
+    static const char name[] = "_QLX_INPUT_ECHO";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(Conn, xcb_intern_atom(Conn, 0, uint16_t(sizeof name - 1), name), nullptr);
+    EchoAtom = atom ? atom->atom : XCB_ATOM_NONE;
+    std::free(atom);
+    EchoWindow = xcb_generate_id(Conn);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(Conn, XCB_COPY_FROM_PARENT, EchoWindow, RootWindow, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  }
+  // A window that goes away meanwhile (the input closed it, or ended the program) has nothing
+  // left to handle: its end is reported too.
+  const uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(Conn, window, XCB_CW_EVENT_MASK, &structure);
+  // Sent after the input on the same connection: the server queues it for the program behind
+  // the events that input made.
+  const uint32_t number = ++EchoCount;
+  xcb_client_message_event_t ask{};
+  ask.response_type = XCB_CLIENT_MESSAGE;
+  ask.format = 32;
+  ask.window = window;
+  ask.type = EchoAtom;
+  ask.data.data32[0] = number;
+  ask.data.data32[1] = EchoWindow;
+  xcb_send_event(Conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ask));
+  xcb_flush(Conn);
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    // The answer is a change of the property, reported as an event; the value tells whose.
+    bool changed = false, gone = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(Conn)) {
+      const uint8_t type = event->response_type & 0x7f;
+      changed |= type == XCB_PROPERTY_NOTIFY;
+      gone |= type == 0 || (type == XCB_DESTROY_NOTIFY &&
+                            reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == window);
+      std::free(event);
+    }
+    if (changed && EchoAnswered(number)) return true;
+    if (gone) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || xcb_connection_has_error(Conn)) break;
+    if (runEvents) {
+      runEvents();
+    } else {
+      pollfd socket{xcb_get_file_descriptor(Conn), POLLIN, 0};
+      ::poll(&socket, 1, int(left.count()));
+    }
+  }
+  std::fprintf(stderr, "XServerInput: window 0x%x did not report its input handled within %lld ms\n", window,
+               static_cast<long long>(limit.count()));
+  return false;
+}
+
 void TXServerInput::Done() {
   // The server has made the events before the program is asked to look.
+  xcb_flush(Conn);
   Sync();
   if (AfterInput) AfterInput();
 }
@@ -141,7 +210,6 @@ void TXServerInput::Release(uint8_t button) {
 
 void TXServerInput::Focus(uint32_t window) {
   xcb_set_input_focus(Conn, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-  xcb_flush(Conn);
   Done();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/Types.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,8 +40,8 @@ class TXServerInput {
   TXServerInput& operator=(const TXServerInput&) = delete;
   bool Ok() const;
 
-  // Runs after every action, so that the program under test sees the events: a test of this
-  // process's own windows processes the toolkit's events here; by default it waits a little.
+  // Runs after every action: a test of this process's own windows handles the toolkit's
+  // events here (see WaitForInputHandled); by default nothing runs.
   std::function<void()> AfterInput;
 
   // A key pressed and released with the modifiers held, by key symbol (characters are their
@@ -64,6 +65,13 @@ class TXServerInput {
   void Release(uint8_t button);
   // A round trip: every request sent before it has reached the server.
   void Sync();
+  // Waits until the program that made `window` has handled every event the server made for it
+  // before now (the keys and clicks sent so far): it asks the program for an echo (see
+  // platform/qt/InputEcho.h) and waits for the answer. When the program is this process,
+  // `runEvents` handles its events meanwhile. The limit only guards against a hang: when it
+  // passes, a message names the window that never answered, and the result is false.
+  bool WaitForInputHandled(uint32_t window, std::chrono::milliseconds limit = std::chrono::seconds(60),
+                           const std::function<void()>& runEvents = {});
 
   // Gives the keyboard to a window, as a window manager does when the user picks it.
   void Focus(uint32_t window);
@@ -82,12 +90,17 @@ class TXServerInput {
   // The key code and whether Shift is needed for a symbol; code 0 when the map lacks it.
   std::pair<uint8_t, bool> CodeOf(uint32_t keySymbol) const;
   void Done();
+  // The echo's answer of that number (or a later one) has come.
+  bool EchoAnswered(uint32_t number);
 
   xcb_connection_t* Conn = nullptr;
   uint32_t RootWindow = 0;
   uint8_t MinCode = 0;
   uint8_t PerCode = 0;
   std::vector<uint32_t> Symbols;
+  uint32_t EchoAtom = 0;
+  uint32_t EchoWindow = 0;  // the window the answers are written to
+  uint32_t EchoCount = 0;
 };
 
 }  // namespace qlx::test

@@ -1,5 +1,6 @@
 #include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 
+#include "platform/Application.h"
 #include "platform/Forms.h"
 #include "platform/Window.h"
 #include "platform/qt/FormDialog.h"
@@ -20,6 +21,20 @@ TRect ScreenRectOf(platform::TWindow& window) {
   QWidget& widget = *window.Private().Widget;
   const QPoint topLeft = widget.mapToGlobal(QPoint(0, 0));
   return {topLeft.x(), topLeft.y(), topLeft.x() + widget.width(), topLeft.y() + widget.height()};
+}
+
+bool HandleOwnInput(TXServerInput& x) {
+  // Any shown window of this process takes the echo: they all share its one connection.
+  QWidget* window = QApplication::activeModalWidget();
+  if (!window) window = QApplication::activeWindow();
+  for (QWidget* shown : QApplication::topLevelWidgets())
+    if (!window && shown->isVisible() && shown->windowHandle()) window = shown;
+  x.Sync();
+  if (!window) {
+    platform::ProcessPendingEvents();
+    return true;
+  }
+  return x.WaitForInputHandled(uint32_t(window->winId()), std::chrono::seconds(60), [] { platform::WaitForEvents(10); });
 }
 
 uint32_t ModalDialogWindow() {

@@ -24,4 +24,10 @@ uint32_t WindowOfForm(platform::TForm& form);
 // Where a window of this process lies on the screen.
 TRect ScreenRectOf(platform::TWindow& window);
 
+// Handles this process's events until they include all the input sent through `x` so far:
+// this process answers an echo sent behind that input once it has handled it (see
+// platform/qt/InputEcho.h). A menu or dialog the input opens runs its loop in here. False,
+// with a message, when the answer never comes (a guard against a hang, a minute).
+bool HandleOwnInput(TXServerInput& x);
+
 }  // namespace qlx::test

@@ -4,6 +4,8 @@
 #include "platform/qt/WindowWidget.h"
 #include "platform/Surface.h"
 #include "tests/support/TestEnvironment.h"
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -96,12 +98,19 @@ void SettleEvents() {
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+namespace {
+constexpr int kHangGuardMs = 60000;
+}  // namespace
+
 bool SettleUntil(const std::function<bool()>& condition, int milliseconds) {
+  const int limit = std::max(milliseconds, kHangGuardMs);
   QElapsedTimer waited;
   waited.start();
-  while (!condition() && waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  while (!condition() && waited.elapsed() < limit) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   SettleEvents();
-  return condition();
+  if (condition()) return true;
+  std::fprintf(stderr, "SettleUntil: the awaited condition did not hold within %d ms\n", limit);
+  return false;
 }
 
 bool ShowsCursorPicture(platform::TWindow& window, const platform::TSurface& picture) {
@@ -122,10 +131,13 @@ bool WaitExposed(platform::TWindow& window) {
   QWidget& widget = *WidgetOf(window).window();
   QElapsedTimer waited;
   waited.start();
-  while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && waited.elapsed() < 10000)
+  while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && waited.elapsed() < kHangGuardMs)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   SettleEvents();
-  return widget.windowHandle() && widget.windowHandle()->isExposed();
+  if (widget.windowHandle() && widget.windowHandle()->isExposed()) return true;
+  std::fprintf(stderr, "WaitExposed: the window \"%s\" was not shown within %d ms\n",
+               widget.objectName().toStdString().c_str(), kHangGuardMs);
+  return false;
 }
 
 namespace {
@@ -353,7 +365,7 @@ bool CapturePopupMenu(platform::TSurface& out) {
   if (!menu) return false;
   QElapsedTimer waited;
   waited.start();
-  while (!(menu->windowHandle() && menu->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+  while (!(menu->windowHandle() && menu->windowHandle()->isExposed()) && waited.elapsed() < kHangGuardMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return GrabWindowArea(*menu, out);

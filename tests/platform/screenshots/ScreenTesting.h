@@ -18,10 +18,11 @@ namespace qlx::test {
 
 // Runs the toolkit's pending events a few rounds, so that paints and posted tasks land.
 void SettleEvents();
-// Runs the toolkit's events until the condition holds or the time is up, for input sent
-// through the X server, which reaches this process only after a round trip of its own.
-bool SettleUntil(const std::function<bool()>& condition, int milliseconds = 3000);
-// Waits up to ten seconds for the window to be shown on the display.
+// Runs the toolkit's events until the condition holds, for input sent through the X server,
+// which reaches this process only after a round trip of its own. The time only guards against
+// a hang: a busy machine may take long, so it is a minute at least whatever the caller names.
+bool SettleUntil(const std::function<bool()>& condition, int milliseconds = 60000);
+// Waits for the window to be shown on the display (a minute at most, against a hang).
 bool WaitExposed(platform::TWindow& window);
 // The window's client area as the display shows it.
 bool CaptureFromScreen(platform::TWindow& window, platform::TSurface& out);

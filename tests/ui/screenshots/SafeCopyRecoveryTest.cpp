@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,7 +67,11 @@ TEST(SafeCopyRecoveryTest, AKilledProgramsEditsComeBackAtTheNextStart) {
 
   TProgramOnDisplay second({.Home = home});
   ASSERT_TRUE(second.WaitForMainWindow(60s)) << second.Output();
-  second.Settle(1000ms);
+  // The offer to restore stands over the main window.
+  ASSERT_TRUE(second.WaitForWindows([](const std::vector<test::TProgramWindow>& windows) {
+    return std::count_if(windows.begin(), windows.end(), [](const test::TProgramWindow& w) { return !w.Popup; }) >= 2;
+  })) << "no offer to restore came\n" << second.Output();
+  second.Settle();
   platform::TSurface screen;
   ASSERT_TRUE(second.GrabScreen(screen));
   fs::create_directories(QLX_SCREENSHOT_OUTPUT);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -22,19 +23,22 @@
 
 namespace qlx::test {
 
-// The steps with the main window given the keyboard first, then a moment for what they did.
+// The steps with the main window given the keyboard first; each step waits until this thread
+// has handled its input, and so does the end.
 inline void RunAsUser(const std::function<void(TXServerInput&)>& steps) {
   std::atomic<bool> done{false};
   const uint32_t main = TopLevelWindowOf(*GetMainForm());
   std::thread user([&] {
     TXServerInput input;
+    input.AfterInput = [&input, main] { input.WaitForInputHandled(main); };
     input.Focus(main);
     steps(input);
     done = true;
   });
   while (!done.load()) RunEventsFor(20);
   user.join();
-  RunEventsFor(200);
+  TXServerInput after;
+  HandleOwnInput(after);
 }
 
 // The document the start-up made (Ctrl+N makes one where it made none) given the keyboard as a
@@ -59,9 +63,10 @@ inline TDoc* ClickIntoActiveDocument(TXServerInput& x, TDialogInput& input) {
   return doc;
 }
 
-// Handles events until `done` holds or the time is up; the last answer of `done`.
-inline bool HandleEventsUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+// Handles events until `done` holds or the time is up; the last answer of `done`. The time only
+// guards against a hang: a busy machine may take long, so it is a minute at least.
+inline bool HandleEventsUntil(const std::function<bool()>& done, int milliseconds = 60000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 60000));
   while (!done() && std::chrono::steady_clock::now() < until) RunEventsFor(20);
   return done();
 }

@@ -158,12 +158,10 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
   void WaitForFindPanelResults(TDoc& doc) {
     TFindPanel* panel = FindPanelIfMade();
     if (!panel || !panel->IsVisible() || panel->Form().Text("FindCmbBx").empty()) return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     auto complete = [&] {
       return doc.SearchState && SearchStateOf(doc).HasPanelResults && SearchStateOf(doc).PanelNextParagraph < 0;
     };
-    while (!complete() && std::chrono::steady_clock::now() < until) test::RunEventsFor(20);
-    test::SettleEvents();
+    EXPECT_TRUE(test::SettleUntil(complete)) << "the find panel did not finish tinting its matches";
   }
 
   // The view area of the window as the display shows it, the caret hidden.

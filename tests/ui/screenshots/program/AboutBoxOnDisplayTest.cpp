@@ -29,7 +29,7 @@ TEST(AboutBoxOnDisplayTest, TheHelpMenuOpensTheAboutBoxAndEnterClosesIt) {
       if (w.Title == title) box = w;
     return box.Id != 0;
   })) << "the About box did not come";
-  program.Settle(500ms);
+  program.Settle();
   platform::TSurface shot;
   ASSERT_TRUE(program.Grab(box.Id, shot));
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);

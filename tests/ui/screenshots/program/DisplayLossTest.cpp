@@ -41,7 +41,7 @@ TEST(DisplayLossTest, TheSafeCopiesAreKeptAndTheProgramEndsWithoutACrash) {
   ASSERT_TRUE(program.WaitForTitle("Doc01.rtf *"));
   // The title changes with the first key; on a busy machine the rest may still be queued at the
   // server, and keys the program never read are no part of what it must keep.
-  program.Settle(1500ms);
+  program.Settle();
 
   display.End();
   const int status = program.WaitForExit(60s);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace qlx {
 namespace {
@@ -31,7 +32,8 @@ bool HasPopup(const std::vector<TProgramWindow>& windows) {
   return std::any_of(windows.begin(), windows.end(), [](const TProgramWindow& w) { return w.Popup; });
 }
 
-// The document's text as the program copies it: everything selected, then Ctrl+C.
+// The document's text as the program copies it: everything selected, then Ctrl+C. Keys
+// return once the program has handled them, so the clipboard is the program's by then.
 std::string CopiedText(TProgramOnDisplay& program, const std::string& selectKeys = "ctrl+a") {
   program.Keys(selectKeys + " ctrl+c");
   std::string text = program.ClipboardText();
@@ -39,6 +41,9 @@ std::string CopiedText(TProgramOnDisplay& program, const std::string& selectKeys
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
 }
+
+// Longer than the desktop's double-click time (400 ms by default).
+void PauseBetweenClickGestures() { std::this_thread::sleep_for(600ms); }
 
 void SaveScreen(TProgramOnDisplay& program, const std::string& name) {
   platform::TSurface screen;
@@ -99,7 +104,6 @@ TEST_F(FirstMinutesTest, WithoutADocumentHotKeysAndMenuKeysWork) {
   const std::string letter = folder + "/letter.rtf";
   std::ofstream(letter) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Opened by keys\\par}";
   TProgramOnDisplay& program = Start({.Arguments = {"-n"}});
-  program.Settle(1000ms);
   EXPECT_EQ(program.Title(program.MainWindow()).find("Doc01"), std::string::npos);
 
   program.Keys("alt+f");
@@ -117,7 +121,6 @@ TEST_F(FirstMinutesTest, WithoutADocumentHotKeysAndMenuKeysWork) {
   ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
     return std::any_of(windows.begin(), windows.end(), [&](const TProgramWindow& w) { return !w.Popup && w.Id != main; });
   })) << "Ctrl+O opened no dialog";
-  program.Settle(500ms);
   program.Type(letter + "\n");
   ASSERT_TRUE(program.WaitForTitle("letter.rtf")) << program.Title(program.MainWindow());
   EXPECT_EQ(CopiedText(program), "Opened by keys");
@@ -130,13 +133,15 @@ TEST_F(FirstMinutesTest, DoubleAndTripleClicksSelectWordAndParagraph) {
   ASSERT_TRUE(program.WaitForTitle("Doc01"));
   program.Type("Alpha beta gamma");
   const test::TXWindow main = program.MainWindow();
-  program.Settle(600ms);
   program.Click(main, kFirstLineX, kFirstLineY, 2);
   EXPECT_EQ(CopiedText(program, ""), "Alpha");
   // A click on the selection places the caret; the next triple click selects the paragraph.
-  program.Settle(600ms);
+  // Between them the user pauses longer than a double click takes, or the clicks would count
+  // as one gesture: the program reads the pause from the events' own times, so a busy
+  // machine that delivers the clicks late does not shorten it.
+  PauseBetweenClickGestures();
   program.Click(main, kFirstLineX, kFirstLineY);
-  program.Settle(600ms);
+  PauseBetweenClickGestures();
   program.Click(main, kFirstLineX, kFirstLineY, 3);
   EXPECT_EQ(CopiedText(program, ""), "Alpha beta gamma");
 }
@@ -167,12 +172,8 @@ TEST_F(FirstMinutesTest, HomeAndEndStayOnTheWrappedLine) {
   std::string paragraph;
   for (int i = 1; i <= 40; ++i) paragraph += (i > 1 ? " w" : "w") + std::string(i < 10 ? "0" : "") + std::to_string(i);
   program.Type(paragraph);
-  // The last line: from Home on it to the paragraph's end. Typing a long paragraph through
-  // AutoCorrect and spelling may keep a loaded machine busy for seconds, and until the program
-  // has taken the copy the clipboard still answers empty: the keys go again until it has.
-  std::string last;
-  for (const auto until = std::chrono::steady_clock::now() + 30s; last.empty() && std::chrono::steady_clock::now() < until;)
-    last = CopiedText(program, "ctrl+End Home shift+End");
+  // The last line: from Home on it to the paragraph's end.
+  const std::string last = CopiedText(program, "ctrl+End Home shift+End");
   EXPECT_FALSE(last.empty());
   EXPECT_LT(last.size(), paragraph.size()) << "the paragraph did not wrap";
   EXPECT_EQ(paragraph.substr(paragraph.size() - last.size()), last) << "Home went to another line";

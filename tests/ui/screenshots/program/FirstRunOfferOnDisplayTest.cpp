@@ -45,11 +45,11 @@ TEST(FirstRunOfferOnDisplayTest, TheFirstStartOffersTheWizardAndTheToolsMenuOpen
     test::TProgramOnDisplay program({.Home = home, .FirstRun = true});
     ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
     ASSERT_NE(WaitForWindowTitled(program, "Confirm"), 0u) << "no offer came";
-    program.Settle(300ms);
+    program.Settle();
     program.Keys("Return");  // "Yes, let's do it right now"
     const test::TXWindow wizard = WaitForWindowTitled(program, kWizardTitle);
     ASSERT_NE(wizard, 0u) << program.Output();
-    program.Settle(500ms);
+    program.Settle();
     platform::TSurface shot;
     ASSERT_TRUE(program.Grab(wizard, shot));
     std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
@@ -58,19 +58,19 @@ TEST(FirstRunOfferOnDisplayTest, TheFirstStartOffersTheWizardAndTheToolsMenuOpen
     EXPECT_EQ(shot.Row(shot.Height() / 2)[2] & 0xFFFFFF, 0xF0F0F0u);
     program.Keys("Escape");
     ASSERT_NE(WaitForWindowTitled(program, "Confirm"), 0u) << "Esc did not ask";
-    program.Settle(300ms);
+    program.Settle();
     program.Keys("Return");  // Yes, cancel
     ASSERT_TRUE(WaitForWindowGone(program, kWizardTitle));
     ASSERT_NE(WaitForWindowTitled(program, "Information"), 0u) << "no closing note";
-    program.Settle(300ms);
+    program.Settle();
     program.Keys("Return");
     ASSERT_TRUE(WaitForWindowGone(program, "Information"));
     program.Keys("alt+t i");
     ASSERT_NE(WaitForWindowTitled(program, kWizardTitle), 0u) << "the Tools menu did not open the wizard";
-    program.Settle(300ms);
+    program.Settle();
     program.Keys("Escape");
     ASSERT_NE(WaitForWindowTitled(program, "Confirm"), 0u);
-    program.Settle(300ms);
+    program.Settle();
     program.Keys("Return");
     ASSERT_TRUE(WaitForWindowGone(program, kWizardTitle));
     program.Keys("alt+F4");
@@ -79,7 +79,7 @@ TEST(FirstRunOfferOnDisplayTest, TheFirstStartOffersTheWizardAndTheToolsMenuOpen
   test::TProgramOnDisplay again({.Home = home, .FirstRun = true});
   ASSERT_TRUE(again.WaitForMainWindow()) << again.Output();
   ASSERT_TRUE(again.WaitForTitle("Doc01"));
-  again.Settle(1500ms);
+  again.Settle();
   const auto windows = again.Windows();
   EXPECT_EQ(WindowTitled(windows, "Confirm").Id, 0u) << "the offer came again";
 }

@@ -75,7 +75,7 @@ TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsAPortableCopyIntoATypedFold
   test::TProgramWindow intro;
   ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) { return (intro = InstallWindowOf(windows)).Id != 0; }))
       << "the install window did not come";
-  program.Settle(500ms);
+  program.Settle();
   SaveInstallShot(program, intro.Id, "install_to_intro");
 
   // "Next >", and "Install" in its place later, stand left of Cancel at the bottom right.
@@ -88,7 +88,7 @@ TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsAPortableCopyIntoATypedFold
   const std::string folder = test::MakeScratchFolder() + "/stick/Portable";
   program.Keys("ctrl+a");
   program.Type(folder);
-  program.Settle(500ms);
+  program.Settle();
   SaveInstallShot(program, destination.Id, "install_to_destination");
   program.Click(destination.Id, destination.Width - 136, destination.Height - 22);
 
@@ -99,7 +99,7 @@ TEST(InstalledCopyOnDisplayTest, TheToolsMenuInstallsAPortableCopyIntoATypedFold
       if (!w.Popup && w.Id != program.MainWindow() && w.Title != kInstallTitle && !w.Title.empty()) told = w;
     return told.Id != 0;
   }, 120s)) << "no message followed the copy\n" << program.Output();
-  program.Settle(500ms);
+  program.Settle();
   SaveInstallShot(program, told.Id, "install_to_done");
   program.Keys("Return");
   EXPECT_TRUE(program.WaitForWindows([](const auto& windows) { return InstallWindowOf(windows).Id == 0; }));
@@ -213,7 +213,7 @@ TEST(InstalledCopyOnDisplayTest, APortableCopyInstallsItselfIntoTheComputerAndTh
     test::TProgramWindow intro;
     ASSERT_TRUE(portable.WaitForWindows([&](const auto& windows) { return (intro = windowTitled(windows, "Install to PC")).Id != 0; }))
         << "the window did not come as Install to PC\n" << portable.Output();
-    portable.Settle(500ms);
+    portable.Settle();
     SaveInstallShot(portable, intro.Id, "install_to_pc_intro");
     portable.Click(intro.Id, intro.Width - 136, intro.Height - 22);
     test::TProgramWindow page;
@@ -221,11 +221,11 @@ TEST(InstalledCopyOnDisplayTest, APortableCopyInstallsItselfIntoTheComputerAndTh
       page = windowTitled(windows, "Install to PC");
       return page.Id != 0 && page.Height != intro.Height;
     })) << "the destination page did not come";
-    portable.Settle(500ms);
+    portable.Settle();
     SaveInstallShot(portable, page.Id, "install_to_pc_destination");
     portable.Keys("ctrl+a");
     portable.Type(destination);
-    portable.Settle(300ms);
+    portable.Settle();
     portable.Click(page.Id, page.Width - 136, page.Height - 22);
     test::TProgramWindow told;
     ASSERT_TRUE(portable.WaitForWindows([&](const auto& windows) {
@@ -233,7 +233,7 @@ TEST(InstalledCopyOnDisplayTest, APortableCopyInstallsItselfIntoTheComputerAndTh
         if (!w.Popup && w.Id != portable.MainWindow() && w.Title != "Install to PC" && !w.Title.empty()) told = w;
       return told.Id != 0;
     }, 120s)) << "no message followed the copy\n" << portable.Output();
-    portable.Settle(500ms);
+    portable.Settle();
     SaveInstallShot(portable, told.Id, "install_to_pc_done");
     portable.Keys("Return");
     EXPECT_TRUE(portable.WaitForWindows([&](const auto& windows) { return windowTitled(windows, "Install to PC").Id == 0; }));

@@ -41,7 +41,7 @@ TEST(MessageBoxesOnDisplayTest, TheWordCountBoxShowsEveryLineOverTheMainWindow) 
       if (w.Title == "Document Statistics") box = w;
     return box.Id != 0;
   })) << "the Word Count box did not come";
-  program.Settle(500ms);
+  program.Settle();
   platform::TSurface shot;
   ASSERT_TRUE(program.Grab(box.Id, shot));
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);

@@ -80,7 +80,7 @@ TEST(UpdateCheckOnDisplayTest, TheHelpMenuChecksForUpdatesAndFetchesTheCheckedPa
   test::TProgramWindow first;
   ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) { return (first = WindowTitled(windows, kTitle)).Id != 0; }))
       << "the update window did not come" << DescribeWindows(program);
-  program.Settle(500ms);
+  program.Settle();
   SaveShot(program, first.Id, "update_check_first");
   platform::TSurface firstShot;
   ASSERT_TRUE(program.Grab(first.Id, firstShot));
@@ -95,7 +95,7 @@ TEST(UpdateCheckOnDisplayTest, TheHelpMenuChecksForUpdatesAndFetchesTheCheckedPa
     releases = WindowTitled(windows, kTitle);
     return releases.Id != 0 && releases.Height > first.Height;
   }, 60s)) << "no releases were listed" << DescribeWindows(program);
-  program.Settle(500ms);
+  program.Settle();
   SaveShot(program, releases.Id, "update_check_releases");
 
   // Update, by Enter: the package comes, is checked, and its place is told.
@@ -107,7 +107,7 @@ TEST(UpdateCheckOnDisplayTest, TheHelpMenuChecksForUpdatesAndFetchesTheCheckedPa
       if (!w.Popup && w.Id != program.MainWindow() && !w.Title.empty()) told = w;
     return told.Id != 0;
   }, 60s)) << "no message followed the download";
-  program.Settle(500ms);
+  program.Settle();
   SaveShot(program, told.Id, "update_check_downloaded");
   const std::string downloaded = FindFile(program.Home(), test::kUpdatePackageName);
   ASSERT_FALSE(downloaded.empty());
