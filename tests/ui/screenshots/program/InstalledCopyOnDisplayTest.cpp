@@ -309,7 +309,7 @@ TEST(InstalledCopyOnDisplayTest, TheUninstallerRemovesNothingOutsideTheInstallat
         if (!w.Popup && !w.Title.empty() && !w.Title.ends_with(" - Quillora Word Processor")) box = w;
       return box.Id != 0;
     }, 60s)) << step << " did not come\n" << program.Output();
-    program.Settle(300ms);
+    program.Settle();
     program.Keys("Return");
     ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
       for (const auto& w : windows)

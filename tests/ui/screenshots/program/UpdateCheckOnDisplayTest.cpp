@@ -175,7 +175,7 @@ TEST(UpdateCheckOnDisplayTest, ASilentServerNeitherBlanksNorHoldsTheProgram) {
   test::TProgramWindow check;
   ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) { return (check = WindowTitled(windows, kTitle)).Id != 0; }))
       << "the update window did not come" << DescribeWindows(program);
-  program.Settle(500ms);
+  program.Settle();
   program.Keys("Return");
   test::TProgramWindow contacting;
   ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
