@@ -76,7 +76,6 @@ std::vector<std::string> WordCharactersOfCodePage(int codePage, int32_t language
   } else if (codePage != 65001) {
     addRange(128, 255);
   }
-  std::sort(chars.begin(), chars.end());
   return chars;
 }
 
@@ -207,7 +206,9 @@ bool TSpellchecker::LoadSettings() {
   UsesHunspell = ini.ReadString("Engine", "") == "hunspell";
   EngineUsesUtf8 = ini.ReadInteger("UTF", INT32_MIN, INT32_MAX, 1) != 0;
   PriorityWords.Assign(LoadPriorityWords(language & 0x3FF, *Charset_));
-  WordCharacters = WordCharactersOfCodePage(Charset_->CodePage(), Language);
+  // In the lexicons' order, so that the wildcard search of word lists can bisect it.
+  WordCharacters = TLexiconCollation::ForLanguage(language).SortedAlphabet(
+      WordCharactersOfCodePage(Charset_->CodePage(), Language));
   VuradUrarCollectsWords = ini.ReadBool("VuradUrarCollectsWords", true);
   auto readList = [&ini](const char* section, std::vector<String>& files) {
     files.clear();
