@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "proofing/ProofingServices.h"
 #include "proofing/spelling/ProofingLanguages.h"
+#include "proofing/spelling/SystemDictionaries.h"
 
 #include <algorithm>
 
@@ -82,7 +83,27 @@ void TSpellcheckManager::LoadSpellcheckers() {
   std::vector<String> files;
   FindCheckerSettings(ProgramLexiconFolder(), files);
   FindCheckerSettings(ProofingFolder(), files);
-  for (const String& file : files) AddSpellcheckerFor(file);
+  std::vector<int32_t> keys;
+  for (const String& file : files) {
+    if (const int32_t language = AddSpellcheckerFor(file); language != 0) keys.push_back(SpellingLanguageKey(language));
+  }
+  AddSystemSpellcheckers(keys);
+}
+
+void TSpellcheckManager::AddSystemSpellcheckers(const std::vector<int32_t>& servedKeys) {
+  // The desktop's dictionaries serve the languages no settings file names, and stand before
+  // the others in the list: a checker the program ships or the user set up keeps its
+  // language, and lookups take the last checker of a language.
+  std::vector<std::unique_ptr<TSpellchecker>> system;
+  for (const TSystemDictionary& dictionary : FindSystemSpellingDictionaries()) {
+    if (std::find(servedKeys.begin(), servedKeys.end(), dictionary.Language) != servedKeys.end()) continue;
+    String name = dictionary.Dictionary.substr(dictionary.Dictionary.rfind(u'/') + 1);
+    name.resize(name.size() - 4);
+    system.push_back(std::make_unique<TSpellchecker>(ProofingFolder() + name + u".qsc", dictionary.Dictionary,
+                                                     dictionary.Language));
+  }
+  Spellcheckers.insert(Spellcheckers.begin(), std::make_move_iterator(system.begin()),
+                       std::make_move_iterator(system.end()));
 }
 
 bool TSpellcheckManager::HasSpellchecker(int32_t language) {
@@ -205,11 +226,12 @@ void TSpellcheckManager::RescanSpellcheckers() {
   }
 }
 
-void TSpellcheckManager::AddSpellcheckerFor(const String& settingsFile) {
+int32_t TSpellcheckManager::AddSpellcheckerFor(const String& settingsFile) {
   TIniFile ini(settingsFile, true, TIniFile::Mode::Read);
   ini.OpenKey("General");
   const int32_t language = ini.ReadInteger("Language", INT32_MIN, INT32_MAX, 0);
   if (language != 0) Spellcheckers.push_back(std::make_unique<TSpellchecker>(settingsFile));
+  return language;
 }
 
 void TSpellcheckManager::ReloadSpellcheckers() {

@@ -107,7 +107,10 @@ class TSpellcheckManager {
   TDoc* LookupDoc = nullptr;
 
  private:
-  void AddSpellcheckerFor(const String& settingsFile);
+  // The language the settings file names (0: no checker was made).
+  int32_t AddSpellcheckerFor(const String& settingsFile);
+  // Checkers for the desktop's dictionaries of languages no settings file serves.
+  void AddSystemSpellcheckers(const std::vector<int32_t>& servedKeys);
   // The lexicon file being read ahead of opening its checker.
   struct TLexiconReadAhead {
     const TSpellchecker* Checker = nullptr;

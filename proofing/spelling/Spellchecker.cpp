@@ -11,6 +11,7 @@
 #include "proofing/completion/WordCache.h"
 #include "proofing/spelling/PriorityWords.h"
 #include "proofing/spelling/SpellcheckManager.h"
+#include "proofing/spelling/SystemDictionaries.h"
 
 #include <algorithm>
 
@@ -45,9 +46,6 @@ String FileNameOf(const String& path) {
   const std::size_t cut = path.rfind(u'/');
   return cut == String::npos ? path : path.substr(cut + 1);
 }
-
-// The system's spelling dictionaries, which the external engine reads.
-constexpr char16_t kSystemDictionaryFolder[] = u"/usr/share/hunspell/";
 
 std::vector<std::string> WordCharactersOfCodePage(int codePage, int32_t language) {
   std::vector<std::string> chars;
@@ -157,8 +155,10 @@ String ResolveLexiconPath(const String& fileName) {
   if (platform::FileExists(own)) return own;
   const String shipped = ProgramLexiconFolder() + name;
   if (platform::FileExists(shipped)) return shipped;
-  const String system = String(kSystemDictionaryFolder) + name;
-  if (platform::FileExists(system)) return system;
+  for (const String& folder : SystemSpellingFolders()) {
+    const String system = folder + name;
+    if (platform::FileExists(system)) return system;
+  }
   return own;
 }
 
@@ -179,6 +179,12 @@ TSpellchecker::TSpellchecker(String settingsFileName)
   CanonicalGeneration = SpellcheckManagerExists() ? GetSpellcheckManager().Generation() : 1;
 }
 
+TSpellchecker::TSpellchecker(String settingsFileName, String systemDictionary, int32_t language)
+    : TSpellchecker(std::move(settingsFileName)) {
+  SystemDictionary = std::move(systemDictionary);
+  SystemLanguage = language;
+}
+
 TSpellchecker::~TSpellchecker() {
   Close();
   if (SettingsModified) SaveSettings();
@@ -190,10 +196,13 @@ std::string TSpellchecker::ToAnsi(StringView text) const { return Charset_->ToAn
 
 bool TSpellchecker::LoadSettings() {
   SettingsLoaded = false;
-  if (!platform::FileExists(SettingsFileName)) return false;
+  // A checker of the desktop's dictionary has the settings that dictionary implies until the
+  // user changes them: then they are saved, and read from the file from then on.
+  SettingsFromSystem = !SystemDictionary.empty() && !platform::FileExists(SettingsFileName);
+  if (!SettingsFromSystem && !platform::FileExists(SettingsFileName)) return false;
   TIniFile ini(SettingsFileName, true, TIniFile::Mode::Read);
   ini.OpenKey("General");
-  Language = ini.ReadInteger("Language", INT32_MIN, INT32_MAX, 0);
+  Language = SettingsFromSystem ? SystemLanguage : ini.ReadInteger("Language", INT32_MIN, INT32_MAX, 0);
   const auto language = static_cast<uint16_t>(Language);
   Charset_ = &TSpellingCharset::ForLanguage(language);
   for (TWordList* list : {&TypedWords, &ChosenWords, &PriorityWords, &CanonicalForms, &SingularDeterminers,
@@ -203,7 +212,7 @@ bool TSpellchecker::LoadSettings() {
   ChangeAllLexicon->List = TWordList(language, TWordList::TCase::Sensitive);
   AutocorrectReplacementLexicon = std::make_unique<TSpellcheckLexicon>(TLexiconKind::WordList, language);
   AutocorrectRevision = 0;
-  UsesHunspell = ini.ReadString("Engine", "") == "hunspell";
+  UsesHunspell = SettingsFromSystem || ini.ReadString("Engine", "") == "hunspell";
   EngineUsesUtf8 = ini.ReadInteger("UTF", INT32_MIN, INT32_MAX, 1) != 0;
   PriorityWords.Assign(LoadPriorityWords(language & 0x3FF, *Charset_));
   // In the lexicons' order, so that the wildcard search of word lists can bisect it.
@@ -221,6 +230,7 @@ bool TSpellchecker::LoadSettings() {
   };
   readList("Fixed Lexicons", FixedLexiconFiles);
   readList("Editable Lexicons", EditableLexiconFiles);
+  if (SettingsFromSystem) FixedLexiconFiles = {SystemDictionary};
   if (!UsesHunspell) {
     std::vector<String> defaults;
     if (Language == 1033) defaults = {u"english.zlx", u"us.zlx"};
@@ -260,6 +270,7 @@ bool TSpellchecker::SaveSettings() {
     ForceFolders(ProofingFolder());
     SettingsFileName = ProofingFolder() + FileNameOf(SettingsFileName);
   }
+  if (SettingsFromSystem) ForceFolders(ProofingFolder());
   {
     TIniFile ini(SettingsFileName, true, TIniFile::Mode::Write);
     ini.OpenKey("General");
@@ -295,6 +306,8 @@ bool TSpellchecker::Open() {
     if (dot != String::npos && (slash == String::npos || dot > slash)) affix.resize(dot);
     Engine = platform::TSpellEngine::Create(affix + u".aff", FixedLexiconFiles[0]);
     if (!Engine) return false;
+    // The desktop's dictionaries say their encoding themselves; most are UTF-8.
+    if (SettingsFromSystem) EngineUsesUtf8 = Engine->Encoding() == "UTF-8";
   }
   IsOpen = true;
   if ((Language & 0x3FF) == 9) {

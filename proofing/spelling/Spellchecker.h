@@ -56,6 +56,9 @@ inline constexpr int32_t kLongestEditedWord = 63;
 class TSpellchecker {
  public:
   explicit TSpellchecker(String settingsFileName);
+  // A checker for one of the desktop's hunspell dictionaries (the ".dic" file): until its
+  // settings are saved, it reads them from the dictionary instead of its settings file.
+  TSpellchecker(String settingsFileName, String systemDictionary, int32_t language);
   ~TSpellchecker();
   TSpellchecker(const TSpellchecker&) = delete;
   TSpellchecker& operator=(const TSpellchecker&) = delete;
@@ -102,6 +105,11 @@ class TSpellchecker {
   bool SettingsModified = false;
   bool UsesHunspell = false;
   int32_t Language = 0;
+  // The desktop's dictionary the checker was made for, and its language; empty for a checker
+  // found by its settings file. SettingsFromSystem: the settings loaded came from it.
+  String SystemDictionary;
+  int32_t SystemLanguage = 0;
+  bool SettingsFromSystem = false;
   std::unique_ptr<platform::TSpellEngine> Engine;
   std::vector<String> FixedLexiconFiles;
   std::vector<String> EditableLexiconFiles;
