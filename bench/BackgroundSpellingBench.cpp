@@ -6,6 +6,7 @@
 // of paragraphs it had to read again.
 #include "bench/ThousandPageDocument.h"
 #include "engine/model/document/EngineGlobals.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/text/Typing.h"
 #include "engine/operations/undo/EditingStartup.h"
 #include "engine/operations/undo/Operation.h"

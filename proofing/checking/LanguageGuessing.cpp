@@ -65,19 +65,22 @@ bool OpenNextGuessingChecker(TDoc& doc) {
 void BeginLanguageGuessSample(TDoc& doc) {
   TDocSpellingState& state = doc.Spelling;
   const int32_t last = GetBodyAndNotesRange(doc).End.Par;
-  int64_t characters = 0, own = 0;
-  for (int32_t p = 0; p <= last; ++p) {
-    characters += doc.Paragraph(p).Length - 1;
-    own += doc.Paragraph(p).Spelling.MarkCount();
-  }
+  int64_t characters = 0;
+  for (int32_t p = 0; p <= last; ++p) characters += doc.Paragraph(p).Length - 1;
   // Every stride-th paragraph, so that the sample spreads over the whole document and holds
   // about as many characters as the budget allows (all of a short document).
   const int64_t stride = std::max<int64_t>(1, (characters + kGuessSampleBudget - 1) / kGuessSampleBudget);
   state.LanguageGuessStride = static_cast<int32_t>(std::min<int64_t>(stride, last + 1));
-  state.LanguageGuessSampleCharacters = 0;
-  for (int32_t p = last; p >= 0; p -= state.LanguageGuessStride) state.LanguageGuessSampleCharacters += doc.Paragraph(p).Length - 1;
+  // The document's own marks are counted over the same sample, so that a checker's marks and
+  // the document's compare like with like, however the misspellings fall between samples.
+  int64_t sampled = 0, own = 0;
+  for (int32_t p = last; p >= 0; p -= state.LanguageGuessStride) {
+    sampled += doc.Paragraph(p).Length - 1;
+    own += doc.Paragraph(p).Spelling.MarkCount();
+  }
+  state.LanguageGuessSampleCharacters = sampled;
   state.LanguageGuessDocumentCharacters = characters;
-  state.LanguageGuessOwnMarks = own;
+  state.LanguageGuessOwnMarks = ExtrapolatedGuessMarks(own, sampled, characters);
   const std::size_t checkers = GetSpellcheckManager().Spellcheckers.size();
   state.LanguageGuessMarks.assign(checkers, 0);
   state.LanguageGuessChecked.assign(checkers, 0);

@@ -7,6 +7,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Files.h"
+#include "platform/SpellEngine.h"
 #include "proofing/ProofingServices.h"
 #include "proofing/spelling/ProofingLanguages.h"
 #include "proofing/spelling/SystemDictionaries.h"
@@ -147,6 +148,23 @@ bool TSpellcheckManager::ReadLexiconsAhead(TSpellchecker& checker, std::chrono::
     ReadAhead->Checker = &checker;
   }
   TLexiconReadAhead& ahead = *ReadAhead;
+  // The external engine reads its dictionary in one call that takes far longer than a tick:
+  // a worker thread reads it, and the ticks only look whether it is done.
+  if (checker.UsesHunspell && checker.FixedLexiconFiles.size() == 1 && !checker.EngineMadeAhead) {
+    if (!ahead.EngineStarted) {
+      ahead.EngineStarted = true;
+      ahead.Engine = std::async(std::launch::async, platform::TSpellEngine::Create, checker.EngineAffixFile(),
+                                checker.FixedLexiconFiles[0]);
+    }
+    if (ahead.Engine.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    auto made = ahead.Engine.get();
+    // A dictionary the engine refuses is Open's to report.
+    if (!made) {
+      ReadAhead.reset();
+      return true;
+    }
+    checker.EngineMadeAhead = std::move(made);
+  }
   const std::size_t fixed = checker.FixedLexiconFiles.size();
   // Unpacking a file and building its lexicon from the words read each take a good part of a
   // slice: either one starts a call, never follows other work in it, so that a call that
@@ -155,7 +173,8 @@ bool TSpellcheckManager::ReadLexiconsAhead(TSpellchecker& checker, std::chrono::
   while (ahead.File < fixed + checker.EditableLexiconFiles.size()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     const String path = ahead.File < fixed ? checker.FixedLexiconFiles[ahead.File] : checker.EditableLexiconFiles[ahead.File - fixed];
-    if (LexiconCache.count(path)) {
+    // The engine's dictionary is the engine's to read (above).
+    if (LexiconCache.count(path) || (checker.UsesHunspell && ahead.File < fixed)) {
       ahead.Reading = false;
       ++ahead.File;
       continue;

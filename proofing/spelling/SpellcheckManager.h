@@ -10,6 +10,7 @@
 #include "proofing/spelling/Spellchecker.h"
 
 #include <chrono>
+#include <future>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -117,6 +118,9 @@ class TSpellcheckManager {
     std::size_t File = 0;
     bool Reading = false;
     TCompressedLexiconReader Reader;
+    // The external engine's dictionary, read on a worker thread while ticks go on.
+    std::future<std::unique_ptr<platform::TSpellEngine>> Engine;
+    bool EngineStarted = false;
   };
   std::unique_ptr<TLexiconReadAhead> ReadAhead;
   const void* TextPar = nullptr;

@@ -293,6 +293,15 @@ bool TSpellchecker::SaveSettings() {
   return platform::FileExists(SettingsFileName);
 }
 
+String TSpellchecker::EngineAffixFile() const {
+  if (FixedLexiconFiles.empty()) return {};
+  String affix = FixedLexiconFiles[0];
+  const std::size_t dot = affix.rfind(u'.');
+  const std::size_t slash = affix.rfind(u'/');
+  if (dot != String::npos && (slash == String::npos || dot > slash)) affix.resize(dot);
+  return affix + u".aff";
+}
+
 bool TSpellchecker::Open() {
   Close();
   if (!SettingsLoaded) LoadSettings();
@@ -300,11 +309,8 @@ bool TSpellchecker::Open() {
   if (UsesHunspell) {
     // The engine reads one dictionary: its ".dic" file and the ".aff" file beside it.
     if (FixedLexiconFiles.size() != 1) return false;
-    String affix = FixedLexiconFiles[0];
-    const std::size_t dot = affix.rfind(u'.');
-    const std::size_t slash = affix.rfind(u'/');
-    if (dot != String::npos && (slash == String::npos || dot > slash)) affix.resize(dot);
-    Engine = platform::TSpellEngine::Create(affix + u".aff", FixedLexiconFiles[0]);
+    Engine = EngineMadeAhead ? std::move(EngineMadeAhead)
+                             : platform::TSpellEngine::Create(EngineAffixFile(), FixedLexiconFiles[0]);
     if (!Engine) return false;
     // The desktop's dictionaries say their encoding themselves; most are UTF-8.
     if (SettingsFromSystem) EngineUsesUtf8 = Engine->Encoding() == "UTF-8";
@@ -337,12 +343,14 @@ void TSpellchecker::OpenLexicon(bool editable, std::size_t index) {
   } else {
     const auto language = static_cast<uint16_t>(Language);
     std::unique_ptr<TSpellcheckLexicon> made;
-    const std::optional<Bytes> bytes = platform::ReadWholeFile(path);
-    if (bytes && LooksLikeCompressedLexicon(*bytes)) {
+    // The engine reads its own dictionary (megabytes of it): the file is not read here.
+    const bool engineDictionary = !editable && UsesHunspell;
+    const std::optional<Bytes> bytes = engineDictionary ? std::nullopt : platform::ReadWholeFile(path);
+    if (engineDictionary) {
+      made = std::make_unique<TSpellcheckLexicon>(TLexiconKind::Compressed, language);
+    } else if (bytes && LooksLikeCompressedLexicon(*bytes)) {
       made = std::make_unique<TSpellcheckLexicon>(TLexiconKind::Compressed, language);
       if (!made->LoadCompressed(*bytes)) made.reset();
-    } else if (!editable && UsesHunspell) {
-      made = std::make_unique<TSpellcheckLexicon>(TLexiconKind::Compressed, language);
     } else if (bytes) {
       made = std::make_unique<TSpellcheckLexicon>(TLexiconKind::WordList, language);
       std::vector<std::string> lines = ReadWordListText(*bytes, *Charset_);

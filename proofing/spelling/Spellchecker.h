@@ -111,6 +111,8 @@ class TSpellchecker {
   int32_t SystemLanguage = 0;
   bool SettingsFromSystem = false;
   std::unique_ptr<platform::TSpellEngine> Engine;
+  // The engine of the dictionary, made ahead of opening on a worker thread; Open takes it.
+  std::unique_ptr<platform::TSpellEngine> EngineMadeAhead;
   std::vector<String> FixedLexiconFiles;
   std::vector<String> EditableLexiconFiles;
   // The loaded lexicon of each file entry while open (nullptr when it could not be loaded).
@@ -146,6 +148,10 @@ class TSpellchecker {
   friend class TWordLookup;
   void OpenLexicon(bool editable, std::size_t index);
   void ReleaseLexicon(TSpellcheckLexicon* lexicon);
+ public:
+  // The engine's affix and dictionary files (the ".aff" file beside the one fixed lexicon).
+  String EngineAffixFile() const;
+ private:
   void FillAutocorrectExceptions();
   bool SettingsAreBuiltIn() const;
 

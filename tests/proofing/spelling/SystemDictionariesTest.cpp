@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace qlx {
 namespace {
@@ -87,6 +89,26 @@ TEST_F(SystemDictionariesTest, EveryLanguageWithoutAShippedCheckerGetsOneOfItsOw
   EXPECT_EQ(std::count_if(manager.Spellcheckers.begin(), manager.Spellcheckers.end(),
                           [](const auto& c) { return c->LoadSettings() && c->Language == 1033; }),
             1);
+}
+
+// Reading a large dictionary takes the engine far longer than a tick: the read-ahead has a
+// worker read it while each call returns at once, and opening takes the engine it made.
+TEST_F(SystemDictionariesTest, TheEnginesDictionaryIsReadAheadOffTheWindowsThread) {
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  TSpellchecker* german = manager.GetSpellchecker(1031, false);
+  ASSERT_NE(german, nullptr);
+  ASSERT_TRUE(german->LoadSettings());
+  bool read = false;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       !read && std::chrono::steady_clock::now() < until;) {
+    read = manager.ReadLexiconsAhead(*german, std::chrono::steady_clock::now() + std::chrono::milliseconds(2));
+    if (!read) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(read) << "the worker never finished reading the dictionary";
+  ASSERT_NE(german->EngineMadeAhead, nullptr);
+  ASSERT_TRUE(manager.OpenSpellchecker(*german));
+  EXPECT_EQ(german->EngineMadeAhead, nullptr) << "opening took the engine made ahead";
+  EXPECT_EQ(german->CheckWord("Haus", nullptr, false, nullptr, 1031), SpellResult::Correct);
 }
 
 TEST_F(SystemDictionariesTest, ASavedCheckerKeepsTheDesktopsDictionary) {
