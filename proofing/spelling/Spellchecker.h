@@ -75,6 +75,8 @@ class TSpellchecker {
   void RemoveLexicon(std::size_t index, bool editable);
   void ClearWordCaches();
   void NotePhraseLength(std::string_view entry);
+  // The external engine's affix file: the ".aff" file beside the one fixed lexicon.
+  String EngineAffixFile() const;
 
   String ToWide(std::string_view text) const;
   std::string ToAnsi(StringView text) const;
@@ -148,10 +150,6 @@ class TSpellchecker {
   friend class TWordLookup;
   void OpenLexicon(bool editable, std::size_t index);
   void ReleaseLexicon(TSpellcheckLexicon* lexicon);
- public:
-  // The engine's affix and dictionary files (the ".aff" file beside the one fixed lexicon).
-  String EngineAffixFile() const;
- private:
   void FillAutocorrectExceptions();
   bool SettingsAreBuiltIn() const;
 
