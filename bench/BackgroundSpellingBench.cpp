@@ -6,6 +6,7 @@
 // of paragraphs it had to read again.
 #include "bench/ThousandPageDocument.h"
 #include "engine/model/document/EngineGlobals.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/text/Typing.h"
 #include "engine/operations/undo/EditingStartup.h"
 #include "engine/operations/undo/Operation.h"
@@ -15,13 +16,17 @@
 #include "platform/Unicode.h"
 #include "proofing/ProofingServices.h"
 #include "proofing/checking/BackgroundSpelling.h"
+#include "proofing/checking/LanguageGuessing.h"
 #include "proofing/spelling/SpellcheckManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <linux/perf_event.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +34,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -222,6 +228,104 @@ void BM_BackgroundSpellcheckWholeDocument(benchmark::State& state) {
 }
 // The 20-page run is for instruction counts under callgrind (filter on ".../20$").
 BENCHMARK(BM_BackgroundSpellcheckWholeDocument)->Arg(20)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same scan beside the system's spelling program on the same text: the document's
+// paragraphs written to a file, one a line, and `hunspell -l` (which lists the misspelt words)
+// run over it with the American dictionary, its CPU time taken from the child's usage. The
+// two figures come from one run on one machine, so they compare.
+double HunspellListCpuSeconds(const std::string& textFile) {
+  const char* argv[] = {"hunspell", "-d", "en_US", "-l", textFile.c_str(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, "hunspell", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6 + double(usage.ru_stime.tv_sec) +
+         double(usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_BackgroundSpellcheckBesideHunspell(benchmark::State& state) {
+  TBackgroundSpellingDoc d(1000);
+  const std::string textFile = (std::filesystem::temp_directory_path() / "quillora-background-spelling-bench.txt").string();
+  {
+    std::ofstream out(textFile, std::ios::binary);
+    for (int32_t p = 0; p < d.Bench.Doc->ParagraphCount(); ++p) {
+      String text = d.Bench.Doc->Paragraph(p).PlainText();
+      if (!text.empty()) text.pop_back();  // the paragraph mark
+      out << platform::Utf16ToUtf8(text) << "\n";
+    }
+  }
+  TBackgroundSpellingDoc::TScans scans;
+  double hunspell = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.ForgetWhatWasChecked();
+    RestartBackgroundSpellcheckNow(*d.Bench.Doc);
+    state.ResumeTiming();
+    d.TickToTheEnd(scans);
+    hunspell += HunspellListCpuSeconds(textFile);
+  }
+  std::filesystem::remove(textFile);
+  state.counters["cpu_s"] = scans.CpuSeconds / double(state.iterations());
+  state.counters["hunspell_l_cpu_s"] = hunspell / double(state.iterations());
+  state.counters["longest_tick_ms"] = scans.LongestMs;
+  state.counters["longest_tick_cpu_ms"] = scans.LongestCpuMs;
+  state.counters["ticks"] = double(scans.Ticks) / double(state.iterations());
+}
+BENCHMARK(BM_BackgroundSpellcheckBesideHunspell)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The language pass that may follow a scan that found misspellings: every installed checker
+// (the shipped ones and those of the desktop's dictionaries) is opened, then the pass's idle
+// slices run until it has its answer. Reports the CPU time of the slices, of opening the
+// checkers, the longest slice, the characters each checker checked at most and whether the
+// pass would ask.
+void BM_LanguageGuessAfterScan(benchmark::State& state) {
+  TBackgroundSpellingDoc d(1000);
+  TDoc& doc = *d.Bench.Doc;
+  TBackgroundSpellingDoc::TScans scan;
+  RestartBackgroundSpellcheckNow(doc);
+  d.TickToTheEnd(scan);
+  const bool starts = ShouldStartLanguageGuess(doc, GetBodyAndNotesRange(doc).End.Par);
+  double opening = 0, pass = 0, longest = 0;
+  int64_t checkedMost = 0;
+  int32_t asked = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    doc.Spelling.LanguageGuessCursor = kGuessCursorNotOpened;
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+      doc.Paragraph(p).Spelling.GuessErrorCounts.clear();
+      doc.Paragraph(p).Spelling.GuessScannedTo.clear();
+    }
+    state.ResumeTiming();
+    double cpu = ThreadCpuSeconds();
+    while (OpenNextGuessingChecker(doc)) {
+    }
+    opening += ThreadCpuSeconds() - cpu;
+    cpu = ThreadCpuSeconds();
+    while (doc.Spelling.LanguageGuessCursor >= 0) {
+      const double tick = ThreadCpuSeconds();
+      LanguageGuessingStep(doc);
+      longest = std::max(longest, 1000 * (ThreadCpuSeconds() - tick));
+    }
+    pass += ThreadCpuSeconds() - cpu;
+    for (const int64_t checked : doc.Spelling.LanguageGuessChecked) checkedMost = std::max(checkedMost, checked);
+    asked = LanguageGuessChoice(doc);
+  }
+  state.counters["pass_would_start"] = starts ? 1 : 0;
+  state.counters["checkers"] = double(GetSpellcheckManager().Spellcheckers.size());
+  state.counters["open_cpu_s"] = opening / double(state.iterations());
+  state.counters["pass_cpu_s"] = pass / double(state.iterations());
+  state.counters["longest_slice_cpu_ms"] = longest;
+  state.counters["most_checked_chars"] = double(checkedMost);
+  state.counters["document_chars"] = double(doc.Spelling.LanguageGuessDocumentCharacters);
+  state.counters["asked_language"] = double(asked);
+}
+BENCHMARK(BM_LanguageGuessAfterScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One word typed into a paragraph in the middle of the checked document: only that paragraph is
 // read again, the others are passed in bulk.

@@ -36,6 +36,10 @@ void SetSystemAnsiCodePage(int codePage);
 // an unknown one gives 0.
 int CodePageFromCharset(int charset);
 
+// The code page of a character set named as dictionaries name theirs ("UTF-8", "ISO8859-1",
+// "KOI8-R", "microsoft-cp1251"); 0 for a name it does not know.
+int CodePageFromCharsetName(std::string_view name);
+
 // The Mac code page of a Mac font character set (77 Roman -> 10000, 78 Japanese -> 10001,
 // 79 Korean, 80 Simplified and 81 Traditional Chinese, 88 Central European, 89 Cyrillic);
 // 0 for any other character set.

@@ -17,7 +17,9 @@ class TSpellEngineImpl;
 
 class TSpellEngine {
  public:
-  // nullptr when either file is missing or the engine refuses them.
+  // nullptr when either file is missing or the engine refuses them. Any thread may make an
+  // engine (reading a large dictionary takes a good part of a second); each engine is then
+  // used by one thread at a time.
   static std::unique_ptr<TSpellEngine> Create(const String& affixPath, const String& dictionaryPath);
   ~TSpellEngine();
   TSpellEngine(const TSpellEngine&) = delete;

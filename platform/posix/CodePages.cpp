@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <iconv.h>
+#include <string>
 #include <unordered_map>
 
 namespace qlx::platform {
@@ -45,6 +47,20 @@ const char* IconvName(int codePage) {
     case 10017: return "MACUKRAINIAN";
     case 10029: return "MAC-CENTRALEUROPE";
     case 10079: return "MAC-IS";
+    // The ISO pages and KOI8, in which the desktop's older dictionaries are written.
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 28591: return "ISO-8859-1";
+    case 28592: return "ISO-8859-2";
+    case 28593: return "ISO-8859-3";
+    case 28594: return "ISO-8859-4";
+    case 28595: return "ISO-8859-5";
+    case 28596: return "ISO-8859-6";
+    case 28597: return "ISO-8859-7";
+    case 28598: return "ISO-8859-8";
+    case 28599: return "ISO-8859-9";
+    case 28603: return "ISO-8859-13";
+    case 28605: return "ISO-8859-15";
     default: return nullptr;
   }
 }
@@ -243,6 +259,29 @@ int SystemAnsiCodePage() { return gAnsiCodePage; }
 
 void SetSystemAnsiCodePage(int codePage) {
   if (codePage != kCodePageSymbol && IsSupportedCodePage(codePage)) gAnsiCodePage = codePage;
+}
+
+int CodePageFromCharsetName(std::string_view name) {
+  std::string upper;
+  for (const char c : name) {
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  if (upper == "UTF-8" || upper == "UTF8") return kCodePageUtf8;
+  if (upper == "KOI8-R") return 20866;
+  if (upper == "KOI8-U") return 21866;
+  for (const std::string_view prefix : {"MICROSOFT-CP", "CP", "WINDOWS-"}) {
+    if (upper.rfind(prefix, 0) != 0) continue;
+    const int number = std::atoi(upper.c_str() + prefix.size());
+    return number >= 1250 && number <= 1258 ? number : 0;
+  }
+  for (const std::string_view prefix : {"ISO8859-", "ISO-8859-"}) {
+    if (upper.rfind(prefix, 0) != 0) continue;
+    const int part = std::atoi(upper.c_str() + prefix.size());
+    const int page = 28590 + part;
+    return IconvName(page) ? page : 0;
+  }
+  return 0;
 }
 
 int CodePageFromCharset(int charset) {

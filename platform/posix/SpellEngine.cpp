@@ -3,14 +3,30 @@
 #include "platform/Unicode.h"
 
 #include <hunspell/hunspell.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace qlx::platform {
 
+namespace {
+
+// The library keeps tables that the first instance made and the last one frees: instances are
+// made and destroyed one at a time, whichever thread makes them (a checker's dictionary is
+// read on a worker thread ahead of opening it).
+std::mutex& EngineLifetimeLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
 class TSpellEngineImpl {
  public:
   explicit TSpellEngineImpl(Hunhandle* handle) : Handle(handle) {}
-  ~TSpellEngineImpl() { Hunspell_destroy(Handle); }
+  ~TSpellEngineImpl() {
+    const std::lock_guard<std::mutex> hold(EngineLifetimeLock());
+    Hunspell_destroy(Handle);
+  }
   Hunhandle* Handle;
 };
 
@@ -32,7 +48,11 @@ std::unique_ptr<TSpellEngine> TSpellEngine::Create(const String& affixPath, cons
   // The library prints to stderr and carries on with an empty dictionary when a file is
   // missing; a missing file is a failure here.
   if (!IsRegularFile(aff) || !IsRegularFile(dic)) return nullptr;
-  Hunhandle* handle = Hunspell_create(aff.c_str(), dic.c_str());
+  Hunhandle* handle = nullptr;
+  {
+    const std::lock_guard<std::mutex> hold(EngineLifetimeLock());
+    handle = Hunspell_create(aff.c_str(), dic.c_str());
+  }
   if (!handle) return nullptr;
   return std::unique_ptr<TSpellEngine>(new TSpellEngine(std::make_unique<TSpellEngineImpl>(handle)));
 }

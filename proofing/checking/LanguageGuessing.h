@@ -24,6 +24,17 @@ void LanguageGuessingStep(TDoc& doc);
 // last paragraph) once every checker is open.
 bool OpenNextGuessingChecker(TDoc& doc);
 
+// Starts the pass over its sample (OpenNextGuessingChecker does once every checker is open):
+// every so many paragraphs from the last up, about 20,000 characters in all, which every
+// checker checks until its marks rule it out as the answer.
+void BeginLanguageGuessSample(TDoc& doc);
+// A checker's marks over the document's characters, from those over the characters it checked.
+int64_t ExtrapolatedGuessMarks(int64_t marks, int64_t checked, int64_t documentCharacters);
+
+// The language the pass would ask about once it has passed the first paragraph (0: none): the
+// checker with the fewest marks, counted over the whole document, when they are far fewer.
+int32_t LanguageGuessChoice(const TDoc& doc);
+
 // The numbers the question depends on: the marks under the document's own languages, the
 // best checker's marks and the characters checked.
 bool LanguageGuessWarrantsQuestion(int64_t ownMarks, int64_t bestMarks, int64_t characters);

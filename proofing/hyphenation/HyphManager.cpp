@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 #include "proofing/spelling/SpellcheckManager.h"
+#include "proofing/spelling/SystemDictionaries.h"
 
 #include <string>
 
@@ -71,7 +72,9 @@ String HyphenationPatternFile(int32_t key) {
     if (platform::FileExists(beside)) return beside;
   }
   const String shipped = ProgramLexiconFolder() + name;
-  return platform::FileExists(shipped) ? shipped : String();
+  if (platform::FileExists(shipped)) return shipped;
+  // The desktop's hyphenation dictionary of the language, when its package is installed.
+  return SystemHyphenationFile(key);
 }
 
 TLangHyphData& THyphManager::GetLangData(int32_t language) {

@@ -32,7 +32,8 @@ class THyphManager {
 THyphManager& GetHyphManager();
 
 // The ".hyph" file of a spelling-language key: beside its checker's settings file, else in
-// the program's shipped folder under the same name; empty when the key has no checker.
+// the program's shipped folder under the same name, else the desktop's hyphenation dictionary
+// of the language; empty when the key has no checker.
 String HyphenationPatternFile(int32_t key);
 
 // The start-up procedure: installs the manager as the layout's hyphenator and its saver of

@@ -55,6 +55,43 @@ String DecodePatternFile(const Bytes& bytes) {
   return platform::DecodeCodePage(platform::SystemAnsiCodePage(), bytes);
 }
 
+// The desktop's hyphenation dictionaries (libhyphen's form) name their character set on the
+// first line, may carry keywords for compound words, and may hold two levels after
+// "NEXTLEVEL": one that only finds the seams of compounds (at hyphens and apostrophes, where
+// the program breaks words before it asks for breaks) and the level that hyphenates the
+// parts. The pattern text of such a file: its two minima and the patterns of its last level.
+// False when the first line names no character set (a file of the program's own form).
+bool ReadLibhyphenDictionary(const Bytes& bytes, String& patternText) {
+  const std::size_t firstEnd = bytes.find('\n');
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;
+  const int codePage = platform::CodePageFromCharsetName(std::string_view(bytes).substr(0, firstEnd));
+  if (codePage == 0 || firstEnd == Bytes::npos) return false;
+  const String text = platform::DecodeCodePage(codePage, std::string_view(bytes).substr(firstEnd + 1));
+  int32_t left = 2, right = 2;
+  String level;
+  for (const String& raw : SplitPatternFileLines(text)) {
+    std::size_t from = 0;
+    while (from < raw.size() && (raw[from] == u' ' || raw[from] == u'\t')) ++from;
+    std::size_t to = from;
+    while (to < raw.size() && raw[to] != u' ' && raw[to] != u'\t') ++to;
+    const StringView word = StringView(raw).substr(from, to - from);
+    if (word.empty() || word[0] == u'%' || word[0] == u'#') continue;
+    if (word == u"NEXTLEVEL") {
+      level.clear();
+      continue;
+    }
+    if (ReadHyphenMinLine(StringView(raw).substr(from), u"LEFTHYPHENMIN", left) ||
+        ReadHyphenMinLine(StringView(raw).substr(from), u"RIGHTHYPHENMIN", right))
+      continue;
+    if (word == u"COMPOUNDLEFTHYPHENMIN" || word == u"COMPOUNDRIGHTHYPHENMIN" || word == u"NOHYPHEN") continue;
+    level.append(word);
+    level.push_back(u'\n');
+  }
+  patternText = platform::Widen("LEFTHYPHENMIN " + std::to_string(left) + "\nRIGHTHYPHENMIN " + std::to_string(right) + "\n");
+  patternText += level;
+  return true;
+}
+
 std::vector<String> SplitStoredUserPatterns(StringView text) {
   std::vector<String> patterns;
   std::size_t start = 0;
@@ -98,7 +135,8 @@ int CompareUserPatternKeys(StringView a, StringView b) {
 bool TLangHyphData::LoadPatternFile(const String& path) {
   const auto bytes = platform::ReadWholeFile(path);
   if (!bytes) return false;
-  LoadPatternText(DecodePatternFile(*bytes));
+  String systemForm;
+  LoadPatternText(ReadLibhyphenDictionary(*bytes, systemForm) ? systemForm : DecodePatternFile(*bytes));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "proofing/spelling/LexiconCollation.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -85,6 +86,13 @@ int TLexiconCollation::Compare(std::string_view a, std::string_view b) const {
     }
   }
   return CompareByCollator(a, b);
+}
+
+std::vector<std::string> TLexiconCollation::SortedAlphabet(std::vector<std::string> chars) const {
+  std::stable_sort(chars.begin(), chars.end(), [this](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });
+  chars.erase(std::unique(chars.begin(), chars.end(), [this](const std::string& a, const std::string& b) { return Equal(a, b); }),
+              chars.end());
+  return chars;
 }
 
 int TLexiconCollation::CompareByCollator(std::string_view a, std::string_view b) const {

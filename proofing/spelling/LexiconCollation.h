@@ -12,7 +12,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qlx {
 
@@ -27,6 +29,9 @@ class TLexiconCollation {
   // <0, 0 or >0; words that differ only in case are equal.
   int Compare(std::string_view a, std::string_view b) const;
   bool Equal(std::string_view a, std::string_view b) const { return Compare(a, b) == 0; }
+  // The characters in this order, one of each set the order cannot tell apart: the alphabet
+  // of a wildcard search, whose completions of a pattern then grow with the character.
+  std::vector<std::string> SortedAlphabet(std::vector<std::string> chars) const;
 
  private:
   int CompareByCollator(std::string_view a, std::string_view b) const;

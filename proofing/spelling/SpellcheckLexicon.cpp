@@ -239,13 +239,8 @@ void TSpellcheckLexicon::BuildAlphabet() {
       i += n;
     }
   }
-  Alphabet_.assign(chars.begin(), chars.end());
-  std::stable_sort(Alphabet_.begin(), Alphabet_.end(),
-                   [this](const std::string& a, const std::string& b) { return Collation->Compare(a, b) < 0; });
   // Characters the collation cannot tell apart stand for each other; one of them is enough.
-  Alphabet_.erase(std::unique(Alphabet_.begin(), Alphabet_.end(),
-                              [this](const std::string& a, const std::string& b) { return Collation->Equal(a, b); }),
-                  Alphabet_.end());
+  Alphabet_ = Collation->SortedAlphabet(std::vector<std::string>(chars.begin(), chars.end()));
 }
 
 std::vector<std::string> ReadWordListText(std::string_view fileBytes, const TSpellingCharset& charset) {

@@ -7,8 +7,10 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Files.h"
+#include "platform/SpellEngine.h"
 #include "proofing/ProofingServices.h"
 #include "proofing/spelling/ProofingLanguages.h"
+#include "proofing/spelling/SystemDictionaries.h"
 
 #include <algorithm>
 
@@ -82,7 +84,27 @@ void TSpellcheckManager::LoadSpellcheckers() {
   std::vector<String> files;
   FindCheckerSettings(ProgramLexiconFolder(), files);
   FindCheckerSettings(ProofingFolder(), files);
-  for (const String& file : files) AddSpellcheckerFor(file);
+  std::vector<int32_t> keys;
+  for (const String& file : files) {
+    if (const int32_t language = AddSpellcheckerFor(file); language != 0) keys.push_back(SpellingLanguageKey(language));
+  }
+  AddSystemSpellcheckers(keys);
+}
+
+void TSpellcheckManager::AddSystemSpellcheckers(const std::vector<int32_t>& servedKeys) {
+  // The desktop's dictionaries serve the languages no settings file names, and stand before
+  // the others in the list: a checker the program ships or the user set up keeps its
+  // language, and lookups take the last checker of a language.
+  std::vector<std::unique_ptr<TSpellchecker>> system;
+  for (const TSystemDictionary& dictionary : FindSystemSpellingDictionaries()) {
+    if (std::find(servedKeys.begin(), servedKeys.end(), dictionary.Language) != servedKeys.end()) continue;
+    String name = dictionary.Dictionary.substr(dictionary.Dictionary.rfind(u'/') + 1);
+    name.resize(name.size() - 4);
+    system.push_back(std::make_unique<TSpellchecker>(ProofingFolder() + name + u".qsc", dictionary.Dictionary,
+                                                     dictionary.Language));
+  }
+  Spellcheckers.insert(Spellcheckers.begin(), std::make_move_iterator(system.begin()),
+                       std::make_move_iterator(system.end()));
 }
 
 bool TSpellcheckManager::HasSpellchecker(int32_t language) {
@@ -126,6 +148,23 @@ bool TSpellcheckManager::ReadLexiconsAhead(TSpellchecker& checker, std::chrono::
     ReadAhead->Checker = &checker;
   }
   TLexiconReadAhead& ahead = *ReadAhead;
+  // The external engine reads its dictionary in one call that takes far longer than a tick:
+  // a worker thread reads it, and the ticks only look whether it is done.
+  if (checker.UsesHunspell && checker.FixedLexiconFiles.size() == 1 && !checker.EngineMadeAhead) {
+    if (!ahead.EngineStarted) {
+      ahead.EngineStarted = true;
+      ahead.Engine = std::async(std::launch::async, platform::TSpellEngine::Create, checker.EngineAffixFile(),
+                                checker.FixedLexiconFiles[0]);
+    }
+    if (ahead.Engine.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    auto made = ahead.Engine.get();
+    // A dictionary the engine refuses is Open's to report.
+    if (!made) {
+      ReadAhead.reset();
+      return true;
+    }
+    checker.EngineMadeAhead = std::move(made);
+  }
   const std::size_t fixed = checker.FixedLexiconFiles.size();
   // Unpacking a file and building its lexicon from the words read each take a good part of a
   // slice: either one starts a call, never follows other work in it, so that a call that
@@ -134,7 +173,8 @@ bool TSpellcheckManager::ReadLexiconsAhead(TSpellchecker& checker, std::chrono::
   while (ahead.File < fixed + checker.EditableLexiconFiles.size()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     const String path = ahead.File < fixed ? checker.FixedLexiconFiles[ahead.File] : checker.EditableLexiconFiles[ahead.File - fixed];
-    if (LexiconCache.count(path)) {
+    // The engine's dictionary is the engine's to read (above).
+    if (LexiconCache.count(path) || (checker.UsesHunspell && ahead.File < fixed)) {
       ahead.Reading = false;
       ++ahead.File;
       continue;
@@ -205,11 +245,12 @@ void TSpellcheckManager::RescanSpellcheckers() {
   }
 }
 
-void TSpellcheckManager::AddSpellcheckerFor(const String& settingsFile) {
+int32_t TSpellcheckManager::AddSpellcheckerFor(const String& settingsFile) {
   TIniFile ini(settingsFile, true, TIniFile::Mode::Read);
   ini.OpenKey("General");
   const int32_t language = ini.ReadInteger("Language", INT32_MIN, INT32_MAX, 0);
   if (language != 0) Spellcheckers.push_back(std::make_unique<TSpellchecker>(settingsFile));
+  return language;
 }
 
 void TSpellcheckManager::ReloadSpellcheckers() {

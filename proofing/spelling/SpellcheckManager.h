@@ -10,6 +10,7 @@
 #include "proofing/spelling/Spellchecker.h"
 
 #include <chrono>
+#include <future>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -107,13 +108,19 @@ class TSpellcheckManager {
   TDoc* LookupDoc = nullptr;
 
  private:
-  void AddSpellcheckerFor(const String& settingsFile);
+  // The language the settings file names (0: no checker was made).
+  int32_t AddSpellcheckerFor(const String& settingsFile);
+  // Checkers for the desktop's dictionaries of languages no settings file serves.
+  void AddSystemSpellcheckers(const std::vector<int32_t>& servedKeys);
   // The lexicon file being read ahead of opening its checker.
   struct TLexiconReadAhead {
     const TSpellchecker* Checker = nullptr;
     std::size_t File = 0;
     bool Reading = false;
     TCompressedLexiconReader Reader;
+    // The external engine's dictionary, read on a worker thread while ticks go on.
+    std::future<std::unique_ptr<platform::TSpellEngine>> Engine;
+    bool EngineStarted = false;
   };
   std::unique_ptr<TLexiconReadAhead> ReadAhead;
   const void* TextPar = nullptr;

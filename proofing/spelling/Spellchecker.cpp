@@ -11,6 +11,7 @@
 #include "proofing/completion/WordCache.h"
 #include "proofing/spelling/PriorityWords.h"
 #include "proofing/spelling/SpellcheckManager.h"
+#include "proofing/spelling/SystemDictionaries.h"
 
 #include <algorithm>
 
@@ -46,9 +47,6 @@ String FileNameOf(const String& path) {
   return cut == String::npos ? path : path.substr(cut + 1);
 }
 
-// The system's spelling dictionaries, which the external engine reads.
-constexpr char16_t kSystemDictionaryFolder[] = u"/usr/share/hunspell/";
-
 std::vector<std::string> WordCharactersOfCodePage(int codePage, int32_t language) {
   std::vector<std::string> chars;
   auto add = [&](int b) { chars.emplace_back(1, static_cast<char>(b)); };
@@ -76,7 +74,6 @@ std::vector<std::string> WordCharactersOfCodePage(int codePage, int32_t language
   } else if (codePage != 65001) {
     addRange(128, 255);
   }
-  std::sort(chars.begin(), chars.end());
   return chars;
 }
 
@@ -158,8 +155,10 @@ String ResolveLexiconPath(const String& fileName) {
   if (platform::FileExists(own)) return own;
   const String shipped = ProgramLexiconFolder() + name;
   if (platform::FileExists(shipped)) return shipped;
-  const String system = String(kSystemDictionaryFolder) + name;
-  if (platform::FileExists(system)) return system;
+  for (const String& folder : SystemSpellingFolders()) {
+    const String system = folder + name;
+    if (platform::FileExists(system)) return system;
+  }
   return own;
 }
 
@@ -180,6 +179,12 @@ TSpellchecker::TSpellchecker(String settingsFileName)
   CanonicalGeneration = SpellcheckManagerExists() ? GetSpellcheckManager().Generation() : 1;
 }
 
+TSpellchecker::TSpellchecker(String settingsFileName, String systemDictionary, int32_t language)
+    : TSpellchecker(std::move(settingsFileName)) {
+  SystemDictionary = std::move(systemDictionary);
+  SystemLanguage = language;
+}
+
 TSpellchecker::~TSpellchecker() {
   Close();
   if (SettingsModified) SaveSettings();
@@ -191,10 +196,13 @@ std::string TSpellchecker::ToAnsi(StringView text) const { return Charset_->ToAn
 
 bool TSpellchecker::LoadSettings() {
   SettingsLoaded = false;
-  if (!platform::FileExists(SettingsFileName)) return false;
+  // A checker of the desktop's dictionary has the settings that dictionary implies until the
+  // user changes them: then they are saved, and read from the file from then on.
+  SettingsFromSystem = !SystemDictionary.empty() && !platform::FileExists(SettingsFileName);
+  if (!SettingsFromSystem && !platform::FileExists(SettingsFileName)) return false;
   TIniFile ini(SettingsFileName, true, TIniFile::Mode::Read);
   ini.OpenKey("General");
-  Language = ini.ReadInteger("Language", INT32_MIN, INT32_MAX, 0);
+  Language = SettingsFromSystem ? SystemLanguage : ini.ReadInteger("Language", INT32_MIN, INT32_MAX, 0);
   const auto language = static_cast<uint16_t>(Language);
   Charset_ = &TSpellingCharset::ForLanguage(language);
   for (TWordList* list : {&TypedWords, &ChosenWords, &PriorityWords, &CanonicalForms, &SingularDeterminers,
@@ -204,10 +212,12 @@ bool TSpellchecker::LoadSettings() {
   ChangeAllLexicon->List = TWordList(language, TWordList::TCase::Sensitive);
   AutocorrectReplacementLexicon = std::make_unique<TSpellcheckLexicon>(TLexiconKind::WordList, language);
   AutocorrectRevision = 0;
-  UsesHunspell = ini.ReadString("Engine", "") == "hunspell";
+  UsesHunspell = SettingsFromSystem || ini.ReadString("Engine", "") == "hunspell";
   EngineUsesUtf8 = ini.ReadInteger("UTF", INT32_MIN, INT32_MAX, 1) != 0;
   PriorityWords.Assign(LoadPriorityWords(language & 0x3FF, *Charset_));
-  WordCharacters = WordCharactersOfCodePage(Charset_->CodePage(), Language);
+  // In the lexicons' order, so that the wildcard search of word lists can bisect it.
+  WordCharacters = TLexiconCollation::ForLanguage(language).SortedAlphabet(
+      WordCharactersOfCodePage(Charset_->CodePage(), Language));
   VuradUrarCollectsWords = ini.ReadBool("VuradUrarCollectsWords", true);
   auto readList = [&ini](const char* section, std::vector<String>& files) {
     files.clear();
@@ -220,6 +230,7 @@ bool TSpellchecker::LoadSettings() {
   };
   readList("Fixed Lexicons", FixedLexiconFiles);
   readList("Editable Lexicons", EditableLexiconFiles);
+  if (SettingsFromSystem) FixedLexiconFiles = {SystemDictionary};
   if (!UsesHunspell) {
     std::vector<String> defaults;
     if (Language == 1033) defaults = {u"english.zlx", u"us.zlx"};
@@ -259,6 +270,7 @@ bool TSpellchecker::SaveSettings() {
     ForceFolders(ProofingFolder());
     SettingsFileName = ProofingFolder() + FileNameOf(SettingsFileName);
   }
+  if (SettingsFromSystem) ForceFolders(ProofingFolder());
   {
     TIniFile ini(SettingsFileName, true, TIniFile::Mode::Write);
     ini.OpenKey("General");
@@ -281,6 +293,15 @@ bool TSpellchecker::SaveSettings() {
   return platform::FileExists(SettingsFileName);
 }
 
+String TSpellchecker::EngineAffixFile() const {
+  if (FixedLexiconFiles.empty()) return {};
+  String affix = FixedLexiconFiles[0];
+  const std::size_t dot = affix.rfind(u'.');
+  const std::size_t slash = affix.rfind(u'/');
+  if (dot != String::npos && (slash == String::npos || dot > slash)) affix.resize(dot);
+  return affix + u".aff";
+}
+
 bool TSpellchecker::Open() {
   Close();
   if (!SettingsLoaded) LoadSettings();
@@ -288,12 +309,11 @@ bool TSpellchecker::Open() {
   if (UsesHunspell) {
     // The engine reads one dictionary: its ".dic" file and the ".aff" file beside it.
     if (FixedLexiconFiles.size() != 1) return false;
-    String affix = FixedLexiconFiles[0];
-    const std::size_t dot = affix.rfind(u'.');
-    const std::size_t slash = affix.rfind(u'/');
-    if (dot != String::npos && (slash == String::npos || dot > slash)) affix.resize(dot);
-    Engine = platform::TSpellEngine::Create(affix + u".aff", FixedLexiconFiles[0]);
+    Engine = EngineMadeAhead ? std::move(EngineMadeAhead)
+                             : platform::TSpellEngine::Create(EngineAffixFile(), FixedLexiconFiles[0]);
     if (!Engine) return false;
+    // The desktop's dictionaries say their encoding themselves; most are UTF-8.
+    if (SettingsFromSystem) EngineUsesUtf8 = Engine->Encoding() == "UTF-8";
   }
   IsOpen = true;
   if ((Language & 0x3FF) == 9) {
@@ -323,12 +343,14 @@ void TSpellchecker::OpenLexicon(bool editable, std::size_t index) {
   } else {
     const auto language = static_cast<uint16_t>(Language);
     std::unique_ptr<TSpellcheckLexicon> made;
-    const std::optional<Bytes> bytes = platform::ReadWholeFile(path);
-    if (bytes && LooksLikeCompressedLexicon(*bytes)) {
+    // The engine reads its own dictionary (megabytes of it): the file is not read here.
+    const bool engineDictionary = !editable && UsesHunspell;
+    const std::optional<Bytes> bytes = engineDictionary ? std::nullopt : platform::ReadWholeFile(path);
+    if (engineDictionary) {
+      made = std::make_unique<TSpellcheckLexicon>(TLexiconKind::Compressed, language);
+    } else if (bytes && LooksLikeCompressedLexicon(*bytes)) {
       made = std::make_unique<TSpellcheckLexicon>(TLexiconKind::Compressed, language);
       if (!made->LoadCompressed(*bytes)) made.reset();
-    } else if (!editable && UsesHunspell) {
-      made = std::make_unique<TSpellcheckLexicon>(TLexiconKind::Compressed, language);
     } else if (bytes) {
       made = std::make_unique<TSpellcheckLexicon>(TLexiconKind::WordList, language);
       std::vector<std::string> lines = ReadWordListText(*bytes, *Charset_);

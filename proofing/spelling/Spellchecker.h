@@ -56,6 +56,9 @@ inline constexpr int32_t kLongestEditedWord = 63;
 class TSpellchecker {
  public:
   explicit TSpellchecker(String settingsFileName);
+  // A checker for one of the desktop's hunspell dictionaries (the ".dic" file): until its
+  // settings are saved, it reads them from the dictionary instead of its settings file.
+  TSpellchecker(String settingsFileName, String systemDictionary, int32_t language);
   ~TSpellchecker();
   TSpellchecker(const TSpellchecker&) = delete;
   TSpellchecker& operator=(const TSpellchecker&) = delete;
@@ -72,6 +75,8 @@ class TSpellchecker {
   void RemoveLexicon(std::size_t index, bool editable);
   void ClearWordCaches();
   void NotePhraseLength(std::string_view entry);
+  // The external engine's affix file: the ".aff" file beside the one fixed lexicon.
+  String EngineAffixFile() const;
 
   String ToWide(std::string_view text) const;
   std::string ToAnsi(StringView text) const;
@@ -102,7 +107,14 @@ class TSpellchecker {
   bool SettingsModified = false;
   bool UsesHunspell = false;
   int32_t Language = 0;
+  // The desktop's dictionary the checker was made for, and its language; empty for a checker
+  // found by its settings file. SettingsFromSystem: the settings loaded came from it.
+  String SystemDictionary;
+  int32_t SystemLanguage = 0;
+  bool SettingsFromSystem = false;
   std::unique_ptr<platform::TSpellEngine> Engine;
+  // The engine of the dictionary, made ahead of opening on a worker thread; Open takes it.
+  std::unique_ptr<platform::TSpellEngine> EngineMadeAhead;
   std::vector<String> FixedLexiconFiles;
   std::vector<String> EditableLexiconFiles;
   // The loaded lexicon of each file entry while open (nullptr when it could not be loaded).

@@ -39,6 +39,24 @@ bool IsRomanNumeralWord(std::string_view word) {
   return value > 0 && value <= kLargestRomanNumeral;
 }
 
+// Whether the entry is the pattern with its wildcard replaced by one character of the
+// alphabet: the same number of characters, the parts around the wildcard equal to the
+// pattern's (without regard to case), and the character in between one the search may try.
+// The bisection only narrows the entries down; this is the test that admits one.
+bool EntryFitsPattern(std::string_view entry, std::string_view head, std::string_view tail, std::size_t patternChars,
+                      const std::vector<std::string>& alphabet, const TLexiconCollation& order) {
+  const TSpellingCharset& charset = order.Charset();
+  if (charset.CharCount(entry) != patternChars) return false;
+  const std::size_t headChars = charset.CharCount(head);
+  std::size_t at = 0;
+  for (std::size_t c = 0; c < headChars; ++c) at += charset.CharLength(entry, at);
+  const std::size_t middle = charset.CharLength(entry, at);
+  if (!order.Equal(entry.substr(0, at), head) || !order.Equal(entry.substr(at + middle), tail)) return false;
+  const std::string_view filled = entry.substr(at, middle);
+  return std::binary_search(alphabet.begin(), alphabet.end(), filled,
+                            [&order](std::string_view a, std::string_view b) { return order.Compare(a, b) < 0; });
+}
+
 }  // namespace
 
 // --- text helpers ---
@@ -544,7 +562,7 @@ void TWordLookup::SearchPattern(const TSpellcheckLexicon& lexicon, bool wordList
   auto accept = [&](int32_t i) {
     const std::string_view w = wordAt(i);
     if (!wordList && lexicon.HasPieces(i)) return;
-    if (wordList && Charset.CharCount(w) != patternChars) return;
+    if (!EntryFitsPattern(w, head, tail, patternChars, alphabet, order)) return;
     AddCandidate(std::string(w));
     found = true;
   };

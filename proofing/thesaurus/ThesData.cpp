@@ -1,10 +1,12 @@
 #include "proofing/thesaurus/ThesData.h"
 
 #include "foundation/forms/MessageDialogs.h"
+#include "platform/CodePages.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 #include "proofing/spelling/SpellcheckManager.h"
+#include "proofing/spelling/SystemDictionaries.h"
 
 #include <algorithm>
 #include <map>
@@ -69,17 +71,32 @@ TThesData::TThesData(const String& path) {
 TThesData::TThesData(const String&, std::string_view bytes) { Parse(bytes); }
 
 void TThesData::Parse(std::string_view bytes) {
-  if (bytes.size() > 2 && bytes.substr(0, 3) != "\xEF\xBB\xBF") {
+  // The desktop's thesaurus data names its character set on its first line instead of
+  // starting with a byte-order mark; the entries that follow have the same form.
+  const std::size_t firstEnd = bytes.find('\n');
+  const int codePage = bytes.substr(0, 3) == "\xEF\xBB\xBF" || firstEnd == std::string_view::npos
+                           ? 0
+                           : platform::CodePageFromCharsetName(bytes.substr(0, firstEnd));
+  if (codePage != 0) {
+    bytes.remove_prefix(firstEnd + 1);
+  } else if (bytes.size() > 2 && bytes.substr(0, 3) != "\xEF\xBB\xBF") {
     Valid_ = false;
     return;
+  } else if (bytes.size() >= 3) {
+    bytes.remove_prefix(3);
   }
-  if (bytes.size() >= 3) bytes.remove_prefix(3);
   // Offsets are 32-bit: a file too large for them is refused whole.
   if (bytes.size() >= 0x7FFFFFFF) {
     Valid_ = false;
     return;
   }
-  Text = platform::Utf8ToUtf16(bytes);
+  Text = codePage != 0 && codePage != platform::kCodePageUtf8 ? platform::DecodeCodePage(codePage, bytes)
+                                                               : platform::Utf8ToUtf16(bytes);
+  if (Text.size() >= 0x7FFFFFFF) {
+    Valid_ = false;
+    Text.clear();
+    return;
+  }
   std::size_t at = 0;
   while (at < Text.size()) {
     std::size_t end = ThesaurusLineEnd(Text, at);
@@ -212,8 +229,11 @@ String GetThesaurusFileName(int32_t language) {
     const std::size_t dot = name.rfind(u'.');
     if (dot != String::npos) name.resize(dot);
   }
-  if (name.empty()) return {};
-  return ResolveLexiconPath(name + u".thes");
+  const String own = name.empty() ? String() : ResolveLexiconPath(name + u".thes");
+  if (!own.empty() && platform::FileExists(own)) return own;
+  // The desktop's thesaurus of the language, when its package is installed.
+  if (const String system = SystemThesaurusFile(language); !system.empty()) return system;
+  return own;
 }
 
 TThesData* CachedThesaurus(const String& path) {

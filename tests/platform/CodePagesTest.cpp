@@ -162,3 +162,23 @@ TEST(CodePages, CharsetTable) {
 
 }  // namespace
 }  // namespace qlx::platform
+
+namespace qlx::platform {
+namespace {
+
+// Dictionaries name their character set on their first line, in several spellings.
+TEST(CodePages, CharsetNamesOfDictionaries) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"UTF-8", kCodePageUtf8}, {"utf8\r", kCodePageUtf8}, {"ISO8859-1", 28591}, {"ISO-8859-15", 28605},
+      {"KOI8-R", 20866},        {"microsoft-cp1251", 1251}, {"CP1250", 1250},    {"ISO8859-12", 0},
+      {"EBCDIC", 0},            {"", 0}};
+  for (const auto& [name, page] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(CodePageFromCharsetName(name), page);
+  }
+  EXPECT_EQ(DecodeCodePage(28592, "\xB9"), u"\u0161");  // š in ISO 8859-2, not in 1250's place
+  EXPECT_EQ(DecodeCodePage(20866, "\xC1"), u"\u0430");  // а
+}
+
+}  // namespace
+}  // namespace qlx::platform

@@ -42,16 +42,23 @@ std::string ConvertWordList(const std::string& folder, const std::string& name, 
 }  // namespace qlx::test
 
 #include "proofing/spelling/SpellcheckManager.h"
+#include "proofing/spelling/SystemDictionaries.h"
 
 namespace qlx::test {
 
 TShippedCheckers::TShippedCheckers() : Folder_(MakeScratchFolder()) {
   SetProofingFolder(platform::Utf8ToUtf16(Folder_));
+  // The checkers are the program's own whatever dictionaries the machine has installed; the
+  // tests of the desktop's dictionaries give folders of their own.
+  SetSystemDictionaryFolders({});
   DoneSpellcheckLists();
   InitSpellcheckLists();
 }
 
-TShippedCheckers::~TShippedCheckers() { DoneSpellcheckLists(); }
+TShippedCheckers::~TShippedCheckers() {
+  DoneSpellcheckLists();
+  ResetSystemDictionaryFolders();
+}
 
 TSpellchecker& TShippedCheckers::Checker(int language) {
   TSpellchecker* checker = GetSpellcheckManager().GetSpellchecker(language, true);

@@ -7,6 +7,7 @@
 #include "engine/model/document/DocPos.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace qlx {
 
@@ -44,6 +45,16 @@ struct TDocSpellingState {
   bool LanguageGuessAsked = false;
   bool LanguageGuessRunning = false;
   int32_t LanguageGuessCursor = kGuessCursorNotOpened;
+  // The pass checks a sample: every LanguageGuessStride-th paragraph from the last up, whose
+  // characters add up to LanguageGuessSampleCharacters. Per checker: the marks it made and
+  // the characters it checked so far, and whether it can no longer be the answer.
+  int32_t LanguageGuessStride = 1;
+  int64_t LanguageGuessSampleCharacters = 0;
+  int64_t LanguageGuessDocumentCharacters = 0;
+  int64_t LanguageGuessOwnMarks = 0;
+  std::vector<int64_t> LanguageGuessMarks;
+  std::vector<int64_t> LanguageGuessChecked;
+  std::vector<bool> LanguageGuessRuledOut;
 };
 
 // Keeps a document out of background restarts for the scope's length.

@@ -428,6 +428,49 @@ TEST_F(SpellcheckRunTest, TheLanguagePassOpensACheckerWhoseLanguageHasAnOpenOne)
   EXPECT_EQ(doc->Spelling.LanguageGuessCursor, GetBodyAndNotesRange(*doc).End.Par);
 }
 
+// The language pass over a long document checks a sample spread over it, not the whole text,
+// and leaves the sample early with every checker whose marks already rule it out: French
+// text marked English is recognised as French; English text with a few slips asks nothing,
+// and the French checker gives up after a small part of the sample.
+TEST_F(SpellcheckRunTest, TheLanguagePassSamplesALongDocumentAndStopsWhenTheAnswerIsClear) {
+  struct TCase {
+    std::u16string Sentence;
+    std::u16string Slip;  // every tenth paragraph
+    int32_t Asked;
+  };
+  const std::vector<TCase> cases = {
+      {u"Le chat noir est sur la table et il mange une pomme rouge avec du pain.", u"", 1036},
+      {u"The black cat sits on the table and eats a red apple with some bread.", u" Teh", 0},
+  };
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Sentence));
+    std::vector<std::u16string> paragraphs;
+    for (int i = 0; i < 400; ++i) paragraphs.push_back(c.Sentence + (i % 10 == 0 ? c.Slip : u""));
+    auto doc = Windowed(paragraphs);
+    ScanToTheEnd(*doc);
+    ASSERT_TRUE(ShouldStartLanguageGuess(*doc, GetBodyAndNotesRange(*doc).End.Par));
+    for (int idlePeriods = 0; idlePeriods < 10000 && OpenNextGuessingChecker(*doc); ++idlePeriods) {
+    }
+    const TDocSpellingState& state = doc->Spelling;
+    ASSERT_EQ(state.LanguageGuessMarks.size(), manager.Spellcheckers.size());
+    EXPECT_GT(state.LanguageGuessStride, 1) << "a document this long is sampled";
+    EXPECT_LT(state.LanguageGuessSampleCharacters, state.LanguageGuessDocumentCharacters);
+    for (int ticks = 0; ticks < 100000 && state.LanguageGuessCursor >= 0; ++ticks) LanguageGuessingStep(*doc);
+    EXPECT_LT(state.LanguageGuessCursor, 0);
+    EXPECT_EQ(LanguageGuessChoice(*doc), c.Asked);
+    for (std::size_t i = 0; i < manager.Spellcheckers.size(); ++i) {
+      const TSpellchecker& checker = *manager.Spellcheckers[i];
+      SCOPED_TRACE(checker.Language);
+      EXPECT_LE(state.LanguageGuessChecked[i], state.LanguageGuessSampleCharacters);
+      // A checker of the wrong language is out long before the sample's end.
+      if ((checker.Language & 0x3FF) != (c.Asked == 0 ? 9 : c.Asked & 0x3FF))
+        EXPECT_LT(state.LanguageGuessChecked[i], state.LanguageGuessSampleCharacters / 4);
+    }
+    Open.clear();
+  }
+}
+
 TEST(LanguageGuessTest, TheQuestionNeedsFarFewerMarks) {
   // Twelve marks under the document's language against one of another checker over 1,000
   // characters ask; eleven do not (1 < 11 - 10 fails).

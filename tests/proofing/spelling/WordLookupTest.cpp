@@ -138,3 +138,35 @@ TEST(Utf8Lookup, ALanguageWithoutACodePageChecksAndSuggestsByCharacter) {
 
 }  // namespace
 }  // namespace qlx
+
+namespace qlx {
+namespace {
+
+// A word of the user's dictionary or of the autocorrect exceptions is a candidate only when it
+// is one edit away from the misspelling, whatever its length: "pakage" is no correction of
+// "wierd", though a wildcard pattern of "wierd" has its length.
+TEST(WordListSuggestions, OnlyEntriesOneEditAwayAreOffered) {
+  test::TShippedCheckers checkers;
+  TSpellchecker& us = checkers.Checker(1033);
+  us.IgnoreAll("pakage");
+  us.IgnoreAll("misc.");
+  us.IgnoreAll("wierdo");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"wierd", "weird"}, {"jumpd", "jumped"}, {"pakag", "pakage"}, {"pakxge", "pakage"},
+      {"misk.", "misc."}, {"wierdoo", "wierdo"}, {"Pakag", "Pakage"}};
+  for (const auto& [word, expected] : cases) {
+    SCOPED_TRACE(word);
+    const std::vector<std::string> suggestions = test::Suggest(us, word);
+    EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), expected), suggestions.end())
+        << testing::PrintToString(suggestions);
+    for (const std::string& stray : {"pakage", "Pakage", "misc.", "Misc."}) {
+      if (stray == expected) continue;
+      EXPECT_EQ(std::find(suggestions.begin(), suggestions.end(), stray), suggestions.end())
+          << stray << " in " << testing::PrintToString(suggestions);
+    }
+  }
+  EXPECT_EQ(test::Suggest(us, "wierd").front(), "weird");
+}
+
+}  // namespace
+}  // namespace qlx
