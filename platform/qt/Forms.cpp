@@ -9,6 +9,7 @@
 #include "platform/Window.h"
 #include "platform/qt/WindowWidget.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QAbstractItemView>
@@ -686,6 +687,20 @@ void TForm::Help() {
 
 bool TForm::HasControl(const std::string& name) const { return Dialog->Find(name) != nullptr; }
 
+std::string TForm::Caption() const { return Dialog->windowTitle().toStdString(); }
+
+std::vector<std::pair<std::string, TControlKind>> TForm::ControlList() const {
+  std::vector<std::pair<std::string, TControlKind>> list;
+  for (const auto& [name, control] : Dialog->Controls)
+    if (control.Widget) list.emplace_back(name, control.Spec.Kind);
+  return list;
+}
+
+bool TForm::ShownWithForm(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  return c && c->Shown && c->Widget->isVisibleTo(Dialog.get());
+}
+
 int32_t TForm::Value(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return 0;
@@ -939,6 +954,34 @@ TSize TForm::PreferredSize(const std::string& name) const {
   auto* label = qobject_cast<QLabel*>(c->Widget);
   if (label && label->wordWrap() && label->width() > 0) return {label->width(), label->heightForWidth(label->width())};
   return {hint.width(), hint.height()};
+}
+
+TSize TForm::CaptionSize(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return {};
+  auto* check = qobject_cast<QAbstractButton*>(c->Widget);
+  if (check && !qobject_cast<QPushButton*>(c->Widget) && !check->text().isEmpty()) {
+    // A check box or radio button: its mark, the gap the style keeps and the caption.
+    const bool radio = qobject_cast<QRadioButton*>(c->Widget) != nullptr;
+    QStyle* style = check->style();
+    const int mark = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, check);
+    const int gap = style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
+    const QSize text = check->fontMetrics().size(Qt::TextShowMnemonic, check->text());
+    return {mark + gap + text.width(), std::max(mark, text.height())};
+  }
+  auto* button = qobject_cast<QPushButton*>(c->Widget);
+  if (!button) return PreferredSize(name);
+  // The caption and picture with a few pixels of frame on each side: a button narrower than
+  // that shows its caption touching or under its border. Styles that give every button a
+  // least width for looks are not asked.
+  constexpr int kFrame = 4;
+  const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+  int width = text.width(), height = std::max(text.height(), button->fontMetrics().height());
+  if (!button->icon().isNull()) {
+    width += button->iconSize().width() + (text.width() > 0 ? kFrame : 0);
+    height = std::max(height, button->iconSize().height());
+  }
+  return {width + 2 * kFrame, height + kFrame};
 }
 
 int32_t TForm::PreferredHeightForWidth(const std::string& name, int32_t width) const {
