@@ -139,8 +139,10 @@ class TForm {
   void CloseBox();
   // What F1 does.
   void Help();
-  // The title the form shows (UTF-8).
+  // The title the form shows (UTF-8), and the width the title bar needs to show it whole with
+  // the window's buttons beside it (pixels).
   std::string Caption() const;
+  int32_t CaptionBarWidth() const;
 
   // Controls by name. Value means: check box 0 unchecked, 1 checked, 2 grey; radio button
   // 0 or 1; list, combo and tree the selected item (-1 none; tree items count in table order);

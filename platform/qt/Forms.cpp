@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -629,7 +630,21 @@ TModalFormHook& InstalledModalFormHook() {
 
 void SetModalFormHook(TModalFormHook hook) { InstalledModalFormHook() = std::move(hook); }
 
+namespace {
+
+// A form of fixed size narrower than its title bar needs would show its title cut short: it
+// grows to the title's width (the bottom row's buttons move with its right edge).
+void WidenFormForItsTitle(TForm& form, QDialog& dialog) {
+  if (dialog.minimumSize() != dialog.maximumSize()) return;
+  const TSize client = form.ClientSize();
+  const int32_t title = form.CaptionBarWidth();
+  if (client.Width < title) form.SetClientSize({title, client.Height});
+}
+
+}  // namespace
+
 int TForm::ShowModal() {
+  WidenFormForItsTitle(*this, *Dialog);
   Dialog->ResultCode = FormResult::None;
   Dialog->Running = true;
   if (InstalledModalFormHook())
@@ -642,6 +657,7 @@ int TForm::ShowModal() {
 }
 
 void TForm::Open() {
+  WidenFormForItsTitle(*this, *Dialog);
   Dialog->ResultCode = FormResult::None;
   Dialog->Running = true;
   Dialog->show();
@@ -688,6 +704,15 @@ void TForm::Help() {
 bool TForm::HasControl(const std::string& name) const { return Dialog->Find(name) != nullptr; }
 
 std::string TForm::Caption() const { return Dialog->windowTitle().toStdString(); }
+
+int32_t TForm::CaptionBarWidth() const {
+  // Window managers draw the title in a bold face of about the interface font's size, with
+  // the icon at its left and up to three buttons and the frame's padding at its right.
+  QFont font = Dialog->font();
+  font.setBold(true);
+  const int buttons = 6 * QFontMetrics(font).height() + 24;
+  return QFontMetrics(font).horizontalAdvance(Dialog->windowTitle()) + buttons;
+}
 
 std::vector<std::pair<std::string, TControlKind>> TForm::ControlList() const {
   std::vector<std::pair<std::string, TControlKind>> list;
@@ -959,6 +984,8 @@ TSize TForm::PreferredSize(const std::string& name) const {
 TSize TForm::CaptionSize(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
   if (!c) return {};
+  // An empty label (a spacer or a marker) holds no caption to cut.
+  if (auto* label = qobject_cast<QLabel*>(c->Widget); label && label->text().isEmpty()) return {0, 0};
   auto* check = qobject_cast<QAbstractButton*>(c->Widget);
   if (check && !qobject_cast<QPushButton*>(c->Widget) && !check->text().isEmpty()) {
     // A check box or radio button: its mark, the gap the style keeps and the caption.

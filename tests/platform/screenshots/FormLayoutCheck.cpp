@@ -50,7 +50,12 @@ std::vector<std::string> WholeFormLayoutFaults(const platform::TForm& form) {
   std::vector<TLaidOutControl> shown;
   for (const auto& [name, kind] : form.ControlList())
     if (form.ShownWithForm(name)) shown.push_back({name, LaidOutKindOf(kind)});
-  return FormLayoutFaults(form, shown);
+  std::vector<std::string> faults = FormLayoutFaults(form, shown);
+  const int32_t title = form.CaptionBarWidth();
+  if (form.ClientSize().Width < title)
+    faults.push_back("the title \"" + form.Caption() + "\" is cut (the form is " + std::to_string(form.ClientSize().Width) +
+                     " wide, its title bar needs " + std::to_string(title) + ")");
+  return faults;
 }
 
 std::vector<std::string> FormLayoutFaults(const platform::TForm& form, const std::vector<TLaidOutControl>& controls) {

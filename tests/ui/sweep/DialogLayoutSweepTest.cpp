@@ -59,17 +59,27 @@ struct TLayoutMode {
   std::string Name() const { return std::to_string(Percent) + " %" + (ColorMode ? ", dark" : ", light"); }
 };
 
-class DialogLayoutSweep : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
+// One started program serves every place of a shard.
+class TLayoutSweepShell : public testing::Environment {
+ public:
+  void SetUp() override {
     Home = std::make_unique<test::TFakeHome>();
     Session = test::StartTestShell({u"-dss"});
     test::InstallHeadlessBoxes();
   }
-  static void TearDownTestSuite() {
+  void TearDown() override {
     test::StopTestShell(std::move(Session));
     Home.reset();
   }
+
+ private:
+  std::unique_ptr<test::TFakeHome> Home;
+  std::unique_ptr<TShellSession> Session;
+};
+const testing::Environment* const gLayoutSweepShell = testing::AddGlobalTestEnvironment(new TLayoutSweepShell);
+
+class DialogLayoutSweep : public testing::TestWithParam<TLayoutPlace> {
+ protected:
 
   TDoc* OpenPlace(const TLayoutPlace& place) {
     TDocDispatcher& dispatcher = *GetDocDispatcher();
@@ -95,6 +105,9 @@ class DialogLayoutSweep : public testing::Test {
       for (const std::string& fault : test::WholeFormLayoutFaults(form))
         Faults[form.Caption() + page].insert(fault + " (" + where + ")");
     };
+    if (std::getenv("QLX_LAYOUT_VERBOSE"))
+      std::printf("form \"%s\": %d wide, title bar %d\n", form.Caption().c_str(), form.ClientSize().Width,
+                  form.CaptionBarWidth());
     check("");
     for (const std::string& pages : pageControls) {
       const int32_t first = form.Value(pages);
@@ -130,47 +143,41 @@ class DialogLayoutSweep : public testing::Test {
     return shown;
   }
 
-  static inline std::unique_ptr<test::TFakeHome> Home;
-  static inline std::unique_ptr<TShellSession> Session;
   std::map<std::string, String> FixtureCopies;
   test::TSweepState PlaceState{test::TSweepStateKind::CaretAtStart};
   std::map<std::string, std::set<std::string>> Faults;  // by dialog caption and page
 };
 
-TEST_F(DialogLayoutSweep, NoDialogCutsACaptionOrOverlapsControlsAtEitherFontSizeOrColourMode) {
-  // The first mode finds which commands open dialogs in which place; the others open only those.
-  std::map<size_t, std::vector<int32_t>> dialogCommands;
+TEST_P(DialogLayoutSweep, NoDialogCutsACaptionOrOverlapsControlsAtEitherFontSizeOrColourMode) {
+  // The first mode finds which commands open dialogs here; the others open only those.
+  const TLayoutPlace& place = GetParam();
+  std::vector<int32_t> dialogCommands;
   const TLayoutMode modes[] = {{100, 0}, {160, 0}, {100, 1}, {160, 1}};
-  size_t dialogs = 0;
   for (const TLayoutMode& mode : modes) {
     SelectColorMode(mode.ColorMode);
     std::optional<test::TLargerInterfaceFont> larger;
     if (mode.Percent != 100) larger.emplace(mode.Percent);
     const bool discovering = &mode == &modes[0];
-    for (size_t p = 0; p < std::size(kLayoutPlaces); ++p) {
-      TDoc* doc = OpenPlace(kLayoutPlaces[p]);
-      ASSERT_NE(doc, nullptr) << kLayoutPlaces[p].Fixture;
-      std::vector<int32_t> commands = discovering ? test::SweepCommands() : dialogCommands[p];
-      for (const int32_t id : commands) {
-        if (discovering && test::SweepSkipReason(id) && !OpensOnlyADialogWhenCancelled(id)) continue;
-        if (GetActiveDoc() != doc) doc = OpenPlace(kLayoutPlaces[p]);
-        // Each command finds the selection where the place puts it, whatever the last one did.
-        test::ApplySweepState(*doc, PlaceState);
-        if (!GetCommandManager()->IsEnabled(id)) continue;
-        const std::string where = std::to_string(id) + " \"" + GetCommandName(id) + "\" on " +
-                                  kLayoutPlaces[p].Fixture + ", " + mode.Name();
-        const bool shown = RunChecked(id, *doc, where);
-        if (std::getenv("QLX_LAYOUT_VERBOSE")) std::printf("%s%s\n", where.c_str(), shown ? ": dialog" : "");
-        if (shown && discovering) {
-          dialogCommands[p].push_back(id);
-          ++dialogs;
-        }
-      }
+    TDoc* doc = OpenPlace(place);
+    ASSERT_NE(doc, nullptr) << place.Fixture;
+    const std::vector<int32_t> commands = discovering ? test::SweepCommands() : dialogCommands;
+    for (const int32_t id : commands) {
+      if (discovering && test::SweepSkipReason(id) && !OpensOnlyADialogWhenCancelled(id)) continue;
+      if (GetActiveDoc() != doc) doc = OpenPlace(place);
+      // Each command finds the selection where the place puts it, whatever the last one did.
+      test::ApplySweepState(*doc, PlaceState);
+      if (!GetCommandManager()->IsEnabled(id)) continue;
+      const std::string where = std::to_string(id) + " \"" + GetCommandName(id) + "\" on " + place.Fixture + ", " +
+                                mode.Name();
+      const bool shown = RunChecked(id, *doc, where);
+      if (std::getenv("QLX_LAYOUT_VERBOSE")) std::printf("%s%s\n", where.c_str(), shown ? ": dialog" : "");
+      if (shown && discovering) dialogCommands.push_back(id);
     }
   }
   SelectColorMode(0);
-  std::printf("%zu dialog openings checked in each of %zu modes\n", dialogs, std::size(modes));
-  EXPECT_GT(dialogs, 50u) << "the sweep found few dialogs: the commands did not open them";
+  std::printf("%zu commands open dialogs on %s, each checked in %zu modes\n", dialogCommands.size(), place.Fixture,
+              std::size(modes));
+  EXPECT_GT(dialogCommands.size(), 10u) << "the commands opened few dialogs: the sweep did not reach them";
   std::string report;
   for (const auto& [dialog, faults] : Faults) {
     report += dialog + ":\n";
@@ -178,6 +185,11 @@ TEST_F(DialogLayoutSweep, NoDialogCutsACaptionOrOverlapsControlsAtEitherFontSize
   }
   EXPECT_EQ(report, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, DialogLayoutSweep, testing::ValuesIn(kLayoutPlaces),
+                         [](const testing::TestParamInfo<TLayoutPlace>& info) {
+                           return std::string(info.param.Fixture) + "_" + std::to_string(info.index);
+                         });
 
 }  // namespace
 }  // namespace qlx
