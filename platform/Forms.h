@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qlx::platform {
@@ -138,11 +139,21 @@ class TForm {
   void CloseBox();
   // What F1 does.
   void Help();
+  // The title the form shows (UTF-8), and the width the title bar needs to show it whole with
+  // the window's buttons beside it (pixels).
+  std::string Caption() const;
+  int32_t CaptionBarWidth() const;
 
   // Controls by name. Value means: check box 0 unchecked, 1 checked, 2 grey; radio button
   // 0 or 1; list, combo and tree the selected item (-1 none; tree items count in table order);
   // numeric edit and scroll bar the number; page control the page index. Text is UTF-8.
   bool HasControl(const std::string& name) const;
+  // Every control of the form (the standard buttons too) by name, with its kind: what a check
+  // of the whole layout walks.
+  std::vector<std::pair<std::string, TControlKind>> ControlList() const;
+  // Whether the control shows when the form does: it is shown, and so is every group and page
+  // holding it (a page behind another is not).
+  bool ShownWithForm(const std::string& name) const;
   int32_t Value(const std::string& name) const;
   void SetValue(const std::string& name, int32_t value);
   std::string Text(const std::string& name) const;
@@ -189,6 +200,10 @@ class TForm {
   // dialog lays its controls out from. A control that wraps its text answers for the width
   // it has now.
   TSize PreferredSize(const std::string& name) const;
+  // The least size that shows the control's caption whole: its text, picture and frame, without
+  // the widths a style adds only for looks (a style's least button width). What a check of cut
+  // captions compares with.
+  TSize CaptionSize(const std::string& name) const;
   // The height a word-wrapping label needs at a width (its preferred height otherwise).
   int32_t PreferredHeightForWidth(const std::string& name, int32_t width) const;
   // Password edits: whether the text shows masked or as typed.

@@ -81,7 +81,8 @@ String BuildResultText(TDoc& doc, const TDocRange& found) {
   if (found.Start.Offset > 0) {
     before = PartText(doc, par, 0, found.Start.Offset);
   } else if (SameStory(doc, par, par - 1)) {
-    before = PartText(doc, par - 1, 0, doc.Paragraph(par - 1).Length);
+    // The paragraph break stays a line break, so the two paragraphs do not read as one.
+    before = PartText(doc, par - 1, 0, doc.Paragraph(par - 1).Length) + u'\r';
   }
   String after;
   const int32_t endPar = found.End.Par;
@@ -89,7 +90,7 @@ String BuildResultText(TDoc& doc, const TDocRange& found) {
   if (found.End.Offset < endLength - 1) {
     after = PartText(doc, endPar, found.End.Offset, endLength);
   } else if (SameStory(doc, endPar, endPar + 1)) {
-    after = PartText(doc, endPar + 1, 0, doc.Paragraph(endPar + 1).Length);
+    after = u'\r' + PartText(doc, endPar + 1, 0, doc.Paragraph(endPar + 1).Length);
   }
   String out;
   out += kSnippetContextMark;

@@ -1,6 +1,7 @@
 #include "foundation/environment/CommandLine.h"
 
 #include "platform/Paths.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 
@@ -22,6 +23,26 @@ const TSwitchNames kSwitchNames[kSwitchCount] = {
 };
 
 namespace {
+
+// What each switch does, in the order of the switch table, for the usage text.
+struct TSwitchUsage {
+  const char* Value;  // the value's name, for the switches that take one
+  const char* Effect;
+};
+const TSwitchUsage kSwitchUsage[kSwitchCount] = {
+    {nullptr, "print the named files, then quit"},
+    {"FILE PRINTER...", "print FILE on the printer the following arguments name, then quit"},
+    {nullptr, "when printing from the command line, confirm the print dialog at once"},
+    {nullptr, "create no new document when none is opened"},
+    {nullptr, "start with the main window in its normal size"},
+    {nullptr, "start with the main window maximised"},
+    {nullptr, "start with the factory settings; read no settings file"},
+    {nullptr, "save no settings at exit and create no user folder"},
+    {nullptr, "start in full screen"},
+    {"FILE", "keep the settings in FILE"},
+    {"VALUE", "close as soon as start-up has finished, without sounds or prompts"},
+    {"VALUE", "remove the program from this computer"},
+};
 
 std::vector<String>& Arguments() {
   static std::vector<String> arguments;
@@ -115,6 +136,29 @@ TCmdLineResult ParseCommandLine() {
     result.Mode = TCmdLineMode::Open;
   }
   return result;
+}
+
+bool AsksForUsage(const std::vector<String>& arguments) {
+  return std::any_of(arguments.begin(), arguments.end(), [](const String& argument) { return argument == u"--help"; });
+}
+
+std::string CommandLineUsage() {
+  // Each line: the switch's forms, padded to one column, then what it does.
+  const auto line = [](std::string names, const char* effect) {
+    names.resize(std::max<size_t>(names.size() + 2, 34), ' ');
+    return names + effect + "\n";
+  };
+  std::string usage =
+      "Usage: quillora [SWITCH...] [FILE...]\n"
+      "Opens the named documents (RTF, DOCX, ODT, Word 97-2003 and 6/95, Write, HTML, text).\n"
+      "A switch starts with one \"-\" and is written short or long, in any case.\n\n";
+  for (uint8_t i = 0; i < kSwitchCount; ++i) {
+    std::string names = "  -" + platform::Utf16ToUtf8(kSwitchNames[i].Short) + ", -" +
+                        platform::Utf16ToUtf8(kSwitchNames[i].Long);
+    if (kSwitchUsage[i].Value) names += std::string(" ") + kSwitchUsage[i].Value;
+    usage += line(names, kSwitchUsage[i].Effect);
+  }
+  return usage + line("  --help", "print this list and end");
 }
 
 String SwitchText(const std::vector<String>& switchArguments) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -77,6 +78,12 @@ String GetCmdLineSwitchValue(TCmdLineSwitch which, const String& fallback);
 
 // The start-up step: files, switches, PrintTo and the mode, from the arguments set above.
 TCmdLineResult ParseCommandLine();
+
+// Whether the arguments ask for the list of switches ("--help"). "--help" is no switch (only one
+// leading "-" is removed) and no file, so taking it costs no document name a user could give.
+bool AsksForUsage(const std::vector<String>& arguments);
+// What "--help" prints: how to call the program, and each switch in both forms with its effect.
+std::string CommandLineUsage();
 
 // The switch arguments as one text for display and logs: each preceded by a blank, values in
 // quotation marks.

@@ -9,12 +9,14 @@
 #include "platform/Window.h"
 #include "platform/qt/WindowWidget.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -628,7 +630,21 @@ TModalFormHook& InstalledModalFormHook() {
 
 void SetModalFormHook(TModalFormHook hook) { InstalledModalFormHook() = std::move(hook); }
 
+namespace {
+
+// A form of fixed size narrower than its title bar needs would show its title cut short: it
+// grows to the title's width (the bottom row's buttons move with its right edge).
+void WidenFormForItsTitle(TForm& form, QDialog& dialog) {
+  if (dialog.minimumSize() != dialog.maximumSize()) return;
+  const TSize client = form.ClientSize();
+  const int32_t title = form.CaptionBarWidth();
+  if (client.Width < title) form.SetClientSize({title, client.Height});
+}
+
+}  // namespace
+
 int TForm::ShowModal() {
+  WidenFormForItsTitle(*this, *Dialog);
   Dialog->ResultCode = FormResult::None;
   Dialog->Running = true;
   if (InstalledModalFormHook())
@@ -641,6 +657,7 @@ int TForm::ShowModal() {
 }
 
 void TForm::Open() {
+  WidenFormForItsTitle(*this, *Dialog);
   Dialog->ResultCode = FormResult::None;
   Dialog->Running = true;
   Dialog->show();
@@ -685,6 +702,29 @@ void TForm::Help() {
 }
 
 bool TForm::HasControl(const std::string& name) const { return Dialog->Find(name) != nullptr; }
+
+std::string TForm::Caption() const { return Dialog->windowTitle().toStdString(); }
+
+int32_t TForm::CaptionBarWidth() const {
+  // Window managers draw the title in a bold face of about the interface font's size, with
+  // the icon at its left and up to three buttons and the frame's padding at its right.
+  QFont font = Dialog->font();
+  font.setBold(true);
+  const int buttons = 6 * QFontMetrics(font).height() + 24;
+  return QFontMetrics(font).horizontalAdvance(Dialog->windowTitle()) + buttons;
+}
+
+std::vector<std::pair<std::string, TControlKind>> TForm::ControlList() const {
+  std::vector<std::pair<std::string, TControlKind>> list;
+  for (const auto& [name, control] : Dialog->Controls)
+    if (control.Widget) list.emplace_back(name, control.Spec.Kind);
+  return list;
+}
+
+bool TForm::ShownWithForm(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  return c && c->Shown && c->Widget->isVisibleTo(Dialog.get());
+}
 
 int32_t TForm::Value(const std::string& name) const {
   const TFormDialog::TControl* c = Dialog->Find(name);
@@ -939,6 +979,36 @@ TSize TForm::PreferredSize(const std::string& name) const {
   auto* label = qobject_cast<QLabel*>(c->Widget);
   if (label && label->wordWrap() && label->width() > 0) return {label->width(), label->heightForWidth(label->width())};
   return {hint.width(), hint.height()};
+}
+
+TSize TForm::CaptionSize(const std::string& name) const {
+  const TFormDialog::TControl* c = Dialog->Find(name);
+  if (!c) return {};
+  // An empty label (a spacer or a marker) holds no caption to cut.
+  if (auto* label = qobject_cast<QLabel*>(c->Widget); label && label->text().isEmpty()) return {0, 0};
+  auto* check = qobject_cast<QAbstractButton*>(c->Widget);
+  if (check && !qobject_cast<QPushButton*>(c->Widget) && !check->text().isEmpty()) {
+    // A check box or radio button: its mark, the gap the style keeps and the caption.
+    const bool radio = qobject_cast<QRadioButton*>(c->Widget) != nullptr;
+    QStyle* style = check->style();
+    const int mark = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, check);
+    const int gap = style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
+    const QSize text = check->fontMetrics().size(Qt::TextShowMnemonic, check->text());
+    return {mark + gap + text.width(), std::max(mark, text.height())};
+  }
+  auto* button = qobject_cast<QPushButton*>(c->Widget);
+  if (!button) return PreferredSize(name);
+  // The caption and picture with a few pixels of frame on each side: a button narrower than
+  // that shows its caption touching or under its border. Styles that give every button a
+  // least width for looks are not asked.
+  constexpr int kFrame = 4;
+  const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+  int width = text.width(), height = std::max(text.height(), button->fontMetrics().height());
+  if (!button->icon().isNull()) {
+    width += button->iconSize().width() + (text.width() > 0 ? kFrame : 0);
+    height = std::max(height, button->iconSize().height());
+  }
+  return {width + 2 * kFrame, height + kFrame};
 }
 
 int32_t TForm::PreferredHeightForWidth(const std::string& name, int32_t width) const {

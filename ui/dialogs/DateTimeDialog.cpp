@@ -9,6 +9,7 @@
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
+#include "ui/dialogs/DialogMeasure.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "ui/document/commands/DateTimeInsertion.h"
@@ -91,23 +92,31 @@ platform::TFormSpec TDateTimeForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "DateTimeForm";
   spec.Caption = "Date & Time";
-  spec.ClientSize = {457, 317};
   spec.HelpContext = kDateTimeHelp;
+  // The right-hand column is as wide as its widest caption; the form leaves room beside the
+  // list for the OK and Cancel buttons of its bottom row, which must not cover the list.
+  TDialogMeasure measure;
+  const int32_t left = 310;
+  const int32_t right = left + std::max({139, measure.ButtonWidth("Default &Date"), measure.ButtonWidth("Default &Time"),
+                                         measure.ButtonWidth("&Edit..."), measure.ButtonWidth("&Restore..."),
+                                         measure.CheckWidth("&Update automatically")});
+  const int32_t buttonRow = 300 + 6 + 2 * 74 + 6 + 8;
+  spec.ClientSize = {std::max(right + 8, buttonRow), 317};
   const auto c = [](const char* name, TControlKind kind, const char* caption, TRect bounds) {
     return platform::FormControl(name, kind, caption, bounds);
   };
   spec.Controls = {
       c("FmtLbl", TControlKind::Label, "Available &formats:", {8, 8, 300, 22}),
       c("FmtLstBx", TControlKind::ListBox, "", {8, 24, 300, 309}),
-      c("DefDateFmtBtn", TControlKind::Button, "Default &Date", {310, 24, 449, 45}),
-      c("DefTimeFmtBtn", TControlKind::Button, "Default &Time", {310, 49, 449, 70}),
-      c("EditBtn", TControlKind::Button, "&Edit...", {310, 74, 449, 95}),
-      c("RestoreBtn", TControlKind::Button, "&Restore...", {310, 99, 449, 120}),
-      c("LangLbl", TControlKind::Label, "&Language:", {310, 126, 449, 140}),
-      c("LangCmbBx", TControlKind::ComboBox, "", {310, 142, 449, 163}),
-      c("CaseLbl", TControlKind::Label, "F&ormatting:", {310, 168, 449, 182}),
-      c("CaseLstBx", TControlKind::ListBox, "", {310, 184, 449, 262}),
-      c("AutoUpdateChkBx", TControlKind::CheckBox, "&Update automatically", {310, 264, 449, 282}),
+      c("DefDateFmtBtn", TControlKind::Button, "Default &Date", {left, 24, right, 45}),
+      c("DefTimeFmtBtn", TControlKind::Button, "Default &Time", {left, 49, right, 70}),
+      c("EditBtn", TControlKind::Button, "&Edit...", {left, 74, right, 95}),
+      c("RestoreBtn", TControlKind::Button, "&Restore...", {left, 99, right, 120}),
+      c("LangLbl", TControlKind::Label, "&Language:", {left, 126, right, 140}),
+      c("LangCmbBx", TControlKind::ComboBox, "", {left, 142, right, 163}),
+      c("CaseLbl", TControlKind::Label, "F&ormatting:", {left, 168, right, 182}),
+      c("CaseLstBx", TControlKind::ListBox, "", {left, 184, right, 262}),
+      c("AutoUpdateChkBx", TControlKind::CheckBox, "&Update automatically", {left, 264, right, 282}),
   };
   return spec;
 }

@@ -1,5 +1,7 @@
 #include "ui/dialogs/DropCapDialog.h"
 
+#include "ui/dialogs/DialogMeasure.h"
+
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
 #include "engine/model/fonts/FontRegistry.h"
@@ -130,14 +132,11 @@ platform::TFormSpec TDropCapForm::Spec() {
   spec.ClientSize = {kDropCapClientWidth, kDropCapBoxTop + side + 150};
   spec.Controls.push_back(platform::FormControl("PositionLbl", TControlKind::Label, "Position", {gap, 12, 200, 26}));
   // Each caption is centred under its box by its measured width (in design pixels).
-  TControlText text;
-  const int32_t designPercent = std::max(1, ScaleDesignPixels(100));
+  TDialogMeasure measure;
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t left = gap + i * (side + gap);
     const char* caption = kPositionCaptions[static_cast<size_t>(i)];
-    String shown = platform::Utf8ToUtf16(caption);
-    std::erase(shown, u'&');
-    const int32_t width = text.Width(shown) * 100 / designPercent + 16;
+    const int32_t width = measure.Width(caption) + 16;
     const int32_t captionLeft = left + (side - width) / 2;
     spec.Controls.push_back(platform::FormControl(kPositionBoxes[static_cast<size_t>(i)], TControlKind::Custom, "",
                                                   {left, kDropCapBoxTop, left + side, kDropCapBoxTop + side}));

@@ -103,9 +103,9 @@ platform::TFormSpec FontFormatFormSpec(const std::vector<String>& fonts, const s
   platform::TFormSpec spec;
   spec.Name = "FontFormatForm";
   spec.Caption = "Font Format";
-  spec.ClientSize = {440, 412};
+  spec.ClientSize = {440, 420};
   auto add = [&spec](TControlSpec c) { spec.Controls.push_back(std::move(c)); };
-  add({.Name = "Pages", .Kind = TControlKind::PageControl, .Bounds = {8, 8, 432, 290}});
+  add({.Name = "Pages", .Kind = TControlKind::PageControl, .Bounds = {8, 8, 432, 298}});
   add({.Name = "FontPage", .Kind = TControlKind::Page, .Caption = "Font", .Parent = "Pages"});
   std::vector<std::string> fontItems, sizeItems, underlines;
   for (const String& f : fonts) fontItems.push_back(platform::Utf16ToUtf8(f));
@@ -125,6 +125,8 @@ platform::TFormSpec FontFormatFormSpec(const std::vector<String>& fonts, const s
   add({.Name = "UStyleCmbBx", .Kind = TControlKind::ComboBox, .Items = underlines, .Parent = "FontPage", .Bounds = {286, 106, 412, 127}});
   add({.Name = "UColorLbl", .Kind = TControlKind::Label, .Caption = "Underline &color:", .Parent = "FontPage", .Bounds = {286, 132, 412, 146}});
   add({.Name = "UColorCmbBx", .Kind = TControlKind::Custom, .Parent = "FontPage", .Bounds = {286, 148, 412, 169}});
+  // Four rows of effects under the lists; the page is tall enough for the last row with its
+  // tab strip above it.
   for (size_t i = 0; i < kFontDlgChecks.size(); ++i) {
     const int32_t column = int32_t(i / 4), row = int32_t(i % 4);
     const int32_t left = 8 + column * 136, top = 178 + row * 21;
@@ -147,11 +149,11 @@ platform::TFormSpec FontFormatFormSpec(const std::vector<String>& fonts, const s
   add({.Name = "KernChkBx", .Kind = TControlKind::CheckBox, .Caption = "&Kerning:", .Parent = "SpacingPage", .Bounds = {8, 108, 96, 127}});
   add({.Name = "KernEdt", .Kind = TControlKind::Edit, .Parent = "SpacingPage", .Bounds = {100, 106, 190, 127}});
   add({.Name = "KernLbl", .Kind = TControlKind::Label, .Caption = "&points and greater", .Parent = "SpacingPage", .Bounds = {198, 110, 340, 124}});
-  add({.Name = "PreviewLbl", .Kind = TControlKind::Label, .Caption = "Preview", .Bounds = {30, 296, 200, 310}});
-  add({.Name = "PreviewImg", .Kind = TControlKind::Custom, .Bounds = {30, 312, 410, 378}});
-  add({.Name = "DefBtn", .Kind = TControlKind::Button, .Caption = "&Default...", .Bounds = {8, 382, 84, 404}});
-  add({.Name = "CopyBtn", .Kind = TControlKind::Button, .Caption = "Copy", .Bounds = {90, 382, 146, 404}});
-  add({.Name = "PasteBtn", .Kind = TControlKind::Button, .Caption = "Paste", .Bounds = {152, 382, 208, 404}});
+  add({.Name = "PreviewLbl", .Kind = TControlKind::Label, .Caption = "Preview", .Bounds = {30, 304, 200, 318}});
+  add({.Name = "PreviewImg", .Kind = TControlKind::Custom, .Bounds = {30, 320, 410, 386}});
+  add({.Name = "DefBtn", .Kind = TControlKind::Button, .Caption = "&Default...", .Bounds = {8, 390, 84, 412}});
+  add({.Name = "CopyBtn", .Kind = TControlKind::Button, .Caption = "Copy", .Bounds = {90, 390, 146, 412}});
+  add({.Name = "PasteBtn", .Kind = TControlKind::Button, .Caption = "Paste", .Bounds = {152, 390, 208, 412}});
   return spec;
 }
 

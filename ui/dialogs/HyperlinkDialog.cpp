@@ -25,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/BookmarkChooser.h"
+#include "ui/dialogs/DialogMeasure.h"
 #include "ui/document/commands/RangeObjectCommands.h"
 #include "ui/document/files/DocDispatcher.h"
 
@@ -157,26 +158,35 @@ platform::TFormSpec THyperlinkForm::Spec(bool editing) {
   platform::TFormSpec spec;
   spec.Name = "HyperlinkForm";
   spec.Caption = editing ? "Edit Hyperlink" : "Insert Hyperlink";
-  spec.ClientSize = {426, 232};
   spec.HelpContext = kHyperlinkHelp;
+  // The choosing buttons are as wide as the longest caption; the note beside them keeps a
+  // column wide enough for its lines.
+  TDialogMeasure measure;
+  const int32_t noteWidth = 232;
+  const int32_t buttonWidth = std::max({220, measure.ButtonWidth("&File..."),
+                                        measure.ButtonWidth("&Bookmark from the active document..."),
+                                        measure.ButtonWidth("Book&mark from another document...")});
+  const int32_t width = std::max(426, 8 + noteWidth + 8 + buttonWidth + 8);
+  const int32_t right = width - 8, buttons = right - buttonWidth, note = 8 + noteWidth;
+  spec.ClientSize = {width, 232};
   const auto c = [](const char* name, TControlKind kind, const char* caption, TRect bounds) {
     return platform::FormControl(name, kind, caption, bounds);
   };
   spec.Controls = {
       c("TextLbl", TControlKind::Label, "&Text to display:", {8, 12, 110, 26}),
-      c("TextEdt", TControlKind::Edit, "", {112, 8, 418, 29}),
+      c("TextEdt", TControlKind::Edit, "", {112, 8, right, 29}),
       c("TipLbl", TControlKind::Label, "&ScreenTip:", {8, 40, 110, 54}),
-      c("TipEdt", TControlKind::Edit, "", {112, 36, 418, 57}),
+      c("TipEdt", TControlKind::Edit, "", {112, 36, right, 57}),
       c("URLLbl", TControlKind::Label,
-        "Enter the name of the &file, bookmark, or Internet address to create a hyperlink to:", {8, 60, 418, 88}),
-      c("URLEdt", TControlKind::Edit, "", {8, 90, 418, 111}),
+        "Enter the name of the &file, bookmark, or Internet address to create a hyperlink to:", {8, 60, right, 88}),
+      c("URLEdt", TControlKind::Edit, "", {8, 90, right, 111}),
       c("NoteLbl", TControlKind::Label,
         "Or use the right-hand buttons to choose a file or document bookmark to create a hyperlink to.",
-        {8, 118, 190, 168}),
-      c("FileBtn", TControlKind::Button, "&File...", {198, 116, 418, 138}),
-      c("BookmarkBtn", TControlKind::Button, "&Bookmark from the active document...", {198, 142, 418, 164}),
-      c("OtherBookmarkBtn", TControlKind::Button, "Book&mark from another document...", {198, 168, 418, 190}),
-      c("RelPathChkBx", TControlKind::CheckBox, "S&uggest relative file paths", {8, 172, 190, 190}),
+        {8, 118, note, 170}),
+      c("FileBtn", TControlKind::Button, "&File...", {buttons, 116, right, 138}),
+      c("BookmarkBtn", TControlKind::Button, "&Bookmark from the active document...", {buttons, 142, right, 164}),
+      c("OtherBookmarkBtn", TControlKind::Button, "Book&mark from another document...", {buttons, 168, right, 190}),
+      c("RelPathChkBx", TControlKind::CheckBox, "S&uggest relative file paths", {8, 172, note, 190}),
       c("RmvBtn", TControlKind::Button, "&Deactivate", {8, 202, 100, 224}),
   };
   for (platform::TControlSpec& control : spec.Controls)

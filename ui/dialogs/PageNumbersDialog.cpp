@@ -32,7 +32,8 @@ platform::TFormSpec TPageNumForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "PageNumForm";
   spec.Caption = "Insert Page Numbers";
-  spec.ClientSize = {385, 158};
+  // The OK and Cancel row goes under the preview, never over its frame.
+  spec.ClientSize = {385, 168};
   spec.HelpContext = 21000;
   platform::TControlSpec position = platform::FormControl("PosCmbBx", TControlKind::ComboBox, "", {12, 28, 196, 49});
   position.Items = {"Top of page (Header)", "Bottom of page (Footer)"};

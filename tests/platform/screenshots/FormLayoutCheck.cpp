@@ -25,6 +25,39 @@ bool LaidOutInside(const TRect& inner, const TRect& outer) {
 
 }  // namespace
 
+namespace {
+
+TLaidOutKind LaidOutKindOf(platform::TControlKind kind) {
+  using platform::TControlKind;
+  switch (kind) {
+    case TControlKind::Label:
+    case TControlKind::Button:
+    case TControlKind::CheckBox:
+    case TControlKind::RadioButton:
+      return TLaidOutKind::Caption;
+    case TControlKind::GroupBox:
+    case TControlKind::PageControl:
+    case TControlKind::Page:
+      return TLaidOutKind::Group;
+    default:
+      return TLaidOutKind::Box;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> WholeFormLayoutFaults(const platform::TForm& form) {
+  std::vector<TLaidOutControl> shown;
+  for (const auto& [name, kind] : form.ControlList())
+    if (form.ShownWithForm(name)) shown.push_back({name, LaidOutKindOf(kind)});
+  std::vector<std::string> faults = FormLayoutFaults(form, shown);
+  const int32_t title = form.CaptionBarWidth();
+  if (form.ClientSize().Width < title)
+    faults.push_back("the title \"" + form.Caption() + "\" is cut (the form is " + std::to_string(form.ClientSize().Width) +
+                     " wide, its title bar needs " + std::to_string(title) + ")");
+  return faults;
+}
+
 std::vector<std::string> FormLayoutFaults(const platform::TForm& form, const std::vector<TLaidOutControl>& controls) {
   std::vector<std::string> faults;
   const TSize client = form.ClientSize();
@@ -48,9 +81,14 @@ std::vector<std::string> FormLayoutFaults(const platform::TForm& form, const std
     const TRect r = form.ControlBounds(c.Name);
     if (!LaidOutInside(r, all)) faults.push_back(c.Name + " " + LaidOutRectText(r) + " leaves the form");
     if (c.Kind != TLaidOutKind::Caption) continue;
-    const TSize need = form.PreferredSize(c.Name);
-    const int32_t needHeight = form.PreferredHeightForWidth(c.Name, r.Width());
-    if (r.Width() < need.Width || r.Height() < needHeight)
+    const TSize need = form.CaptionSize(c.Name);
+    // A caption that wraps needs the height of its lines at the width it has; a button, the
+    // height of its caption.
+    const int32_t needHeight = std::min(need.Height, form.PreferredHeightForWidth(c.Name, r.Width()));
+    // A line of text may lose a pixel or two of height: the toolkit's line height holds some
+    // empty leading above and below the letters.
+    constexpr int32_t kLeading = 2;
+    if (r.Width() < need.Width || r.Height() + kLeading < needHeight)
       faults.push_back(c.Name + " " + LaidOutRectText(r) + " cuts its text (it needs " + std::to_string(need.Width) +
                        " x " + std::to_string(needHeight) + ")");
   }

@@ -28,6 +28,10 @@ struct TLaidOutControl {
 // One line per fault, naming the controls; hidden controls (and those of a hidden group)
 // are left out.
 std::vector<std::string> FormLayoutFaults(const platform::TForm& form, const std::vector<TLaidOutControl>& controls);
+// The same check over every control the form has, each judged by its kind (captions must fit,
+// group boxes and pages may hold others, the rest must stay clear), with only what shows when
+// the form does: the current page of a page control, not the pages behind it.
+std::vector<std::string> WholeFormLayoutFaults(const platform::TForm& form);
 // The faults one a line, for a failure message; empty when there are none.
 std::string JoinedFaults(const std::vector<std::string>& faults);
 

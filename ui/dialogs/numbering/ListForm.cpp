@@ -17,6 +17,7 @@
 #include "platform/FormControls.h"
 #include "platform/Keys.h"
 #include "platform/Unicode.h"
+#include "ui/dialogs/DialogMeasure.h"
 #include "ui/dialogs/FontFormatDialog.h"
 #include "engine/operations/formatting/ListNumbering.h"
 #include "ui/dialogs/numbering/LevelTextEdit.h"
@@ -266,13 +267,11 @@ platform::TFormSpec TListForm::Spec(uint32_t flags, bool styleTabs) {
         {8, boxTop + kGalleryCellHeight, kListClientWidth - 8, boxTop + 17 + kGalleryCellHeight});
     // The gallery's commands in one row under it, each as wide as its caption needs.
     const int32_t top = boxTop + 22 + kGalleryCellHeight;
-    const int32_t designPercent = std::max(1, ScaleDesignPixels(100));
-    TControlText text;
+    // Measured in the forms' own font, as the buttons draw their captions.
+    TDialogMeasure measure;
     int32_t left = 8;
     for (const TGalleryButton& button : kGalleryButtons) {
-      String shown = platform::Utf8ToUtf16(button.Caption);
-      std::erase(shown, u'&');
-      const int32_t width = text.Width(shown) * 100 / designPercent + 14;
+      const int32_t width = measure.Width(button.Caption) + 14;
       add(button.Name, TControlKind::Button, button.Caption, {left, top, left + width, top + 22});
       left += width + 2;
     }
@@ -280,9 +279,7 @@ platform::TFormSpec TListForm::Spec(uint32_t flags, bool styleTabs) {
     left = 8;
     if (styleTabs)
       for (const auto& [name, caption] : {std::pair{"AssocBtn", "Ass&ociate"}, std::pair{"DissocBtn", "Dissoc&iate"}}) {
-        String shown = platform::Utf8ToUtf16(caption);
-        std::erase(shown, u'&');
-        const int32_t width = text.Width(shown) * 100 / designPercent + 14;
+        const int32_t width = measure.Width(caption) + 14;
         add(name, TControlKind::Button, caption, {left, top, left + width, top + 22});
         left += width + 2;
       }

@@ -30,6 +30,7 @@
 #include "engine/writers/saving/SafeCopies.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/AppFolders.h"
+#include "foundation/environment/CommandLine.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/colors/ColorPal.h"
 #include "foundation/environment/DesktopIntegration.h"
@@ -538,6 +539,11 @@ int RunProgram(int& argc, char** argv) {
   options.OfferFirstRunSetup = true;
   // Our arguments are taken before the toolkit sees argv, as it removes the ones it knows.
   std::vector<String> arguments = platform::ArgumentsFromArgv(argc, argv);
+  // Asked from a terminal: the answer is the list of switches, with nothing started or written.
+  if (AsksForUsage(arguments)) {
+    std::fputs(CommandLineUsage().c_str(), stdout);
+    return 0;
+  }
   if (HandFilesToRunningCopy(arguments)) return 0;
   std::unique_ptr<TShellSession> session = StartShell(argc, argv, std::move(arguments), options);
   int exitCode = 0;
