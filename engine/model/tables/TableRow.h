@@ -40,6 +40,16 @@ struct TTableCell {
   bool StartsMerge() const { return Merged != 0 && MergeKind != 0; }
   TBorder& Border(TCellSide s) { return Borders[static_cast<std::size_t>(s)]; }
   const TBorder& Border(TCellSide s) const { return Borders[static_cast<std::size_t>(s)]; }
+  // Takes another cell's look (margins, alignment, borders and shading), keeping its own place
+  // and merging.
+  void TakeLookOf(const TTableCell& other) {
+    Margins = other.Margins;
+    VerticalAlign = other.VerticalAlign;
+    Borders = other.Borders;
+    Shading = other.Shading;
+    PatternColor = other.PatternColor;
+    ShadingPercent = other.ShadingPercent;
+  }
 };
 
 // The cells of a row, kept only as far as they are written: a row may hold 63 cells but

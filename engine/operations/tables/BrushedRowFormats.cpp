@@ -48,15 +48,6 @@ void TakeRowSettings(TTableRowFormat& to, const TTableRowFormat& from) {
   to.HeaderRow = from.HeaderRow;
 }
 
-void TakeCellLook(TTableCell& to, const TTableCell& from) {
-  to.Margins = from.Margins;
-  to.VerticalAlign = from.VerticalAlign;
-  to.Borders = from.Borders;
-  to.Shading = from.Shading;
-  to.PatternColor = from.PatternColor;
-  to.ShadingPercent = from.ShadingPercent;
-}
-
 }  // namespace
 
 TBrushedRows PickUpBrushedRows(TDoc& doc) {
@@ -86,7 +77,7 @@ void PaintBrushedRows(TDoc& doc, const TBrushedRows& brushed) {
       const TTableCell& from = brush.Cell(std::min(static_cast<int32_t>(k), brushCells - 1));
       // A cell that is part of a vertical merge in the brush would carry the merge's look.
       if (from.Merged != 0) continue;
-      TakeCellLook(format.Cell(cell), from);
+      format.Cell(cell).TakeLookOf(from);
     }
     request.Rows.push_back(doc.HandleOf(rows[n].Row));
     request.Formats.push_back(std::move(format));

@@ -119,12 +119,7 @@ TTableRowFormat NewRowFormat(const TDefaultRows& defaults, int32_t r, int32_t ro
     if (source < 0) continue;
     const TTableCell& from = chosen.Cell(source);
     TTableCell& to = f.Cell(c);
-    to.Margins = from.Margins;
-    to.VerticalAlign = from.VerticalAlign;
-    to.Borders = from.Borders;
-    to.Shading = from.Shading;
-    to.PatternColor = from.PatternColor;
-    to.ShadingPercent = from.ShadingPercent;
+    to.TakeLookOf(from);
     to.MergeKind = 0;
     to.Merged = 0;
     if (const TCellStartFormat* cf = defaults.FormatOf(from)) {
