@@ -159,7 +159,7 @@ TEST(WordListSuggestions, OnlyEntriesOneEditAwayAreOffered) {
     const std::vector<std::string> suggestions = test::Suggest(us, word);
     EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), expected), suggestions.end())
         << testing::PrintToString(suggestions);
-    for (const std::string& stray : {"pakage", "Pakage", "misc.", "Misc."}) {
+    for (const std::string stray : {"pakage", "Pakage", "misc.", "Misc."}) {
       if (stray == expected) continue;
       EXPECT_EQ(std::find(suggestions.begin(), suggestions.end(), stray), suggestions.end())
           << stray << " in " << testing::PrintToString(suggestions);
