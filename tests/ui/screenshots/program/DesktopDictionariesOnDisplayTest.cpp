@@ -145,7 +145,7 @@ TEST(DesktopDictionariesOnDisplay, GermanTextIsCheckedByTheDesktopsGermanDiction
   ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) {
     return std::any_of(windows.begin(), windows.end(), [&](const TProgramWindow& w) { return !w.Popup && w.Id != main; });
   })) << "Ctrl+O opened no dialog";
-  program.Settle(500ms);
+  program.Settle();
   program.Type(letter + "\n");
   ASSERT_TRUE(program.WaitForTitle("brief.rtf")) << program.Title(program.MainWindow());
   // A document just opened is checked from its first edit on: a blank typed at its end and
