@@ -27,8 +27,10 @@ namespace {
 
 constexpr int kAutocorrectQuestionHelp = 20100;
 constexpr int32_t kAutocorrectOptionsCommand = 860;
-// The exception button shows the picture of adding a word to the spelling dictionary.
-constexpr int32_t kExceptionPictureCommand = 816;
+// The options command has no picture of its own: the options button shows the settings'
+// picture, the exception button the spelling checker's (the word is left as written).
+constexpr int32_t kOptionsPictureCommand = 640;
+constexpr int32_t kExceptionPictureCommand = 800;
 constexpr int kAddExceptionAnswer = 100;
 constexpr std::chrono::milliseconds kBlinkTick{200};
 constexpr int kBlinkTicksPerRound = 7;
@@ -80,7 +82,7 @@ platform::TFormSpec AutocorrectQuestionSpec(int32_t language) {
 // command has no picture keeps its caption and is laid out as wide as the others.
 bool GiveQuestionPictures(platform::TForm& form) {
   platform::TSurface exception, options;
-  if (!PaintCommandPicture(exception, kExceptionPictureCommand) || !PaintCommandPicture(options, kAutocorrectOptionsCommand))
+  if (!PaintCommandPicture(exception, kExceptionPictureCommand) || !PaintCommandPicture(options, kOptionsPictureCommand))
     return false;
   form.SetButtonPicture("ExceptionBtn", exception);
   form.SetButtonPicture("OptionsBtn", options);
