@@ -10,6 +10,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
+#include "platform/DesktopOpen.h"
 #include "platform/FormControls.h"
 #include "platform/Process.h"
 #include "platform/Screens.h"
@@ -358,7 +359,7 @@ void TEbookForm::Preview() {
     ClearRedoHistory(Doc);
   }
   if (!result.Written) return;
-  const bool opened = ReaderLauncher() ? ReaderLauncher()(*file) : platform::LaunchProgram(u"xdg-open", {*file});
+  const bool opened = ReaderLauncher() ? ReaderLauncher()(*file) : platform::OpenWithDesktopApplication(*file, "application/epub+zip");
   if (!opened) ShowInformation("There is no EPUB reader in your system, or there are problems with running it.");
 }
 

@@ -180,17 +180,6 @@ void PutCaretAtEndOfMainText(TDoc& doc) {
   doc.Caret = TDocPos{last, std::max(0, doc.Paragraph(last).Length - 1)};
 }
 
-// A command's picture, at the size the toolbars show it.
-bool PaintEnvelopeCommandPicture(platform::TSurface& picture, int32_t command) {
-  const int32_t image = GetCommandImageIndex(command);
-  const int32_t cell = IconStripCellSize();
-  if (image < 0 || cell <= 0 || !picture.Allocate(cell, cell)) return false;
-  picture.Canvas().FillRect(picture.Bounds(), ControlTheme().ButtonFace);
-  DrawCommandImage(picture.Canvas(), picture.Bounds(), image);
-  picture.Flush();
-  return true;
-}
-
 int32_t PercentUnits(int32_t extent, int32_t hundredthsOfPercent) {
   return int32_t(int64_t(extent) * hundredthsOfPercent / 10000);
 }
@@ -305,9 +294,9 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDoc* doc)
   SetupEdits();
   // The three buttons that choose from address books show the books' picture.
   platform::TSurface book, preview;
-  if (PaintEnvelopeCommandPicture(book, kAddressBookImageCommand))
+  if (PaintCommandPicture(book, kAddressBookImageCommand))
     for (const char* name : {"DelivAddrBtn", "MailListBtn", "RetAddrBtn"}) f.SetButtonPicture(name, book);
-  if (PaintEnvelopeCommandPicture(preview, kEnvelopePreviewImageCommand)) f.SetButtonPicture("PreviewBtn", preview);
+  if (PaintCommandPicture(preview, kEnvelopePreviewImageCommand)) f.SetButtonPicture("PreviewBtn", preview);
   f.SetHint("PreviewBtn", "Preview");
   f.SetHint("DelivAddrBtn", "Select delivery address");
   f.SetHint("MailListBtn", "Select delivery addresses");

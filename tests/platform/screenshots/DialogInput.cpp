@@ -95,6 +95,17 @@ std::string ModalDialogText(const std::string& editName) {
   return button ? button->text().toStdString() : std::string();
 }
 
+std::string ModalDialogCaption() {
+  QWidget* dialog = QApplication::activeModalWidget();
+  return dialog ? dialog->windowTitle().toStdString() : std::string();
+}
+
+std::string ModalDialogHint(const std::string& name) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  QWidget* control = dialog ? dialog->findChild<QWidget*>(QString::fromStdString(name)) : nullptr;
+  return control ? control->toolTip().toStdString() : std::string();
+}
+
 TPoint TreeItemOnScreen(const std::string& treeName, int row) {
   auto* tree = qobject_cast<QTreeWidget*>(ActiveDialogChild(treeName));
   if (!tree || row < 0) return {-1, -1};

@@ -29,6 +29,10 @@ std::string ModalDialogControlFace(const std::string& name);
 // The text the modal dialog's edit, label or button (check box, radio button) of this object
 // name shows (empty without it).
 std::string ModalDialogText(const std::string& editName);
+// The modal dialog's caption (empty without one).
+std::string ModalDialogCaption();
+// The hint the modal dialog's control of this object name shows (empty without it).
+std::string ModalDialogHint(const std::string& name);
 
 // The middle of item `row` of the shown tree of this object name (the modal dialog's, else a
 // shown window's), scrolled into view; items count depth first, as a form's Value counts

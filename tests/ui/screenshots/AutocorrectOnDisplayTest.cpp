@@ -12,7 +12,9 @@
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/text/Typing.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/text/LangManager.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -210,6 +212,7 @@ TEST_F(AutocorrectOnDisplay, TheOptionsDialogOpensFromTheToolsMenuLaidOutFromIts
   bool shown = false;
   std::vector<TRect> bounds;
   TRect quotes, lastRadio, exceptions, capitals;
+  std::string caption;
   platform::TSurface shot;
   test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
   // The menu keys return only once the dialog closes (it runs its own loop): the script
@@ -222,6 +225,7 @@ TEST_F(AutocorrectOnDisplay, TheOptionsDialogOpensFromTheToolsMenuLaidOutFromIts
     }
     test::WaitForModalDialog("AutocorrectOptionsForm");
     shown = test::CaptureModalDialog(shot);
+    caption = test::ModalDialogCaption();
     for (const char* name : column) bounds.push_back(test::ModalChildBounds(name));
     quotes = test::ModalChildBounds("RplcQuotesChkBx");
     lastRadio = test::ModalChildBounds("GerGuillQuotesRadBtn");
@@ -235,6 +239,9 @@ TEST_F(AutocorrectOnDisplay, TheOptionsDialogOpensFromTheToolsMenuLaidOutFromIts
   test::SettleEvents();
   ASSERT_TRUE(shown);
   test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/autocorrect_options_dialog.png");
+  // The caption names the language typed in, as the language list names it.
+  EXPECT_EQ(caption, "AutoCorrect Options: " + platform::Utf16ToUtf8(GetLanguageName(TypedTextLanguage(*doc))));
+  EXPECT_EQ(caption.find("Unknown"), std::string::npos) << caption;
   for (std::size_t i = 0; i < bounds.size(); ++i) {
     SCOPED_TRACE(column[i]);
     EXPECT_GT(bounds[i].Width(), 0);
@@ -370,6 +377,8 @@ TEST_F(AutocorrectOnDisplay, TheDocumentRunAsksAtEachCorrectionWhileTheTextBlink
   std::vector<std::string> described;
   std::vector<String> shownAtQuestion;
   bool blinkedBack = false, placedAtFoot = false;
+  std::string caption, exceptionHint, optionsHint;
+  TRect exceptionButton, optionsButton, acceptButton;
   platform::TSurface shot;
   size_t asked = 0;
   int polls = 0;
@@ -392,6 +401,12 @@ TEST_F(AutocorrectOnDisplay, TheDocumentRunAsksAtEachCorrectionWhileTheTextBlink
       }
       if (asked == 0) {
         test::CaptureModalDialog(shot);
+        caption = test::ModalDialogCaption();
+        exceptionHint = test::ModalDialogHint("ExceptionBtn");
+        optionsHint = test::ModalDialogHint("OptionsBtn");
+        exceptionButton = test::ModalChildBounds("ExceptionBtn");
+        optionsButton = test::ModalChildBounds("OptionsBtn");
+        acceptButton = test::ModalChildBounds("AcceptBtn");
         // Centred over the main window, its foot on the main window's foot.
         const TRect popup = test::ModalDialogScreenBounds();
         const TRect main = GetMainForm()->Bounds();
@@ -416,6 +431,16 @@ TEST_F(AutocorrectOnDisplay, TheDocumentRunAsksAtEachCorrectionWhileTheTextBlink
   }
   EXPECT_TRUE(blinkedBack);
   EXPECT_TRUE(placedAtFoot);
+  // The caption names the language; the two small picture buttons left of Accept tell their
+  // meaning in hints.
+  EXPECT_EQ(caption.rfind("AutoCorrect: ", 0), 0u) << caption;
+  EXPECT_EQ(caption.find("Unknown"), std::string::npos) << caption;
+  EXPECT_EQ(exceptionHint.rfind("Add \"", 0), 0u) << exceptionHint;
+  EXPECT_NE(exceptionHint.find("\" to the exceptions"), std::string::npos) << exceptionHint;
+  EXPECT_NE(optionsHint.find("AutoCorrect"), std::string::npos) << optionsHint;
+  EXPECT_LE(exceptionButton.Right, acceptButton.Left);
+  EXPECT_LE(optionsButton.Right, acceptButton.Left);
+  EXPECT_LE(exceptionButton.Width(), exceptionButton.Height() + 2);
   test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/autocorrect_question.png");
   EXPECT_EQ(boxes, std::vector<std::string>{"AutoCorrect complete.\r1 change(s) made."});
   EXPECT_EQ(ParagraphWithoutMark(*doc, 0), u"I saw the cat and THe dog.");

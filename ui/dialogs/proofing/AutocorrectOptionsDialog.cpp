@@ -183,8 +183,8 @@ bool IsValidAbbreviation(const String& text) {
 
 TAutocorrectOptionsForm::~TAutocorrectOptionsForm() = default;
 
-TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& options)
-    : TStdDlgForm(AutocorrectOptionsSpec(options.Language)), Options_(options) {
+TAutocorrectOptionsForm::TAutocorrectOptionsForm(TAutocorrectLangOptions& options, int32_t language)
+    : TStdDlgForm(AutocorrectOptionsSpec(language)), Options_(options), Language_(language) {
   SetHelpTopic(20150);
   platform::TForm& f = Form();
   PairList_ = std::make_unique<TListBoxControl>(ScaledListItemHeight());
@@ -431,7 +431,7 @@ void TAutocorrectOptionsForm::LoadPairs() {
 }
 
 void TAutocorrectOptionsForm::SavePairs() {
-  const String file = ChooseListFile(true, "AutoCorrect Options: " + platform::Utf16ToUtf8(GetLanguageName(Options_.Language)));
+  const String file = ChooseListFile(true, "AutoCorrect Options: " + platform::Utf16ToUtf8(GetLanguageName(Language_)));
   if (!file.empty() && !WriteListFile(file, Options_.RplcTxt)) ShowErrorFmtW("Cannot create file \"%s\".", file);
 }
 
@@ -514,7 +514,7 @@ bool ShowAutocorrectOptions(int32_t language, const String& word) {
   const TAutocorrectLangOptions saved = options;
   const uint16_t savedFlags = AutocorrectFlags();
   const std::vector<String> savedExtensions = GetOptionsHolder().Autocorrect.FileExts;
-  TAutocorrectOptionsForm form(options);
+  TAutocorrectOptionsForm form(options, language);
   if (!word.empty()) {
     form.Form().SetText("RplcEdt", platform::Utf16ToUtf8(word));
     form.UpdateControls();

@@ -19,7 +19,9 @@ class TListBoxControl;
 
 class TAutocorrectOptionsForm : public TStdDlgForm {
  public:
-  explicit TAutocorrectOptionsForm(TAutocorrectLangOptions& options);
+  // The options are kept per primary language; the caption names the language the user
+  // works in, which the options' own identifier does not tell.
+  TAutocorrectOptionsForm(TAutocorrectLangOptions& options, int32_t language);
   ~TAutocorrectOptionsForm() override;
 
   TAutocorrectLangOptions& Options() { return Options_; }
@@ -49,6 +51,7 @@ class TAutocorrectOptionsForm : public TStdDlgForm {
   String WithText() const;
 
   TAutocorrectLangOptions& Options_;
+  int32_t Language_;
   // The pairs, drawn by the dialog (the value in the With column, superscripts raised).
   std::unique_ptr<TListBoxControl> PairList_;
   bool Ready_ = false;

@@ -14,6 +14,8 @@
 #include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/shell/bars/IconStrip.h"
+#include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
 
@@ -24,6 +26,11 @@ namespace qlx {
 namespace {
 
 constexpr int kAutocorrectQuestionHelp = 20100;
+constexpr int32_t kAutocorrectOptionsCommand = 860;
+// The options command has no picture of its own: the options button shows the settings'
+// picture, the exception button the spelling checker's (the word is left as written).
+constexpr int32_t kOptionsPictureCommand = 640;
+constexpr int32_t kExceptionPictureCommand = 800;
 constexpr int kAddExceptionAnswer = 100;
 constexpr std::chrono::milliseconds kBlinkTick{200};
 constexpr int kBlinkTicksPerRound = 7;
@@ -71,25 +78,53 @@ platform::TFormSpec AutocorrectQuestionSpec(int32_t language) {
   return spec;
 }
 
-// Laid out from the captions: three rows of equal buttons under the description, which has
-// room for its three lines.
-void ArrangeQuestion(platform::TForm& form) {
+// The two small buttons show command pictures, their meaning in their hints; a button whose
+// command has no picture keeps its caption and is laid out as wide as the others.
+bool GiveQuestionPictures(platform::TForm& form) {
+  platform::TSurface exception, options;
+  if (!PaintCommandPicture(exception, kExceptionPictureCommand) || !PaintCommandPicture(options, kOptionsPictureCommand))
+    return false;
+  form.SetButtonPicture("ExceptionBtn", exception);
+  form.SetButtonPicture("OptionsBtn", options);
+  form.SetHint("OptionsBtn", GetCommandHint(kAutocorrectOptionsCommand));
+  return true;
+}
+
+// Laid out from the captions: under the description, which has room for its three lines, two
+// rows of equal buttons, and left of them the two small picture buttons, one over the other.
+void ArrangeQuestion(platform::TForm& form, bool pictures) {
   TMeasuredLayout layout(form);
-  const int32_t m = layout.Margin(), gap = layout.Gap(), h = layout.ButtonHeight();
-  const int32_t button = layout.ButtonWidth({"ExceptionBtn", "OptionsBtn", "AcceptBtn", "AcceptAllBtn", "AutoAllBtn",
-                                             "RejectBtn", "RejectAllBtn", "CancelBtn"});
-  const int32_t width = 3 * button + 2 * gap;
+  const int32_t m = layout.Margin(), gap = layout.Gap();
+  // A large toolbar icon makes the rows taller rather than being cut.
+  const int32_t h = pictures ? std::max(layout.ButtonHeight(), IconStripCellSize() + gap) : layout.ButtonHeight();
+  const int32_t button =
+      layout.ButtonWidth({"AcceptBtn", "AcceptAllBtn", "AutoAllBtn", "RejectBtn", "RejectAllBtn", "CancelBtn"});
+  const int32_t small = pictures ? h : layout.ButtonWidth({"ExceptionBtn", "OptionsBtn"});
+  const int32_t width = small + gap + 3 * button + 2 * gap;
   int32_t y = layout.PlaceLabel("Lbl1", m, m, width);
   y = layout.Place("Lbl2", m, y, width, 3 * layout.Height("Lbl1")).Bottom + gap;
-  const char* const rows[3][3] = {{"ExceptionBtn", "OptionsBtn", nullptr},
-                                  {"AcceptBtn", "AcceptAllBtn", "AutoAllBtn"},
-                                  {"RejectBtn", "RejectAllBtn", "CancelBtn"}};
+  const char* const rows[2][4] = {{"ExceptionBtn", "AcceptBtn", "AcceptAllBtn", "AutoAllBtn"},
+                                  {"OptionsBtn", "RejectBtn", "RejectAllBtn", "CancelBtn"}};
   for (const auto& row : rows) {
-    for (int column = 0; column < 3; ++column)
-      if (row[column]) layout.Place(row[column], m + column * (button + gap), y, button, h);
+    layout.Place(row[0], m, y, small, h);
+    for (int column = 1; column < 4; ++column)
+      layout.Place(row[column], m + small + gap + (column - 1) * (button + gap), y, button, h);
     y += h + gap;
   }
   form.SetClientSize({width + 2 * m, y - gap + m});
+}
+
+// The options dialog may write its own texts into the status bar; the run's progress and
+// text come back when it closes.
+void ShowOptionsKeepingStatus(int32_t language) {
+  TMainForm* main = GetMainForm();
+  if (!main) {
+    ShowAutocorrectOptions(language);
+    return;
+  }
+  const TStatusBar::TMessageState saved = main->StatusBar().MessageState();
+  ShowAutocorrectOptions(language);
+  main->StatusBar().RestoreMessageState(saved);
 }
 
 }  // namespace
@@ -101,10 +136,10 @@ TAutocorrectQuestion::~TAutocorrectQuestion() = default;
 void TAutocorrectQuestion::Create(int32_t language) {
   Language_ = language;
   Form_ = std::make_unique<platform::TForm>(AutocorrectQuestionSpec(language), GetMainForm());
-  ArrangeQuestion(*Form_);
+  ArrangeQuestion(*Form_, GiveQuestionPictures(*Form_));
   Form_->OnClick = [this](const std::string& name) {
     if (name == "OptionsBtn") {
-      ShowAutocorrectOptions(Language_);
+      ShowOptionsKeepingStatus(Language_);
       return;
     }
     for (const TQuestionButton& b : kQuestionButtons)
@@ -136,6 +171,8 @@ void TAutocorrectQuestion::Setup(const String& description, const String& word, 
   for (const TQuestionButton& b : kQuestionButtons) Form_->SetEnabled(b.Name, !reportOnly);
   Form_->SetEnabled("OptionsBtn", !reportOnly);
   Form_->SetEnabled("ExceptionBtn", !reportOnly && !word.empty());
+  Form_->SetVisible("OptionsBtn", !reportOnly);
+  Form_->SetVisible("ExceptionBtn", !reportOnly && !word.empty());
 }
 
 void TAutocorrectQuestion::ShowCorrection(TDoc& doc) {

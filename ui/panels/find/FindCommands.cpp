@@ -6,13 +6,11 @@
 #include "engine/model/formats/Style.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "foundation/text/LangManager.h"
 #include "engine/operations/selection/ViewStates.h"
-#include "platform/Pointer.h"
-#include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/FontFormatDialog.h"
 #include "ui/dialogs/ParFormatDialog.h"
+#include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/dialogs/styles/StyleNameDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/panels/find/FindHost.h"
@@ -59,19 +57,15 @@ void ChooseStyle(TFindFormat& format) {
   if (ExecuteStyleNameDialog(name)) format.StyleName = name;
 }
 
-// The language a format pattern names: one of the recently used languages, or none.
+// The language a format pattern names, chosen from every language the language chooser
+// lists, the recently used ones first.
 void ChooseLanguage(TFindFormat& format) {
-  const int32_t current = format.CharFormat[TCharProp::Language];
-  std::vector<platform::TMenuItem> items = {{1, "(no language)", current == kUndefined32}};
-  std::vector<int32_t> languages = GetLangManager().RecentLanguages();
-  if (TDoc* doc = GetActiveDoc())
-    if (std::find(languages.begin(), languages.end(), doc->DefaultLanguage) == languages.end() && doc->DefaultLanguage != 0)
-      languages.push_back(doc->DefaultLanguage);
-  for (std::size_t i = 0; i < languages.size(); ++i)
-    items.push_back({static_cast<int32_t>(i) + 2, platform::Utf16ToUtf8(GetLanguageName(languages[i])), languages[i] == current});
-  const int32_t chosen = platform::TrackPopupMenu(items, platform::PointerScreenPosition().value_or(TPoint{}), GetMainForm());
-  if (chosen == 1) format.CharFormat[TCharProp::Language] = kUndefined32;
-  if (chosen > 1) format.CharFormat[TCharProp::Language] = languages[static_cast<std::size_t>(chosen - 2)];
+  int32_t language = format.CharFormat[TCharProp::Language];
+  if (language == kUndefined32)
+    if (TDoc* doc = GetActiveDoc()) language = doc->DefaultLanguage;
+  if (ExecuteChooseLangDialog(language, ChooseLangFlag::RecentFirst | ChooseLangFlag::EvenUnchanged, "Language",
+                              kFindFormatHelp))
+    format.CharFormat[TCharProp::Language] = language;
 }
 
 void RunFormatCommand(int32_t id) {

@@ -1,5 +1,6 @@
 #include "ui/shell/bars/IconStrip.h"
 
+#include "foundation/colors/ControlTheme.h"
 #include "foundation/pictures/PngImage.h"
 #include "foundation/interface/Resources.h"
 #include "platform/Bitmap.h"
@@ -127,6 +128,16 @@ void DrawCommandImage(platform::TCanvas& canvas, const TRect& rect, int32_t imag
   const int32_t x = rect.Left + (rect.Right - rect.Left - gCellSize) / 2;
   const int32_t y = rect.Top + (rect.Bottom - rect.Top - gCellSize) / 2;
   canvas.CopyFrom({x, y, x + gCellSize, y + gCellSize}, gStrip, {imageIndex * gCellSize, 0});
+}
+
+bool PaintCommandPicture(platform::TSurface& picture, int32_t command) {
+  const int32_t image = GetCommandImageIndex(command);
+  const int32_t cell = IconStripCellSize();
+  if (image < 0 || cell <= 0 || !picture.Allocate(cell, cell)) return false;
+  picture.Canvas().FillRect(picture.Bounds(), ControlTheme().ButtonFace);
+  DrawCommandImage(picture.Canvas(), picture.Bounds(), image);
+  picture.Flush();
+  return true;
 }
 
 }  // namespace qlx

@@ -20,5 +20,8 @@ const platform::TSurface& IconStripSurface();
 int32_t IconStripCellSize();
 // Draws cell index centred in the rectangle; nothing for cell 0 or less.
 void DrawCommandImage(platform::TCanvas& canvas, const TRect& rect, int32_t imageIndex);
+// The command's icon on the button face, one cell large, for a dialog's picture button;
+// false when the command has no icon (the button keeps its caption then).
+bool PaintCommandPicture(platform::TSurface& picture, int32_t command);
 
 }  // namespace qlx

@@ -416,6 +416,12 @@ void TStatusBar::SetProgress(int32_t position, int32_t minimum, int32_t maximum)
   Invalidate();
 }
 
+void TStatusBar::RestoreMessageState(const TMessageState& state) {
+  SetProgress(state.Position, state.Minimum, state.Maximum);
+  SetStatusText(state.Kind, state.Text);
+  Invalidate();
+}
+
 int32_t TStatusBar::ProgressBoxes() const {
   return (ProgressPos - ProgressMin) * kProgressBoxes / (ProgressMax - ProgressMin);
 }

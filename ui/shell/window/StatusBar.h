@@ -69,6 +69,14 @@ class TStatusBar final : public platform::TWindow {
   void SetStatusText(int kind, const std::string& text);
   const std::string& StatusText() const { return MessageText; }
   void SetProgress(int32_t position, int32_t minimum = 0, int32_t maximum = 100);
+  // The message area as it stands, to put back after a window that may write there.
+  struct TMessageState {
+    int Kind = 0;
+    std::string Text;
+    int32_t Minimum = 0, Maximum = 100, Position = 0;
+  };
+  TMessageState MessageState() const { return {MessageKind, MessageText, ProgressMin, ProgressMax, ProgressPos}; }
+  void RestoreMessageState(const TMessageState& state);
 
  protected:
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace qlx {
@@ -223,6 +224,42 @@ TEST_F(EbookCommandsTest, TheDialogRefusesABlankTitleAndAMalformedDate) {
   EXPECT_TRUE(platform::FileExists(opened));
   EXPECT_EQ(Boxes->Shown.back().Text, "There is no EPUB reader in your system, or there are problems with running it.");
   EXPECT_FALSE(Doc().Modified());
+}
+
+// The desktop's opener starts whether or not an application takes the file: the preview asks
+// the desktop for its EPUB reader and says so when there is none. The desktop's tools are
+// stand-ins on PATH that answer as a desktop with and without a reader does.
+TEST_F(EbookCommandsTest, ThePreviewSaysSoWhenTheDesktopHasNoEpubReader) {
+  struct TDesktop {
+    const char* DefaultReader;  // what the desktop names for EPUB books
+    bool Told;
+  };
+  const TDesktop desktops[] = {{"", true}, {"books.desktop", false}};
+  const char* const path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  SetEbookReaderLauncher(nullptr);
+  for (const TDesktop& desktop : desktops) {
+    SCOPED_TRACE(desktop.DefaultReader);
+    const std::string tools = test::MakeScratchFolder();
+    const std::pair<const char*, std::string> scripts[] = {
+        {"xdg-mime", std::string("#!/bin/sh\necho '") + desktop.DefaultReader + "'\n"},
+        {"xdg-open", "#!/bin/sh\nexit 0\n"}};
+    for (const auto& [name, script] : scripts) {
+      const std::string file = tools + "/" + name;
+      ASSERT_TRUE(platform::ReplaceFileAtomically(platform::Utf8ToUtf16(file), script));
+      std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
+    setenv("PATH", (tools + ":" + savedPath).c_str(), 1);
+    const size_t before = Boxes->Shown.size();
+    TEbookForm form(Doc(), TSaveDocAsEbook_Options{});
+    form.Form().SetText("TitleEdt", "A title");
+    form.Form().SetText("DateEdt", "2012-07-31");
+    form.ControlChange("PreviewBtn");
+    setenv("PATH", savedPath.c_str(), 1);
+    const bool told = Boxes->Shown.size() > before &&
+                      Boxes->Shown.back().Text == "There is no EPUB reader in your system, or there are problems with running it.";
+    EXPECT_EQ(told, desktop.Told);
+  }
 }
 
 TEST_F(EbookCommandsTest, MarginsAndFontExceptionsStoreWhatTheyShow) {

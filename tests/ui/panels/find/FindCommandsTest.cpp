@@ -10,6 +10,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/undo/Operation.h"
+#include "foundation/forms/FormBase.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Application.h"
 #include "platform/Unicode.h"
@@ -20,6 +21,7 @@
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/StrEditDialogs.h"
+#include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/panels/HyperBoxWindow.h"
 #include "ui/panels/find/FindPanel.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -200,6 +203,30 @@ TEST_F(FindCommandsTest, SavedSearchesKeepTheirFormatsAndABatchUndoesInOneStep) 
   ASSERT_TRUE(ExecuteCommand(3840));
   EXPECT_EQ(test::SavedRtfOf(Doc()), saved);
   SavedSearches().clear();
+}
+
+// The language of a find format is chosen from every language, not only from the recently
+// used ones and the document's: the chooser lists Japanese, which neither holds here.
+TEST_F(FindCommandsTest, TheFindFormatsLanguageIsChosenFromEveryLanguage) {
+  constexpr int32_t kJapanese = 0x0411;
+  constexpr int32_t kFindFormatLanguageCommand = 12441;
+  bool listed = false;
+  const TFindFormat kept = FindSession().FindFormat;
+  SetModalFormObserver([&](TFormEx& formEx) {
+    auto* chooser = dynamic_cast<TChooseLangForm*>(&formEx);
+    if (!chooser) return;
+    const std::vector<int32_t>& languages = chooser->Languages();
+    const auto at = std::find(languages.begin(), languages.end(), kJapanese);
+    listed = at != languages.end();
+    if (listed) chooser->Form().SetValue("LangLstBx", int32_t(at - languages.begin()));
+    chooser->Form().Click(chooser->DlgButtons().Button(TDlgButtonKind::OK)->Name);
+  });
+  ExecuteCommand(kFindFormatLanguageCommand);
+  SetModalFormObserver(nullptr);
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(FindSession().FindFormat.CharFormat[TCharProp::Language], kJapanese);
+  FindSession().FindFormat = kept;
+  FindSession().FindFormatOn = false;
 }
 
 TEST_F(FindCommandsTest, AMaximumLengthHoldsForOneStringEditorOnly) {
