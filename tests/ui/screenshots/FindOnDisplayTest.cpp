@@ -260,11 +260,16 @@ TEST_F(FindOnDisplayTest, ReplaceAllKeepsEveryGroupOfDifferentFormats) {
     EXPECT_EQ(doc.Paragraph(0).CharFormatAt(at(c.Italic))[TCharProp::Italic], 1);
     EXPECT_NE(doc.Paragraph(0).CharFormatAt(at(c.Italic))[TCharProp::Bold], 1);
     const Bytes edited = test::SavedRtfOf(doc);
+    // The closed window hands the keyboard back to the document before its keys are sent.
+    ASSERT_TRUE(WaitUntil([&] { return GetDocDispatcher()->FormOf(doc)->HasFocus(); }, 60000))
+        << "the document did not get the keyboard back";
+    // Each key is waited for by its effect: the file it gives back.
     Keys.Key('z', test::XModifier::Ctrl);
-    EXPECT_EQ(test::SavedRtfOf(doc), saved);
+    EXPECT_TRUE(WaitUntil([&] { return test::SavedRtfOf(doc) == saved; }, 60000)) << "Undo did not give back the saved file";
     Keys.Key('y', test::XModifier::Ctrl);
-    EXPECT_EQ(test::SavedRtfOf(doc), edited);
+    EXPECT_TRUE(WaitUntil([&] { return test::SavedRtfOf(doc) == edited; }, 60000)) << "Redo did not give back the edited file";
     Keys.Key('z', test::XModifier::Ctrl);
+    EXPECT_TRUE(WaitUntil([&] { return test::SavedRtfOf(doc) == saved; }, 60000)) << "the second Undo did not give back the saved file";
   }
   Keys.Key('y', test::XModifier::Ctrl);
   Keys.Key(test::XKey::Home, test::XModifier::Ctrl);

@@ -194,6 +194,9 @@ class ScreenSweepOnDisplay : public testing::TestWithParam<TScreenCase> {
     if (!fresh) return;
     fresh->Selection().Assign(selection);
     fresh->Caret = caret;
+    // The selection as a user's would be: its decorations (the tint of the other instances of
+    // the selected text) follow, as they do in the window checked.
+    Form(*fresh).AfterCaretMove();
     Form(*fresh).ScrollViewTo(scroll);
     Form(*fresh).RepaintView();
     test::SettleEvents();

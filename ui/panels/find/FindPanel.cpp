@@ -497,10 +497,13 @@ void TFindPanel::ShowOptionsMenu() {
 
 namespace {
 
-// Opens the document's window and makes it the one commands act on; the keyboard stays in
-// the panel.
+// Makes the document the one commands act on, its window in front; the keyboard stays in
+// the panel. Only a document that is not yet the active one is switched to: switching brings
+// its frame forward, which refreshes the board's panels, this one with its compiled search,
+// in the middle of a replacement that still reads the match's groups.
 void ActivateDocument(TDoc& doc) {
-  if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->ActivateDocument(doc, TDocDispatcher::TKeyboard::StayInPanel);
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (dispatcher && dispatcher->ActiveDoc() != &doc) dispatcher->ActivateDocument(doc, TDocDispatcher::TKeyboard::StayInPanel);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/operations/text/TextBoundaries.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/settings/OptionRecords.h"
+#include "platform/Application.h"
 #include "platform/FormControls.h"
 #include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
@@ -29,6 +30,12 @@
 
 namespace qlx {
 namespace {
+
+// The main window comes forward and the document's window takes the keyboard.
+void HandKeyboardToDocument(TDoc& doc) {
+  if (TMainForm* main = GetMainForm()) main->Activate();
+  if (TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(doc) : nullptr) form->SetFocus();
+}
 
 using platform::TControlKind;
 
@@ -168,6 +175,14 @@ TFindReplaceForm::TFindReplaceForm() {
     if (c.Name == "DirectionCmbBx") c.Items = {"Backward", "Forward"};
   }
   Form_ = std::make_unique<platform::TForm>(spec, GetMainForm());
+  // Closed by Esc or its close box, the window hands the keyboard back to the document, once
+  // it is gone: the user goes on typing where the search left the caret.
+  Form_->OnCloseQuery = [] {
+    platform::PostTask([] {
+      if (TDoc* doc = GetActiveDoc()) HandKeyboardToDocument(*doc);
+    });
+    return true;
+  };
   Form_->OnClick = [this](const std::string& name) { OnClick(name); };
   Form_->OnChange = [this](const std::string& name) { OnChange(name); };
   Form_->SetHint("FindSymBtn", "Add special symbol");
@@ -450,8 +465,7 @@ void TFindReplaceForm::RunAction(const std::string& button) {
     const bool replace = button == "RplcAllBtn";
     Hide();
     // The keyboard goes back to the document, where Esc reaches the search.
-    if (TMainForm* main = GetMainForm()) main->Activate();
-    if (TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*doc) : nullptr) form->SetFocus();
+    HandKeyboardToDocument(*doc);
     int32_t count = 0;
     FindOrReplaceAll(s, *doc, replace, false, count);
     if (replace) Show(Page());

@@ -341,7 +341,32 @@ TEST_F(EditingRoundTripTest, ASymbolAtTheEndLeavesEarlierFormatsAlone) {
   RegisterRtfWriter();
 }
 
-// Text edits around tables, headings and notes: Undo gives back the saved file byte for byte,
+// The word before the paragraph after a table lies in the table's last cell: deleting from
+// there to the paragraph would take the row's end, so the deletion is refused and the file
+// stays as it was.
+TEST_F(EditingRoundTripTest, DeletingFromTheWordBeforeAParagraphAfterATableIsRefused) {
+  auto doc = LoadEditable(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}"
+      "\\pard\\plain\\f1\\fs24 Before the table.\\par"
+      "\\trowd\\cellx3000\\cellx6000\\pard\\plain\\intbl\\f1\\fs24 Cell A\\cell Cell B\\cell\\row"
+      "\\pard\\plain\\f1\\fs28 After the table.\\par"
+      "\\pard\\plain\\f1\\fs24 The end.\\par}");
+  const std::string before = test::SaveRtfToMemory(*doc);
+  RegisterRtfWriter();
+  int32_t after = 0;
+  while (doc->Paragraph(after).PlainText().rfind(u"After", 0) != 0) ++after;
+  const TDocPos from{after, 0};
+  doc->Caret = from;
+  doc->Selection().Clear();
+  TDeleteTextArgs args;
+  args.Start = GetPreviousWordStart(*doc, from);
+  args.End = from;
+  EXPECT_FALSE(PerformOperation(*doc, OpCode::DeleteText, args));
+  EXPECT_EQ(test::SaveRtfToMemory(*doc), before);
+  RegisterRtfWriter();
+}
+
+// Text edits around headings and notes: Undo gives back the saved file byte for byte,
 // and Redo the file the edit made.
 TEST_F(EditingRoundTripTest, UndoAndRedoOfTextEditsGiveBackTheSavedFiles) {
   struct TCase {
@@ -349,26 +374,6 @@ TEST_F(EditingRoundTripTest, UndoAndRedoOfTextEditsGiveBackTheSavedFiles) {
     std::string_view Rtf;
     std::function<void(TDoc&)> Edit;
   } cases[] = {
-      {"delete the word before a selected paragraph after a table",
-       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}"
-       "\\pard\\plain\\f1\\fs24 Before the table.\\par"
-       "\\trowd\\cellx3000\\cellx6000\\pard\\plain\\intbl\\f1\\fs24 Cell A\\cell Cell B\\cell\\row"
-       "\\pard\\plain\\f1\\fs28 After the table.\\par"
-       "\\pard\\plain\\f1\\fs24 The end.\\par}",
-       [](TDoc& d) {
-         int32_t after = 0;
-         while (d.Paragraph(after).PlainText().rfind(u"After", 0) != 0) ++after;
-         d.Selection().SetSingleRange(after, 0, after + 1, 0);
-         d.Caret = TDocPos{after + 1, 0};
-         const TDocPos from{after, 0};
-         const TDocPos to = GetPreviousWordStart(d, from);
-         d.Caret = from;
-         d.Selection().Clear();
-         TDeleteTextArgs args;
-         args.Start = to;
-         args.End = from;
-         ASSERT_TRUE(PerformOperation(d, OpCode::DeleteText, args));
-       }},
       {"an em space at the start of a heading",
        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}"
        "{\\stylesheet{\\s0 Normal;}{\\s1\\f1\\fs32\\b\\sbasedon0 heading 1;}}"
