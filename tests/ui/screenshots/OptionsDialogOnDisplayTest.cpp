@@ -521,12 +521,18 @@ TEST_F(OptionsDialogOnDisplay, AFavouriteFontNameTooLongForTheListShowsWholeAsAH
     }
     test::WaitForModalDialog("StrLstEditForm");
     const std::vector<std::string> items = test::ModalDialogListItems("StrLstBx");
-    for (const std::string& name : {std::string("Arial"), longName}) {
-      const TRect row = test::ListItemOnScreen("StrLstBx", int(std::find(items.begin(), items.end(), name) - items.begin()));
-      Input.MoveTo({(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2});
-      test::SettleUntil([] { return !test::ShownToolTip().empty(); }, 2500);
-      hints.push_back(test::ShownToolTip());
-    }
+    // The long name first, waited for by its hint; then the short one, waited for by the long
+    // one's hint going away, with none in its place.
+    const auto rowOf = [&](const std::string& name) {
+      return test::ListItemOnScreen("StrLstBx", int(std::find(items.begin(), items.end(), name) - items.begin()));
+    };
+    const auto pointAt = [&](const TRect& row) { Input.MoveTo({(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2}); };
+    pointAt(rowOf(longName));
+    test::SettleUntil([] { return !test::ShownToolTip().empty(); });
+    const std::string longHint = test::ShownToolTip();
+    pointAt(rowOf("Arial"));
+    test::SettleUntil([&] { return test::ShownToolTip() != longHint; });
+    hints = {test::ShownToolTip(), longHint};
     CapturePage("favourite_fonts_hint");
     Input.ClickChild("CancelBtn");
     inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {

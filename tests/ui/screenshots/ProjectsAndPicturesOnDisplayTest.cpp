@@ -159,7 +159,7 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, SelectedDocumentsSavedAsProjectOpenAgai
   ASSERT_TRUE(documents.OpenDocument(second));
   const std::vector<TDoc*> open = documents.Documents();
   TDocBar& bar = ShownBar();
-  CtrlClickTabs(bar, {1});  // alpha and the active büro
+  CtrlClickTabs(bar, {1});  // büro, and alpha, which the click makes the active one
   ASSERT_EQ(bar.Selected().size(), 2u);
   const String project = Folder + u"/pair.qdpr";
   bool chosen = false;
@@ -167,7 +167,7 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, SelectedDocumentsSavedAsProjectOpenAgai
   ASSERT_TRUE(chosen);
 
   // One line a document, the active one marked; the "ü" makes it UTF-8 after the mark.
-  const Bytes expected = "\xEF\xBB\xBF" + platform::Utf16ToUtf8(MakeRelocatablePath(first) + u"\r\n*" +
+  const Bytes expected = "\xEF\xBB\xBF" + platform::Utf16ToUtf8(u"*" + MakeRelocatablePath(first) + u"\r\n" +
                                                                   MakeRelocatablePath(second));
   EXPECT_EQ(platform::ReadWholeFile(project).value_or(""), expected);
   EXPECT_EQ(documents.CurrentProject(), nullptr);  // written, not opened
@@ -177,7 +177,7 @@ TEST_F(ProjectsAndPicturesOnDisplayTest, SelectedDocumentsSavedAsProjectOpenAgai
   ASSERT_EQ(documents.Documents().size(), 2u);
   EXPECT_EQ(documents.Documents()[0]->FileName, first);
   EXPECT_EQ(documents.Documents()[1]->FileName, second);
-  EXPECT_EQ(documents.ActiveDoc()->FileName, second);
+  EXPECT_EQ(documents.ActiveDoc()->FileName, first);
   ASSERT_NE(documents.CurrentProject(), nullptr);
   EXPECT_EQ(ProgramCaption(), String(kApplicationTitle) + u" - [Project \"pair\"]");
 }
