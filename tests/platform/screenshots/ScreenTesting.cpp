@@ -103,7 +103,9 @@ constexpr int kHangGuardMs = 60000;
 }  // namespace
 
 bool SettleUntil(const std::function<bool()>& condition, int milliseconds) {
-  const int limit = std::max(milliseconds, kHangGuardMs);
+  // A caller's own time stands: some wait a moment for what must not come (a hint on a row
+  // shown whole); the guard against a hang is the default.
+  const int limit = milliseconds > 0 ? milliseconds : kHangGuardMs;
   QElapsedTimer waited;
   waited.start();
   while (!condition() && waited.elapsed() < limit) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

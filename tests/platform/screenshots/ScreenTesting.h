@@ -19,8 +19,9 @@ namespace qlx::test {
 // Runs the toolkit's pending events a few rounds, so that paints and posted tasks land.
 void SettleEvents();
 // Runs the toolkit's events until the condition holds, for input sent through the X server,
-// which reaches this process only after a round trip of its own. The time only guards against
-// a hang: a busy machine may take long, so it is a minute at least whatever the caller names.
+// which reaches this process only after a round trip of its own. The default time, a minute,
+// only guards against a hang on a busy machine; a caller names a shorter one only where it
+// waits a moment for something that must not come.
 bool SettleUntil(const std::function<bool()>& condition, int milliseconds = 60000);
 // Waits for the window to be shown on the display (a minute at most, against a hang).
 bool WaitExposed(platform::TWindow& window);

@@ -66,7 +66,7 @@ inline TDoc* ClickIntoActiveDocument(TXServerInput& x, TDialogInput& input) {
 // Handles events until `done` holds or the time is up; the last answer of `done`. The time only
 // guards against a hang: a busy machine may take long, so it is a minute at least.
 inline bool HandleEventsUntil(const std::function<bool()>& done, int milliseconds = 60000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 60000));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!done() && std::chrono::steady_clock::now() < until) RunEventsFor(20);
   return done();
 }

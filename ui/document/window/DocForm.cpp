@@ -683,6 +683,11 @@ void TDocForm::AfterEdit() {
   // is laid out around it; the page then shows the body text again, all of it.
   if (EndHeaderFooterEditingLeftBehind(*this)) relaid.reset();
   View_->SyncArrangement();
+  // The tinted instances of the selected text stood where the text was before the edit: they
+  // go, and the selection's instances are looked for again after the pause.
+  const bool instancesShown = IsMatchHighlightShown(Doc);
+  StartMatchHighlight(Doc);
+  if (instancesShown) relaid.reset();
   // The caret's line and page changed with the text: locate it again and bring it into view.
   const TDocPos caret = Doc.Caret;
   SetCaretAtParChar(*View_, caret.Par, caret.Offset, CaretSet::NoLineEndAdjust, caret.Line);
