@@ -253,7 +253,22 @@ void TWindowWidget::mouseMoveEvent(QMouseEvent* event) {
   Owner.OnMouseMove(d.HoverShift, d.HoverPoint);
 }
 
+// A window of ours that lets the pointer through (a list row's hint laid over the row under
+// the pointer) can still make the window system report that the pointer left the window below
+// it as it appears, when the machine is slow to apply its input shape: the pointer has not
+// left then, and the window below keeps its hover state (and its hint).
+static bool PointerRestsUnderPassThroughWindow(const QWidget& widget) {
+  const QPoint pointer = QCursor::pos();
+  if (!widget.rect().contains(widget.mapFromGlobal(pointer))) return false;
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    if (top != widget.window() && top->isVisible() && top->windowFlags().testFlag(Qt::WindowTransparentForInput) &&
+        top->geometry().contains(pointer))
+      return true;
+  return false;
+}
+
 void TWindowWidget::leaveEvent(QEvent*) {
+  if (PointerRestsUnderPassThroughWindow(*this)) return;
   Owner.Private().HoverTimer.stop();
   Owner.OnMouseLeave();
 }
