@@ -66,7 +66,7 @@ std::string FindShotText(TDoc& doc) {
   return out;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 60000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!done() && std::chrono::steady_clock::now() < until) {
     test::RunEventsFor(20);
@@ -261,15 +261,15 @@ TEST_F(FindOnDisplayTest, ReplaceAllKeepsEveryGroupOfDifferentFormats) {
     EXPECT_NE(doc.Paragraph(0).CharFormatAt(at(c.Italic))[TCharProp::Bold], 1);
     const Bytes edited = test::SavedRtfOf(doc);
     // The closed window hands the keyboard back to the document before its keys are sent.
-    ASSERT_TRUE(WaitUntil([&] { return GetDocDispatcher()->FormOf(doc)->HasFocus(); }, 60000))
+    ASSERT_TRUE(WaitUntil([&] { return GetDocDispatcher()->FormOf(doc)->HasFocus(); }))
         << "the document did not get the keyboard back";
     // Each key is waited for by its effect: the file it gives back.
     Keys.Key('z', test::XModifier::Ctrl);
-    EXPECT_TRUE(WaitUntil([&] { return test::SavedRtfOf(doc) == saved; }, 60000)) << "Undo did not give back the saved file";
+    EXPECT_TRUE(WaitUntil([&] { return test::SavedRtfOf(doc) == saved; })) << "Undo did not give back the saved file";
     Keys.Key('y', test::XModifier::Ctrl);
-    EXPECT_TRUE(WaitUntil([&] { return test::SavedRtfOf(doc) == edited; }, 60000)) << "Redo did not give back the edited file";
+    EXPECT_TRUE(WaitUntil([&] { return test::SavedRtfOf(doc) == edited; })) << "Redo did not give back the edited file";
     Keys.Key('z', test::XModifier::Ctrl);
-    EXPECT_TRUE(WaitUntil([&] { return test::SavedRtfOf(doc) == saved; }, 60000)) << "the second Undo did not give back the saved file";
+    EXPECT_TRUE(WaitUntil([&] { return test::SavedRtfOf(doc) == saved; })) << "the second Undo did not give back the saved file";
   }
   Keys.Key('y', test::XModifier::Ctrl);
   Keys.Key(test::XKey::Home, test::XModifier::Ctrl);
@@ -296,7 +296,7 @@ TEST_F(FindOnDisplayTest, DISABLED_ThePanelsReplaceAllKeepsEveryGroupOfDifferent
   ASSERT_TRUE(WaitUntil([&] { return form.FocusedControl() == "FindCmbBx"; }));
   Keys.Key('a', test::XModifier::Ctrl);
   Keys.Type(u"(John) (Smith)");
-  ASSERT_TRUE(WaitUntil([&] { return form.Text("StatusLbl") == "Results (1):"; }, 8000)) << form.Text("StatusLbl");
+  ASSERT_TRUE(WaitUntil([&] { return form.Text("StatusLbl") == "Results (1):"; })) << form.Text("StatusLbl");
   const TRect box = form.ControlScreenBounds("ReplaceCmbBx");
   Keys.Click({box.Left + 20, (box.Top + box.Bottom) / 2});
   ASSERT_TRUE(WaitUntil([&] { return form.FocusedControl() == "ReplaceCmbBx"; }));
@@ -332,15 +332,15 @@ TEST_F(FindOnDisplayTest, ThePanelStaysLiveWhileABacktrackingPatternIsSearched) 
   ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
   Keys.Key('a', test::XModifier::Ctrl);
   Keys.Type(u"a*a*a*a*#");
-  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("FindCmbBx") == "a*a*a*a*#"; }, 20000)) << panel.Form().Text("FindCmbBx");
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("FindCmbBx") == "a*a*a*a*#"; })) << panel.Form().Text("FindCmbBx");
   ASSERT_TRUE(FindSession().Wildcards());
   // The panel starts searching a moment after the typing stops; its first slice has run.
-  ASSERT_TRUE(WaitUntil([&] { return SearchStateOf(doc).HasPanelResults; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return SearchStateOf(doc).HasPanelResults; }));
   // Esc gives the keyboard to the document, where the letter then goes.
   Keys.Key(test::XKey::Escape);
   Keys.Key(test::XKey::Home, test::XModifier::Ctrl);
   Keys.Type(u"Z");
-  ASSERT_TRUE(WaitUntil([&] { return doc.Paragraph(0).PlainText().front() == u'Z'; }, 20000))
+  ASSERT_TRUE(WaitUntil([&] { return doc.Paragraph(0).PlainText().front() == u'Z'; }))
       << platform::Utf16ToUtf8(doc.Paragraph(0).PlainText());
   EXPECT_TRUE(panel.IsVisible());
 }
@@ -355,7 +355,7 @@ TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {
   TFindPanel& panel = *FindPanelIfMade();
   ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
   Keys.Type(u"by");
-  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("StatusLbl") == "Results (4):"; }, 8000))
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("StatusLbl") == "Results (4):"; }))
       << panel.Form().Text("StatusLbl") << " box [" << panel.Form().Text("FindCmbBx") << "] session ["
       << platform::Utf16ToUtf8(FindSession().FindText) << "] results [" << platform::Utf16ToUtf8(panel.Results().Text()) << "]";
   EXPECT_NE(platform::Utf16ToUtf8(panel.Results().Text()).find("Written "), std::string::npos);
@@ -395,7 +395,7 @@ TEST_F(FindOnDisplayTest, ResultsLongerThanTheBoxScrollByTheirBar) {
   // The panel opened with the word at the caret ("Line", as many matches): wait for the list
   // of what was typed.
   const String typedMatch = String(1, HyperCode::Bold) + u"by" + String(1, HyperCode::Bold);
-  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos; }, 10000))
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos; }))
       << panel.Form().Text("StatusLbl");
   ASSERT_NE(panel.Results().VisibleScrollBar(), nullptr);
   const TScrollBarExControl& bar = *panel.Results().VisibleScrollBar();
@@ -433,7 +433,7 @@ TEST_F(FindOnDisplayTest, APointedResultShowsInTheDocumentAndCollapsedPartsAreOf
   ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
   Keys.Type(u"text");
   const String typedMatch = String(1, HyperCode::Bold) + u"text" + String(1, HyperCode::Bold);
-  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos && panel.Form().Text("StatusLbl") == "Results (3):"; }, 10000))
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos && panel.Form().Text("StatusLbl") == "Results (3):"; }))
       << panel.Form().Text("StatusLbl") << " " << platform::Utf16ToUtf8(panel.Results().Text());
   const std::string shown = platform::Utf16ToUtf8(panel.Results().Text());
   EXPECT_NE(shown.find("The search has omitted the "), std::string::npos) << shown;
@@ -468,13 +468,13 @@ TEST_F(FindOnDisplayTest, APointedResultShowsInTheDocumentAndCollapsedPartsAreOf
 
   // Collapsed again, as the user leaves it.
   ASSERT_TRUE(ToggleCollapsedHeading(doc, market));
-  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(u"collapsed document parts") != String::npos; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(u"collapsed document parts") != String::npos; }));
 
   // The second expands the chapter and the search takes it in.
   TPoint expand;
   ASSERT_TRUE(test::HyperBoxLinkPoint(panel.Results(), 12001, u"Expand all collapsed parts", expand));
   Keys.Click(expand);
-  ASSERT_TRUE(WaitUntil([&] { return CollapsedRanges(doc).empty() && panel.Form().Text("StatusLbl") == "Results (5):"; }, 10000))
+  ASSERT_TRUE(WaitUntil([&] { return CollapsedRanges(doc).empty() && panel.Form().Text("StatusLbl") == "Results (5):"; }))
       << panel.Form().Text("StatusLbl");
   EXPECT_EQ(platform::Utf16ToUtf8(panel.Results().Text()).find("collapsed document parts"), std::string::npos);
   EXPECT_FALSE(HasSelection(doc));

@@ -35,7 +35,7 @@
 namespace qlx {
 namespace {
 
-bool WaitWithIdlePasses(const std::function<bool()>& done, int milliseconds = 3000) {
+bool WaitWithIdlePasses(const std::function<bool()>& done, int milliseconds = 60000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!done() && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -478,7 +478,9 @@ TEST_F(SectionDeleteOnDisplayTest, ASectionIsDeletedInOneStep) {
     const Bytes before = test::SavedRtfOf(Doc());
     HighlightRow(panel, c.Row);
     Input.Click(DeleteButtonOnScreen());
-    ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.List().List().Count() == 2; }));
+    ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.List().List().Count() == 2; }))
+        << "after the Delete section button: " << Doc().SectionsInOrder().size() << " sections, last step \""
+        << LastUndoName() << "\", highlighted " << (HighlightedPanelSection(Doc()) != nullptr);
     EXPECT_EQ(LastUndoName(), "delete text");
     Undo();
     ASSERT_TRUE(test::HandleEventsUntil([&] { return test::SavedRtfOf(Doc()) == before; }));

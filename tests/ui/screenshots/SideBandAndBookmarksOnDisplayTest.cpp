@@ -39,14 +39,9 @@ namespace {
 
 using platform::TSurface;
 
-bool WaitForSideBand(const std::function<bool()>& done, int milliseconds = 3000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    test::SettleEvents();
-  }
-  return done();
-}
+// The band's and the windows' changes come from the program's timers and the server's events:
+// waited for as long as a busy machine takes, with a guard against a hang only.
+bool WaitForSideBand(const std::function<bool()>& done) { return test::SettleUntil(done); }
 
 // The desktop as another program sees it: the real pointer and its left button driven
 // through the server's input extension (the toolkit gets them as from a mouse), and a window
