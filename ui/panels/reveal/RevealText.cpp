@@ -226,10 +226,11 @@ class TRevealWriter {
   }
 
   void Analyze() {
-    Absolute = KeptRevealedFormatting(Doc, ScopeFragment, false, true);
+    TKeptRevealedAnalyses analyses = KeptRevealedAnalyses(Doc, ScopeFragment, Options.DirectOnly);
+    Absolute = std::move(analyses.Absolute);
     State.LinkFragments.Hold(Absolute);
     if (Options.DirectOnly) {
-      Relative = KeptRevealedFormatting(Doc, ScopeFragment, true, false);
+      Relative = std::move(analyses.Relative);
       State.LinkFragments.Hold(Relative);
     }
     MakeCharFormatUndefined(UniformChars);
