@@ -257,6 +257,7 @@ struct TRevealStretch {
   // Its table paragraphs that follow no table paragraph of their story, counted from its first
   // (its first paragraph when that is one): where the walk for tables finds a table.
   std::vector<int32_t> TableRunStarts;
+  std::vector<int32_t> Styles;  // the styles of its paragraphs other than row ends, each once
   std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
   std::array<std::vector<TRevealedEntry>, 3> Index;
   uint64_t Pass = 0;  // the last analysis that used it
@@ -321,7 +322,17 @@ bool SameParFormatBytes(const TParFormat& a, const TParFormat& b) {
 
 bool StretchHolds(const TRevealStretch& stretch, const TDoc& doc, int32_t first, int32_t count) {
   if (static_cast<int32_t>(stretch.Pars.size()) != count) return false;
+  // The paragraphs lie apart in memory, and every one is read on every analysis: each is asked
+  // for a few paragraphs ahead, so that their reads overlap instead of waiting one by one.
+  constexpr int32_t ahead = 8;
+  auto askFor = [&doc](int32_t par) {
+    const TPar& next = doc.Paragraph(par);
+    __builtin_prefetch(&next.Length);
+    __builtin_prefetch(&next.Format.Bytes.back());
+  };
+  for (int32_t i = 0; i < std::min(ahead, count); ++i) askFor(first + i);
   for (int32_t i = 0; i < count; ++i) {
+    if (i + ahead < count) askFor(first + i + ahead);
     const TRevealStretchPar& kept = stretch.Pars[static_cast<std::size_t>(i)];
     const TPar& par = doc.Paragraph(first + i);
     if (kept.Par != &par || kept.Length != par.Length || !SameParFormatBytes(kept.Format, par.Format)) return false;
@@ -415,11 +426,15 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
   stretch.Pars.reserve(static_cast<std::size_t>(count));
   stretch.RowEnds.clear();
   stretch.TableRunStarts.clear();
+  stretch.Styles.clear();
   for (int32_t p = first; p < first + count; ++p) {
     const TPar& par = doc.Paragraph(p);
     builder.IndexPart(p, 0, par.Length);
     stretch.Pars.push_back({&par, par.Format, par.Length});
     if (IsRowEndParagraph(doc, p)) stretch.RowEnds.push_back(p - first);
+    else if (const int32_t style = GetParFormatField(par.Format, TParProp::Style); style >= 0 && style != kUndefined32 &&
+             std::find(stretch.Styles.begin(), stretch.Styles.end(), style) == stretch.Styles.end())
+      stretch.Styles.push_back(style);
     if (IsTableParagraph(doc, p) && (p == first || !IsTableParagraph(doc, p - 1) || !SameStory(doc, p - 1, p)))
       stretch.TableRunStarts.push_back(p - first);
   }
@@ -892,7 +907,11 @@ TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& f
       break;
     }
     for (int32_t start : at->second.TableRunStarts) tableRuns.push_back(first + start);
+    for (int32_t style : at->second.Styles)
+      if (std::find(out.ParagraphStyles.begin(), out.ParagraphStyles.end(), style) == out.ParagraphStyles.end())
+        out.ParagraphStyles.push_back(style);
   }
+  out.ParagraphStylesKnown = known;
   CollectRevealedObjects(doc, fragment, *absolute, known ? &tableRuns : nullptr);
   out.Absolute = absolute;
   return out;

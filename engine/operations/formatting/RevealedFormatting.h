@@ -61,6 +61,10 @@ std::shared_ptr<const TRevealedFormatting> KeptRevealedFormatting(TDoc& doc, con
 // with what was kept of them once for both.
 struct TKeptRevealedAnalyses {
   std::shared_ptr<const TRevealedFormatting> Absolute, Relative;
+  // When known: the styles of the fragment's paragraphs other than row ends, each once (the
+  // fragment is then whole paragraphs).
+  std::vector<int32_t> ParagraphStyles;
+  bool ParagraphStylesKnown = false;
 };
 TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& fragment, bool withRelative);
 
