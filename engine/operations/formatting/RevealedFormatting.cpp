@@ -253,6 +253,10 @@ struct TRevealStretchPar {
 struct TRevealStretch {
   std::vector<TRevealStretchPar> Pars;
   std::vector<const TPar*> SortedPars;  // the paragraphs' addresses in order, for the changed ones
+  // Its lowest and highest paragraph addresses, kept beside the rest: every stretch is asked
+  // after every edit, and most are told apart from the edited paragraphs by them alone.
+  const TPar* LowestPar = nullptr;
+  const TPar* HighestPar = nullptr;
   std::vector<int32_t> RowEnds;   // its row-end paragraphs, counted from its first
   // Its table paragraphs that follow no table paragraph of their story, counted from its first
   // (its first paragraph when that is one): where the walk for tables finds a table.
@@ -405,7 +409,10 @@ class TRevealedFormattingCache {
   // An edit notes a few paragraphs; the stretches are many: each changed one is looked for.
   bool HoldsChanged(const TRevealStretch& stretch) const {
     const std::vector<const TPar*>& pars = stretch.SortedPars;
-    if (pars.empty() || Changed.back() < pars.front() || Changed.front() > pars.back()) return false;
+    if (stretch.LowestPar == nullptr || Changed.back() < stretch.LowestPar || Changed.front() > stretch.HighestPar) return false;
+    if (std::upper_bound(Changed.begin(), Changed.end(), stretch.HighestPar) ==
+        std::lower_bound(Changed.begin(), Changed.end(), stretch.LowestPar))
+      return false;
     for (const TPar* changed : Changed)
       if (std::binary_search(pars.begin(), pars.end(), changed)) return true;
     return false;
@@ -448,6 +455,8 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
   stretch.SortedPars.clear();
   for (const TRevealStretchPar& par : stretch.Pars) stretch.SortedPars.push_back(par.Par);
   std::sort(stretch.SortedPars.begin(), stretch.SortedPars.end());
+  stretch.LowestPar = stretch.SortedPars.empty() ? nullptr : stretch.SortedPars.front();
+  stretch.HighestPar = stretch.SortedPars.empty() ? nullptr : stretch.SortedPars.back();
   stretch.MergedCells = MergedCellsOfRows(doc, first, stretch.RowEnds);
 }
 
