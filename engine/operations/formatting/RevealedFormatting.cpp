@@ -253,11 +253,23 @@ struct TRevealStretchPar {
 struct TRevealStretch {
   std::vector<TRevealStretchPar> Pars;
   std::vector<const TPar*> SortedPars;  // the paragraphs' addresses in order, for the changed ones
+  // Its lowest and highest paragraph addresses, kept beside the rest: every stretch is asked
+  // after every edit, and most are told apart from the edited paragraphs by them alone.
+  const TPar* LowestPar = nullptr;
+  const TPar* HighestPar = nullptr;
   std::vector<int32_t> RowEnds;   // its row-end paragraphs, counted from its first
+  // Its table paragraphs that follow no table paragraph of their story, counted from its first
+  // (its first paragraph when that is one): where the walk for tables finds a table.
+  std::vector<int32_t> TableRunStarts;
+  std::vector<int32_t> Styles;  // the styles of its paragraphs other than row ends, each once
   std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
   std::array<std::vector<TRevealedEntry>, 3> Index;
   uint64_t Pass = 0;  // the last analysis that used it
   uint64_t Made = 0;  // which analysing of a stretch made it, counted over the cache's life
+  // Which taking of paragraphs, formats, rows and cells above it holds: the same for the two
+  // kinds of stretch when they were taken from the document as it stood once, so that an
+  // analysis of both kinds at once compares the paragraphs with them only once.
+  uint64_t Shape = 0;
 };
 
 // The joined analysis of a fragment of whole paragraphs, kept with the stretches it was joined
@@ -314,7 +326,17 @@ bool SameParFormatBytes(const TParFormat& a, const TParFormat& b) {
 
 bool StretchHolds(const TRevealStretch& stretch, const TDoc& doc, int32_t first, int32_t count) {
   if (static_cast<int32_t>(stretch.Pars.size()) != count) return false;
+  // The paragraphs lie apart in memory, and every one is read on every analysis: each is asked
+  // for a few paragraphs ahead, so that their reads overlap instead of waiting one by one.
+  constexpr int32_t ahead = 8;
+  auto askFor = [&doc](int32_t par) {
+    const TPar& next = doc.Paragraph(par);
+    __builtin_prefetch(&next.Length);
+    __builtin_prefetch(&next.Format.Bytes.back());
+  };
+  for (int32_t i = 0; i < std::min(ahead, count); ++i) askFor(first + i);
   for (int32_t i = 0; i < count; ++i) {
+    if (i + ahead < count) askFor(first + i + ahead);
     const TRevealStretchPar& kept = stretch.Pars[static_cast<std::size_t>(i)];
     const TPar& par = doc.Paragraph(first + i);
     if (kept.Par != &par || kept.Length != par.Length || !SameParFormatBytes(kept.Format, par.Format)) return false;
@@ -375,6 +397,10 @@ class TRevealedFormattingCache {
   std::array<TRevealKeptJoin, 2> Joins;
   uint64_t Pass = 0;
   uint64_t Made = 0;
+  uint64_t Shapes = 0;
+  // The analysis under way makes both kinds at once: what one kind's stretch found of the
+  // paragraphs holds for the other kind's stretch of the same paragraphs.
+  bool BothKinds = false;
   // How many entries the last analysis of each kind found: the next one makes room for them at
   // once, since growing the lists copies every fragment in them.
   std::array<std::array<std::size_t, 3>, 2> EntryCounts{};
@@ -383,7 +409,10 @@ class TRevealedFormattingCache {
   // An edit notes a few paragraphs; the stretches are many: each changed one is looked for.
   bool HoldsChanged(const TRevealStretch& stretch) const {
     const std::vector<const TPar*>& pars = stretch.SortedPars;
-    if (pars.empty() || Changed.back() < pars.front() || Changed.front() > pars.back()) return false;
+    if (stretch.LowestPar == nullptr || Changed.back() < stretch.LowestPar || Changed.front() > stretch.HighestPar) return false;
+    if (std::upper_bound(Changed.begin(), Changed.end(), stretch.HighestPar) ==
+        std::lower_bound(Changed.begin(), Changed.end(), stretch.LowestPar))
+      return false;
     for (const TPar* changed : Changed)
       if (std::binary_search(pars.begin(), pars.end(), changed)) return true;
     return false;
@@ -403,11 +432,18 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
   stretch.Pars.clear();
   stretch.Pars.reserve(static_cast<std::size_t>(count));
   stretch.RowEnds.clear();
+  stretch.TableRunStarts.clear();
+  stretch.Styles.clear();
   for (int32_t p = first; p < first + count; ++p) {
     const TPar& par = doc.Paragraph(p);
     builder.IndexPart(p, 0, par.Length);
     stretch.Pars.push_back({&par, par.Format, par.Length});
     if (IsRowEndParagraph(doc, p)) stretch.RowEnds.push_back(p - first);
+    else if (const int32_t style = GetParFormatField(par.Format, TParProp::Style); style >= 0 && style != kUndefined32 &&
+             std::find(stretch.Styles.begin(), stretch.Styles.end(), style) == stretch.Styles.end())
+      stretch.Styles.push_back(style);
+    if (IsTableParagraph(doc, p) && (p == first || !IsTableParagraph(doc, p - 1) || !SameStory(doc, p - 1, p)))
+      stretch.TableRunStarts.push_back(p - first);
   }
   for (auto& entries : local.Index)
     for (TRevealedEntry& e : entries)
@@ -419,6 +455,8 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
   stretch.SortedPars.clear();
   for (const TRevealStretchPar& par : stretch.Pars) stretch.SortedPars.push_back(par.Par);
   std::sort(stretch.SortedPars.begin(), stretch.SortedPars.end());
+  stretch.LowestPar = stretch.SortedPars.empty() ? nullptr : stretch.SortedPars.front();
+  stretch.HighestPar = stretch.SortedPars.empty() ? nullptr : stretch.SortedPars.back();
   stretch.MergedCells = MergedCellsOfRows(doc, first, stretch.RowEnds);
 }
 
@@ -430,12 +468,31 @@ int32_t RevealStretchEnd(const TDoc& doc, int32_t p, int32_t end) {
   return next;
 }
 
+// The absolute stretch of the same paragraphs, when an analysis of both kinds at once found
+// it in this pass (so it holds the document as it stands); else null.
+const TRevealStretch* StretchCheckedThisPass(TRevealedFormattingCache& cache, const TPar* first, int32_t count) {
+  if (!cache.BothKinds) return nullptr;
+  const auto& absolute = cache.Stretches[0];
+  const auto at = absolute.find(first);
+  if (at == absolute.end() || at->second.Pass != cache.Pass || static_cast<int32_t>(at->second.Pars.size()) != count)
+    return nullptr;
+  return &at->second;
+}
+
 // The kept stretch of paragraphs [first, first + count), analysed again when it no longer holds.
 TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool relative, int32_t first, int32_t count) {
-  TRevealStretch& stretch = cache.Stretches[relative ? 1 : 0][&doc.Paragraph(first)];
-  if (!StretchHolds(stretch, doc, first, count)) {
+  const TPar* firstPar = &doc.Paragraph(first);
+  TRevealStretch& stretch = cache.Stretches[relative ? 1 : 0][firstPar];
+  const TRevealStretch* checked = relative ? StretchCheckedThisPass(cache, firstPar, count) : nullptr;
+  const bool shared = checked != nullptr && stretch.Shape == checked->Shape && static_cast<int32_t>(stretch.Pars.size()) == count;
+  if (!shared && !StretchHolds(stretch, doc, first, count)) {
     AnalyzeStretch(doc, first, count, relative, stretch);
     stretch.Made = ++cache.Made;
+    // Taken from the same document as the checked stretch: the same paragraphs.
+    stretch.Shape = checked != nullptr ? checked->Shape : ++cache.Shapes;
+  } else if (checked != nullptr) {
+    // Both hold the document as it stands: the next analysis of both kinds compares once.
+    stretch.Shape = checked->Shape;
   }
   stretch.Pass = cache.Pass;
   return stretch;
@@ -658,23 +715,36 @@ TDocRange RevealTableAt(const TDoc& doc, int32_t par) {
 }
 
 // The tables, objects and shapes of the fragment, and references to missing bookmarks.
-void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevealedFormatting& out) {
+// tableRuns: when given, the paragraphs of the fragment that begin a run of table paragraphs
+// in a story, in order (the kept stretches know them); a document without shapes then needs
+// no walk over every paragraph.
+void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevealedFormatting& out,
+                            const std::vector<int32_t>* tableRuns = nullptr) {
   ClearRevealedObjects(out);
   std::set<int32_t> tableStarts;
   // Handles are the object table's slots, from 0: a flag per slot rather than a hashed set, as
   // the whole text holds thousands of notes and fields.
   std::vector<bool> objectsSeen;
+  const bool walkRunsOnly = tableRuns != nullptr && doc.ShapeCount() == 0;
   for (int32_t i = 0; i < fragment.GetCount(); ++i) {
     const TDocRange& r = fragment.GetRange(i);
     int32_t tableEnd = -1;  // the last paragraph of the table met last
-    for (int32_t p = r.Start.Par; p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
-      if (p > tableEnd && IsTableParagraph(doc, p)) {
-        const TDocRange t = RevealTableAt(doc, p);
-        tableEnd = t.End.Par;
-        if (tableStarts.insert(t.Start.Par).second) out.Tables.push_back(t);
+    auto meetTableAt = [&](int32_t p) {
+      if (p <= tableEnd || !IsTableParagraph(doc, p)) return;
+      const TDocRange t = RevealTableAt(doc, p);
+      tableEnd = t.End.Par;
+      if (tableStarts.insert(t.Start.Par).second) out.Tables.push_back(t);
+    };
+    if (walkRunsOnly) {
+      // Within a run only its first paragraph finds a table the walk would not have met.
+      auto run = std::lower_bound(tableRuns->begin(), tableRuns->end(), r.Start.Par);
+      for (; run != tableRuns->end() && *run <= r.End.Par && *run < doc.ParagraphCount(); ++run) meetTableAt(*run);
+    } else {
+      for (int32_t p = r.Start.Par; p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
+        meetTableAt(p);
+        for (TObjHandle s : doc.Paragraph(p).AnchoredShapes)
+          if (std::find(out.Shapes.begin(), out.Shapes.end(), s) == out.Shapes.end()) out.Shapes.push_back(s);
       }
-      for (TObjHandle s : doc.Paragraph(p).AnchoredShapes)
-        if (std::find(out.Shapes.begin(), out.Shapes.end(), s) == out.Shapes.end()) out.Shapes.push_back(s);
     }
     // The objects that overlap the range (or hold it, when it is empty), each once.
     for (TField* f : CollectRangeObjectsAround(doc, r)) {
@@ -755,20 +825,13 @@ TRevealedFormatting CollectRevealedFormatting(TDoc& doc, const TCompoundFragment
   return out;
 }
 
-std::shared_ptr<const TRevealedFormatting> KeptRevealedFormatting(TDoc& doc, const TCompoundFragment& fragment,
-                                                                  bool relativeToStyle, bool withObjects) {
-  std::vector<std::pair<int32_t, int32_t>> plan;
-  if (!WholeParagraphStretches(doc, fragment, plan)) {
-    auto out = std::make_shared<TRevealedFormatting>(CollectRevealedFormatting(doc, fragment, relativeToStyle));
-    if (!withObjects) ClearRevealedObjects(*out);
-    return out;
-  }
-  doc.PushModeFlagOn(kIndexingFormatting);
-  TRevealState& state = RevealStateOf(doc);
-  if (!state.Analysis) state.Analysis = std::make_shared<TRevealedFormattingCache>();
-  TRevealedFormattingCache& cache = *state.Analysis;
-  cache.Refresh(doc);
-  ++cache.Pass;
+namespace {
+
+// The kept join of a kind brought up to the document, for a fragment of whole-paragraph
+// stretches (the plan), within an analysis under way (the cache refreshed, its pass counted).
+std::shared_ptr<TRevealedFormatting> CurrentKeptJoin(TDoc& doc, TRevealedFormattingCache& cache, bool relativeToStyle,
+                                                     std::vector<std::pair<int32_t, int32_t>> plan,
+                                                     const TCompoundFragment& fragment) {
   TRevealKeptJoin& join = cache.Joins[relativeToStyle ? 1 : 0];
   // The kept join is changed in place only while no one else holds it (a shown report's links).
   bool rejoined = join.Result && join.Result.use_count() == 1 && join.Plan == plan && SameRanges(join.Fragment, fragment);
@@ -793,10 +856,74 @@ std::shared_ptr<const TRevealedFormatting> KeptRevealedFormatting(TDoc& doc, con
   }
   join.Pass = cache.Pass;
   DropUnusedStretches(cache, relativeToStyle);
-  doc.PopModeFlag();
-  if (withObjects) CollectRevealedObjects(doc, fragment, *join.Result);
-  else ClearRevealedObjects(*join.Result);
   return join.Result;
+}
+
+TRevealedFormattingCache& RefreshedRevealCache(TDoc& doc) {
+  TRevealState& state = RevealStateOf(doc);
+  if (!state.Analysis) state.Analysis = std::make_shared<TRevealedFormattingCache>();
+  TRevealedFormattingCache& cache = *state.Analysis;
+  cache.Refresh(doc);
+  ++cache.Pass;
+  return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<const TRevealedFormatting> KeptRevealedFormatting(TDoc& doc, const TCompoundFragment& fragment,
+                                                                  bool relativeToStyle, bool withObjects) {
+  std::vector<std::pair<int32_t, int32_t>> plan;
+  if (!WholeParagraphStretches(doc, fragment, plan)) {
+    auto out = std::make_shared<TRevealedFormatting>(CollectRevealedFormatting(doc, fragment, relativeToStyle));
+    if (!withObjects) ClearRevealedObjects(*out);
+    return out;
+  }
+  doc.PushModeFlagOn(kIndexingFormatting);
+  TRevealedFormattingCache& cache = RefreshedRevealCache(doc);
+  const std::shared_ptr<TRevealedFormatting> result = CurrentKeptJoin(doc, cache, relativeToStyle, std::move(plan), fragment);
+  doc.PopModeFlag();
+  if (withObjects) CollectRevealedObjects(doc, fragment, *result);
+  else ClearRevealedObjects(*result);
+  return result;
+}
+
+TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& fragment, bool withRelative) {
+  std::vector<std::pair<int32_t, int32_t>> plan;
+  if (!WholeParagraphStretches(doc, fragment, plan)) {
+    return {KeptRevealedFormatting(doc, fragment, false, true),
+            withRelative ? KeptRevealedFormatting(doc, fragment, true, false) : nullptr};
+  }
+  doc.PushModeFlagOn(kIndexingFormatting);
+  TRevealedFormattingCache& cache = RefreshedRevealCache(doc);
+  TKeptRevealedAnalyses out;
+  const std::shared_ptr<TRevealedFormatting> absolute = CurrentKeptJoin(doc, cache, false, plan, fragment);
+  if (withRelative) {
+    // The document stands as the absolute kind found it: its stretches vouch for the paragraphs.
+    cache.BothKinds = true;
+    const std::shared_ptr<TRevealedFormatting> relative = CurrentKeptJoin(doc, cache, true, plan, fragment);
+    cache.BothKinds = false;
+    ClearRevealedObjects(*relative);
+    out.Relative = relative;
+  }
+  doc.PopModeFlag();
+  // The absolute stretches of the plan hold the paragraphs' formats as they stand.
+  std::vector<int32_t> tableRuns;
+  bool known = true;
+  for (const auto& [first, count] : plan) {
+    const auto at = cache.Stretches[0].find(&doc.Paragraph(first));
+    if (at == cache.Stretches[0].end() || at->second.Pass != cache.Pass) {
+      known = false;
+      break;
+    }
+    for (int32_t start : at->second.TableRunStarts) tableRuns.push_back(first + start);
+    for (int32_t style : at->second.Styles)
+      if (std::find(out.ParagraphStyles.begin(), out.ParagraphStyles.end(), style) == out.ParagraphStyles.end())
+        out.ParagraphStyles.push_back(style);
+  }
+  out.ParagraphStylesKnown = known;
+  CollectRevealedObjects(doc, fragment, *absolute, known ? &tableRuns : nullptr);
+  out.Absolute = absolute;
+  return out;
 }
 
 int32_t FindSimilarFormatting(TDoc& doc, bool font, bool paragraph) {

@@ -56,6 +56,18 @@ TRevealedFormatting CollectRevealedFormatting(TDoc& doc, const TCompoundFragment
 std::shared_ptr<const TRevealedFormatting> KeptRevealedFormatting(TDoc& doc, const TCompoundFragment& fragment,
                                                                   bool relativeToStyle, bool withObjects);
 
+// Both analyses of the Reveal Formatting report at once, the absolute one with the objects
+// (withRelative: also the one relative to styles, else null): the paragraphs are compared
+// with what was kept of them once for both.
+struct TKeptRevealedAnalyses {
+  std::shared_ptr<const TRevealedFormatting> Absolute, Relative;
+  // When known: the styles of the fragment's paragraphs other than row ends, each once (the
+  // fragment is then whole paragraphs).
+  std::vector<int32_t> ParagraphStyles;
+  bool ParagraphStylesKnown = false;
+};
+TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& fragment, bool withRelative);
+
 // Selects every fragment formatted like the selection (font, paragraph or both); answers the
 // number of ranges selected, 0 after the message that there are none.
 int32_t FindSimilarFormatting(TDoc& doc, bool font, bool paragraph);

@@ -27,6 +27,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -226,10 +227,12 @@ class TRevealWriter {
   }
 
   void Analyze() {
-    Absolute = KeptRevealedFormatting(Doc, ScopeFragment, false, true);
+    TKeptRevealedAnalyses analyses = KeptRevealedAnalyses(Doc, ScopeFragment, Options.DirectOnly);
+    Absolute = std::move(analyses.Absolute);
+    if (analyses.ParagraphStylesKnown) ScopeStyles = std::move(analyses.ParagraphStyles);
     State.LinkFragments.Hold(Absolute);
     if (Options.DirectOnly) {
-      Relative = KeptRevealedFormatting(Doc, ScopeFragment, true, false);
+      Relative = std::move(analyses.Relative);
       State.LinkFragments.Hold(Relative);
     }
     MakeCharFormatUndefined(UniformChars);
@@ -570,14 +573,32 @@ class TRevealWriter {
   // The styles of the document's paragraphs, row ends apart. A long document has tens of
   // thousands of paragraphs and a handful of styles: whether a paragraph ends a row is asked
   // only of one whose style is not yet known to be used.
+  // The analysis knows the styles of the scope's paragraphs when its fragment is whole
+  // paragraphs: only the paragraphs outside it are walked then.
   std::vector<bool> StylesInUse() const {
     const int32_t styles = Doc.Styles.Count();
     std::vector<bool> used(static_cast<std::size_t>(styles), false);
-    for (int32_t p = 0, count = Doc.ParagraphCount(); p < count; ++p) {
-      const int32_t index = ParagraphStyleIndex(Doc.Paragraph(p).Format);
-      if (index < 0 || index >= styles || used[static_cast<std::size_t>(index)] || IsRowEndParagraph(Doc, p)) continue;
-      used[static_cast<std::size_t>(index)] = true;
+    auto walk = [&](int32_t from, int32_t to) {
+      for (int32_t p = from; p < to; ++p) {
+        const int32_t index = ParagraphStyleIndex(Doc.Paragraph(p).Format);
+        if (index < 0 || index >= styles || used[static_cast<std::size_t>(index)] || IsRowEndParagraph(Doc, p)) continue;
+        used[static_cast<std::size_t>(index)] = true;
+      }
+    };
+    const int32_t count = Doc.ParagraphCount();
+    if (!ScopeStyles) {
+      walk(0, count);
+      return used;
     }
+    for (int32_t index : *ScopeStyles)
+      if (index >= 0 && index < styles) used[static_cast<std::size_t>(index)] = true;
+    int32_t after = 0;  // the paragraph after the last range
+    for (int32_t i = 0; i < ScopeFragment.GetCount(); ++i) {
+      const TDocRange& r = ScopeFragment.GetRange(i);
+      walk(after, std::min(r.Start.Par, count));
+      after = std::max(after, r.End.Par + 1);
+    }
+    walk(after, count);
     return used;
   }
 
@@ -897,6 +918,7 @@ class TRevealWriter {
   TCharFormat UniformChars{};
   TParFormat UniformPars{};
   std::vector<TUsedStyle> Used;
+  std::optional<std::vector<int32_t>> ScopeStyles;  // the styles of the scope's paragraphs, when the analysis knows them
 };
 
 }  // namespace

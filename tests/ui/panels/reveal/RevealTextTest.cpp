@@ -5,6 +5,7 @@
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "engine/model/formats/Style.h"
 #include "engine/operations/formatting/RevealState.h"
+#include "engine/operations/formatting/RevealedFormatting.h"
 #include "engine/operations/formatting/StyleOperations.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/tables/TableQueries.h"
@@ -25,6 +26,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -352,6 +354,66 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
                     << "\nfresh: " << RevealReadable(fresh.substr(from, 400));
     }
   }
+}
+
+// The whole text's analyses kept in stretches know its tables and the styles of its
+// paragraphs without walking every paragraph: what they give equals what the walk finds, on
+// the long document (tables in every copy, some of them at a stretch's start), before and
+// after edits in and around tables.
+TEST_F(RevealTextAfterEditsTest, TheKeptAnalysesFindTheTablesAndStylesOfTheWalk) {
+  TDoc& doc = *GetActiveDoc();
+  auto wholeText = [&doc] {
+    TCompoundFragment f;
+    f.SetCount(0);
+    for (TStory story : {TStory::Main, TStory::Footnotes, TStory::Endnotes}) {
+      const int32_t first = doc.GetStoryStart(story), last = doc.GetStoryEnd(story);
+      if (last >= first) f.AppendRange(TDocRange{{first, 0}, {last, doc.Paragraph(last).Length}});
+    }
+    return f;
+  };
+  auto tablesOf = [](const TRevealedFormatting& analysis) {
+    std::string out;
+    for (const TDocRange& t : analysis.Tables) out += std::to_string(t.Start.Par) + "-" + std::to_string(t.End.Par) + " ";
+    return out;
+  };
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const TCompoundFragment all = wholeText();
+    const TKeptRevealedAnalyses kept = KeptRevealedAnalyses(doc, all, true);
+    const TRevealedFormatting walked = CollectRevealedFormatting(doc, all, false);
+    ASSERT_NE(kept.Absolute, nullptr);
+    EXPECT_FALSE(walked.Tables.empty());
+    EXPECT_EQ(tablesOf(*kept.Absolute), tablesOf(walked));
+    ASSERT_TRUE(kept.ParagraphStylesKnown);
+    std::set<int32_t> styles;
+    for (int32_t i = 0; i < all.GetCount(); ++i)
+      for (int32_t p = all.GetRange(i).Start.Par; p <= all.GetRange(i).End.Par; ++p) {
+        const int32_t style = GetParFormatField(doc.Paragraph(p).Format, TParProp::Style);
+        if (!IsRowEndParagraph(doc, p) && style >= 0 && style != kUndefined32) styles.insert(style);
+      }
+    EXPECT_EQ(std::set<int32_t>(kept.ParagraphStyles.begin(), kept.ParagraphStyles.end()), styles);
+  };
+  check("as opened");
+  int32_t cell = -1;
+  for (int32_t p = 0, n = 0; p <= doc.GetStoryEnd(TStory::Main) && cell < 0; ++p)
+    if (IsTableParagraph(doc, p) && !IsRowEndParagraph(doc, p) && n++ == 120) cell = p;
+  ASSERT_GE(cell, 0);
+  ClearSelection(doc, 0);
+  doc.Caret = TDocPos{cell, 1};
+  TTypeTextArgs typed;
+  typed.Text = u"w";
+  ASSERT_TRUE(PerformOperation(doc, OpCode::TypeText, typed));
+  check("after typing in a table cell");
+  // The paragraph before a table split: the table's first row may now begin a stretch.
+  int32_t before = cell;
+  while (before > 0 && IsTableParagraph(doc, before)) --before;
+  doc.Caret = TDocPos{before, 0};
+  typed.Text = u"\r";
+  ASSERT_TRUE(PerformOperation(doc, OpCode::TypeText, typed));
+  check("after splitting the paragraph before a table");
+  UndoStep(doc, true);
+  UndoStep(doc, true);
+  check("after undoing both");
 }
 
 }  // namespace
