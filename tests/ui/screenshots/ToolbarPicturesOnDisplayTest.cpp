@@ -79,18 +79,19 @@ TButtonLook LookAt(const platform::TSurface& shot, const TRect& button) {
       look.Ink += differs;
       look.LightInk += brighter;
     }
-  // The tiles were framed two pixels inside their cell, in one colour on all four sides.
+  // The tiles were framed two pixels inside their cell, in one colour on all four sides; the
+  // frame is looked for at every place in the button.
   const int32_t cell = IconStripCellSize();
-  const int32_t left = button.Left + (button.Width() - cell) / 2, top = button.Top + (button.Height() - cell) / 2;
-  const int32_t inset = 2 * cell / 24, far = cell - 1 - inset;
-  const uint32_t frame = shot.PixelAt(left + inset, top + cell / 2) & 0xFFFFFF;
-  bool same = frame != face;
-  for (int32_t k = inset + 1; k < far && same; ++k)
-    same = (shot.PixelAt(left + inset, top + k) & 0xFFFFFF) == frame &&
-           (shot.PixelAt(left + far, top + k) & 0xFFFFFF) == frame &&
-           (shot.PixelAt(left + k, top + inset) & 0xFFFFFF) == frame &&
-           (shot.PixelAt(left + k, top + far) & 0xFFFFFF) == frame;
-  look.Tile = same;
+  const int32_t side = cell - 1 - 4 * cell / 24;
+  for (int32_t top = button.Top; top + side < button.Bottom && !look.Tile; ++top)
+    for (int32_t left = button.Left; left + side < button.Right && !look.Tile; ++left) {
+      const uint32_t frame = shot.PixelAt(left, top + side / 2) & 0xFFFFFF;
+      bool same = frame != face;
+      for (int32_t k = 1; k < side && same; ++k)
+        same = (shot.PixelAt(left, top + k) & 0xFFFFFF) == frame && (shot.PixelAt(left + side, top + k) & 0xFFFFFF) == frame &&
+               (shot.PixelAt(left + k, top) & 0xFFFFFF) == frame && (shot.PixelAt(left + k, top + side) & 0xFFFFFF) == frame;
+      look.Tile = same;
+    }
   return look;
 }
 
@@ -138,6 +139,8 @@ class ToolbarPicturesOnDisplayTest : public testing::Test {
       SCOPED_TRACE("command " + std::to_string(item.Command));
       EXPECT_GT(GetCommandImageIndex(item.Command), 0) << "the button shows its caption instead of a picture";
       const TButtonLook look = LookAt(shot, item.Bounds);
+      if (item.Command == 9320 || item.Command == 9080)
+        std::printf("DEBUG %d %d,%d-%d,%d tile %d ink %d light %d cell %d px %06x %06x %06x\n", item.Command, item.Bounds.Left, item.Bounds.Top, item.Bounds.Right, item.Bounds.Bottom, look.Tile, look.Ink, look.LightInk, IconStripCellSize(), shot.PixelAt(item.Bounds.Left+6, item.Bounds.Top+6), shot.PixelAt(item.Bounds.Left+6, item.Bounds.Top+15), shot.PixelAt(item.Bounds.Left+1, item.Bounds.Top+1));  // DEBUG
       EXPECT_FALSE(look.Tile) << "a tile of letters";
       EXPECT_GE(look.Ink, 12) << "a blank button";
       if (dark && look.DarkFace) EXPECT_GE(look.LightInk, 12) << "no light ink on the dark face";
