@@ -79,19 +79,25 @@ TButtonLook LookAt(const platform::TSurface& shot, const TRect& button) {
       look.Ink += differs;
       look.LightInk += brighter;
     }
-  // The tiles were framed two pixels inside their cell, in one colour on all four sides; the
-  // frame is looked for at every place in the button.
+  // The tiles were framed two pixels inside their 24-pixel cell, in one colour on all four
+  // sides; the strip is resampled to the bars' icon size, so the frame is looked for at every
+  // place in the button, a little blurred.
   const int32_t cell = IconStripCellSize();
-  const int32_t side = cell - 1 - 4 * cell / 24;
-  for (int32_t top = button.Top; top + side < button.Bottom && !look.Tile; ++top)
-    for (int32_t left = button.Left; left + side < button.Right && !look.Tile; ++left) {
-      const uint32_t frame = shot.PixelAt(left, top + side / 2) & 0xFFFFFF;
-      bool same = frame != face;
-      for (int32_t k = 1; k < side && same; ++k)
-        same = (shot.PixelAt(left, top + k) & 0xFFFFFF) == frame && (shot.PixelAt(left + side, top + k) & 0xFFFFFF) == frame &&
-               (shot.PixelAt(left + k, top) & 0xFFFFFF) == frame && (shot.PixelAt(left + k, top + side) & 0xFFFFFF) == frame;
-      look.Tile = same;
-    }
+  auto near = [](uint32_t a, uint32_t b) {
+    for (const int shift : {16, 8, 0})
+      if (std::abs(Channel(a, shift) - Channel(b, shift)) > 24) return false;
+    return true;
+  };
+  for (const int32_t side : {19 * cell / 24, 19 * cell / 24 + 1})
+    for (int32_t top = button.Top; top + side < button.Bottom && !look.Tile; ++top)
+      for (int32_t left = button.Left; left + side < button.Right && !look.Tile; ++left) {
+        const uint32_t frame = shot.PixelAt(left, top + side / 2) & 0xFFFFFF;
+        bool same = !near(frame, face);
+        for (int32_t k = 2; k < side - 1 && same; ++k)
+          same = near(shot.PixelAt(left, top + k), frame) && near(shot.PixelAt(left + side, top + k), frame) &&
+                 near(shot.PixelAt(left + k, top), frame) && near(shot.PixelAt(left + k, top + side), frame);
+        look.Tile = same;
+      }
   return look;
 }
 
@@ -139,8 +145,6 @@ class ToolbarPicturesOnDisplayTest : public testing::Test {
       SCOPED_TRACE("command " + std::to_string(item.Command));
       EXPECT_GT(GetCommandImageIndex(item.Command), 0) << "the button shows its caption instead of a picture";
       const TButtonLook look = LookAt(shot, item.Bounds);
-      if (item.Command == 9320 || item.Command == 9080)
-        std::printf("DEBUG %d %d,%d-%d,%d tile %d ink %d light %d cell %d px %06x %06x %06x\n", item.Command, item.Bounds.Left, item.Bounds.Top, item.Bounds.Right, item.Bounds.Bottom, look.Tile, look.Ink, look.LightInk, IconStripCellSize(), shot.PixelAt(item.Bounds.Left+6, item.Bounds.Top+6), shot.PixelAt(item.Bounds.Left+6, item.Bounds.Top+15), shot.PixelAt(item.Bounds.Left+1, item.Bounds.Top+1));  // DEBUG
       EXPECT_FALSE(look.Tile) << "a tile of letters";
       EXPECT_GE(look.Ink, 12) << "a blank button";
       if (dark && look.DarkFace) EXPECT_GE(look.LightInk, 12) << "no light ink on the dark face";
