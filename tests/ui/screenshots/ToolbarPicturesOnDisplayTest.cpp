@@ -80,7 +80,7 @@ TButtonLook LookAt(const platform::TSurface& shot, const TRect& button) {
       look.LightInk += brighter;
     }
   // The tiles were framed two pixels inside their 24-pixel cell, in one colour on all four
-  // sides; the strip is resampled to the bars' icon size, so the frame is looked for at every
+  // sides, and filled flat; the strip is resampled to the bars' icon size, so the frame is looked for at every
   // place in the button, a little blurred.
   const int32_t cell = IconStripCellSize();
   auto near = [](uint32_t a, uint32_t b) {
@@ -96,6 +96,12 @@ TButtonLook LookAt(const platform::TSurface& shot, const TRect& button) {
         for (int32_t k = 2; k < side - 1 && same; ++k)
           same = near(shot.PixelAt(left, top + k), frame) && near(shot.PixelAt(left + side, top + k), frame) &&
                  near(shot.PixelAt(left + k, top), frame) && near(shot.PixelAt(left + k, top + side), frame);
+        // Inside the frame the tile was one flat fill down both sides (its letters stood in the
+        // middle), unlike a framed picture such as a calculator or a window.
+        const uint32_t fill = shot.PixelAt(left + 2, top + side / 2) & 0xFFFFFF;
+        same = same && !near(fill, frame);
+        for (int32_t k = 2; k < side - 1 && same; ++k)
+          same = near(shot.PixelAt(left + 2, top + k), fill) && near(shot.PixelAt(left + side - 2, top + k), fill);
         look.Tile = same;
       }
   return look;
