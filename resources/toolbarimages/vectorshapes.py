@@ -3,6 +3,7 @@
 with 4 x 4 samples per pixel, and the motifs the pictures are made of (a page, text lines,
 a table, a list ...) with the small signs laid on their corner (add, remove, edit ...).
 A picture is a list of RGBA rows; plain python3."""
+import math
 
 SAMPLES = 4
 
@@ -798,7 +799,6 @@ def badge(p, kind):
     elif kind == "gear":
         halo_disc(p)
         for a in range(8):
-            import math
             angle = a * math.pi / 4
             p.line(17.5, 17.5, 17.5 + 5.3 * math.cos(angle), 17.5 + 5.3 * math.sin(angle), GREY, 2.2)
         p.ellipse(17.5, 17.5, 3.8, 3.8, GREY)
