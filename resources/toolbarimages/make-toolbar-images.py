@@ -2,11 +2,14 @@
 # Draws the command icon strip at build time: OUTDIR/TOOLBARIMAGES.png, one row of 24 x 24
 # cells, and OUTDIR/TOOLBARIMAGECOMMANDS.bin, one little-endian int32 per cell naming the
 # command whose icon the cell holds (cell 0 is command 0, no image).
-# A command that a freely licensed icon of the system's Adwaita theme (Debian's
-# adwaita-icon-theme, CC-BY-SA-3.0 or LGPL-3, see LICENSES.md) shows well takes that icon,
-# laid on white as buttons draw their cell on white; any other command gets a tile in the
-# colour of its area with the initials of its name (from ../commandhints/command-names.txt),
-# and the separator, row break, scroll and drop-down arrows are our own glyphs.
+# Every command a toolbar, a Control Board tab or a panel's bar shows has a picture: the icon
+# of a freely licensed theme Debian ships where one fits (Adwaita first, then Tango; see
+# LICENSES.md), else one painted here from simple shapes that explain the command (a table
+# with a red cross deletes a table), often a theme icon with a small sign on its corner.
+# OUTDIR/TOOLBARIMAGESDARK.png is the same strip for dark mode: its first row of cells holds
+# the colours (ink made light) laid on black, its second row each pixel's cover as grey, so the
+# program lays the pictures on any dark face. The separator, row break, scroll and drop-down
+# arrows are our own glyphs.
 # Plain python3 (zlib only). Usage: make-toolbar-images.py OUTDIR
 import os
 import struct
@@ -14,6 +17,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "png"))
 from pngfile import read_theme_icon, write_rgb_png  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vectorshapes  # noqa: E402
 
 OUTDIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.getcwd()
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
@@ -57,98 +62,162 @@ TOOLBAR_COMMANDS = """
 5063 5076 5081 5086 5057 5064 5059 5062 15640 15643 15662 15663 8121 8126 8127 15130 15131 15132 703 100000
 101120 640 9330 9332 9334 9335 9508 6582 6583 9315 150200 150230 150233 5295 150237 5350 5351 5352 5353 5354 5355
 150236 17000 17001 17002 17005 150231 4530 4532 4533 4536 4534 4535 1000000024
-""".split()
+"""
 GLYPHS = [150100, 150101, 151120, 151121, 151122, 151123, 151130, 1000000017]
 
-# Tile colours by the range of the command (fill, border).
-AREAS = [
-    (100, 2999, (214, 230, 250), (70, 110, 170)),
-    (3000, 5999, (222, 240, 214), (70, 130, 60)),
-    (6000, 8999, (238, 228, 250), (110, 80, 160)),
-    (9000, 11999, (250, 236, 214), (170, 110, 40)),
-    (12000, 14999, (250, 220, 220), (170, 60, 60)),
-    (15000, 17999, (214, 242, 242), (40, 130, 130)),
-    (90000, 99999, (236, 236, 236), (100, 100, 100)),
-    (100000, 199999, (250, 246, 206), (150, 130, 30)),
-]
-
-FONT = {  # 5 x 7 capitals and digits, one string of five bits per row
-    "A": "01110 10001 10001 11111 10001 10001 10001", "B": "11110 10001 10001 11110 10001 10001 11110",
-    "C": "01110 10001 10000 10000 10000 10001 01110", "D": "11110 10001 10001 10001 10001 10001 11110",
-    "E": "11111 10000 10000 11110 10000 10000 11111", "F": "11111 10000 10000 11110 10000 10000 10000",
-    "G": "01110 10001 10000 10111 10001 10001 01111", "H": "10001 10001 10001 11111 10001 10001 10001",
-    "I": "01110 00100 00100 00100 00100 00100 01110", "J": "00111 00010 00010 00010 00010 10010 01100",
-    "K": "10001 10010 10100 11000 10100 10010 10001", "L": "10000 10000 10000 10000 10000 10000 11111",
-    "M": "10001 11011 10101 10101 10001 10001 10001", "N": "10001 11001 10101 10011 10001 10001 10001",
-    "O": "01110 10001 10001 10001 10001 10001 01110", "P": "11110 10001 10001 11110 10000 10000 10000",
-    "Q": "01110 10001 10001 10001 10101 10010 01101", "R": "11110 10001 10001 11110 10100 10010 10001",
-    "S": "01111 10000 10000 01110 00001 00001 11110", "T": "11111 00100 00100 00100 00100 00100 00100",
-    "U": "10001 10001 10001 10001 10001 10001 01110", "V": "10001 10001 10001 10001 10001 01010 00100",
-    "W": "10001 10001 10001 10101 10101 10101 01010", "X": "10001 10001 01010 00100 01010 10001 10001",
-    "Y": "10001 10001 01010 00100 00100 00100 00100", "Z": "11111 00001 00010 00100 01000 10000 11111",
-    "0": "01110 10001 10011 10101 11001 10001 01110", "1": "00100 01100 00100 00100 00100 00100 01110",
-    "2": "01110 10001 00001 00010 00100 01000 11111", "3": "11111 00010 00100 00010 00001 10001 01110",
-    "4": "00010 00110 01010 10010 11111 00010 00010", "5": "11111 10000 11110 00001 00001 10001 01110",
-    "6": "00110 01000 10000 11110 10001 10001 01110", "7": "11111 00001 00010 00100 01000 01000 01000",
-    "8": "01110 10001 10001 01110 10001 10001 01110", "9": "01110 10001 10001 01111 00001 00010 01100",
+# The other commands: (picture, sign). The picture is a theme icon ("theme:NAME", looked up
+# in Adwaita, then in Tango) or one of the painter's motifs; the sign, when there is one, is
+# laid on the picture's bottom-right corner and says what the command does to it.
+V = vectorshapes
+PICTURES = {
+    125: ("theme:x-office-document-template", None), 265: (V.orientation, None), 12310: (V.shrink_pages, None),
+    123: ("theme:document-save", "gear"), 231: (V.book, "save"), 230: (V.web_page, "save"), 202: (V.zip_motif, None),
+    220: ("theme:document-save", "all"), 1311: (V.project, "add"), 1312: (V.project, "open"), 233: (V.several_pages, "refresh"),
+    8050: (V.selection, "add"), 3920: (V.join_paragraphs, None), 3500: (V.selection, "copy"), 3680: (V.selection, "save"),
+    3925: (V.split_paragraphs, None), 3745: (lambda p: V.selection(p, True), None), 5250: (V.clip_library, "add"),
+    4040: (V.case_motif, None), 3880: ("theme:edit-undo", "all"), 3900: ("theme:edit-redo", "all"), 6400: (V.chest, None),
+    3440: (V.chest, "add"), 3445: (V.chest, "down"), 3460: (V.chest, "remove"), 3480: (V.chest, "up"),
+    3485: (V.chest, "clipboard"), 704: (V.marker, None), 705: (lambda p: V.colour_bar(p, V.RED), None), 702: (V.brush, None),
+    12180: (lambda p: V.super_sub(p, True), None), 12200: (lambda p: V.super_sub(p, False), None),
+    12380: (lambda p: V.offset(p, True), None), 12400: (lambda p: V.offset(p, False), None),
+    12215: (lambda p: V.caps(p, False), None), 12210: (lambda p: V.caps(p, True), None), 12150: (V.underline_colour, None),
+    12171: (V.double_strike, None), 12360: (lambda p: V.spacing_text(p, True), None),
+    12340: (lambda p: V.spacing_text(p, False), None), 12240: (lambda p: V.font_size(p, True), None),
+    12220: (lambda p: V.font_size(p, False), None), 12020: (V.font_motif, "copy"), 12040: (V.font_motif, "clipboard"),
+    12320: (V.font_motif, "refresh"), 12000: (V.font_motif, "gear"), 9320: (V.bullets, None),
+    9321: (lambda p: V.bullets(p, True), None), 9322: (lambda p: V.bullets(p, True, True), None),
+    9170: (V.first_line, None), 9235: (V.spacing_around, None), 9180: (lambda p: V.line_spacing(p, 3), None),
+    9200: (lambda p: V.line_spacing(p, 4.5), None), 9220: (lambda p: V.line_spacing(p, 6), None),
+    9300: (V.style_motif, None), 9270: (lambda p: V.keep_together(p, "next"), None),
+    9271: (lambda p: V.keep_together(p, "lines"), None), 9272: (lambda p: V.keep_together(p, "break"), None),
+    9310: (V.style_motif, "refresh"), 9020: (V.paragraph, "copy"), 9040: (V.paragraph, "clipboard"),
+    9260: (V.paragraph, "refresh"), 9285: (V.borders, None), 9000: (V.paragraph, "gear"), 3560: (V.clock, None),
+    15600: (V.columns_motif, None), 5050: (V.note, None), 15900: (lambda p: V.table(p, header=True), None),
+    3520: (V.calendar, None), 4600: (V.toc, None), 5300: (V.index_motif, "add"), 5295: (V.index_motif, None),
+    5051: (V.note, "add"), 5052: (lambda p: (V.note(p), V.badge(p, "down")), None), 3630: (V.field_motif, None),
+    3590: (V.hline, None), 15750: (V.page_number, None), 5100: (V.addresses, None), 3595: (V.dropcap, None),
+    6000: ("theme:accessories-character-map", None), 6500: (V.headings, "gear"), 7200: (V.header_footer, None),
+    6060: (V.ruler, None), 6065: (lambda p: V.ruler(p, True), None), 6020: (V.margins, None), 8120: (V.spotlight, None),
+    90400: (V.side_by_side, None), 90000: (lambda p: V.two_windows(p, "cascade"), None),
+    90020: (lambda p: V.two_windows(p, "horizontal"), None), 90040: (lambda p: V.two_windows(p, "vertical"), None),
+    8125: (V.split_window, None), 8110: (V.whitespace, None), 12440: (V.language, None), 870: (V.hyphen_motif, None),
+    850: ("theme:tools-check-spelling", "edit"), 863: (V.words_check, "edit"), 600: (V.tally, None), 890: (V.overused, None),
+    4541: ("theme:insert-link", "edit"), 4550: ("theme:insert-link", "select"), 4555: ("theme:insert-link", "copy"),
+    4560: ("theme:insert-link", "off"), 4565: ("theme:insert-link", "remove"), 4561: ("theme:insert-link", "right"),
+    4601: (V.toc, "edit"), 4650: (V.toc, "off"), 4640: (V.toc, "select"), 4645: (V.toc, "copy"),
+    4620: (V.toc, "refresh"), 4655: (V.toc, "remove"), 4630: (V.page_number, "refresh"),
+    5330: (V.index_motif, "edit"), 5334: (V.index_motif, "off"), 5332: (V.index_motif, "select"),
+    5333: (V.index_motif, "copy"), 5331: (V.index_motif, "refresh"), 5335: (V.index_motif, "remove"),
+    1313: (V.project, "save"), 1314: (V.project, "edit"), 1316: (V.project, "minus"), 1315: (V.project, "close"),
+    7350: (V.header_switch, None), 3570: (V.page_number, None), 3571: (lambda p: V.page_number(p, True), None),
+    15700: (V.number_format, "gear"), 7340: (V.header_footer, "link"), 7300: (V.eye, None), 7410: (V.header_footer, "close"),
+    9564: (lambda p: V.list_level(p, False), None), 9370: (lambda p: V.bullet_size(p, False, False), None),
+    9371: (lambda p: V.bullet_size(p, False, True), None), 9380: (lambda p: V.manual_list(p, False), None),
+    9340: (V.bullets, "left"), 9341: (V.bullets, "right"), 9530: (V.bullet_symbol, "edit"), 9531: (V.bullet_symbol, "picture"),
+    9532: (V.bullet_symbol, "clipboard"), 9561: (lambda p: V.bullets(p, True), "edit"),
+    9563: (lambda p: V.bullets(p, True), "select"), 9565: (lambda p: V.list_level(p, True), None),
+    9372: (lambda p: V.bullet_size(p, True, False), None), 9373: (lambda p: V.bullet_size(p, True, True), None),
+    9381: (lambda p: V.manual_list(p, True), None), 9342: (lambda p: V.bullets(p, True), "left"),
+    9343: (lambda p: V.bullets(p, True), "right"), 9536: (lambda p: V.bullets(p, True), "remove"),
+    9350: (lambda p: V.bullets(p, True), "add"), 9351: (lambda p: V.bullets(p, True), "down"),
+    90405: (V.side_by_side, "refresh"), 90401: (lambda p: V.side_by_side(p, True), None), 90406: (V.swap, None),
+    90407: (V.side_by_side, "close"), 16000: (V.table, "gear"), 15950: (V.table, "select"), 16100: (V.gridlines, None),
+    16170: (V.cell_align, None), 16110: (V.merged, None), 15940: (V.table, "add"),
+    16180: (lambda p: (V.table(p), p.rect(10, 9.8, 14.2, 14.2, V.YELLOW)), None),
+    16111: (lambda p: V.merged(p, True), None), 16150: (V.table, "remove"),
+    16156: (lambda p: V.distribute(p, True), None), 16155: (lambda p: V.distribute(p, False), None),
+    16190: (lambda p: V.table(p, header=True), "down"), 16112: (V.split_table, None), 16160: (V.table_to_text, None),
+    15001: (V.picture_layout, None), 3700: (V.picture, "save"), 15045: (V.picture, "select"), 15046: (V.picture, "copy"),
+    15049: (V.quality, None), 15047: (V.picture, "remove"), 15110: (V.hline, "gear"), 15115: (V.hline, "select"),
+    15120: (V.hline, "remove"), 5074: (V.note, "gear"), 5075: (V.note, "swap"), 5080: (V.note, "up"),
+    5085: (V.note, "select"), 5058: (V.note, "right"), 5063: (V.note, "remove"), 5076: (V.note, "swap"),
+    5081: (V.note, "up"), 5086: (V.note, "select"), 5057: (V.note, "left"), 5064: (V.note, "remove"),
+    5059: (V.swap, None), 5062: (V.note, "remove"), 15640: (V.section_type, None), 15643: (V.section, "gear"),
+    15662: (V.section, "up"), 15663: (V.section, "down"), 8121: (V.spotlight, "gear"), 8126: (V.swap, None),
+    8127: (V.split_window, "gear"), 15130: (V.dropcap, "gear"), 15131: (V.dropcap, "select"), 15132: (V.dropcap, "remove"),
+    9330: (lambda p: V.bullets(p, True), "find"), 9332: (lambda p: V.bullets(p, True), "add"),
+    9334: (lambda p: V.bullets(p, True), "edit"), 9335: (lambda p: V.bullets(p, True), "remove"),
+    9508: (V.restore_gallery, "refresh"), 6582: (V.headings, "left"), 6583: (V.headings, "right"),
+    9315: (lambda p: V.bullets(p, True), None), 150200: (V.picture_layout, None), 150230: (V.headings, None),
+    150233: (V.section, None), 150237: (V.selection, None), 5350: (V.selection, "select"), 5351: (V.selection, "add"),
+    5352: (V.selection, "minus"), 5353: (V.selection, "remove"), 5354: (V.selection, "copy"),
+    5355: (V.selection, "refresh"), 150236: (V.reveal, None), 17000: (V.font_motif, "find"), 17001: (V.paragraph, "find"),
+    17002: (V.style_motif, "find"), 17005: (V.compare, None), 150231: ("theme:bookmark-new", None),
+    4530: ("theme:bookmark-new", "right"), 4532: ("theme:bookmark-new", "edit"), 4533: ("theme:bookmark-new", "remove"),
+    4536: ("theme:bookmark-new", "link"), 4534: ("theme:bookmark-new", "sort-name"),
+    4535: ("theme:bookmark-new", "sort-place"), 6570: (V.headings, "remove"), 6571: (V.headings, "all"),
+    6575: (V.headings, "down"), 6580: (V.headings, "select"), 6581: (V.headings, "all"),
+    15670: (V.section, "add"), 15664: (V.section, "remove"), 15661: (V.section, "select"),
+    9600: (V.style_motif, "add"), 9601: (V.style_motif, "edit"), 9610: (V.style_motif, "remove"),
+    9625: (V.style_motif, "open"), 9615: (V.style_motif, "right"), 9620: (V.style_motif, "select"),
+    9333: (V.restore_gallery, "right"), 9331: (lambda p: V.bullets(p, True), "link"),
+    15800: (V.format_palette, "add"), 706: (V.brush, "find"), 15810: (V.format_palette, "edit"),
+    15820: (V.format_palette, "remove"), 15835: (V.format_palette, "right"), 15830: (V.brush, "down"),
+    5200: (V.clip_library, "right"), 5210: (V.clip_library, "edit"), 5212: (V.clip_library, "sort-name"),
+    5205: (V.clip_library, "remove"), 5213: (V.clip_library, "clipboard"), 5215: (V.clip_library, "gear"),
 }
-SMALL_WORDS = {"a", "an", "the", "to", "of", "as", "by", "in", "and", "or", "for", "with", "from", "on", "all"}
+# The Control Board's panels with a bar of their own whose tab shares no other command's picture.
+BOARD_COMMANDS = """
+6582 6583 6570 6571 6575 6580 6581 4532 4533 4536 4534 4535 4530 15670 15664 15662 15663 15661
+9600 9601 9610 9625 9615 9620 9332 9333 9334 9335 9331 9330 17000 17001 17002 17005 5350 5351 5352 5353 5354
+5355 15800 706 15810 15820 15835 15830 5200 5210 5212 5205 5213 5250 5215 150230 150231 150233 150236 150237
+""".split()
+
+# The themes the pictures come from, in the order they are asked (see LICENSES.md).
+THEME_FOLDERS = [THEME] + ["/usr/share/icons/Tango/24x24/" + kind for kind in (
+    "actions", "apps", "categories", "devices", "emblems", "mimetypes", "places", "status")]
 
 
-def names():
-    table = {}
-    with open("../commandhints/command-names.txt", encoding="utf-8") as f:
-        for line in f:
-            key, text = line.rstrip("\n").split("\t", 1)
-            table[int(key)] = text
-    return table
+def theme_rgba(name):
+    """The icon `name` of the first theme that has it, as RGBA rows, or None."""
+    for folder in THEME_FOLDERS:
+        rows = read_theme_icon(folder, name, CELL)
+        if rows is not None:
+            return rows
+    return None
 
 
-def initials(text):
-    words = [w for w in text.replace("&", "").replace("/", " ").replace("-", " ").split() if w[0].isalnum()]
-    picked = [w for w in words if w.lower() not in SMALL_WORDS] or words
-    letters = "".join(w[0].upper() for w in picked[:3])
-    return "".join(c for c in letters if c in FONT)[:3] or "X"
+def painted(recipe):
+    motif, sign = recipe
+    picture = vectorshapes.Picture(CELL)
+    if isinstance(motif, str):
+        rows = theme_rgba(motif[len("theme:"):])
+        if rows is None:
+            raise SystemExit("make-toolbar-images.py: no theme has the icon " + motif)
+        picture.rows = [list(row) for row in rows]
+    else:
+        motif(picture)
+    if sign:
+        vectorshapes.badge(picture, sign)
+    return picture.rows
 
 
-def blank():
-    return [[None] * CELL for _ in range(CELL)]
+def on_white(rows):
+    """RGBA rows laid on white, as buttons draw their cell on white."""
+    return [[tuple((c * a + 255 * (255 - a) + 127) // 255 for c in (r, g, b)) for r, g, b, a in row] for row in rows]
 
 
-def tile(command, text):
-    cell = blank()
-    fill, border = next(((f, b) for lo, hi, f, b in AREAS if lo <= command <= hi), ((230, 230, 230), (90, 90, 90)))
-    for y in range(2, 22):
-        for x in range(2, 22):
-            corner = (x in (2, 21)) and (y in (2, 21))
-            if corner:
-                continue
-            edge = x in (2, 21) or y in (2, 21)
-            cell[y][x] = border if edge else fill
-    letters = initials(text)
-    width = len(letters) * 6 - 1
-    x0, y0 = (CELL - width) // 2, 8
-    for i, ch in enumerate(letters):
-        rows = FONT[ch].split()
-        for dy, row in enumerate(rows):
-            for dx, bit in enumerate(row):
-                if bit == "1":
-                    cell[y0 + dy][x0 + i * 6 + dx] = border
-    return cell
-
-
-def theme_icon(name):
-    """The theme's icon laid on white, or None where the theme lacks it."""
-    rows = read_theme_icon(THEME, name, CELL)
-    if rows is None:
-        return None
-    cell = blank()
-    for y in range(CELL):
-        for x in range(CELL):
-            r, g, b, a = rows[y][x]
-            if a:
-                cell[y][x] = tuple((c * a + 255 * (255 - a) + 127) // 255 for c in (r, g, b))
-    return cell
+def for_dark_mode(rows):
+    """The dark-mode variant: grey and near-black strokes become light, so that the picture
+    reads on a dark face; coloured parts keep their hue and are lifted a little. Returned as
+    two lists of rows: the colours multiplied by their cover (laid on black), and the cover
+    as grey, so the program lays them on whatever face the button has."""
+    colours, covers = [], []
+    for row in rows:
+        colour_row, cover_row = [], []
+        for r, g, b, a in row:
+            hi, lo = max(r, g, b), min(r, g, b)
+            light = (hi + lo) / 2
+            if hi - lo < 48:  # a grey: its lightness is turned over (black ink becomes near white)
+                shift = (255 - light * 0.75) - light
+                r, g, b = (min(255, max(0, int(c + shift))) for c in (r, g, b))
+            else:  # a colour: lifted towards white by a quarter, so dark hues stay visible
+                r, g, b = (int(c + (255 - c) * 0.25) for c in (r, g, b))
+            colour_row.append(tuple(c * a // 255 for c in (r, g, b)))
+            cover_row.append((a, a, a))
+        colours.append(colour_row)
+        covers.append(cover_row)
+    return colours, covers
 
 
 def glyph(command):
@@ -183,27 +252,46 @@ def glyph(command):
     return cell
 
 
-def write_png(path, cells):
-    white = (255, 255, 255)
-    write_rgb_png(path, [[cell[y][x] or white for cell in cells for x in range(CELL)] for y in range(CELL)])
+def blank():
+    return [[None] * CELL for _ in range(CELL)]
 
 
-table = names()
-ids = [0]
-cells = [blank()]
-seen = set()
-for key in TOOLBAR_COMMANDS:
-    command = int(key)
-    if command in seen:
-        continue
-    seen.add(command)
-    ids.append(command)
-    icon = theme_icon(THEME_ICONS[command]) if command in THEME_ICONS else None
-    cells.append(icon or tile(command, table.get(command, "?")))
-for command in GLYPHS:
-    ids.append(command)
-    cells.append(glyph(command))
-os.makedirs(OUTDIR, exist_ok=True)
-write_png(os.path.join(OUTDIR, "TOOLBARIMAGES.png"), cells)
-with open(os.path.join(OUTDIR, "TOOLBARIMAGECOMMANDS.bin"), "wb") as f:
-    f.write(struct.pack("<%di" % len(ids), *ids))
+def rgba(cell):
+    return [[(0, 0, 0, 0) if c is None else c + (255,) for c in row] for row in cell]
+
+
+def strip_rows(cells):
+    return [[cell[y][x] for cell in cells for x in range(CELL)] for y in range(CELL)]
+
+
+def main():
+    ids = [0]
+    cells = [rgba(blank())]
+    seen = set()
+    for key in TOOLBAR_COMMANDS.split() + BOARD_COMMANDS:
+        command = int(key)
+        if command in seen:
+            continue
+        seen.add(command)
+        ids.append(command)
+        if command in THEME_ICONS:
+            cells.append(theme_rgba(THEME_ICONS[command]))
+        elif command in PICTURES:
+            cells.append(painted(PICTURES[command]))
+        else:
+            raise SystemExit("make-toolbar-images.py: no picture for command %d" % command)
+        if cells[-1] is None:
+            raise SystemExit("make-toolbar-images.py: the theme lacks the icon of command %d" % command)
+    for command in GLYPHS:
+        ids.append(command)
+        cells.append(rgba(glyph(command)))
+    os.makedirs(OUTDIR, exist_ok=True)
+    write_rgb_png(os.path.join(OUTDIR, "TOOLBARIMAGES.png"), strip_rows([on_white(cell) for cell in cells]))
+    dark = [for_dark_mode(cell) for cell in cells]
+    write_rgb_png(os.path.join(OUTDIR, "TOOLBARIMAGESDARK.png"),
+                  strip_rows([colours for colours, _ in dark]) + strip_rows([covers for _, covers in dark]))
+    with open(os.path.join(OUTDIR, "TOOLBARIMAGECOMMANDS.bin"), "wb") as f:
+        f.write(struct.pack("<%di" % len(ids), *ids))
+
+
+main()

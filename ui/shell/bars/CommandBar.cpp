@@ -517,10 +517,14 @@ void TCommandBar::PaintButton(platform::TCanvas& canvas, const TBarItem& item, c
     platform::TSurface scratch(rect.Right - rect.Left, rect.Bottom - rect.Top);
     platform::TCanvas& face = scratch.Canvas();
     face.FillRect(scratch.Bounds(), 0xFFFFFF);
+    // In dark mode the tint would darken the picture's ink with the face: the face is tinted
+    // alone and the dark-mode picture, drawn with light ink, is laid on it afterwards. A
+    // checked button's face is light blue in dark mode too, so it keeps the dark ink.
+    const String caption = part == TPart::Main ? PictureLessButtonCaption(item.Command) : String();
+    const bool darkPicture = part == TPart::Main && colors.DarkMode && caption.empty() && state.Check == 0;
     if (part == TPart::Main) {
-      const String caption = PictureLessButtonCaption(item.Command);
       if (caption.empty()) {
-        DrawCommandImage(face, scratch.Bounds(), std::max(0, GetCommandImageIndex(item.Command)));
+        if (!darkPicture) DrawCommandImage(face, scratch.Bounds(), std::max(0, GetCommandImageIndex(item.Command)));
       } else {
         const int32_t padding = ButtonCaptionPadding();
         Text->Draw(face, padding, (scratch.Height() - Text->Height()) / 2, caption, 0x000000,
@@ -535,6 +539,8 @@ void TCommandBar::PaintButton(platform::TCanvas& canvas, const TBarItem& item, c
     tint.IconBrightness = brightness;
     tint.LinePixels = m.LinePixels;
     TintButtonPixels(scratch, scratch.Bounds(), tint, colors);
+    if (darkPicture)
+      LayCommandImageForDarkMode(scratch, scratch.Bounds(), GetCommandImageIndex(item.Command), state.Enabled);
     canvas.CopyFrom(rect, scratch, {0, 0});
     if (pressed && hot) {
       canvas.FrameRect(rect, 0x8B0000);  // RGB(0, 0, 139)

@@ -6,6 +6,7 @@
 #include "platform/Bitmap.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace qlx {
@@ -46,8 +47,8 @@ const std::vector<int32_t>& CellCommands() {
 platform::TSurface gStrip;
 int32_t gCellSize = 0;
 
-bool DecodeStrip(platform::TSurface& out) {
-  const auto data = FindResource("TOOLBARIMAGES", "TOOLBARIMAGES");
+bool DecodeStrip(platform::TSurface& out, std::string_view name = "TOOLBARIMAGES") {
+  const auto data = FindResource("TOOLBARIMAGES", name);
   TPNGImage png;
   if (!data || !png.LoadFromStream(*data).Ok()) return false;
   const platform::TBitmap& bitmap = png;
@@ -77,24 +78,34 @@ namespace {
 int32_t gWantedCell = 0;
 bool gStripBuilt = false;  // for gWantedCell, successfully or not: a failure is not retried
 
+// The dark-mode strip: row 0 the colours laid on black, row 1 (at y = cell size) the cover.
+platform::TSurface gDarkStrip;
+
+// Resamples a strip of `rows` rows of design cells to cells of iconPixels; each cell on its
+// own, so neighbours never bleed into each other.
+bool ResampleStrip(platform::TSurface& out, std::string_view name, int32_t iconPixels, int32_t rows) {
+  // At the design size the decoded strip is the strip: no second copy.
+  if (iconPixels == kDesignCell) return DecodeStrip(out, name);
+  platform::TSurface design;
+  if (!DecodeStrip(design, name)) return false;
+  const int32_t count = design.Width() / kDesignCell;
+  if (!out.Allocate(count * iconPixels, std::max(kDesignCell, iconPixels) * rows)) return false;
+  platform::TCanvas& canvas = out.Canvas();
+  canvas.FillRect(out.Bounds(), rows > 1 ? 0 : 0xFFFFFF);
+  for (int32_t row = 0; row < rows; ++row)
+    for (int32_t i = 0; i < count; ++i)
+      canvas.StretchFrom({i * iconPixels, row * iconPixels, (i + 1) * iconPixels, (row + 1) * iconPixels}, design,
+                         {i * kDesignCell, row * kDesignCell, (i + 1) * kDesignCell, (row + 1) * kDesignCell},
+                         platform::TStretchMode::Smooth);
+  out.Flush();
+  return true;
+}
+
 void BuildIconStrip(int32_t iconPixels) {
   if (iconPixels == gCellSize && gStrip.IsAllocated()) return;
-  // At the design size the decoded strip is the strip: no second copy.
-  if (iconPixels == kDesignCell) {
-    gCellSize = DecodeStrip(gStrip) ? iconPixels : gCellSize;
-    return;
-  }
-  platform::TSurface design;
-  if (!DecodeStrip(design)) return;
+  if (!ResampleStrip(gStrip, "TOOLBARIMAGES", iconPixels, 1)) return;
   gCellSize = iconPixels;
-  // Each cell is resampled on its own, so neighbours never bleed into each other.
-  const int32_t count = design.Width() / kDesignCell;
-  gStrip.Allocate(count * iconPixels, std::max(kDesignCell, iconPixels));
-  platform::TCanvas& canvas = gStrip.Canvas();
-  canvas.FillRect(gStrip.Bounds(), 0xFFFFFF);
-  for (int32_t i = 0; i < count; ++i)
-    canvas.StretchFrom({i * iconPixels, 0, (i + 1) * iconPixels, iconPixels}, design,
-                       {i * kDesignCell, 0, (i + 1) * kDesignCell, kDesignCell}, platform::TStretchMode::Smooth);
+  if (!ResampleStrip(gDarkStrip, "TOOLBARIMAGESDARK", iconPixels, 2)) gDarkStrip.Free();
 }
 
 void EnsureIconStrip() {
@@ -128,6 +139,36 @@ void DrawCommandImage(platform::TCanvas& canvas, const TRect& rect, int32_t imag
   const int32_t x = rect.Left + (rect.Right - rect.Left - gCellSize) / 2;
   const int32_t y = rect.Top + (rect.Bottom - rect.Top - gCellSize) / 2;
   canvas.CopyFrom({x, y, x + gCellSize, y + gCellSize}, gStrip, {imageIndex * gCellSize, 0});
+}
+
+void LayCommandImageForDarkMode(platform::TSurface& surface, const TRect& rect, int32_t imageIndex, bool enabled) {
+  if (imageIndex > 0) EnsureIconStrip();
+  const int32_t cell = gCellSize;
+  if (imageIndex <= 0 || !gDarkStrip.IsAllocated() || cell <= 0) return;
+  if ((imageIndex + 1) * cell > gDarkStrip.Width() || 2 * cell > gDarkStrip.Height()) return;
+  const int32_t left = rect.Left + (rect.Right - rect.Left - cell) / 2;
+  const int32_t top = rect.Top + (rect.Bottom - rect.Top - cell) / 2;
+  // A disabled picture is laid at a third of its strength, as the light strip's is greyed.
+  const int32_t strength = enabled ? 256 : 96;
+  for (int32_t y = 0; y < cell; ++y) {
+    const int32_t ty = top + y;
+    if (ty < 0 || ty >= surface.Height()) continue;
+    const platform::TPixel* colours = gDarkStrip.Row(y) + imageIndex * cell;
+    const platform::TPixel* covers = gDarkStrip.Row(cell + y) + imageIndex * cell;
+    platform::TPixel* target = surface.Row(ty);
+    for (int32_t x = 0; x < cell; ++x) {
+      const int32_t tx = left + x;
+      if (tx < 0 || tx >= surface.Width()) continue;
+      const int32_t cover = int32_t(covers[x] & 0xFF) * strength / 256;
+      platform::TPixel out = 0;
+      for (const int shift : {16, 8, 0}) {
+        const int32_t paint = int32_t((colours[x] >> shift) & 0xFF) * strength / 256;
+        const int32_t under = int32_t((target[tx] >> shift) & 0xFF);
+        out |= platform::TPixel(std::clamp(paint + under * (255 - cover) / 255, 0, 255)) << shift;
+      }
+      target[tx] = out;
+    }
+  }
 }
 
 bool PaintCommandPicture(platform::TSurface& picture, int32_t command) {

@@ -20,6 +20,9 @@ const platform::TSurface& IconStripSurface();
 int32_t IconStripCellSize();
 // Draws cell index centred in the rectangle; nothing for cell 0 or less.
 void DrawCommandImage(platform::TCanvas& canvas, const TRect& rect, int32_t imageIndex);
+// Lays cell index of the dark-mode strip (light ink, see the converter) centred in the
+// rectangle over what the surface holds; a disabled picture is laid faintly.
+void LayCommandImageForDarkMode(platform::TSurface& surface, const TRect& rect, int32_t imageIndex, bool enabled);
 // The command's icon on the button face, one cell large, for a dialog's picture button;
 // false when the command has no icon (the button keeps its caption then).
 bool PaintCommandPicture(platform::TSurface& picture, int32_t command);

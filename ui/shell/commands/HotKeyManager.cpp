@@ -236,6 +236,17 @@ const THotKeyManager::TRecord* THotKeyManager::FindRecord(int32_t command) const
   return nullptr;
 }
 
+std::vector<int32_t> THotKeyManager::CommandsWithHotKeys() const {
+  std::vector<int32_t> commands;
+  for (const TDefaultHotKey& entry : kDefaultHotKeys)
+    if (entry.Command > 0) commands.push_back(entry.Command);
+  for (const TRecord& record : Records) commands.push_back(record.Command);
+  std::sort(commands.begin(), commands.end());
+  commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
+  std::erase_if(commands, [this](int32_t command) { return GetCommandHotKeys(command).empty(); });
+  return commands;
+}
+
 std::vector<THotKeyCode> THotKeyManager::GetDefaultHotKeys(int32_t command) const {
   std::vector<THotKeyCode> codes;
   const auto first = std::lower_bound(std::begin(kDefaultHotKeys), std::end(kDefaultHotKeys), command,

@@ -58,6 +58,8 @@ class THotKeyManager {
   // menus show.
   std::vector<THotKeyCode> GetCommandHotKeys(int32_t command) const;
   std::vector<THotKeyCode> GetDefaultHotKeys(int32_t command) const;
+  // Every command that has a key now (built in or the user's), in ascending order.
+  std::vector<int32_t> CommandsWithHotKeys() const;
   void SetCommandHotKeys(int32_t command, const std::vector<THotKeyCode>& codes);
   void AddCommandHotKey(int32_t command, THotKeyCode code);
   void RemoveCommandHotKey(int32_t command, THotKeyCode code);

@@ -5,13 +5,17 @@
 #include "platform/Files.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
+#include "foundation/controls/HotKeyEdit.h"
 #include "ui/document/commands/ViewWindowHelpCommands.h"
+#include "ui/shell/commands/CommandHints.h"
+#include "ui/shell/commands/HotKeyManager.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -173,17 +177,66 @@ constexpr THelpIndexEntry kHelpIndex[] = {
     {300000, "hotkeys_cursor.htm"},
 };
 
-// The pages the program ships: resources/help/<name>.htm, embedded as resources of type "HELP".
-constexpr std::string_view kShippedHelpPages[] = {"index", "sounds", "_sound_settings", "about"};
+// The pages the program ships: resources/help/<name>.htm, embedded as resources of type "HELP":
+// the page of every topic of the index, the start page and the About page. The hot-key page is
+// written by the program itself, from the keys in force when a page is opened.
 constexpr std::string_view kStartPage = "index.htm";
+constexpr std::string_view kHotKeysPage = "hotkeys.htm";
+constexpr std::string_view kExtraHelpPages[] = {kStartPage, "about.htm"};
 constexpr auto kHelpRepeatGuard = std::chrono::milliseconds(3000);
 
 std::string_view PageFileName(std::string_view page) { return page.substr(0, page.find('#')); }
 
+std::vector<std::string_view> ShippedHelpPages() {
+  std::vector<std::string_view> pages(std::begin(kExtraHelpPages), std::end(kExtraHelpPages));
+  for (const THelpIndexEntry& entry : kHelpIndex) {
+    const std::string_view file = PageFileName(entry.Page);
+    if (file != kHotKeysPage && std::find(pages.begin(), pages.end(), file) == pages.end()) pages.push_back(file);
+  }
+  return pages;
+}
+
 bool IsShippedHelpPage(std::string_view file) {
-  if (!file.ends_with(".htm")) return false;
-  const std::string_view name = file.substr(0, file.size() - 4);
-  return std::find(std::begin(kShippedHelpPages), std::end(kShippedHelpPages), name) != std::end(kShippedHelpPages);
+  if (file == kHotKeysPage) return true;
+  const std::vector<std::string_view> pages = ShippedHelpPages();
+  return std::find(pages.begin(), pages.end(), file) != pages.end();
+}
+
+std::string EscapeHelpText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+// The hot-key page: every command with a key, by name, with the keys in force now (the user's
+// own where they changed them), in the order of the command numbers.
+std::string HotKeysPageText() {
+  std::string rows;
+  if (const THotKeyManager* keys = GetHotKeyManager())
+    for (const int32_t command : keys->CommandsWithHotKeys()) {
+      std::string texts;
+      for (const THotKeyCode code : keys->GetCommandHotKeys(command)) {
+        const std::string text = HotKeyToText(code);
+        if (text.empty()) continue;
+        texts += (texts.empty() ? "" : ", ") + std::string("<kbd>") + EscapeHelpText(text) + "</kbd>";
+      }
+      std::string name = GetCommandName(command);
+      name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+      if (!texts.empty() && !name.empty()) rows += "<tr><td>" + EscapeHelpText(name) + "</td><td>" + texts + "</td></tr>\n";
+    }
+  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Hot keys</title>\n"
+         "<style>body{font-family:sans-serif;max-width:44em;margin:2em auto;line-height:1.45;color:#222}"
+         "h1{color:#1a3d7c}a{color:#1a4fa0}td{padding:.1em .8em .1em 0;vertical-align:top}"
+         "kbd{border:1px solid #bbb;border-radius:3px;padding:0 .3em;background:#f4f4f4}</style></head>\n<body>\n"
+         "<h1>Hot keys</h1>\n<p>The keys of the commands as they are set now, your own changes included. "
+         "<a href=\"customize_hotkeys.htm\">Customizing hot keys</a> tells how to change them.</p>\n"
+         "<table>\n" + rows + "</table>\n<p><a href=\"hotkeys_edit.htm\">Editing keys</a> · "
+         "<a href=\"hotkeys_cursor.htm\">Cursor keys</a> · <a href=\"index.htm\">Contents</a></p>\n</body></html>\n";
 }
 
 // A file address for a path: every byte outside the unreserved set and "/" is escaped.
@@ -231,10 +284,9 @@ bool THelpManager::WritePages() {
   if (base.empty()) return false;
   const String folder = base + u"/help/";
   if (!platform::MakePrivateFolder(folder)) return false;
-  for (const std::string_view name : kShippedHelpPages) {
-    const auto page = FindResource("HELP", name);
-    if (!page || !platform::ReplacePrivateFileAtomically(folder + platform::Utf8ToUtf16(name) + u".htm", *page))
-      return false;
+  for (const std::string_view file : ShippedHelpPages()) {
+    const auto page = FindResource("HELP", file.substr(0, file.size() - 4));
+    if (!page || !platform::ReplacePrivateFileAtomically(folder + platform::Utf8ToUtf16(file), *page)) return false;
   }
   Folder = folder;
   return true;
@@ -242,6 +294,9 @@ bool THelpManager::WritePages() {
 
 String THelpManager::PageAddress(std::string_view page) {
   if (!WritePages()) return {};
+  // Written afresh for every page opened, so it lists the keys as they are now.
+  const std::string hotKeys = HotKeysPageText();
+  if (!platform::ReplacePrivateFileAtomically(Folder + platform::Utf8ToUtf16(kHotKeysPage), hotKeys)) return {};
   const std::string_view file = PageFileName(page);
   const bool shipped = IsShippedHelpPage(file);
   std::string address = FileAddressOf(platform::Utf16ToUtf8(Folder) + std::string(shipped ? file : kStartPage));

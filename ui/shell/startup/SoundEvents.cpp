@@ -233,6 +233,12 @@ int32_t LookupSoundEvent(std::string_view name) {
 
 std::span<const TSoundEventText> SoundDialogEvents() { return kSoundEventTexts; }
 
+std::vector<std::string_view> SoundEventSchemeNames() {
+  std::vector<std::string_view> names;
+  for (const TSoundEventName& row : kSoundEvents) names.push_back(row.Name);
+  return names;
+}
+
 TSoundManager::TSoundManager(std::unique_ptr<ISoundOutput> output)
     : Output(output ? std::move(output) : std::make_unique<TDesktopSoundOutput>()) {}
 

@@ -28,6 +28,8 @@ inline constexpr int32_t Help = 8300, About = 9000;
 
 // The identifier of a scheme name (exact, case-sensitive), or -1.
 int32_t LookupSoundEvent(std::string_view name);
+// Every scheme name of the event table, in byte order.
+std::vector<std::string_view> SoundEventSchemeNames();
 
 // The events the sound dialog lists, with their texts, in ascending order.
 struct TSoundEventText {

@@ -19,7 +19,7 @@ struct TThemeIconCase {
   const char* Icon;
 };
 
-TEST(IconStripTest, CommandsShowTheirThemeIconsAndTheOthersKeepTheirTiles) {
+TEST(IconStripTest, CommandsShowTheirThemeIconsAndTheOthersPaintedPictures) {
   const std::string theme = "/usr/share/icons/Adwaita/24x24/legacy/";
   SetupIconStrip(24);
   const platform::TSurface& strip = IconStripSurface();
@@ -50,12 +50,18 @@ TEST(IconStripTest, CommandsShowTheirThemeIconsAndTheOthersKeepTheirTiles) {
     EXPECT_GT(inked, 40);
     EXPECT_LE(differing, 24) << "of 576 pixels";
   }
-  // A command the theme has no icon for keeps its tile: a square border in one colour.
-  const int32_t tile = GetCommandImageIndex(9320);  // Bullets
-  ASSERT_GT(tile, 0);
-  const uint32_t border = strip.PixelAt(tile * 24 + 2, 10) & 0xFFFFFF;
-  EXPECT_NE(border, 0xFFFFFFu);
-  for (int32_t y = 3; y < 21; ++y) EXPECT_EQ(strip.PixelAt(tile * 24 + 2, y) & 0xFFFFFF, border);
+  // A command no theme has an icon for gets a painted picture (a list for Bullets), not the
+  // square frame of one colour the tiles of initials had.
+  const int32_t painted = GetCommandImageIndex(9320);  // Bullets
+  ASSERT_GT(painted, 0);
+  const uint32_t left = strip.PixelAt(painted * 24 + 2, 10) & 0xFFFFFF;
+  bool framed = left != 0xFFFFFFu;
+  for (int32_t y = 3; y < 21 && framed; ++y) framed = (strip.PixelAt(painted * 24 + 2, y) & 0xFFFFFF) == left;
+  EXPECT_FALSE(framed);
+  int inked = 0;
+  for (int32_t y = 0; y < 24; ++y)
+    for (int32_t x = 0; x < 24; ++x) inked += (strip.PixelAt(painted * 24 + x, y) & 0xFFFFFF) != 0xFFFFFFu;
+  EXPECT_GT(inked, 60);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "ui/document/commands/ViewWindowHelpCommands.h"
+#include "ui/shell/commands/CommandHints.h"
+#include "ui/shell/commands/HotKeyManager.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +53,55 @@ TEST(HelpManagerTest, PagesOpenLocallyAndOncePerThreeSeconds) {
   ASSERT_EQ(opened.size(), 3u);
   const std::string folder = "file://" + home.Home + "/state/Quillora/tmp/help/";
   EXPECT_EQ(opened[0], folder + "_sound_settings.htm");
-  EXPECT_EQ(opened[1], folder + "index.htm");  // the lists page is not written yet
+  EXPECT_EQ(opened[1], folder + "lists_2.htm#_2_3");
   EXPECT_EQ(opened[2], folder + "index.htm");
   const auto page = platform::ReadWholeFile(platform::Utf8ToUtf16(home.Home + "/state/Quillora/tmp/help/sounds.htm"));
   ASSERT_TRUE(page);
   EXPECT_NE(page->find("<title>Sounds</title>"), std::string::npos);
+}
+
+// Every topic of the index opens a page of its own, written with the program, whose links all
+// lead to pages the help holds.
+TEST(HelpManagerTest, EveryTopicHasItsOwnPageAndItsLinksWork) {
+  test::TFakeHome home;
+  THelpManager help;
+  const std::string folder = home.Home + "/state/Quillora/tmp/help/";
+  std::vector<uint32_t> topics;
+  for (uint32_t topic = 1; topic <= 300000; ++topic)
+    if (!THelpManager::PageOfTopic(topic).empty()) topics.push_back(topic);
+  EXPECT_EQ(topics.size(), 148u);
+  for (const uint32_t topic : topics) {
+    const std::string page = THelpManager::PageOfTopic(topic);
+    SCOPED_TRACE(std::to_string(topic) + " " + page);
+    EXPECT_EQ(platform::Utf16ToUtf8(help.PageAddress(page)), "file://" + folder + page);
+    const std::string file = page.substr(0, page.find('#'));
+    const auto text = platform::ReadWholeFile(platform::Utf8ToUtf16(folder + file));
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("<h1>"), std::string::npos);
+    for (size_t at = text->find("href=\""); at != std::string::npos; at = text->find("href=\"", at + 1)) {
+      const size_t end = text->find_first_of("\"#", at + 6);
+      const std::string target = text->substr(at + 6, end - at - 6);
+      EXPECT_TRUE(platform::FileExists(platform::Utf8ToUtf16(folder + target))) << target;
+    }
+  }
+}
+
+// Help - Hot Keys lists the keys as they are set now, the user's own included.
+TEST(HelpManagerTest, TheHotKeyPageShowsTheKeysInForce) {
+  test::TFakeHome home;
+  CreateHotKeyManager();
+  GetHotKeyManager()->SetCommandHotKeys(100, {MakeHotKey(4 | 1, 'J')});  // New document: Ctrl+Shift+J
+  THelpManager help;
+  ASSERT_FALSE(help.PageAddress("hotkeys.htm").empty());
+  const auto text = platform::ReadWholeFile(platform::Utf8ToUtf16(home.Home + "/state/Quillora/tmp/help/hotkeys.htm"));
+  FreeHotKeyManager();
+  ASSERT_TRUE(text);
+  const size_t row = text->find("<td>" + GetCommandName(100) + "</td>");
+  ASSERT_NE(row, std::string::npos);
+  const size_t end = text->find("</tr>", row);
+  EXPECT_NE(text->substr(row, end - row).find("Ctrl+Shift+J"), std::string::npos);
+  EXPECT_EQ(text->substr(row, end - row).find("Ctrl+N"), std::string::npos);
+  EXPECT_NE(text->find("<td>" + GetCommandName(3840) + "</td>"), std::string::npos);  // Undo keeps its keys
 }
 
 }  // namespace

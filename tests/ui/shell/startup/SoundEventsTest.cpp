@@ -228,6 +228,29 @@ TEST(SoundSchemeTest, UnknownEventsAreIgnoredAndTheBuiltInSchemeCoversTheCommonE
   }
 }
 
+// The shipped scheme has a sound for every event of the table, so the Sounds dialog plays a
+// sound for each event it lists (but "Overtyping text", which no scheme can name).
+TEST(SoundSchemeTest, TheBuiltInSchemeHasASoundForEveryEvent) {
+  const auto builtIn = FindResource("SOUNDSCHEME", "BASIC");
+  ASSERT_TRUE(builtIn);
+  auto basic = TSoundScheme::OpenBytes(u"Basic.qsn", Bytes(*builtIn));
+  ASSERT_TRUE(basic);
+  const std::vector<std::string_view> names = SoundEventSchemeNames();
+  EXPECT_EQ(names.size(), 107u);
+  for (const std::string_view name : names) {
+    SCOPED_TRACE(std::string(name));
+    const int32_t event = LookupSoundEvent(name);
+    ASSERT_GT(event, 0);
+    const auto wave = basic->GetWave(event);
+    ASSERT_TRUE(wave);
+    const auto parsed = ParseWaveImage(*wave);
+    ASSERT_TRUE(parsed);
+    EXPECT_GT(parsed->Samples.size(), 100u);
+  }
+  for (const TSoundEventText& listed : SoundDialogEvents())
+    if (listed.Event != 12460) EXPECT_TRUE(basic->HasSample(listed.Event)) << listed.Text;
+}
+
 TEST(SoundSettingsTest, SettingsSurviveTheSettingsFile) {
   const String file = platform::Utf8ToUtf16(test::MakeScratchFolder() + "/settings.ini");
   TSoundSettings written;

@@ -1,0 +1,395 @@
+#!/usr/bin/python3
+# Writes the help pages the program ships (one .htm page per topic of the help index) from the
+# topic table below: each page says what its dialog, panel or feature is for, its controls and
+# keys where it has its own, and links the related commands (their names come from the command
+# table, ../commandhints/command-names.txt) and the related topics. The hot-key list is not
+# written here: the program writes hotkeys.htm itself, from the keys as they are set now.
+# Usage: make-help-pages.py (writes next to itself)
+import html
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STYLE = ("body{font-family:sans-serif;max-width:44em;margin:2em auto;line-height:1.45;color:#222}"
+         "h1{color:#1a3d7c}a{color:#1a4fa0}dt{font-weight:bold;margin-top:.6em}"
+         "kbd{border:1px solid #bbb;border-radius:3px;padding:0 .3em;background:#f4f4f4}")
+
+
+def command_names():
+    names = {}
+    with open(os.path.join(HERE, "..", "commandhints", "command-names.txt"), encoding="utf-8") as f:
+        for line in f:
+            key, text = line.rstrip("\n").split("\t", 1)
+            names[int(key)] = text
+    return names
+
+
+# page: (title, what it is for, [(control, what it does)], [keys], [command ids], [related pages])
+T = {}
+
+
+def topic(page, title, purpose, controls=(), keys=(), commands=(), related=()):
+    T[page] = (title, purpose, list(controls), list(keys), list(commands), list(related))
+
+
+# Dialogs ------------------------------------------------------------------------------------
+topic("_font_format.htm", "The Font dialog",
+      "Sets the character format of the selected text, or of the text you type next when nothing is selected: "
+      "the font, its size and style, underline, colours, effects and the spacing between the characters.",
+      [("Font, Size", "The font family and its size in points; the preview shows the result."),
+       ("Bold, Italic, Underline", "The style of the characters; the underline list offers single, double, dotted and other lines, with their colour."),
+       ("Font color, Highlight", "The colour of the text and the colour behind it."),
+       ("Effects", "Strikeout, double strikeout, superscript, subscript, small caps, all caps and hidden text."),
+       ("Spacing, Offset", "Expands or compresses the space between characters and raises or lowers them from the line."),
+       ("OK, Cancel", "OK applies all changes as one step you can undo; Cancel leaves the text as it was.")],
+      ["Ctrl+D opens this dialog", "Ctrl+B, Ctrl+I and Ctrl+U switch bold, italic and underline"],
+      [12000, 12120, 12140, 12160, 12180, 12200, 12240, 12220, 12320], ["formatting_font.htm", "format_brush.htm"])
+topic("_par_format.htm", "The Paragraph dialog",
+      "Sets the format of the selected paragraphs: alignment, indents, spacing, line spacing, the page flow "
+      "(keep with next, keep lines together, page break before) and the paragraph's outline level.",
+      [("Alignment", "Left, centered, right or justified."),
+       ("Indents", "Left, right and first-line indents, in the measurement unit of the options."),
+       ("Spacing", "Space before and after the paragraph, and the line spacing (single, 1.5 lines, double, at least, exactly, multiple)."),
+       ("Keep with next, Keep lines together, Page break before", "How the paragraph flows over pages."),
+       ("Tabs...", "Opens the Tabs dialog for the same paragraphs."),
+       ("OK, Cancel", "OK applies all changes as one step you can undo; Cancel leaves the paragraphs as they were.")],
+      ["Ctrl+L, Ctrl+E, Ctrl+R and Ctrl+J align left, centered, right and justified"],
+      [9000, 9080, 9081, 9082, 9083, 9100, 9120, 9180, 9200, 9220, 9270, 9271, 9272],
+      ["formatting_paragraphs.htm", "_tabs.htm", "paragraph_borders.htm"])
+topic("find_replace.htm", "Find and Replace",
+      "Finds text in the document, with or without its format, and replaces it one instance at a time or all at once. "
+      "The same search is available in the Control Board's Find/Replace panel.",
+      [("Find what", "The text to look for; the list keeps your recent searches."),
+       ("Replace with", "The text that replaces each instance found."),
+       ("Match case, Whole words, Wildcards", "Narrow the search."),
+       ("Find Next, Replace, Replace All", "Find the next instance, replace the one found, or replace every instance as one step you can undo.")],
+      ["Ctrl+F opens Find", "Ctrl+H opens Replace", "F3 finds the next instance"],
+      [3640, 3660, 3680], ["control_board_findreplace.htm", "saved_searches.htm", "batch_find_replace.htm"])
+topic("_print.htm", "The Print dialog",
+      "Prints the active document: the printer, the pages, the number of copies and how they are collated.",
+      [("Printer", "The printer to use, with its own properties."),
+       ("Pages", "All pages, the current page, the selection or a range such as 1-3, 7."),
+       ("Copies, Collate", "How many copies and whether each copy is printed whole before the next."),
+       ("OK, Cancel", "OK prints; Cancel closes the dialog without printing.")],
+      ["Ctrl+P opens this dialog"], [280, 290, 260], ["printing_documents.htm", "preview.htm", "page_settings.htm"])
+topic("_page_settings.htm", "The Page Setup dialog",
+      "Sets the paper size, the orientation, the margins and the header and footer distances of the section that "
+      "holds the caret, or of the whole document.",
+      [("Paper", "The paper size, by name or by width and height."),
+       ("Orientation", "Portrait or landscape."),
+       ("Margins", "Top, bottom, left and right margins, and the gutter for bound documents."),
+       ("Header, Footer", "The distance of the header and the footer from the page's edge; a different first page."),
+       ("OK, Cancel", "OK applies the settings as one step you can undo.")],
+      [], [260, 265, 6020], ["page_settings.htm", "headers.htm", "columns.htm"])
+topic("_sound_settings.htm", "The Sounds dialog",
+      "Chooses the sound scheme, switches single events on and off and gives single events a wave file of your own. "
+      "Every change is heard at once; OK keeps the changes, Cancel puts back the scheme, the switched-off events and "
+      "your own sounds as they were when the dialog opened.",
+      [("Sound scheme", "Browse... chooses a scheme file; Remove uses no scheme. A damaged file is reported and you decide whether to keep it."),
+       ("Events", "A small picture before each event tells whether it has a sound of the scheme or one of your own, and whether it is switched off."),
+       ("Custom sound", "Browse... gives the chosen event a wave file of your own; Clear takes it away again."),
+       ("Play", "Plays the event's sound, even when the event is switched off. A double click on an event does the same."),
+       ("Enabled, Enable All, Disable All", "Switch the chosen event, or every listed event, on or off.")],
+      [], [641], ["sounds.htm"])
+topic("_insert_symbol.htm", "The Insert Symbol window",
+      "Inserts characters that the keyboard does not type: symbols, letters of other alphabets, arrows. "
+      "Choose a font and a character and insert it; a character can also get a hot key of its own.",
+      [("Font", "The font whose characters are shown."),
+       ("Character grid", "Click a character to choose it, double-click to insert it."),
+       ("Hot key", "Gives the chosen character a key combination that inserts it while you type."),
+       ("Insert, Close", "Inserts the chosen character at the caret; closes the window.")],
+      [], [6000, 3580], ["special_symbols.htm"])
+topic("_go_to.htm", "The Go To dialog",
+      "Moves the caret to a page, a line, a section, a bookmark, a footnote, a table or another object of the document.",
+      [("Go to what", "The kind of place."), ("Number or name", "Which one; + and - move relative to the current one."),
+       ("Go To, Close", "Moves the caret there; closes the dialog.")],
+      ["Ctrl+G opens this dialog"], [4500], ["bookmarks.htm", "fast_navigation.htm"])
+topic("_date_and_time.htm", "The Date and Time dialog",
+      "Inserts the current date or time in one of many formats, as plain text or as a field that updates itself.",
+      [("Formats", "The list shows today's date and the time in each format."),
+       ("Update automatically", "Inserts a field that shows the date or time when the document is printed or updated."),
+       ("OK, Cancel", "Inserts the chosen format at the caret.")],
+      [], [3520, 3540, 3560], ["fields.htm"])
+topic("_tabs.htm", "The Tabs dialog",
+      "Sets the tab stops of the selected paragraphs: their positions, alignment and leaders, and the default stop distance.",
+      [("Tab stop position", "A position in the measurement unit of the options; Set adds it."),
+       ("Alignment", "Left, center, right, decimal or bar."), ("Leader", "None, dots, dashes or a line."),
+       ("Clear, Clear All", "Remove the chosen stop or all stops.")],
+      [], [], ["_par_format.htm", "ruler.htm"])
+topic("_columns.htm", "The Columns dialog",
+      "Sets the number of newspaper columns of the section, their widths and the space between them, with or without a line between.",
+      [("Number of columns", "One to several columns."), ("Width and spacing", "Equal widths, or each column's own."),
+       ("Line between", "Draws a line between the columns.")],
+      [], [15600], ["columns.htm", "page_settings.htm"])
+topic("_edit_style_list.htm", "The Styles dialog",
+      "Lists the styles of the document, creates, modifies and deletes them and applies them to the selection.",
+      [("Styles", "Paragraph and character styles of the document."),
+       ("New, Modify, Delete", "Create a style, change it in the Style dialog, remove it."),
+       ("Apply", "Applies the chosen style to the selection.")],
+      [], [9300, 9310, 9600, 9601, 9610, 9625], ["styles.htm", "_edit_style.htm", "control_board_styles.htm"])
+topic("_edit_style.htm", "The Style dialog",
+      "Defines one style: its name, the style it is based on, the style of the next paragraph, its hot key and its font and paragraph format.",
+      [("Name, Based on, Next style", "How the style is named and inherits."),
+       ("Font..., Paragraph...", "Open the font and paragraph format of the style."),
+       ("Hot key", "A key that applies the style while you type.")],
+      [], [9601], ["styles.htm", "_style_font_format.htm", "_style_par_format.htm"])
+topic("_style_font_format.htm", "Font format of a style",
+      "The Font dialog for a style: the character format that every text of the style takes unless it has its own.",
+      [], [], [], ["_font_format.htm", "_edit_style.htm"])
+topic("_style_par_format.htm", "Paragraph format of a style",
+      "The Paragraph dialog for a style: the paragraph format of every paragraph of the style.",
+      [], [], [], ["_par_format.htm", "_edit_style.htm"])
+topic("_format_brush_font_format.htm", "Font format of the Format Brush",
+      "Sets the character format the Format Brush carries, so that every click of the brush applies it.",
+      [], [], [702], ["format_brush.htm", "_font_format.htm"])
+topic("_format_brush_par_format.htm", "Paragraph format of the Format Brush",
+      "Sets the paragraph format the Format Brush carries.", [], [], [702], ["format_brush.htm", "_par_format.htm"])
+topic("_doc_formats.htm", "Document formats",
+      "Chooses the format a document is saved in (the program's own format, RTF, Word documents, plain text, web "
+      "pages and others) and the format of new documents.", [], [], [200], ["saving_documents.htm", "opening_documents.htm"])
+topic("_organize_favorites.htm", "Organize Favorites",
+      "Adds, renames, orders and removes the documents and folders of the Favorites list.", [], [], [1260],
+      ["favorites.htm"])
+topic("save_as_web.htm", "Saving as a web page",
+      "Saves the document as a web page, with its pictures in a folder beside it.", [], [], [230], ["saving_documents.htm"])
+topic("_toc.htm", "The Table of Contents dialog",
+      "Inserts or modifies a table of contents built from the headings of the document: the levels it shows, page numbers "
+      "and their alignment, the leader and the entries' styles.",
+      [("Levels", "How many heading levels the table shows."), ("Page numbers", "Shown or not, right-aligned with a leader."),
+       ("Entries...", "Opens the Table of Contents Entries dialog.")],
+      [], [4600, 4601, 4620, 4630], ["toc.htm", "_toc_entries.htm"])
+topic("_toc_entries.htm", "Table of Contents entries",
+      "Chooses which styles make entries of the table of contents and at which level.", [], [], [4601], ["_toc.htm", "toc.htm"])
+topic("lists_2.htm", "List formats",
+      "The format of a list: bullet or number style, its start value, the indent of each level and the text after the number.",
+      [], [], [9320, 9321, 9322, 9561], ["lists.htm"])
+topic("_lang_coding.htm", "Language and encoding",
+      "Sets the language of the selected text (for spelling, hyphenation and the thesaurus) and the text encoding of plain-text files.",
+      [], [], [12440], ["spellchecking.htm", "hyphenation.htm"])
+topic("_scale_font.htm", "Scale Font",
+      "Makes every font size of the selection larger or smaller by a percentage, keeping their proportions.", [], [],
+      [12240, 12220], ["formatting_font.htm"])
+topic("power_type.htm", "Power Type",
+      "Completes words you type often: after the first letters the program offers the word, and a key accepts it.",
+      [], [], [], ["autocorrect.htm"])
+topic("overused_words.htm", "Overused Words",
+      "Marks the words the document uses more often than good style allows, so that you can vary them.", [], [], [890],
+      ["spellchecking.htm"])
+topic("writing_target.htm", "Writing target",
+      "Sets a number of words or characters to reach; the status bar shows your progress and a sound tells when you reach it.",
+      [], [], [600], ["statusbar.htm", "sounds.htm"])
+topic("_autocorrect.htm", "The AutoCorrect dialog",
+      "Edits the list of entries AutoCorrect replaces while you type: the text typed and the text it becomes.",
+      [("Replace, With", "An entry: what you type and what replaces it."), ("Add, Delete", "Add the entry or remove the chosen one."),
+       ("Options..., Rules..., Ordinals...", "Open the other AutoCorrect dialogs.")],
+      [], [850], ["autocorrect.htm", "_autocorrect_options.htm", "_autocorrect_rules.htm", "_autocorrect_ordinals.htm"])
+topic("_autocorrect_options.htm", "AutoCorrect options",
+      "Switches the corrections AutoCorrect makes on and off: capitals at the start of sentences, two initial capitals, "
+      "quotes, the replacement list and others.", [], [], [850], ["_autocorrect.htm", "autocorrect.htm"])
+topic("_autocorrect_rules.htm", "AutoCorrect rules",
+      "The exceptions AutoCorrect keeps: abbreviations after which no capital follows, words with two capitals that are meant.",
+      [], [], [850], ["_autocorrect.htm"])
+topic("_autocorrect_ordinals.htm", "AutoCorrect ordinals",
+      "How AutoCorrect writes ordinal numbers (1st, 2nd ...) in superscript.", [], [], [850], ["_autocorrect.htm"])
+topic("_page_numbering.htm", "Page numbering",
+      "The format of the page numbers of the section (1, 2, 3; i, ii, iii; A, B, C ...) and the number the section starts with.",
+      [], [], [15700, 15750, 3570, 3571], ["headers.htm"])
+topic("customize_hotkeys.htm", "Customizing hot keys",
+      "Gives any command, style, symbol, font or colour a key combination of your own, or takes one away. "
+      "The Hot Keys page of the help lists the keys as they are set now.",
+      [("Commands", "The command to give a key, by category."),
+       ("Current keys", "The keys the command has now; Remove takes one away."),
+       ("New key", "Press the combination; the dialog tells whether another command has it. Assign gives it to the command."),
+       ("Reset", "Gives the command its built-in keys back.")],
+      [], [], ["hotkeys.htm", "hotkeys_edit.htm", "hotkeys_cursor.htm"])
+for page, name in (("_general_settings.htm", "General"), ("_view_settings.htm", "View"), ("_edit_settings.htm", "Edit"),
+                   ("_loadsave_settings.htm", "Load and Save"), ("_colors_settings.htm", "Colors"),
+                   ("_spellcheck_settings.htm", "Spelling"), ("_textlayout_settings.htm", "Text layout"),
+                   ("_accessibility_settings.htm", "Accessibility")):
+    topic(page, "Options: the %s page" % name,
+          "One page of the Options dialog. Its settings apply to the program as a whole and are kept between runs; OK keeps "
+          "the changes of every page, Cancel puts every setting back as it was when the dialog opened.",
+          [], [], [640], ["factory_settings.htm"])
+topic("_spellcheck_systems.htm", "Spelling checkers",
+      "Lists the spelling checkers for each language: the program's own lexicons, the desktop's dictionaries and modules "
+      "you add, and which one checks each language.", [], [], [800], ["spellchecking.htm"])
+topic("backup_files.htm", "Backup files",
+      "When you save, the program can keep the previous version of the file as a backup copy; this sets whether and where.",
+      [], [], [123], ["safeguard.htm", "saving_documents.htm"])
+topic("_activate_window.htm", "Activate Window",
+      "Lists the open documents so that you can bring one to the front.", [], [], [], ["document_bar.htm"])
+topic("_print_envelopes.htm", "Printing envelopes", "Prints the envelope with the chosen addresses and sizes.",
+      [], [], [], ["_envelopes.htm", "address_books.htm"])
+topic("_address_books.htm", "Address books",
+      "Keeps the addresses you insert into letters and envelopes: add, edit and remove entries and books.", [], [],
+      [5100], ["address_books.htm", "_envelopes.htm"])
+topic("_envelopes.htm", "The Envelope dialog",
+      "Prepares an envelope: the delivery and return addresses, the envelope size and the fonts.", [], [], [],
+      ["_print_envelopes.htm", "address_books.htm"])
+topic("_organize_clip_lib.htm", "Organize the Clip Library",
+      "Renames, moves and deletes the clips and folders of the Clip Library.", [], [], [5210, 5212, 5205],
+      ["control_board_cliplib.htm"])
+topic("_edit_folder_history.htm", "Folder history",
+      "Edits the list of folders the file dialogs offer as recently used.", [], [], [], ["opening_documents.htm"])
+topic("_customize_hyph.htm", "Customize hyphenation",
+      "Words you want hyphenated your own way, or not at all.", [], [], [870], ["hyphenation.htm"])
+topic("_hyphenation.htm", "The Hyphenation dialog",
+      "Switches automatic hyphenation on and off and sets the hyphenation zone and the number of hyphens in a row.",
+      [], [], [870], ["hyphenation.htm", "_manual_hyph.htm"])
+topic("_manual_hyph.htm", "Manual hyphenation",
+      "Goes through the words that could be hyphenated and lets you choose each hyphen.", [], [], [870],
+      ["hyphenation.htm"])
+topic("footnotes.htm", "Footnotes and endnotes",
+      "Inserts footnotes at the bottom of the page and endnotes at the end of the document or section, with their numbering.",
+      [], [], [5050, 5051, 5052, 5074, 5057, 5058, 5059], ["fields.htm"])
+topic("ebook.htm", "Saving as an eBook",
+      "Saves the document as an eBook (EPUB) with its title, author, cover and table of contents.", [], [], [231],
+      ["saving_documents.htm"])
+topic("batch_conversion.htm", "Batch conversion",
+      "Converts many documents at once from one format to another.", [], [], [233], ["_doc_formats.htm"])
+topic("table_formatting.htm", "Table properties",
+      "The format of a table, its rows and cells: widths, heights, alignment, borders and shading.", [], [],
+      [16000, 16100, 16170, 16180, 16156, 16155, 16190], ["table_creating.htm"])
+topic("_xe_new.htm", "New index entry",
+      "Marks the selected text as an entry of the index, with its subentry and page format.", [], [], [5300],
+      ["indexes.htm", "_index.htm"])
+topic("_xe_modify.htm", "Modify an index entry", "Changes the text and format of an index entry.", [], [], [5330],
+      ["indexes.htm"])
+topic("_index.htm", "The Index dialog",
+      "Inserts or modifies the index built from the index entries: columns, page-number alignment and style.", [], [],
+      [5295, 5330, 5331], ["indexes.htm", "_xe_new.htm"])
+topic("spotlight.htm", "Spotlight",
+      "Dims everything but the paragraph or lines you work on, to help concentration.", [], [], [8120, 8121], ["view_modes.htm"])
+topic("fast_navigation.htm", "Fast navigation",
+      "Remembers places in the document under the digit keys: Ctrl with a digit goes back to the place.", [],
+      ["Ctrl+0 ... Ctrl+9 go to the remembered places"], [], ["bookmarks.htm", "_go_to.htm"])
+topic("nav_tool.htm", "The navigation tool", "Browses the document by object: the next page, heading, table, picture, note or edit.",
+      [], [], [], ["fast_navigation.htm"])
+topic("toolbars.htm", "Toolbars",
+      "The toolbars show the most used commands as buttons with pictures. Each toolbar can be shown or hidden, placed at the "
+      "top or at the left, and customized: add, remove and reorder buttons, choose the button size and compact spacing. "
+      "Context toolbars (for tables, lists, pictures, notes ...) appear while the caret is in such an object. Resting the "
+      "mouse on a button shows its name, its hot key and a short explanation.",
+      [], [], [38000], ["control_board.htm", "statusbar.htm"])
+# Pages of features ---------------------------------------------------------------------------
+FEATURES = [
+    ("hotkeys.htm", "Hot keys", "The key combinations of the commands.", [], ["customize_hotkeys.htm"]),
+    ("support.htm", "Support", "Where to get help with the program, and what to include when you report a problem.", [], ["contact.htm"]),
+    ("creating_documents.htm", "Creating documents", "Creates a new, empty document or one from a template.", [100, 105, 125], ["doc_templates.htm"]),
+    ("doc_templates.htm", "Document templates", "Documents that new documents start from, with their text, styles and page settings.", [105, 125], ["creating_documents.htm"]),
+    ("opening_documents.htm", "Opening documents", "Opens existing documents of any supported format; the drop-down lists the recent ones.", [120], ["_doc_formats.htm", "favorites.htm"]),
+    ("closing_documents.htm", "Closing documents", "Closes the active document or all of them; the program asks to save changes.", [160], ["saving_documents.htm"]),
+    ("saving_documents.htm", "Saving documents", "Saves the document in its file, or under another name or format.", [180, 200, 220, 202], ["_doc_formats.htm", "backup_files.htm", "safeguard.htm"]),
+    ("securing_documents.htm", "Securing documents", "Protects a document with a password, so that it cannot be opened without it.", [], ["saving_documents.htm"]),
+    ("safeguard.htm", "Safeguard", "Writes safe copies of the open documents at intervals; after a failure the program offers to restore them.", [], ["backup_files.htm"]),
+    ("page_settings.htm", "Page settings", "Paper size, orientation, margins, headers and footers of a section.", [260, 265], ["_page_settings.htm"]),
+    ("line_numbers.htm", "Line numbers", "Numbers the lines of a section in the margin.", [], ["page_settings.htm"]),
+    ("printing_documents.htm", "Printing documents", "Prints the document, part of it, or several copies.", [280, 290], ["_print.htm", "preview.htm"]),
+    ("emailing_documents.htm", "Sending documents by email", "Hands the document to your mail program as an attachment.", [300], []),
+    ("favorites.htm", "Favorites", "Documents and folders you open often, a click away.", [1260], ["_organize_favorites.htm"]),
+    ("doc_projects.htm", "Document projects", "Opens, saves and closes a set of documents together.", [1311, 1312, 1313, 1314, 1315, 1316], []),
+    ("undo_redo.htm", "Undo and Redo", "Takes back the last changes one step at a time, or all of them, and does them again.", [3840, 3860, 3880, 3900], []),
+    ("clipboard.htm", "The clipboard", "Cuts, copies and pastes text, pictures and formats, also between programs.", [3420, 3340, 3360], ["scrapo_bank.htm", "drag_and_drop.htm"]),
+    ("control_board_headings.htm", "Control Board: Headings", "The outline of the document's headings: click one to go there; promote, demote, move or delete headings with their text.", [6582, 6583, 6570, 6571, 6575, 6580, 6581], ["control_board.htm"]),
+    ("control_board_bookmarks.htm", "Control Board: Bookmarks", "The bookmarks of the document: go to, rename, delete and sort them, or link the selection to one.", [4530, 4532, 4533, 4534, 4535, 4536], ["bookmarks.htm", "control_board.htm"]),
+    ("control_board_index.htm", "Control Board: Index", "The index entries of the document, with commands to add, edit and delete them.", [5300, 5330], ["indexes.htm", "control_board.htm"]),
+    ("control_board_sections.htm", "Control Board: Sections", "The sections of the document: insert breaks, merge, delete and select sections.", [15670, 15664, 15662, 15663, 15661], ["control_board.htm"]),
+    ("control_board_styles.htm", "Control Board: Styles", "The styles of the document: create, modify, delete and apply them, or select their paragraphs.", [9600, 9601, 9610, 9625, 9615, 9620], ["styles.htm", "control_board.htm"]),
+    ("control_board_lists.htm", "Control Board: Lists", "The list formats of the document and the list gallery: apply, edit and remove list formats.", [9332, 9333, 9334, 9335, 9331, 9330], ["lists.htm", "control_board.htm"]),
+    ("control_board_reveal.htm", "Control Board: Reveal Formatting", "Shows the font and paragraph format at the caret and finds text formatted alike.", [17000, 17001, 17002, 17005], ["control_board.htm"]),
+    ("control_board_selection.htm", "Control Board: Selection", "Locks fragments of the document into a selection you build piece by piece.", [5350, 5351, 5352, 5353, 5354, 5355], ["multiple_selection.htm", "control_board.htm"]),
+    ("control_board_findreplace.htm", "Control Board: Find/Replace", "Find and replace in a panel beside the document, with the instances found listed.", [3640], ["find_replace.htm", "control_board.htm"]),
+    ("control_board_formatpal.htm", "Control Board: Format Palette", "Formats you keep, applied to the selection with a click or loaded into the Format Brush.", [15800, 706, 15810, 15820, 15835, 15830], ["format_brush.htm", "control_board.htm"]),
+    ("control_board_cliplib.htm", "Control Board: Clip Library", "Pieces of text and pictures you keep, inserted with a click or dragged into the document.", [5200, 5210, 5212, 5205, 5213, 5250, 5215], ["_organize_clip_lib.htm", "control_board.htm"]),
+    ("deleting_text.htm", "Deleting text", "Deletes characters, words, lines and the selection.", [3200], ["hotkeys_edit.htm"]),
+    ("selecting_text.htm", "Selecting text", "Selects text with the mouse or with Shift and the cursor keys.", [3740, 3745], ["multiple_selection.htm", "hotkeys_cursor.htm"]),
+    ("multiple_selection.htm", "Multiple selection", "Selects several separate pieces of text at once, to format or copy them together.", [8050], ["selecting_text.htm"]),
+    ("styles.htm", "Styles", "Named sets of character and paragraph format, applied in one step and changed in one place.", [9300, 9310], ["_edit_style_list.htm", "control_board_styles.htm"]),
+    ("lists.htm", "Bulleted and numbered lists", "Turns paragraphs into bulleted, numbered or outline lists and sets their levels.", [9320, 9321, 9322, 9340, 9341, 9350, 9351], ["lists_2.htm", "control_board_lists.htm"]),
+    ("wheel_mouse.htm", "The mouse wheel", "Scrolls the document; with Ctrl it zooms.", [], ["zooming.htm"]),
+    ("zooming.htm", "Zooming", "Shows the document larger or smaller without changing it.", [703], ["view_modes.htm"]),
+    ("drag_and_drop.htm", "Drag and drop", "Moves or copies the selection by dragging it; Ctrl copies.", [], ["clipboard.htm"]),
+    ("saved_searches.htm", "Saved searches", "Searches you keep and run again with a click.", [], ["find_replace.htm"]),
+    ("batch_find_replace.htm", "Batch find and replace", "Runs a list of replacements over the document in one step.", [], ["find_replace.htm"]),
+    ("scrapo_bank.htm", "The Scrapo Bank", "A second clipboard that collects pieces one after another, to paste them all together.", [6400, 3440, 3445, 3460, 3480, 3485], ["clipboard.htm"]),
+    ("columns.htm", "Newspaper columns", "Sets text in two or more columns on the page.", [15600], ["_columns.htm"]),
+    ("headers.htm", "Headers and footers", "Text repeated at the top or bottom of every page of a section, such as titles and page numbers.", [7200, 7350, 7340, 7300, 7410], ["_page_numbering.htm"]),
+    ("fields.htm", "Fields", "Text the program fills in: page numbers, dates, document properties.", [3630, 3570, 3571], ["_date_and_time.htm"]),
+    ("bookmarks.htm", "Bookmarks", "Named places in the document to go back to or to link to.", [4531, 4530, 4532, 4533], ["control_board_bookmarks.htm", "hyperlinks.htm"]),
+    ("hyperlinks.htm", "Hyperlinks", "Links to web addresses, files or bookmarks; Ctrl+click follows a link.", [4540, 4541, 4550, 4555, 4560, 4565, 4561], ["bookmarks.htm"]),
+    ("address_books.htm", "Address books", "Addresses kept for letters and envelopes.", [5100], ["_address_books.htm"]),
+    ("table_creating.htm", "Creating tables", "Inserts a table of rows and columns, and converts text to a table and back.", [15900, 15940, 16150, 16110, 16111, 16112, 16160], ["table_formatting.htm"]),
+    ("view_modes.htm", "View modes", "Page view, draft view and full screen.", [7000, 8110], ["zooming.htm", "split_view.htm"]),
+    ("sidebyside.htm", "Side by side", "Shows two documents next to each other, scrolling together if you wish.", [90400, 90401, 90405, 90406, 90407], ["split_view.htm"]),
+    ("split_view.htm", "Split view", "Shows two parts of one document in two panes.", [8125, 8126, 8127], ["sidebyside.htm"]),
+    ("preview.htm", "Print preview", "Shows the pages as they will print.", [290], ["printing_documents.htm"]),
+    ("toc.htm", "Tables of contents", "A list of the headings with their page numbers, built and updated by the program.", [4600, 4601, 4620, 4630, 4640, 4645, 4650, 4655], ["_toc.htm"]),
+    ("indexes.htm", "Indexes", "An alphabetical list of terms with the pages they appear on.", [5295, 5300, 5331], ["_index.htm", "_xe_new.htm"]),
+    ("pictures.htm", "Pictures", "Inserts pictures from files or the clipboard and sets their size, wrapping and position.", [3600, 15001, 15045, 15046, 15047, 15049, 3700], []),
+    ("dropcaps.htm", "Drop caps", "A large first letter that drops into the lines of the paragraph.", [3595, 15130, 15131, 15132], []),
+    ("special_symbols.htm", "Special symbols", "Characters the keyboard does not type, inserted from the Insert Symbol window.", [6000, 3580], ["_insert_symbol.htm"]),
+    ("control_board.htm", "The Control Board", "A panel beside the document with tabs for headings, bookmarks, styles, lists, sections, the Clip Library and more; it can stand at the left, the right or both.", [6500], ["control_board_headings.htm", "control_board_styles.htm", "control_board_cliplib.htm"]),
+    ("document_bar.htm", "The document bar", "A tab for every open document; click one to bring it to the front.", [], ["_activate_window.htm"]),
+    ("statusbar.htm", "The status bar", "Shows the page, line and column, the word count, the writing target and other panels you choose.", [], ["writing_target.htm"]),
+    ("ruler.htm", "The ruler", "Shows and sets the margins, indents and tab stops with the mouse.", [6060, 6065], ["_tabs.htm"]),
+    ("format_brush.htm", "The Format Brush", "Picks up the format of text and applies it to other text with a click.", [702, 12020, 12040, 9020, 9040], ["control_board_formatpal.htm"]),
+    ("formatting_font.htm", "Formatting characters", "Fonts, sizes, styles, colours and effects of the text.", [12000, 12120, 12140, 12160, 12170, 704, 705], ["_font_format.htm"]),
+    ("formatting_paragraphs.htm", "Formatting paragraphs", "Alignment, indents, spacing and flow of paragraphs.", [9000, 9080, 9081, 9082, 9083, 9100, 9120], ["_par_format.htm"]),
+    ("paragraph_borders.htm", "Paragraph borders and shading", "Lines around paragraphs and the colour behind them.", [9285], ["formatting_paragraphs.htm"]),
+    ("calculations.htm", "Calculations", "Calculates the selected arithmetic expression and inserts the result.", [4120], []),
+    ("autocorrect.htm", "AutoCorrect", "Corrects common typing errors while you type and expands abbreviations.", [850], ["_autocorrect.htm"]),
+    ("spellchecking.htm", "Checking spelling", "Marks words the spelling checker does not know and offers corrections; the spelling dialog goes through them.", [800], ["_spellcheck_systems.htm", "thesaurus.htm"]),
+    ("thesaurus.htm", "The thesaurus", "Words of like meaning for the word at the caret.", [880], ["spellchecking.htm"]),
+    ("hyphenation.htm", "Hyphenation", "Breaks words at the end of lines by the rules of their language.", [870], ["_hyphenation.htm", "_customize_hyph.htm"]),
+    ("sounds.htm", "Sounds", "The program plays a sound for events such as opening, saving, finding text or reaching the writing target. A sound scheme gives each event its sound; the program ships one of its own, and you may choose another scheme, switch single events off or give them a wave file of your own in the Sounds dialog.", [641], ["_sound_settings.htm"]),
+    ("install_to.htm", "Installing a copy", "Copies the program with its settings to a removable drive, or from there to the computer.", [], []),
+    ("factory_settings.htm", "Factory settings", "Puts the program's settings back as they were when it was installed.", [], ["_general_settings.htm"]),
+    ("highlight_sel_instances.htm", "Highlighting instances of the selection", "Tints every other instance of the selected text in the document.", [], ["find_replace.htm"]),
+    ("online_info.htm", "Information on the web", "Where to read about the program on the web.", [], ["support.htm"]),
+    ("contact.htm", "Contact", "How to write to the program's makers.", [], ["support.htm"]),
+    ("hotkeys_edit.htm", "Editing keys", "Keys that edit: Backspace and Del delete a character, Ctrl with them a word; Ctrl+Z undoes, Ctrl+Y redoes; Ctrl+X, Ctrl+C and Ctrl+V cut, copy and paste.", [3200, 3840, 3860, 3420, 3340, 3360], ["hotkeys.htm"]),
+    ("hotkeys_cursor.htm", "Cursor keys", "Keys that move the caret: the arrows by character and line, Ctrl with them by word and paragraph, Home and End to the line's ends, Ctrl+Home and Ctrl+End to the document's; with Shift they select.", [], ["hotkeys.htm", "selecting_text.htm"]),
+]
+for page, title, purpose, commands, related in FEATURES:
+    if page not in T:
+        topic(page, title, purpose, commands=commands, related=related)
+
+
+def render(page, names):
+    title, purpose, controls, keys, commands, related = T[page]
+    out = ['<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8"><title>%s</title>' % html.escape(title),
+           '<style>%s</style></head>\n<body>' % STYLE, '<h1>%s</h1>' % html.escape(title),
+           '<p>%s</p>' % html.escape(purpose)]
+    if controls:
+        out.append('<h2>Controls</h2>\n<dl>')
+        out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]
+        out.append('</dl>')
+    if keys:
+        out.append('<h2>Keys</h2>\n<ul>' + "".join('<li>%s</li>' % html.escape(k) for k in keys) + '</ul>')
+    listed = [c for c in commands if c in names]
+    if listed:
+        out.append('<h2>Commands</h2>\n<ul>' + "".join('<li>%s</li>' % html.escape(names[c]) for c in listed) + '</ul>')
+    links = [r for r in related if r in T]
+    out.append('<p>' + " · ".join('<a href="%s">%s</a>' % (r, html.escape(T[r][0])) for r in links) +
+               (" · " if links else "") + '<a href="hotkeys.htm">Hot keys</a> · <a href="index.htm">Contents</a></p>')
+    out.append('</body></html>\n')
+    return "\n".join(out)
+
+
+def main():
+    names = command_names()
+    for page in T:
+        if page == "hotkeys.htm":
+            continue  # written by the program from the keys in force
+        with open(os.path.join(HERE, page), "w", encoding="utf-8") as f:
+            f.write(render(page, names))
+    items = "".join('<li><a href="%s">%s</a></li>\n' % (p, html.escape(T[p][0])) for p in sorted(T, key=lambda p: T[p][0].lower()))
+    with open(os.path.join(HERE, "index.htm"), "w", encoding="utf-8") as f:
+        f.write('<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8"><title>Quillora Help</title>\n'
+                '<style>%s</style></head>\n<body>\n<h1>Quillora Word Processor Help</h1>\n'
+                '<p>This help comes with the program and opens from your own computer: it needs no network. '
+                'Press <b>F1</b> in a dialog to open its own page, or choose <b>Help | Help</b>.</p>\n'
+                '<h2>Contents</h2>\n<ul>\n%s<li><a href="about.htm">About Quillora</a></li>\n</ul>\n</body></html>\n'
+                % (STYLE, items))
+
+
+main()
