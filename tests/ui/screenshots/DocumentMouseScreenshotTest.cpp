@@ -189,11 +189,10 @@ TEST_F(DocumentMouseOnDisplayTest, ADragSelectionAutoScrollsAcrossAPageBreak) {
   test::DragMouseTo(form, {start.X + 40, bottomEdge});
   const int32_t scrolledFrom = view.Scroll.Y;
   TDocPos caret;
-  for (int i = 0; i < 300; ++i) {
-    test::RunEventsFor(10);
+  test::SettleUntil([&] {
     caret = doc.Caret;
-    if (LocatePos(view, caret) && caret.Page >= 1 && view.Scroll.Y > scrolledFrom + 40) break;
-  }
+    return LocatePos(view, caret) && caret.Page >= 1 && view.Scroll.Y > scrolledFrom + 40;
+  });
   test::ReleaseAt(form, {start.X + 40, bottomEdge});
   ASSERT_TRUE(HasSelection(doc));
   const TDocRange range = doc.Selection().GetRange(0);
@@ -572,7 +571,7 @@ TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
   test::RunEventsFor(150);
   EXPECT_EQ(view.Scroll.Y, top) << "still within 16 pixels";
   test::DragMouseTo(form, {origin.X, origin.Y + 100}, TDisplayButton::Middle);
-  test::RunEventsFor(300);
+  test::SettleUntil([&] { return view.Scroll.Y > top + 20; });
   const int32_t scrolled = view.Scroll.Y;
   EXPECT_GT(scrolled, top + 20);
   test::ReleaseAt(form, {origin.X, origin.Y + 100}, TDisplayButton::Middle);

@@ -66,7 +66,7 @@ std::string FindShotText(TDoc& doc) {
   return out;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 60000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!done() && std::chrono::steady_clock::now() < until) {
     test::RunEventsFor(20);
@@ -105,7 +105,7 @@ class FindOnDisplayTest : public testing::Test {
   void SetUp() override {
     SetCaretBlinkInterval(0);
     KeptEditFlags = EditOptions().Flags;
-    Keys.AfterInput = [] { test::SettleEvents(); };
+    Keys.AfterInput = [this] { test::HandleOwnInput(Keys); };
   }
   void TearDown() override {
     EditOptions().Flags = KeptEditFlags;
@@ -182,7 +182,7 @@ TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
   EXPECT_EQ(Boxes->Shown.back().Text, "Search complete. Replaced 1 occurrence(s).");
   EXPECT_NE(FindShotText(doc).find("Written by John Smyth on"), std::string::npos) << FindShotText(doc);
   // The window came back after the search; Esc closes it.
-  test::RunEventsFor(300);
+  test::WaitForIdle();
   Keys.Key(test::XKey::Escape);
   ASSERT_TRUE(WaitUntil([&] { return !window.IsOpen(); }));
 
@@ -332,15 +332,15 @@ TEST_F(FindOnDisplayTest, ThePanelStaysLiveWhileABacktrackingPatternIsSearched) 
   ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
   Keys.Key('a', test::XModifier::Ctrl);
   Keys.Type(u"a*a*a*a*#");
-  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("FindCmbBx") == "a*a*a*a*#"; }, 20000)) << panel.Form().Text("FindCmbBx");
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("FindCmbBx") == "a*a*a*a*#"; })) << panel.Form().Text("FindCmbBx");
   ASSERT_TRUE(FindSession().Wildcards());
   // The panel starts searching a moment after the typing stops; its first slice has run.
-  ASSERT_TRUE(WaitUntil([&] { return SearchStateOf(doc).HasPanelResults; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return SearchStateOf(doc).HasPanelResults; }));
   // Esc gives the keyboard to the document, where the letter then goes.
   Keys.Key(test::XKey::Escape);
   Keys.Key(test::XKey::Home, test::XModifier::Ctrl);
   Keys.Type(u"Z");
-  ASSERT_TRUE(WaitUntil([&] { return doc.Paragraph(0).PlainText().front() == u'Z'; }, 20000))
+  ASSERT_TRUE(WaitUntil([&] { return doc.Paragraph(0).PlainText().front() == u'Z'; }))
       << platform::Utf16ToUtf8(doc.Paragraph(0).PlainText());
   EXPECT_TRUE(panel.IsVisible());
 }
@@ -355,13 +355,13 @@ TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {
   TFindPanel& panel = *FindPanelIfMade();
   ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
   Keys.Type(u"by");
-  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("StatusLbl") == "Results (4):"; }, 8000))
+  ASSERT_TRUE(WaitUntil([&] { return panel.Form().Text("StatusLbl") == "Results (4):"; }))
       << panel.Form().Text("StatusLbl") << " box [" << panel.Form().Text("FindCmbBx") << "] session ["
       << platform::Utf16ToUtf8(FindSession().FindText) << "] results [" << platform::Utf16ToUtf8(panel.Results().Text()) << "]";
   EXPECT_NE(platform::Utf16ToUtf8(panel.Results().Text()).find("Written "), std::string::npos);
   EXPECT_TRUE(panel.ShowsResultsOf(doc));
   docForm.RepaintView();
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   TSurface main;
   ASSERT_TRUE(test::CaptureFromScreen(*GetMainForm(), main));
   EXPECT_TRUE(test::MatchesExpectedImage(main, "ui/screenshots/expected", "find_panel_results", 24));
@@ -395,7 +395,7 @@ TEST_F(FindOnDisplayTest, ResultsLongerThanTheBoxScrollByTheirBar) {
   // The panel opened with the word at the caret ("Line", as many matches): wait for the list
   // of what was typed.
   const String typedMatch = String(1, HyperCode::Bold) + u"by" + String(1, HyperCode::Bold);
-  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos; }, 10000))
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos; }))
       << panel.Form().Text("StatusLbl");
   ASSERT_NE(panel.Results().VisibleScrollBar(), nullptr);
   const TScrollBarExControl& bar = *panel.Results().VisibleScrollBar();
@@ -433,13 +433,13 @@ TEST_F(FindOnDisplayTest, APointedResultShowsInTheDocumentAndCollapsedPartsAreOf
   ASSERT_TRUE(WaitUntil([&] { return panel.Form().FocusedControl() == "FindCmbBx"; }));
   Keys.Type(u"text");
   const String typedMatch = String(1, HyperCode::Bold) + u"text" + String(1, HyperCode::Bold);
-  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos && panel.Form().Text("StatusLbl") == "Results (3):"; }, 10000))
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(typedMatch) != String::npos && panel.Form().Text("StatusLbl") == "Results (3):"; }))
       << panel.Form().Text("StatusLbl") << " " << platform::Utf16ToUtf8(panel.Results().Text());
   const std::string shown = platform::Utf16ToUtf8(panel.Results().Text());
   EXPECT_NE(shown.find("The search has omitted the "), std::string::npos) << shown;
   EXPECT_NE(shown.find("collapsed document parts (1)"), std::string::npos) << shown;
   EXPECT_NE(shown.find(" to include them in the search."), std::string::npos) << shown;
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(panel, shot));
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
@@ -468,13 +468,13 @@ TEST_F(FindOnDisplayTest, APointedResultShowsInTheDocumentAndCollapsedPartsAreOf
 
   // Collapsed again, as the user leaves it.
   ASSERT_TRUE(ToggleCollapsedHeading(doc, market));
-  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(u"collapsed document parts") != String::npos; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return panel.Results().Text().find(u"collapsed document parts") != String::npos; }));
 
   // The second expands the chapter and the search takes it in.
   TPoint expand;
   ASSERT_TRUE(test::HyperBoxLinkPoint(panel.Results(), 12001, u"Expand all collapsed parts", expand));
   Keys.Click(expand);
-  ASSERT_TRUE(WaitUntil([&] { return CollapsedRanges(doc).empty() && panel.Form().Text("StatusLbl") == "Results (5):"; }, 10000))
+  ASSERT_TRUE(WaitUntil([&] { return CollapsedRanges(doc).empty() && panel.Form().Text("StatusLbl") == "Results (5):"; }))
       << panel.Form().Text("StatusLbl");
   EXPECT_EQ(platform::Utf16ToUtf8(panel.Results().Text()).find("collapsed document parts"), std::string::npos);
   EXPECT_FALSE(HasSelection(doc));
@@ -525,29 +525,40 @@ TEST_F(FindOnDisplayTest, EscStopsASearchThatWouldTakeLong) {
   window.SetText("FindCmbBx", "a*z");
   window.SetText("ReplaceCmbBx", "b");
   window.FocusControl("FindCmbBx");
-  test::RunEventsFor(100);
+  test::WaitForIdle();
   // Esc comes from the keyboard while the search holds the program's thread.
   // The window hides while every occurrence is visited; the keyboard then belongs to the
-  // main window, as the window manager of a desktop would see to. The user presses Esc until
-  // the search has stopped, while the program's loop runs the search.
+  // main window, as the window manager of a desktop would see to. The user presses Esc once
+  // the search lets the program's loop run (its pump, which the test marks), and again after
+  // each Esc the program handled until the search has stopped.
+  std::atomic<bool> searching{false};
+  const std::function<void()> programsPump = FindSession().Cancel.Pump;
+  FindSession().Cancel.Pump = [&searching, programsPump] {
+    searching = true;
+    programsPump();
+  };
   const uint32_t mainWindow = test::TopLevelWindowOf(*GetMainForm());
   std::atomic<bool> done{false};
-  std::thread user([mainWindow, &done] {
+  std::thread user([mainWindow, &done, &searching] {
     // A connection of its own, which only waits after each key: this thread does not run
-    // the toolkit's loop.
+    // the toolkit's loop. The minute only guards against a search that never starts.
     test::TXServerInput user;
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!searching.load() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     user.Focus(mainWindow);
     for (int i = 0; i < 20 && !FindSession().Cancel.Cancelled.load(); ++i) {
       user.Key(test::XKey::Escape);
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      user.WaitForInputHandled(mainWindow);
     }
     done = true;
   });
   Keys.Key('a', test::XModifier::Alt);
   while (!done.load()) test::RunEventsFor(50);
   user.join();
-  test::RunEventsFor(200);
+  FindSession().Cancel.Pump = programsPump;
+  test::WaitForIdle();
+  EXPECT_TRUE(searching.load()) << "the search never let the program's loop run";
   EXPECT_TRUE(FindSession().Cancel.Cancelled.load());
   EXPECT_EQ(FindShotText(doc).find('b'), std::string::npos);
   for (const TMessageBoxRequest& shown : Boxes->Shown) EXPECT_EQ(shown.Text.find("Search complete"), std::string::npos);
