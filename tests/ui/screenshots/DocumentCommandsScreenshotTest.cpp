@@ -14,6 +14,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
+#include "platform/Pointer.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -163,9 +164,18 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
 
   // The model against its expected dump and the window against its expected image.
   void CheckGroup(const std::string& name) {
-    // The window lays out and paginates what changed in its idle passes, each asking for the
-    // next until the work is done.
-    test::IdleUntil([] { return !platform::IdlePassRequested(); }, "the idle passes' layout and pagination");
+    // The hand rests on the document, off the bars, whose overflow windows then close; the
+    // window lays out and paginates what changed in its idle passes, each asking for the next
+    // until the work is done.
+    platform::MovePointerTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height * 2 / 3}));
+    const auto overflowShown = [] {
+      TCommandBarBand& band = GetMainForm()->Band();
+      for (int bar = 0; bar < 32; ++bar)
+        if ((band.ShownToolbars() & (1u << bar)) && band.Bar(bar).Expanded()) return true;
+      return false;
+    };
+    test::IdleUntil([&] { return !platform::IdlePassRequested() && !overflowShown(); },
+                    "the bars' overflow windows closed and the idle passes' layout and pagination");
     test::ExpectMatchesDumpFile(test::DumpModel(Doc()), "ui/screenshots/expected/commands_" + name + ".txt");
     TSurface shot;
     ASSERT_TRUE(test::CaptureFromScreen(Form(), shot));

@@ -157,7 +157,11 @@ TEST_F(DocumentMouseOnDisplayTest, ClicksPlaceTheCaretDoubleClicksTakeAWordTripl
   EXPECT_EQ(ChangedPixels(before, after, {alpha.X, alpha.Y - 4, beta.X - 6, alpha.Y + 4}), 0)
       << "the word before stays as it was";
 
-  // A third press at once: the paragraph, mark included.
+  // A third press at once: the paragraph, mark included. The captures above took their time
+  // (on a busy machine longer than a double click's), so the triple click comes as a user's
+  // does: a click elsewhere ends the gesture, then a double click and the third press at once.
+  test::ClickAt(form, {beta.X + 1, beta.Y});
+  test::DoubleClickAt(form, insideBeta);
   test::ClickAt(form, insideBeta);
   ASSERT_TRUE(HasSelection(doc));
   const TDocRange paragraph = doc.Selection().GetRange(0);

@@ -66,13 +66,10 @@ std::string FindShotText(TDoc& doc) {
   return out;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 60000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) {
-    test::RunEventsFor(20);
-    RunFindPanelStep();
-  }
-  return done();
+// The program's events and its idle passes (the find panel's steps among them), as its own
+// loop runs them, until the condition holds; the minute only guards against a hang.
+bool WaitUntil(const std::function<bool()>& done, int = 60000) {
+  return test::IdleUntil(done, "the find window's or panel's awaited state");
 }
 
 // The find window is arranged from its texts' sizes: what it shows must fit in it, and no two
