@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +56,8 @@ bool TXServerInput::EchoAnswered(uint32_t number) {
   uint32_t answered = 0;
   if (reply && xcb_get_property_value_length(reply) == 4) std::memcpy(&answered, xcb_get_property_value(reply), 4);
   std::free(reply);
-  return answered >= number;
+  LastAnswered = std::max(LastAnswered, answered);
+  return LastAnswered >= number;
 }
 
 bool TXServerInput::WaitForInputHandled(uint32_t window, std::chrono::milliseconds limit,
@@ -89,6 +91,10 @@ bool TXServerInput::WaitForInputHandled(uint32_t window, std::chrono::millisecon
   xcb_flush(Conn);
   const auto until = std::chrono::steady_clock::now() + limit;
   for (;;) {
+    // A wait of its own that ran inside `runEvents` (input sent from a dialog's or a menu's
+    // loop) may have taken the property's change event and read an answer that covers this
+    // number too.
+    if (LastAnswered >= number) return true;
     // The answer is a change of the property, reported as an event; the value tells whose.
     bool changed = false, gone = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(Conn)) {

@@ -101,6 +101,7 @@ class TXServerInput {
   uint32_t EchoAtom = 0;
   uint32_t EchoWindow = 0;  // the window the answers are written to
   uint32_t EchoCount = 0;
+  uint32_t LastAnswered = 0;  // the highest answer read so far
 };
 
 }  // namespace qlx::test

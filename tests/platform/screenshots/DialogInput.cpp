@@ -27,8 +27,6 @@ namespace qlx::test {
 
 namespace {
 
-constexpr int kEventPauseMs = 30;
-
 // A control of the modal dialog, else of a shown tool window (Go To is modeless).
 QWidget* ActiveDialogChild(const std::string& name) {
   if (QWidget* dialog = QApplication::activeModalWidget()) {
@@ -135,12 +133,12 @@ TDialogInput::TDialogInput() { X.AfterInput = nullptr; }
 
 void TDialogInput::MoveTo(TPoint screen) {
   X.MoveTo(screen);
-  RunEventsFor(kEventPauseMs);
+  HandleOwnInput(X);
 }
 
 void TDialogInput::Click(TPoint screen) {
   X.Click(screen);
-  RunEventsFor(kEventPauseMs);
+  HandleOwnInput(X);
   FocusUnderPointer();
   SettleEvents();
 }
@@ -149,7 +147,7 @@ void TDialogInput::ClickFocusingFirst(TPoint screen) {
   MoveTo(screen);
   FocusUnderPointer();
   X.Click(screen);
-  RunEventsFor(kEventPauseMs);
+  HandleOwnInput(X);
   SettleEvents();
 }
 
@@ -166,12 +164,12 @@ void TDialogInput::FocusUnderPointer() {
   if (window == XCB_NONE) return;
   xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
   xcb_flush(connection);
-  RunEventsFor(kEventPauseMs);
+  HandleOwnInput(X);
 }
 
 void TDialogInput::Drag(TPoint from, TPoint to) {
   X.Drag(from, to);
-  RunEventsFor(kEventPauseMs);
+  HandleOwnInput(X);
   SettleEvents();
 }
 
@@ -182,7 +180,7 @@ void TDialogInput::DoubleClick(TPoint screen) {
 
 void TDialogInput::Keys(const std::vector<TKeyStroke>& strokes) {
   for (const TKeyStroke& stroke : strokes) X.Key(stroke.Keysym, stroke.Modifiers);
-  RunEventsFor(kEventPauseMs);
+  HandleOwnInput(X);
   SettleEvents();
 }
 

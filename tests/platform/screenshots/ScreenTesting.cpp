@@ -1,6 +1,7 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/platform/screenshots/ScreenArea.h"
 
+#include "platform/Application.h"
 #include "platform/qt/WindowWidget.h"
 #include "platform/Surface.h"
 #include "tests/support/TestEnvironment.h"
@@ -112,6 +113,53 @@ bool SettleUntil(const std::function<bool()>& condition, int milliseconds) {
   SettleEvents();
   if (condition()) return true;
   std::fprintf(stderr, "SettleUntil: the awaited condition did not hold within %d ms\n", limit);
+  return false;
+}
+
+namespace {
+
+// The program's idle hook with a count of its passes beside it, put in front of the program's
+// own hook the first time a test waits for a pass (and again after a start-up installed a new
+// one). It is never swapped while it runs: a dialog the idle pass opens may wait in here too.
+uint64_t gIdlePassesSeen = 0;
+struct TCountingIdleHook {
+  std::function<void()> Program;
+  void operator()() const {
+    if (Program) Program();
+    ++gIdlePassesSeen;
+  }
+};
+
+// Handles events, letting the loop wait and so run its idle pass whenever its queue is empty,
+// until `done` holds (given the passes counted since the start) or the guard passes.
+bool RunLoopWithIdlePasses(const std::function<bool(uint64_t passes)>& done, int limit) {
+  const std::function<void()> installed = platform::IdleHook();
+  if (!installed || !installed.target<TCountingIdleHook>()) platform::SetIdleHook(TCountingIdleHook{installed});
+  const uint64_t before = gIdlePassesSeen;
+  // An event of our own marks the queue busy again, so that a pass run before this call does
+  // not count; the timer wakes a loop that would otherwise wait for the next event for ever.
+  QObject waker;
+  QCoreApplication::postEvent(&waker, new QEvent(QEvent::User));
+  QTimer wake;
+  wake.start(20);
+  QElapsedTimer waited;
+  waited.start();
+  while (!done(gIdlePassesSeen - before) && waited.elapsed() < limit)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return done(gIdlePassesSeen - before);
+}
+
+}  // namespace
+
+bool WaitForIdle() {
+  if (RunLoopWithIdlePasses([](uint64_t passes) { return passes > 0; }, kHangGuardMs)) return true;
+  std::fprintf(stderr, "WaitForIdle: the program's idle pass did not run within %d ms\n", kHangGuardMs);
+  return false;
+}
+
+bool IdleUntil(const std::function<bool()>& condition, const std::string& awaited) {
+  if (RunLoopWithIdlePasses([&](uint64_t passes) { return passes > 0 && condition(); }, kHangGuardMs)) return true;
+  std::fprintf(stderr, "IdleUntil: %s did not happen within %d ms\n", awaited.c_str(), kHangGuardMs);
   return false;
 }
 
@@ -621,6 +669,30 @@ TOneShotTimer::TOneShotTimer(int milliseconds, std::function<void()> fired) : Im
 }
 
 TOneShotTimer::~TOneShotTimer() = default;
+
+struct TWhenTrue::TImpl {
+  QTimer Timer;
+  std::function<bool()> Condition;
+  std::function<void()> Action;
+  bool Fired = false;
+};
+
+TWhenTrue::TWhenTrue(std::function<bool()> condition, std::function<void()> action) : Impl(std::make_unique<TImpl>()) {
+  Impl->Condition = std::move(condition);
+  Impl->Action = std::move(action);
+  TImpl* impl = Impl.get();
+  QObject::connect(&Impl->Timer, &QTimer::timeout, [impl] {
+    if (impl->Fired || !impl->Condition()) return;
+    impl->Fired = true;
+    impl->Timer.stop();
+    impl->Action();
+  });
+  Impl->Timer.start(20);
+}
+
+TWhenTrue::~TWhenTrue() = default;
+
+bool TWhenTrue::Fired() const { return Impl->Fired; }
 
 }  // namespace qlx::test
 

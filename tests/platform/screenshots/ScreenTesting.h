@@ -23,6 +23,13 @@ void SettleEvents();
 // only guards against a hang on a busy machine; a caller names a shorter one only where it
 // waits a moment for something that must not come.
 bool SettleUntil(const std::function<bool()>& condition, int milliseconds = 60000);
+// Handles events until the program's loop has run out of them and its idle pass has run (the
+// program's own sign that the work its input and timers posted is done): what a fixed pause
+// after a synchronous step hoped for. A minute at most, against a hang, with a message.
+bool WaitForIdle();
+// Handles events with the program's idle passes between them (as its own loop runs them) until
+// the condition holds; the guard, a minute, names what was awaited when it fires.
+bool IdleUntil(const std::function<bool()>& condition, const std::string& awaited);
 // Waits for the window to be shown on the display (a minute at most, against a hang).
 bool WaitExposed(platform::TWindow& window);
 // The window's client area as the display shows it.
@@ -152,6 +159,23 @@ class TOneShotTimer {
   ~TOneShotTimer();
   TOneShotTimer(const TOneShotTimer&) = delete;
   TOneShotTimer& operator=(const TOneShotTimer&) = delete;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl;
+};
+
+// Runs `action` once, from whichever loop runs then, as soon as `condition` holds (looked at
+// every 20 ms without handling any event itself): for steps inside a menu's or a dialog's own
+// loop, which the input that opens it starts at a moment the test cannot know. Stopped when it
+// goes out of scope.
+class TWhenTrue {
+ public:
+  TWhenTrue(std::function<bool()> condition, std::function<void()> action);
+  ~TWhenTrue();
+  TWhenTrue(const TWhenTrue&) = delete;
+  TWhenTrue& operator=(const TWhenTrue&) = delete;
+  bool Fired() const;
 
  private:
   struct TImpl;

@@ -42,7 +42,7 @@ TPoint CentreOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bot
 // program's events run, so the dialogs answer it before the next one.
 struct TDialogHands {
   TDialogHands() {
-    X.AfterInput = [] { test::RunEventsFor(60); };
+    X.AfterInput = [this] { test::HandleOwnInput(X); };
   }
   void Click(platform::TForm& form, const std::string& name, unsigned modifiers = 0) {
     X.Click(CentreOf(form.ControlScreenBounds(name)), modifiers);
@@ -92,7 +92,8 @@ TEST(AddressBooksOnDisplayTest, ABookIsMadeFilledByHandAndFromCsvFilesAndReadsBa
   ASSERT_TRUE(probe.Ok());
 
   TDialogHands hands;
-  std::optional<test::TOneShotTimer> fileStep, menuStep;
+  std::optional<test::TOneShotTimer> fileStep;
+  std::optional<test::TWhenTrue> menuStep;
   // A dialog the script did not expect is closed, so the test fails rather than waits.
   test::TOneShotTimer guard(120000, [] { test::RejectModalDialog(); });
   // The file dialogs take a name (or the one they propose) and Enter.
@@ -109,9 +110,7 @@ TEST(AddressBooksOnDisplayTest, ABookIsMadeFilledByHandAndFromCsvFilesAndReadsBa
   };
   const auto importCsv = [&](TEditAddrBookFrm& editor, const std::string& file) {
     // "Import Addresses" drops down its menu; the second item reads a CSV file.
-    menuStep.emplace(100, [&, file] {
-      for (int i = 0; i < 100 && !test::PopupMenuOpen(); ++i) test::RunEventsFor(20);
-      if (!test::PopupMenuOpen()) return;
+    menuStep.emplace([] { return test::PopupMenuOpen(); }, [&, file] {
       hands.X.Key(XKey::Down);
       hands.X.Key(XKey::Down);
       answerFileDialog("OpenDialog", platform::Utf8ToUtf16(file));

@@ -109,7 +109,7 @@ class BatchConversionOnDisplay : public testing::Test {
           Input.TypeIntoChild("SrcPathEdt", (fs::path(Scratch) / "src").string());
           Input.ChooseItem("DestFmtCmbBx", formatRow);
           Input.TypeIntoChild("DestPathEdt", target.string());
-          test::SettleUntil([&] { return shown->Form().Text("DestPathEdt") == target.string(); }, 10000);
+          test::SettleUntil([&] { return shown->Form().Text("DestPathEdt") == target.string(); });
         },
         &shot, [&] { Input.ClickChild(platform::kOKButton); });
     if (encrypted)
@@ -127,7 +127,7 @@ class BatchConversionOnDisplay : public testing::Test {
     // The saving password is asked once, before the first document is written.
     std::vector<std::string> expected = {"BatConvForm", "EncPswdForOpeningForm"};
     if (encrypted) expected.insert(expected.begin() + 1, "EncPswdForSavingForm");
-    test::SettleUntil([&] { return poller.Seen.size() == expected.size(); }, 60000);
+    test::SettleUntil([&] { return poller.Seen.size() == expected.size(); });
     test::SettleEvents();
     EXPECT_EQ(poller.Seen, expected);
     poller.Clear();

@@ -302,11 +302,10 @@ TEST_F(BookmarkHintOnDisplayTest, AWideNameShowsWholeOverItsRowAndStaysOnTheScre
     SCOPED_TRACE(c.Side);
     test::ShowControlBoardByMenuKeys();
     ASSERT_TRUE(test::HandleEventsUntil([] { return ControlBoardShown(); }));
+    // Each key returns once the program has handled it, the menu it opened included.
     test::RunAsUser([&c](test::TXServerInput& user) {
-      for (const char key : {'v', 'a', 'p', c.PositionKey}) {
+      for (const char key : {'v', 'a', 'p', c.PositionKey})
         user.Key(static_cast<uint32_t>(key), key == 'v' ? XModifier::Alt : XModifier::None);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      }
     });
     ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::Bookmarks));
     TBookmarkPanel& panel = *BookmarkPanelIfMade();

@@ -121,7 +121,6 @@ class ClipLibraryOnDisplayTest : public testing::Test {
     SetCaretBlinkInterval(530);
   }
   void AsUser(const std::function<void(test::TXServerInput&)>& steps) { test::RunAsUser(steps); }
-  static void Pause(int ms = 250) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
@@ -160,7 +159,7 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   EXPECT_EQ(thumb.PixelAt(20, 5) & 0xFFFFFF, 0xFFFFFFu) << "above the 20-pixel-high picture";
   EXPECT_EQ(platform::PixelToColor(thumb.PixelAt(10, 20)) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(platform::PixelToColor(thumb.PixelAt(30, 20)) & 0xFFFFFF, 0xFF0000u);
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   platform::TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(board, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_library_images", 24));
@@ -173,7 +172,7 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   EXPECT_FALSE(panel.ThumbnailMode());
   const String regards = panel.SelectedFolder()->Path() + u"Regards.rtf";
   EXPECT_EQ(panel.PreviewedPath(), regards);
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   ASSERT_TRUE(test::CaptureFromScreen(board, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_library_letters", 24));
 
@@ -183,18 +182,12 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   const TPoint drop = form.ClientToScreen({form.ClientSize().Width / 2, form.ClientSize().Height / 2});
   AsUser([&](test::TXServerInput& user) {
     user.MoveTo(item);
-    Pause(100);
     user.Press(1);
-    Pause(100);
     user.MoveTo({item.X + 2, item.Y + 1});
-    Pause(300);
     for (int step = 1; step <= 10; ++step) {
       user.MoveTo({item.X + (drop.X - item.X) * step / 10, item.Y + (drop.Y - item.Y) * step / 10});
-      Pause(60);
     }
-    Pause(300);
     user.Release(1);
-    Pause(300);
   });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return test::DocumentPartOfDump(test::DumpModel(doc)) != before; }))
       << "the drop inserted nothing";
@@ -235,7 +228,6 @@ TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocument
   const TPoint regardsItem = panel.ClipList().ClientToScreen(test::CentreOfRect(panel.ClipList().List().ItemRect(0)));
   AsUser([&](test::TXServerInput& user) {
     user.Click(regardsItem);
-    Pause();
     user.Key(0xFFFF /* Delete */);
   });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return !fs::exists(regardsFile) && GetOptionsHolder().ClipLib.RecentClip.empty(); }));
@@ -299,7 +291,7 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
   ASSERT_TRUE(test::HandleEventsUntil([&] { return GetOptionsHolder().ClipLib.RecentClip.ends_with(u"/green.png"); }));
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.PreviewedPath().ends_with(u"/green.png") && panel.PreviewHasContent(); }));
   EXPECT_EQ(panel.ClipHintAt(test::CentreOfRect(list.ItemRect(1))), u"green.png\rSize: 30x30 pixels");
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   platform::TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(board, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_library_thumbnail_columns", 24));
@@ -320,7 +312,7 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
   const int32_t listHeight = panel.ClipList().ClientSize().Height;
   AsUser([&](test::TXServerInput& user) { user.Click(FormControlOnScreen(panel.PreviewForm(), "ShowPrevChkBx")); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return (flags & 2) == 0; }));
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   EXPECT_TRUE(panel.PreviewPaneShown());
   EXPECT_GT(panel.ClipList().ClientSize().Height, listHeight);
   ASSERT_TRUE(test::CaptureFromScreen(board, shot));
@@ -336,7 +328,7 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder()->Name() == u"Letters" && panel.PreviewHasContent(); }));
   EXPECT_FALSE(panel.ThumbnailMode());
   EXPECT_FALSE(panel.ThumbnailsForm().Visible("ThumbChkBx"));
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   ASSERT_TRUE(test::CaptureFromScreen(board, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "clip_library_icons", 24));
 
@@ -344,7 +336,7 @@ TEST_F(ClipLibraryOnDisplayTest, ThumbnailsStandSideBySideAndTheSwitchesAndPrevi
   const TPoint longItem = panel.ClipList().ClientToScreen(test::CentreOfRect(panel.ClipList().List().ItemRect(0)));
   AsUser([&](test::TXServerInput& user) { user.Click(longItem); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.PreviewedPath().ends_with(u"/Long.rtf") && panel.PreviewHasContent(); }));
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   platform::TSurface top, scrolled;
   ASSERT_TRUE(test::CaptureFromScreen(panel.PreviewPicture(), top));
   const TPoint previewMiddle =

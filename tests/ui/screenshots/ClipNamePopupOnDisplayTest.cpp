@@ -183,7 +183,7 @@ TEST_F(ClipNamePopupOnDisplay, ThePreviewButtonShowsTheHighlightedClipEnlarged) 
   ASSERT_TRUE(test::CaptureClipPreviewAndClose(
       [&] {
         X.Click(ClipNamePopup().ClientToScreen({(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2}));
-        test::RunEventsFor(300);
+        test::WaitForIdle();
       },
       enlarged));
   ASSERT_TRUE(enlarged.IsAllocated());

@@ -32,7 +32,7 @@
 namespace qlx {
 namespace {
 
-constexpr auto kXclipDeadline = std::chrono::seconds(20);
+constexpr auto kXclipDeadline = std::chrono::seconds(60);
 
 // Runs a command line of the test's own through the shell in the background; the program
 // keeps serving the clipboard while it runs.

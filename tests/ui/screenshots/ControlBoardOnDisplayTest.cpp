@@ -66,22 +66,16 @@ class ControlBoardOnDisplayTest : public testing::Test {
   }
   void Start(const String& file) { Session = test::StartDisplaySession(file).Session; }
   void AsUser(const std::function<void(test::TXServerInput&)>& steps) { test::RunAsUser(steps); }
-  static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
-  // Pressed, moved in steps and let go with pauses, as a hand drags (a loaded machine would
-  // otherwise see the press and the release at once).
+  // Pressed, moved in steps and let go, as a hand drags: each step returns once the program
+  // handled it, so a loaded machine never sees the press and the release at once.
   void DragByHand(TPoint from, TPoint to) {
     AsUser([from, to](test::TXServerInput& user) {
-      const auto step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
       user.MoveTo(from);
-      step();
       user.Press(1);
-      step();
       for (int part = 1; part <= 5; ++part) {
         user.MoveTo({from.X + (to.X - from.X) * part / 5, from.Y + (to.Y - from.Y) * part / 5});
-        step();
       }
       user.Release(1);
-      step();
     });
   }
 
@@ -132,11 +126,8 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   const TPoint settings = board.ClientToScreen(test::CentreOfRect(board.HeaderButtonRect(0)));
   AsUser([settings](test::TXServerInput& user) {
     user.Click(settings);
-    Pause();
     user.Key('p');
-    Pause();
     user.Key('r');
-    Pause();
   });
   ASSERT_TRUE(test::HandleEventsUntil([] { return ViewOptions().ControlBoard[1] == 1; }));
   EXPECT_TRUE(ControlBoardShown());
@@ -155,7 +146,7 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardIsShownMovedAndClosedFromItsMenusAndBu
   ViewOptions().FS_GUI = static_cast<uint8_t>(keptElements | 0x10);
   AsUser([](test::TXServerInput& user) { user.Key(0xFFC6); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return main.FullScreen(); }));
-  test::RunEventsFor(300);
+  test::WaitForIdle();
   EXPECT_TRUE(ControlBoardShown());
   AsUser([](test::TXServerInput& user) { user.Key(0xFFC6); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return !main.FullScreen(); }));
@@ -276,11 +267,8 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardsEdgeBesideTheDocumentsIsDraggedToSize
   const TPoint settings = board.ClientToScreen(test::CentreOfRect(board.HeaderButtonRect(0)));
   AsUser([settings](test::TXServerInput& user) {
     user.Click(settings);
-    Pause();
     user.Key('p');
-    Pause();
     user.Key('e');
-    Pause();
   });
   ASSERT_TRUE(test::HandleEventsUntil([] { return GetSecondControlBoard() && GetSecondControlBoard()->IsVisible(); }));
   test::SettleEvents();
@@ -300,11 +288,8 @@ TEST_F(ControlBoardOnDisplayTest, TheBoardsEdgeBesideTheDocumentsIsDraggedToSize
   // Switched off and on again, the boards come back at the widths they keep.
   AsUser([](test::TXServerInput& user) {
     user.Key('v', test::XModifier::Alt);
-    Pause();
     user.Key('a');
-    Pause();
     user.Key('s');
-    Pause();
   });
   ASSERT_TRUE(test::HandleEventsUntil([] { return !ControlBoardShown(); }));
   test::ShowControlBoardByMenuKeys();
@@ -324,12 +309,11 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
   // selects every match.
   AsUser([](test::TXServerInput& user) {
     user.Key('f', test::XModifier::Ctrl);
-    Pause();
     user.Type(u"by");
   });
   ASSERT_TRUE(test::HandleEventsUntil([] { return FindPanelShown(); }));
   TFindPanel& find = *FindPanelIfMade();
-  ASSERT_TRUE(test::HandleEventsUntil([&] { RunFindPanelStep(); return find.Form().Text("StatusLbl") == "Results (4):"; }, 8000))
+  ASSERT_TRUE(test::HandleEventsUntil([&] { RunFindPanelStep(); return find.Form().Text("StatusLbl") == "Results (4):"; }))
       << find.Form().Text("StatusLbl");
   const TPoint selectAll = find.ClientToScreen(test::CentreOfRect(find.Form().ControlBounds("SelectAllBtn")));
   AsUser([selectAll](test::TXServerInput& user) { user.Click(selectAll); });
@@ -347,7 +331,7 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
   EXPECT_EQ(platform::Utf16ToUtf8(panel.Caption()), "Selected fragments (4):");
   for (const String& text : panel.ItemTexts()) EXPECT_EQ(text, u"by");
   EXPECT_FALSE(FindPanelShown());
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(board, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_selection", 24));
@@ -377,11 +361,9 @@ TEST_F(ControlBoardOnDisplayTest, TheSelectionPanelListsTheRangesAndGoesToOne) {
   // A selection over three paragraphs is listed by its part in the first one.
   AsUser([](test::TXServerInput& user) {
     user.Key(0xFF50 /* Home */, test::XModifier::Ctrl);
-    Pause();
     user.Key(0xFF54 /* Down */, test::XModifier::Shift);
     user.Key(0xFF54, test::XModifier::Shift);
     user.Key(0xFF54, test::XModifier::Shift);
-    Pause();
   });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.ItemTexts().size() == 1; }));
   ASSERT_GE(doc.Selection().GetRange(0).End.Par, 2);
@@ -407,7 +389,7 @@ TEST_F(ControlBoardOnDisplayTest, TheRevealPanelReportsSelectsAndCompares) {
   TRevealPanel& panel = *RevealPanelIfMade();
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Report().Text().find(u"Font formatting") != String::npos; }));
   EXPECT_EQ(panel.Form().Text("ScopeCmbBx"), "of whole document");
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(board, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_reveal", 24));
@@ -451,7 +433,6 @@ TEST_F(ControlBoardOnDisplayTest, TheRevealPanelReportsSelectsAndCompares) {
   AsUser([](test::TXServerInput& user) {
     user.Key(0xFF50 /* Home */);
     for (int i = 0; i < 5; ++i) user.Key(0xFF53 /* Right */, test::XModifier::Shift);
-    Pause();
   });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return HasSelection(doc); }));
   TPoint ok;
@@ -459,7 +440,7 @@ TEST_F(ControlBoardOnDisplayTest, TheRevealPanelReportsSelectsAndCompares) {
   AsUser([ok](test::TXServerInput& user) { user.Click(ok); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return RevealStateOf(doc).Compare == CompareStep::Result; }));
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.Report().Text().find(u"Formatting differences:") != String::npos; }));
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   ASSERT_TRUE(test::CaptureFromScreen(board, shot));
   EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "control_board_reveal_compare", 24));
   // Close ends the dialogue and the report comes back.

@@ -86,11 +86,11 @@ class CustomizeToolbarsOnDisplayTest : public testing::Test {
   // The window does not block the main window: the test goes on beside it, as the user does.
   bool RunCustomize(const std::function<void(TCustomizeToolbarsForm&)>& drive) {
     ExecuteCommand(kCustomizeToolbarsCommand);
-    if (!test::SettleUntil([] { return CustomizeToolbarsWindow() && test::DialogIsUp(kCustomizeForm); }, 20000))
+    if (!test::SettleUntil([] { return CustomizeToolbarsWindow() && test::DialogIsUp(kCustomizeForm); }))
       return false;
     drive(*CustomizeToolbarsWindow());
     // The main window's idle pass finishes the window the user closed.
-    return test::SettleUntil([] { return CustomizeToolbarsWindow() == nullptr; }, 20000);
+    return test::SettleUntil([] { return CustomizeToolbarsWindow() == nullptr; });
   }
   // The user switches the toolbar's item in the list: picks it, then Space.
   void SwitchToolbar(int row) {
@@ -137,9 +137,9 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ChangesShowOnTheBandAtOnceAndEscGivesEver
   platform::TSurface dialogShot, bandShot;
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     SwitchToolbar(toolbar);  // the bands list the regular toolbars first, by number
-    goneWhileOpen = test::SettleUntil([&] { return !Shows(toolbar); }, 10000);
+    goneWhileOpen = test::SettleUntil([&] { return !Shows(toolbar); });
     Input.ChooseItem("SizeCmbBx", 2);  // Large
-    tallerWhileOpen = test::SettleUntil([&] { return Band().BandHeight() > heightBefore; }, 10000);
+    tallerWhileOpen = test::SettleUntil([&] { return Band().BandHeight() > heightBefore; });
     // More Options, "Toolbar &names" by its access key.
     // The menu runs its own loop, in which the timers go on: one of them presses the key once
     // the menu is up.
@@ -150,13 +150,13 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ChangesShowOnTheBandAtOnceAndEscGivesEver
     };
     polls.push_back(std::make_unique<test::TOneShotTimer>(100, pressNames));
     Input.ClickChild("MoreBtn");
-    namesSwitched = test::SettleUntil([&] { return toolbars.BandSettings.ToolbarNames != namesBefore; }, 10000);
+    namesSwitched = test::SettleUntil([&] { return toolbars.BandSettings.ToolbarNames != namesBefore; });
     test::CaptureShownWindow(kCustomizeForm, dialogShot);
     test::CaptureFromScreen(*GetMainForm(), bandShot);
     rowsAtTop = form.Form().Visible("RowsLbl") && form.Form().Visible("RowsEdt");
     Input.ClickChild("ClassicRb");
     classicItems = test::SettleUntil(
-        [&] { return form.ListedToolbars() == std::vector<int>{kClassicToolbar, kDocumentBarToolbar}; }, 10000);
+        [&] { return form.ListedToolbars() == std::vector<int>{kClassicToolbar, kDocumentBarToolbar}; });
     Input.Key(XKey::Escape);
   }));
   SaveToolbarShot(dialogShot, "dialog");
@@ -169,7 +169,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ChangesShowOnTheBandAtOnceAndEscGivesEver
   EXPECT_EQ(toolbars.Style, styleBefore);
   EXPECT_EQ(StoredBands(), bandsBefore);
   EXPECT_EQ(toolbars.ClassicSettings.SaveToText(), classicBefore);
-  EXPECT_TRUE(test::SettleUntil([&] { return Band().ShownToolbars() == shownBefore; }, 10000));
+  EXPECT_TRUE(test::SettleUntil([&] { return Band().ShownToolbars() == shownBefore; }));
   EXPECT_EQ(Band().BandHeight(), heightBefore);
 }
 
@@ -178,7 +178,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AToolbarSwitchedOffStaysOffAfterARestartU
   ASSERT_GE(toolbar, 0);
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm&) {
     SwitchToolbar(toolbar);
-    test::SettleUntil([&] { return !Shows(toolbar); }, 10000);
+    test::SettleUntil([&] { return !Shows(toolbar); });
     Input.ClickChild(platform::kOKButton);
   }));
   EXPECT_FALSE(Shows(toolbar));
@@ -191,7 +191,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AToolbarSwitchedOffStaysOffAfterARestartU
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     restorable = form.Form().Enabled("RestoreBtn");
     Input.ClickChild("RestoreBtn");
-    backWhileOpen = test::SettleUntil([&] { return Shows(toolbar); }, 10000);
+    backWhileOpen = test::SettleUntil([&] { return Shows(toolbar); });
     Input.ClickChild(platform::kOKButton);
   }));
   EXPECT_TRUE(restorable) << "the set differs from the defaults";
@@ -214,13 +214,13 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ACommandDraggedOntoAToolbarStaysAfterARes
     if (Shows(index) && ToolbarPaletteCommands(index, index).size() > 2) toolbar = index;
   ASSERT_GE(toolbar, 0);
   test::TXServerInput mouse;
-  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
   int32_t command = 0;
   bool onBarWhileOpen = false, leftPalette = false, onlyCommandsLacking = true;
   platform::TSurface dialogShot;
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     Input.ChooseItem("ToolbarsLstBx", toolbar);  // the bands list the regular toolbars first, by number
-    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }));
     const std::vector<int32_t> offered = form.PaletteCommands();
     for (int32_t id : offered)
       if (id != kToolbarSeparator && id != kToolbarRowBreak)
@@ -230,9 +230,9 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ACommandDraggedOntoAToolbarStaysAfterARes
     const TRect first = target.Items().front().Bounds;
     const TPoint leftEnd = target.ClientToScreen({first.Left + 2, (first.Top + first.Bottom) / 2});
     mouse.Drag(ItemOnScreen(form.Palette(), form.Palette().FindItem(command)), leftEnd);
-    onBarWhileOpen = test::SettleUntil([&] { return Band().Bar(toolbar).FindItem(command) != SIZE_MAX; }, 10000);
+    onBarWhileOpen = test::SettleUntil([&] { return Band().Bar(toolbar).FindItem(command) != SIZE_MAX; });
     leftPalette = test::SettleUntil(
-        [&] { return std::count(form.PaletteCommands().begin(), form.PaletteCommands().end(), command) == 0; }, 10000);
+        [&] { return std::count(form.PaletteCommands().begin(), form.PaletteCommands().end(), command) == 0; });
     test::CaptureShownWindow(kCustomizeForm, dialogShot);
     Input.ClickChild(platform::kOKButton);
   }));
@@ -253,22 +253,22 @@ TEST_F(CustomizeToolbarsOnDisplayTest, ACommandDraggedOntoAToolbarStaysAfterARes
   bool goneWhileOpen = false, backInPalette = false;
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     Input.ChooseItem("ToolbarsLstBx", toolbar);
-    test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000);
+    test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; });
     TCommandBar& bar = Band().Bar(toolbar);
     // Off the toolbars, onto the middle of the main window's document area.
     const TSize client = GetMainForm()->ClientSize();
     const TPoint document = GetMainForm()->ClientToScreen({client.Width / 2, Band().BandHeight() + 60});
     mouse.Drag(ItemOnScreen(bar, bar.FindItem(command)), document);
-    goneWhileOpen = test::SettleUntil([&] { return Band().Bar(toolbar).FindItem(command) == SIZE_MAX; }, 10000);
+    goneWhileOpen = test::SettleUntil([&] { return Band().Bar(toolbar).FindItem(command) == SIZE_MAX; });
     backInPalette = test::SettleUntil(
-        [&] { return std::count(form.PaletteCommands().begin(), form.PaletteCommands().end(), command) == 1; }, 10000);
+        [&] { return std::count(form.PaletteCommands().begin(), form.PaletteCommands().end(), command) == 1; });
     Input.ClickChild("ToolbarsLstBx");
     Input.Key(XKey::Escape);
   }));
   EXPECT_TRUE(goneWhileOpen) << "dragged off, the button leaves the toolbar";
   EXPECT_TRUE(backInPalette) << "and the palette offers it again";
   EXPECT_EQ(StoredBands(), kept) << "Esc gives the toolbar back";
-  EXPECT_TRUE(test::SettleUntil([&] { return Band().Bar(toolbar).FindItem(command) != SIZE_MAX; }, 10000));
+  EXPECT_TRUE(test::SettleUntil([&] { return Band().Bar(toolbar).FindItem(command) != SIZE_MAX; }));
 }
 
 // The customised toolbar is framed in red on the band; its handle, dragged to the right,
@@ -279,7 +279,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheCustomisedToolbarIsFramedAndItsRedHand
   const int toolbar = FirstShownToolbar();
   ASSERT_GE(toolbar, 0);
   test::TXServerInput mouse;
-  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
   const int32_t before = Band().Bar(toolbar).ClientSize().Width;
   constexpr int32_t kWider = 80;
   bool framed = false, handleOnlyThere = true, onTop = false, stillFramed = false;
@@ -293,7 +293,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheCustomisedToolbarIsFramedAndItsRedHand
   };
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     Input.ChooseItem("ToolbarsLstBx", toolbar);
-    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }));
     framed = Band().Bar(toolbar).Marked && Band().Bar(toolbar).OnResize != nullptr;
     for (int other = 0; other < kToolbarCount; ++other)
       if (other != toolbar) handleOnlyThere = handleOnlyThere && !Band().Bar(other).Marked && !Band().Bar(other).OnResize;
@@ -305,7 +305,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheCustomisedToolbarIsFramedAndItsRedHand
     mouse.Click(GetMainForm()->ClientToScreen({client.Width / 8, client.Height - 40}));
     stillFramed = Band().Bar(toolbar).Marked && Band().Bar(toolbar).OnResize != nullptr;
     dragHandle(kWider);
-    test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width != before; }, 10000);
+    test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width != before; });
     widened = Band().Bar(toolbar).ClientSize().Width;
     test::CaptureFromScreen(*GetMainForm(), bandShot);
     Input.ClickChild(platform::kOKButton);
@@ -325,22 +325,22 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheCustomisedToolbarIsFramedAndItsRedHand
   const std::string kept = StoredBands();
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     Input.ChooseItem("ToolbarsLstBx", toolbar);
-    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }));
     dragHandle(kWider);
-    test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width != before + kWider; }, 10000);
+    test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width != before + kWider; });
     Input.ClickChild("ToolbarsLstBx");
     Input.Key(XKey::Escape);
   }));
   EXPECT_EQ(StoredBands(), kept) << "Cancel gives the width back";
-  EXPECT_TRUE(test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width == before + kWider; }, 10000));
+  EXPECT_TRUE(test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width == before + kWider; }));
 
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     Input.ChooseItem("ToolbarsLstBx", toolbar);
-    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }));
     TCommandBar& bar = Band().Bar(toolbar);
     const TRect handle = bar.ResizeHandleRect();
     mouse.DoubleClick(bar.ClientToScreen({(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2}));
-    test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width == before; }, 10000);
+    test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Width == before; });
     Input.ClickChild(platform::kOKButton);
   }));
   EXPECT_EQ(Band().Bar(toolbar).ClientSize().Width, before) << "a double click on the handle gives the default width";
@@ -362,7 +362,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
   };
   const TSide sides[] = {{6076, 1, +1, "left_panel"}, {6077, 2, -1, "right_panel"}};
   test::TXServerInput mouse;
-  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
   // Each side widens the panel in turn: within a third of an unmaximised main window.
   constexpr int32_t kWider = 20;
   TToolbarSettings& settings = GetToolbarManager()->BandSettings;
@@ -385,7 +385,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
     platform::TSurface shot, dialogShot;
     ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
       Input.ChooseItem("ToolbarsLstBx", toolbar);
-      ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+      ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }));
       // The window is maximised while it is open: the sizes before the drags are taken there.
       test::SettleEvents();
       widthBefore = TCommandBarBand::SideWidth();
@@ -404,13 +404,13 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
       edgeRight = edge.Left > bar.ClientSize().Width / 2;
       const TPoint from = HandleOnScreen(bar, edge);
       mouse.Drag(from, {from.X + side.Outward * kWider, from.Y});
-      test::SettleUntil([&] { return TCommandBarBand::SideWidth() != widthBefore; }, 10000);
+      test::SettleUntil([&] { return TCommandBarBand::SideWidth() != widthBefore; });
       widthWhileOpen = TCommandBarBand::SideWidth();
       barWidthWhileOpen = Band().Bar(toolbar).ClientSize().Width;
       TCommandBar& resized = Band().Bar(toolbar);
       const TPoint bottom = HandleOnScreen(resized, resized.RowsHandleRect());
       mouse.Drag(bottom, {bottom.X, bottom.Y + m.ButtonPixels + m.GapPixels});
-      test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Height != heightBefore; }, 10000);
+      test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Height != heightBefore; });
       heightWhileOpen = Band().Bar(toolbar).ClientSize().Height;
       test::CaptureFromScreen(*GetMainForm(), shot);
       // A click on another toolbar of the panel, between its buttons, chooses that one. The
@@ -422,7 +422,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
       const TSize size = form.Form().ClientSize();
       ASSERT_FALSE(TRect({corner.X, corner.Y, corner.X + size.Width, corner.Y + size.Height}).Contains(between));
       mouse.Click(between);
-      picked = test::SettleUntil([&] { return form.CustomizedToolbar() == other && ChosenInList(form) == other; }, 10000);
+      picked = test::SettleUntil([&] { return form.CustomizedToolbar() == other && ChosenInList(form) == other; });
       Input.ClickChild(platform::kOKButton);
     }));
     SaveToolbarShot(shot, side.Shot);
@@ -458,17 +458,17 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
   const std::string kept = StoredBands();
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     Input.ChooseItem("ToolbarsLstBx", toolbar);
-    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }));
     test::SettleEvents();
     TCommandBar& bar = Band().Bar(toolbar);
     const TPoint from = HandleOnScreen(bar, bar.ResizeHandleRect());
     mouse.Drag(from, {from.X - outward * kWider, from.Y});  // narrower
-    test::SettleUntil([&] { return TCommandBarBand::SideWidth() != keptWidth; }, 10000);
+    test::SettleUntil([&] { return TCommandBarBand::SideWidth() != keptWidth; });
     TCommandBar& resized = Band().Bar(toolbar);
     const TPoint bottom = HandleOnScreen(resized, resized.RowsHandleRect());
     const TCommandBarMetrics& m = CommandBarMetrics();
     mouse.Drag(bottom, {bottom.X, bottom.Y - m.ButtonPixels - m.GapPixels});
-    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] != keptRows; }, 10000);
+    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] != keptRows; });
     Input.ClickChild("ToolbarsLstBx");
     Input.Key(XKey::Escape);
   }));
@@ -478,11 +478,11 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
 
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     Input.ChooseItem("ToolbarsLstBx", toolbar);
-    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }));
     test::SettleEvents();
     TCommandBar& bar = Band().Bar(toolbar);
     mouse.DoubleClick(HandleOnScreen(bar, bar.RowsHandleRect()));
-    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] != keptRows; }, 10000);
+    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] != keptRows; });
     test::SettleEvents();
     Input.ClickChild(platform::kOKButton);
   }));
@@ -514,7 +514,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheFrameIsBlueAndItsHandleEdgesAreRedAndD
       {"right", 6077, -1, Red, None, Blue, Red},
   };
   test::TXServerInput mouse;
-  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
   constexpr int32_t kBy = 30;
   const auto edgeSeen = [](const platform::TSurface& shot, TPoint at) {
     const TColor colour = platform::PixelToColor(shot.PixelAt(at.X, at.Y));
@@ -536,7 +536,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheFrameIsBlueAndItsHandleEdgesAreRedAndD
       const auto row = std::find(listed.begin(), listed.end(), toolbar);
       ASSERT_NE(row, listed.end());
       Input.ChooseItem("ToolbarsLstBx", int(row - listed.begin()));
-      ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }, 10000));
+      ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }));
       test::SettleEvents();
       // A toolbar beyond the band's end is brought into view with the band's forward arrow.
       const auto inView = [&] {
@@ -565,7 +565,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheFrameIsBlueAndItsHandleEdgesAreRedAndD
         const int32_t x = c.Left == Red ? 1 : w - 2;
         const TPoint from = bar.ClientToScreen({x, h / 2});
         mouse.Drag(from, {from.X + (c.Left == Red ? -kBy : kBy), from.Y});
-        test::SettleUntil([&] { return barWidth() != widthFrom; }, 10000);
+        test::SettleUntil([&] { return barWidth() != widthFrom; });
         widthTo = barWidth();
       }
       // The red bottom, pulled down by a row.
@@ -575,7 +575,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheFrameIsBlueAndItsHandleEdgesAreRedAndD
         const TCommandBarMetrics& m = CommandBarMetrics();
         const TPoint from = now.ClientToScreen({now.ClientSize().Width / 2, heightFrom - 2});
         mouse.Drag(from, {from.X, from.Y + m.ButtonPixels + m.GapPixels});
-        test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Height != heightFrom; }, 10000);
+        test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Height != heightFrom; });
         heightTo = Band().Bar(toolbar).ClientSize().Height;
       }
       Input.ClickChild("ToolbarsLstBx");
@@ -603,7 +603,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheComboBoxHandlesSetTheBoxWidths) {
   };
   const TBox boxes[] = {{2, 212100, 30}, {2, 212200, -10}, {3, 209050, 30}};  // font, size, style
   test::TXServerInput mouse;
-  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
   for (const TBox& box : boxes) ASSERT_TRUE(Shows(box.Toolbar) && Band().Bar(box.Toolbar).IsVisible());
   auto boxWidth = [&](const TBox& box) {
     TCommandBar& bar = Band().Bar(box.Toolbar);
@@ -626,7 +626,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheComboBoxHandlesSetTheBoxWidths) {
       before.push_back(boxWidth(box));
       const int32_t width = before.back();
       dragBox(box, box.By);
-      test::SettleUntil([&] { return boxWidth(box) != width; }, 10000);
+      test::SettleUntil([&] { return boxWidth(box) != width; });
       whileOpen.push_back(boxWidth(box));
       TCommandBar& bar = Band().Bar(box.Toolbar);
       wholeOnBar.push_back(bar.Items()[bar.FindItem(box.Combo)].Bounds.Right < bar.ClientSize().Width);
@@ -651,18 +651,18 @@ TEST_F(CustomizeToolbarsOnDisplayTest, TheComboBoxHandlesSetTheBoxWidths) {
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm&) {
     test::SettleEvents();
     dragBox(boxes[0], 20);
-    test::SettleUntil([&] { return boxWidth(boxes[0]) != before[0] + boxes[0].By; }, 10000);
+    test::SettleUntil([&] { return boxWidth(boxes[0]) != before[0] + boxes[0].By; });
     Input.ClickChild("ToolbarsLstBx");
     Input.Key(XKey::Escape);
   }));
   EXPECT_EQ(StoredBands(), kept) << "Esc gives the box's width back";
-  EXPECT_TRUE(test::SettleUntil([&] { return boxWidth(boxes[0]) == before[0] + boxes[0].By; }, 10000));
+  EXPECT_TRUE(test::SettleUntil([&] { return boxWidth(boxes[0]) == before[0] + boxes[0].By; }));
 
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm&) {
     test::SettleEvents();
     TCommandBar& bar = Band().Bar(boxes[1].Toolbar);
     mouse.DoubleClick(HandleOnScreen(bar, bar.ComboHandleRect(bar.FindItem(boxes[1].Combo))));
-    test::SettleUntil([&] { return boxWidth(boxes[1]) == before[1]; }, 10000);
+    test::SettleUntil([&] { return boxWidth(boxes[1]) == before[1]; });
     Input.ClickChild(platform::kOKButton);
   }));
   EXPECT_EQ(boxWidth(boxes[1]), before[1]) << "a double click gives the default width";
@@ -679,7 +679,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AClickOnAToolbarChoosesItInTheList) {
   };
   const TPick picks[] = {{2, 212100}, {3, 0}, {1, -1}};  // -1: the toolbar's first button
   test::TXServerInput mouse;
-  mouse.AfterInput = [] { test::RunEventsFor(60); };
+  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
   for (const TPick& pick : picks) ASSERT_TRUE(Shows(pick.Toolbar) && Band().Bar(pick.Toolbar).IsVisible());
   const std::string before = StoredBands();
   std::vector<int> chosen, framed;
@@ -696,7 +696,7 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AClickOnAToolbarChoosesItInTheList) {
         at = bar.ClientToScreen({b.Left + 3, (b.Top + b.Bottom) / 2});
       }
       mouse.Click(at);
-      test::SettleUntil([&] { return ChosenInList(form) == pick.Toolbar; }, 10000);
+      test::SettleUntil([&] { return ChosenInList(form) == pick.Toolbar; });
       dropDown = dropDown || PopupMenuNodeOpen();
       chosen.push_back(ChosenInList(form));
       framed.push_back(form.CustomizedToolbar());

@@ -12,7 +12,9 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "platform/Application.h"
 #include "platform/Clipboard.h"
+#include "platform/Pointer.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -145,7 +147,7 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
     TCommandBar* bar = GetMainForm()->Band().FindCommand(15900, &item);
     if (!bar || !bar->IsVisible()) return false;
     test::ClickAt(*bar, CentreOfRect(bar->Items()[item].Arrow));
-    for (int tries = 0; tries < 100 && !OpenPickerWindow(); ++tries) test::RunEventsFor(10);
+    test::SettleUntil([] { return OpenPickerWindow() != nullptr; });
     TPickerWindow* picker = OpenPickerWindow();
     if (!picker || !test::WaitExposed(*picker)) return false;
     for (const TPickerCell& cell : picker->Cells())
@@ -162,11 +164,18 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
 
   // The model against its expected dump and the window against its expected image.
   void CheckGroup(const std::string& name) {
-    // The window lays out and paginates what changed in its idle passes; give them time.
-    for (int i = 0; i < 30; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      test::SettleEvents();
-    }
+    // The hand rests on the document, off the bars, whose overflow windows then close; the
+    // window lays out and paginates what changed in its idle passes, each asking for the next
+    // until the work is done.
+    platform::MovePointerTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height * 2 / 3}));
+    const auto overflowShown = [] {
+      TCommandBarBand& band = GetMainForm()->Band();
+      for (int bar = 0; bar < 32; ++bar)
+        if ((band.ShownToolbars() & (1u << bar)) && band.Bar(bar).Expanded()) return true;
+      return false;
+    };
+    test::IdleUntil([&] { return !platform::IdlePassRequested() && !overflowShown(); },
+                    "the bars' overflow windows closed and the idle passes' layout and pagination");
     test::ExpectMatchesDumpFile(test::DumpModel(Doc()), "ui/screenshots/expected/commands_" + name + ".txt");
     TSurface shot;
     ASSERT_TRUE(test::CaptureFromScreen(Form(), shot));

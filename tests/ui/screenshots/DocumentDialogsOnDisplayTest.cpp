@@ -128,7 +128,7 @@ TEST_F(DocumentDialogsOnDisplayTest, TheCurrentPagePrintsThePageHoldingTheCaret)
       },
       nullptr, [&] { input.ClickChild(platform::kOKButton); });
   input.Key('p', test::XModifier::Ctrl);
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return !dialogs.Seen.empty() && !test::DialogIsUp("PrintDlg"); }, 30000));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return !dialogs.Seen.empty() && !test::DialogIsUp("PrintDlg"); }));
   test::SettleEvents();
   ASSERT_TRUE(chosen);
   EXPECT_EQ(caption, "Curr&ent page (2)");

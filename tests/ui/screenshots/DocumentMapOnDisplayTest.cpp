@@ -109,21 +109,17 @@ class DocumentMapDisplayTest : public test::TDialogsOnDisplayTest {
     const TRect text = DocMapRowTextRect(row);
     return map.List().ClientToScreen({text.Left + 6, text.Top + 1});
   }
-  // Pressed on one place, moved there in small steps with pauses, as a hand drags.
+  // Pressed on one place, moved there in small steps, as a hand drags: each step returns once
+  // the program handled it.
   static void DragSlowly(TPoint from, TPoint to) {
     test::RunAsUser([&](test::TXServerInput& user) {
-      const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
       user.MoveTo(from);
-      pause();
       user.Press(1);
-      pause();
       constexpr int kSteps = 10;
       for (int step = 1; step <= kSteps; ++step) {
         user.MoveTo({from.X + (to.X - from.X) * step / kSteps, from.Y + (to.Y - from.Y) * step / kSteps});
-        pause();
       }
       user.Release(1);
-      pause();
     });
   }
   std::string LastUndoName() {
@@ -213,14 +209,10 @@ TEST_F(DocumentMapOnDisplayTest, ASidewaysDragHoldsThePointerOnItsRow) {
   const TPoint press = RowTextOnScreen(map, 4);
   const int32_t indent = DocMapRowTextRect(4).Left - DocMapRowTextRect(3).Left;
   ASSERT_GT(indent, 0);
-  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(80)); };
   test::RunAsUser([&](test::TXServerInput& user) {
     user.MoveTo(press);
-    pause();
     user.Press(1);
-    pause();
     user.MoveTo({press.X + indent / 2 + 2, press.Y});
-    pause();
   });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return map.List().ShowsCursor(platform::TCursorShape::SizeWE); }));
   const auto pointerAt = [](TPoint wanted) {
@@ -245,14 +237,12 @@ TEST_F(DocumentMapOnDisplayTest, ASidewaysDragHoldsThePointerOnItsRow) {
     SCOPED_TRACE(stray.What);
     test::RunAsUser([&](test::TXServerInput& user) {
       user.MoveTo(stray.To);
-      pause();
     });
     EXPECT_TRUE(pointerAt(stray.Held)) << platform::PointerScreenPosition()->X << "," << platform::PointerScreenPosition()->Y;
   }
   SaveShot(*GetControlBoard(), "document_map_level_drag");
   test::RunAsUser([&](test::TXServerInput& user) {
     user.Release(1);
-    pause();
   });
   // Let go one indent to the left: the level change is one step for Undo.
   ASSERT_TRUE(test::HandleEventsUntil([&] { return LastUndoName() == "Drag & Drop"; }));
@@ -317,7 +307,7 @@ TEST_F(DocumentMapWideHeadingOnDisplayTest, AWideHeadingScrollsSidewaysAndShowsW
   for (int click = 0; click < 20 && DocMapRowTextRect(1).Right > map.List().List().ItemRect(1).Right; ++click) {
     const TRect arrow = bar->Bar().PartRect(ScrollPart::SecondArrow);
     Input.Click(bar->ClientToScreen({arrow.Left - 3, (arrow.Top + arrow.Bottom) / 2}));
-    test::RunEventsFor(100);
+    test::WaitForIdle();
   }
   EXPECT_LE(DocMapRowTextRect(1).Right, map.List().List().ItemRect(1).Right);
   EXPECT_GE(DocMapRowTextRect(1).Right, map.List().List().ItemRect(1).Right - ScaleDesignPixels(22));
@@ -343,7 +333,7 @@ TEST_F(DocumentMapManyHeadingsOnDisplayTest, AHeldDownArrowKeepsScrolling) {
   test::TXServerInput user;
   user.MoveTo(arrowOnScreen);
   user.Press(1);
-  test::HandleEventsUntil([&] { return rows.TopIndex() == lastTop; }, 8000);
+  test::HandleEventsUntil([&] { return rows.TopIndex() == lastTop; });
   user.Release(1);
   test::SettleEvents();
   EXPECT_EQ(rows.TopIndex(), lastTop) << "the arrow stopped after " << rows.TopIndex() << " rows";

@@ -157,7 +157,11 @@ TEST_F(DocumentMouseOnDisplayTest, ClicksPlaceTheCaretDoubleClicksTakeAWordTripl
   EXPECT_EQ(ChangedPixels(before, after, {alpha.X, alpha.Y - 4, beta.X - 6, alpha.Y + 4}), 0)
       << "the word before stays as it was";
 
-  // A third press at once: the paragraph, mark included.
+  // A third press at once: the paragraph, mark included. The captures above took their time
+  // (on a busy machine longer than a double click's), so the triple click comes as a user's
+  // does: a click elsewhere ends the gesture, then a double click and the third press at once.
+  test::ClickAt(form, {beta.X + 1, beta.Y});
+  test::DoubleClickAt(form, insideBeta);
   test::ClickAt(form, insideBeta);
   ASSERT_TRUE(HasSelection(doc));
   const TDocRange paragraph = doc.Selection().GetRange(0);
@@ -189,11 +193,10 @@ TEST_F(DocumentMouseOnDisplayTest, ADragSelectionAutoScrollsAcrossAPageBreak) {
   test::DragMouseTo(form, {start.X + 40, bottomEdge});
   const int32_t scrolledFrom = view.Scroll.Y;
   TDocPos caret;
-  for (int i = 0; i < 300; ++i) {
-    test::RunEventsFor(10);
+  test::SettleUntil([&] {
     caret = doc.Caret;
-    if (LocatePos(view, caret) && caret.Page >= 1 && view.Scroll.Y > scrolledFrom + 40) break;
-  }
+    return LocatePos(view, caret) && caret.Page >= 1 && view.Scroll.Y > scrolledFrom + 40;
+  });
   test::ReleaseAt(form, {start.X + 40, bottomEdge});
   ASSERT_TRUE(HasSelection(doc));
   const TDocRange range = doc.Selection().GetRange(0);
@@ -572,7 +575,7 @@ TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
   test::RunEventsFor(150);
   EXPECT_EQ(view.Scroll.Y, top) << "still within 16 pixels";
   test::DragMouseTo(form, {origin.X, origin.Y + 100}, TDisplayButton::Middle);
-  test::RunEventsFor(300);
+  test::SettleUntil([&] { return view.Scroll.Y > top + 20; });
   const int32_t scrolled = view.Scroll.Y;
   EXPECT_GT(scrolled, top + 20);
   test::ReleaseAt(form, {origin.X, origin.Y + 100}, TDisplayButton::Middle);

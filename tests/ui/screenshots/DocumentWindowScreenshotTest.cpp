@@ -70,7 +70,16 @@ class DocumentWindowOnDisplayTest : public testing::Test {
   }
   TDocForm& Form() { return *GetDocDispatcher()->FormOf(*GetActiveDoc()); }
   TDoc& Doc() { return *GetActiveDoc(); }
-  void Key(TDisplayKey key, unsigned modifiers, uint32_t xKeyCode) { test::SendKey(Form(), key, modifiers, xKeyCode); }
+  // A key, then the program's events until its loop ran empty: the edit a key posts (typing
+  // is gathered and laid out after the key) is done before the test looks.
+  void Key(TDisplayKey key, unsigned modifiers, uint32_t xKeyCode) {
+    test::SendKey(Form(), key, modifiers, xKeyCode);
+    test::WaitForIdle();
+  }
+  void Type(const std::u16string& text) {
+    test::TypeText(Form(), text);
+    test::WaitForIdle();
+  }
 
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
@@ -80,26 +89,24 @@ class DocumentWindowOnDisplayTest : public testing::Test {
 constexpr uint32_t kXLeft = 113, kXRight = 114, kXUp = 111, kXDown = 116, kXHome = 110, kXEnd = 115;
 constexpr uint32_t kXPrior = 112, kXNext = 117, kXReturn = 36, kXBackspace = 22, kXZ = 52, kXY = 29;
 
-// FIXME: waits a fixed time for its keys; on a loaded machine it runs out before the keys are
-// handled. Switched off until it waits for their effect.
-TEST_F(DocumentWindowOnDisplayTest, DISABLED_TypeMoveSelectUndoAndRedo) {
+TEST_F(DocumentWindowOnDisplayTest, TypeMoveSelectUndoAndRedo) {
   ASSERT_NE(GetActiveDoc(), nullptr);
   TDocForm& form = Form();
   ASSERT_TRUE(test::WaitExposed(form));
   // The display may take a moment to hand the keyboard to the window.
-  for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
-    GetMainForm()->Activate();
-    form.SetFocus();
-    test::SettleEvents();
-  }
-  ASSERT_TRUE(form.HasFocus());
+  GetMainForm()->Activate();
+  form.SetFocus();
+  ASSERT_TRUE(test::SettleUntil([&] { return form.HasFocus(); })) << "the document window never took the keyboard";
   TDoc& doc = Doc();
 
   // Typing at the start, a new paragraph with Enter, and a mistake taken back with Backspace.
-  test::TypeText(form, u"New texx");
+  Type(u"New texx");
+  ASSERT_TRUE(test::SettleUntil([&] { return TextOf(doc, 0).starts_with(u"New texx"); })) << "the typed keys never arrived";
   Key(TDisplayKey::Backspace, 0, kXBackspace);
-  test::TypeText(form, u"t.");
+  Type(u"t.");
+  ASSERT_TRUE(test::SettleUntil([&] { return TextOf(doc, 0).starts_with(u"New text."); })) << "the typed keys never arrived";
   Key(TDisplayKey::Return, 0, kXReturn);
+  ASSERT_TRUE(test::SettleUntil([&] { return doc.Caret.Par == 1; })) << "Enter never made its paragraph";
   EXPECT_EQ(TextOf(doc, 0), u"New text.");
   EXPECT_TRUE(doc.Modified());
   EXPECT_EQ(doc.Caret.Par, 1);
@@ -134,6 +141,7 @@ TEST_F(DocumentWindowOnDisplayTest, DISABLED_TypeMoveSelectUndoAndRedo) {
     SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(move.Key) << " modifiers " << move.Modifiers);
     Key(move.Key, move.Modifiers, move.XCode);
     if (move.Par < 0) continue;
+    test::SettleUntil([&] { return doc.Caret.Par == move.Par && doc.Caret.Offset == move.Offset; });
     EXPECT_EQ(doc.Caret.Par, move.Par);
     EXPECT_EQ(doc.Caret.Offset, move.Offset);
   }
@@ -141,14 +149,17 @@ TEST_F(DocumentWindowOnDisplayTest, DISABLED_TypeMoveSelectUndoAndRedo) {
   // Shift+Ctrl+Right twice selects "First line ".
   Key(TDisplayKey::Right, Ctrl | Shift, kXRight);
   Key(TDisplayKey::Right, Ctrl | Shift, kXRight);
+  test::SettleUntil([&] { return HasSelection(doc) && doc.Selection().GetRange(0).End.Offset == 11; });
   ASSERT_TRUE(HasSelection(doc));
   EXPECT_EQ(doc.Selection().GetRange(0).Start.Offset, 0);
   EXPECT_EQ(doc.Selection().GetRange(0).End.Offset, 11);
 
   // Undo takes the Enter and the typing back; Redo brings them again.
   Key(TDisplayKey::Z, Ctrl, kXZ);
+  test::SettleUntil([&] { return TextOf(doc, 0) == u"New text.First line of text."; });
   EXPECT_EQ(TextOf(doc, 0), u"New text.First line of text.");
   Key(TDisplayKey::Y, Ctrl, kXY);
+  test::SettleUntil([&] { return TextOf(doc, 0) == u"New text."; });
   EXPECT_EQ(TextOf(doc, 0), u"New text.");
   test::ExpectMatchesDumpFile(test::DumpModel(doc), "ui/screenshots/expected/typed_document.txt");
 

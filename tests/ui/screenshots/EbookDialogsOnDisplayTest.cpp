@@ -83,7 +83,7 @@ class EbookDialogsOnDisplayTest : public testing::Test {
     });
     const TRect item = bar.ItemRect(file);
     test::ClickAt(bar, TPoint{(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2});
-    test::RunEventsFor(200);
+    test::WaitForIdle();
     return clicked;
   }
 
@@ -142,7 +142,7 @@ TEST_F(EbookDialogsOnDisplayTest, TheMenuItemWritesTheBookThroughItsDialogs) {
   // window shows what it showed before (its pages laid out afresh).
   EXPECT_EQ(test::SaveRtfToMemory(Doc()), before);
   EXPECT_FALSE(Doc().Modified());
-  test::RunEventsFor(300);
+  test::WaitForIdle();
   ASSERT_TRUE(test::CaptureFromScreen(Window(), windowAfter));
   test::WriteSurfacePng(windowAfter, std::string(QLX_SCREENSHOT_OUTPUT) + "/ebook_document_after_export.png");
   EXPECT_LT(DifferingPixels(windowBefore, windowAfter), 200);

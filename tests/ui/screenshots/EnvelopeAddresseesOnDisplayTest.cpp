@@ -87,7 +87,7 @@ TEST(EnvelopeAddresseesOnDisplayTest, ThreeChosenAddresseesAreAddedAsOneStepAndP
 
   test::TXServerInput x;
   ASSERT_TRUE(x.Ok());
-  x.AfterInput = [] { test::RunEventsFor(60); };
+  x.AfterInput = [&x] { test::HandleOwnInput(x); };
   const auto click = [&x](platform::TForm& f, const std::string& name) {
     x.Click(EnvelopeTestCentre(f.ControlScreenBounds(name)));
   };

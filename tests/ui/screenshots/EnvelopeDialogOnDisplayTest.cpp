@@ -115,7 +115,7 @@ TEST(EnvelopeDialogOnDisplayTest, OpenedByItsKeyNoControlIsCutOrCoveredAndThePre
 
     test::TXServerInput x;
     ASSERT_TRUE(x.Ok());
-    x.AfterInput = [] { test::RunEventsFor(60); };
+    x.AfterInput = [&x] { test::HandleOwnInput(x); };
     test::TOneShotTimer guard(120000, [] { test::RejectModalDialog(); });
     bool seen = false;
     SetModalFormObserver([&](TFormEx& formEx) {
@@ -169,7 +169,7 @@ TEST(EnvelopeDialogOnDisplayTest, OpenedByItsKeyNoControlIsCutOrCoveredAndThePre
     TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
     x.Focus(test::TopLevelWindowOf(window));
     x.Key('e', test::XModifier::Ctrl | test::XModifier::Alt | test::XModifier::Shift);
-    test::SettleUntil([&] { return seen && !test::DialogIsUp("EnvelopeForm"); }, 20000);
+    test::SettleUntil([&] { return seen && !test::DialogIsUp("EnvelopeForm"); });
     SetModalFormObserver(nullptr);
     EXPECT_TRUE(seen);
     larger.reset();

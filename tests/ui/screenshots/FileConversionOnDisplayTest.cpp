@@ -80,7 +80,7 @@ TEST_F(FileConversionOnDisplayTest, TheDocumentOpensWithTheTextThePreviewShowedF
     previewFace = test::ModalDialogControlFace("PreviewMemo");
     listFace = test::ModalDialogControlFace("EncodingLstBx");
     input.ChooseItem("EncodingLstBx", kWindows1252);
-    test::SettleUntil([&] { return form.Encoding() == kWindows1252; }, 10000);
+    test::SettleUntil([&] { return form.Encoding() == kWindows1252; });
     chosenPreview = form.Form().Text("PreviewMemo");
     test::CaptureModalDialog(shot);
     input.ClickChild(platform::kOKButton);

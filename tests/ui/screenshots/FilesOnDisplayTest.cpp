@@ -107,7 +107,7 @@ class FilesOnDisplayTest : public testing::Test {
     };
     timers.push_back(std::make_unique<test::TOneShotTimer>(300, tick));
     open();
-    test::SettleUntil([&] { return next == answers.size() && !test::DialogIsUp("OpenDialog"); }, 20000);
+    test::SettleUntil([&] { return next == answers.size() && !test::DialogIsUp("OpenDialog"); });
     test::SettleEvents();
     EXPECT_EQ(next, answers.size()) << "the chooser was answered at every turn";
   }
@@ -258,7 +258,7 @@ TEST_F(FilesOnDisplayTest, TheDocumentTemplatesButtonOpensTheChosenTemplateItsel
       // Moved onto the bar and along it, as a pointer comes to rest there.
       input.MoveTo(file.ClientToScreen({5, 5}));
       input.MoveTo(file.ClientToScreen({8, 8}));
-      ASSERT_TRUE(test::SettleUntil([&] { return file.Expanded(); }, 5000));
+      ASSERT_TRUE(test::SettleUntil([&] { return file.Expanded(); }));
       bar = file.OverflowBar();
       ASSERT_TRUE(bar && test::WaitExposed(*bar));
       item = bar->FindItem(FileCmd::EditTemplate);
@@ -284,7 +284,7 @@ TEST_F(FilesOnDisplayTest, TheDocumentTemplatesButtonOpensTheChosenTemplateItsel
   input.Key(test::XKey::Home, test::XModifier::Ctrl);
   input.Type("Short ");
   input.Key('s', test::XModifier::Ctrl);
-  ASSERT_TRUE(test::SettleUntil([&] { return !opened.Modified(); }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return !opened.Modified(); }));
   const std::string saved = platform::ReadWholeFile(templatePath).value_or("");
   EXPECT_NE(saved.find("Short Memo"), std::string::npos) << saved;
   platform::DeleteFileAt(templatePath);

@@ -66,13 +66,10 @@ std::string FindShotText(TDoc& doc) {
   return out;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 60000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) {
-    test::RunEventsFor(20);
-    RunFindPanelStep();
-  }
-  return done();
+// The program's events and its idle passes (the find panel's steps among them), as its own
+// loop runs them, until the condition holds; the minute only guards against a hang.
+bool WaitUntil(const std::function<bool()>& done, int = 60000) {
+  return test::IdleUntil(done, "the find window's or panel's awaited state");
 }
 
 // The find window is arranged from its texts' sizes: what it shows must fit in it, and no two
@@ -105,7 +102,7 @@ class FindOnDisplayTest : public testing::Test {
   void SetUp() override {
     SetCaretBlinkInterval(0);
     KeptEditFlags = EditOptions().Flags;
-    Keys.AfterInput = [] { test::SettleEvents(); };
+    Keys.AfterInput = [this] { test::HandleOwnInput(Keys); };
   }
   void TearDown() override {
     EditOptions().Flags = KeptEditFlags;
@@ -182,7 +179,7 @@ TEST_F(FindOnDisplayTest, TheReplaceWindowIsDrivenByKeys) {
   EXPECT_EQ(Boxes->Shown.back().Text, "Search complete. Replaced 1 occurrence(s).");
   EXPECT_NE(FindShotText(doc).find("Written by John Smyth on"), std::string::npos) << FindShotText(doc);
   // The window came back after the search; Esc closes it.
-  test::RunEventsFor(300);
+  test::WaitForIdle();
   Keys.Key(test::XKey::Escape);
   ASSERT_TRUE(WaitUntil([&] { return !window.IsOpen(); }));
 
@@ -361,7 +358,7 @@ TEST_F(FindOnDisplayTest, ThePanelIsDrivenByKeysAndTintsItsMatches) {
   EXPECT_NE(platform::Utf16ToUtf8(panel.Results().Text()).find("Written "), std::string::npos);
   EXPECT_TRUE(panel.ShowsResultsOf(doc));
   docForm.RepaintView();
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   TSurface main;
   ASSERT_TRUE(test::CaptureFromScreen(*GetMainForm(), main));
   EXPECT_TRUE(test::MatchesExpectedImage(main, "ui/screenshots/expected", "find_panel_results", 24));
@@ -439,7 +436,7 @@ TEST_F(FindOnDisplayTest, APointedResultShowsInTheDocumentAndCollapsedPartsAreOf
   EXPECT_NE(shown.find("The search has omitted the "), std::string::npos) << shown;
   EXPECT_NE(shown.find("collapsed document parts (1)"), std::string::npos) << shown;
   EXPECT_NE(shown.find(" to include them in the search."), std::string::npos) << shown;
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(panel, shot));
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
@@ -525,29 +522,40 @@ TEST_F(FindOnDisplayTest, EscStopsASearchThatWouldTakeLong) {
   window.SetText("FindCmbBx", "a*z");
   window.SetText("ReplaceCmbBx", "b");
   window.FocusControl("FindCmbBx");
-  test::RunEventsFor(100);
+  test::WaitForIdle();
   // Esc comes from the keyboard while the search holds the program's thread.
   // The window hides while every occurrence is visited; the keyboard then belongs to the
-  // main window, as the window manager of a desktop would see to. The user presses Esc until
-  // the search has stopped, while the program's loop runs the search.
+  // main window, as the window manager of a desktop would see to. The user presses Esc once
+  // the search lets the program's loop run (its pump, which the test marks), and again after
+  // each Esc the program handled until the search has stopped.
+  std::atomic<bool> searching{false};
+  const std::function<void()> programsPump = FindSession().Cancel.Pump;
+  FindSession().Cancel.Pump = [&searching, programsPump] {
+    searching = true;
+    programsPump();
+  };
   const uint32_t mainWindow = test::TopLevelWindowOf(*GetMainForm());
   std::atomic<bool> done{false};
-  std::thread user([mainWindow, &done] {
+  std::thread user([mainWindow, &done, &searching] {
     // A connection of its own, which only waits after each key: this thread does not run
-    // the toolkit's loop.
+    // the toolkit's loop. The minute only guards against a search that never starts.
     test::TXServerInput user;
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!searching.load() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     user.Focus(mainWindow);
     for (int i = 0; i < 20 && !FindSession().Cancel.Cancelled.load(); ++i) {
       user.Key(test::XKey::Escape);
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      user.WaitForInputHandled(mainWindow);
     }
     done = true;
   });
   Keys.Key('a', test::XModifier::Alt);
   while (!done.load()) test::RunEventsFor(50);
   user.join();
-  test::RunEventsFor(200);
+  FindSession().Cancel.Pump = programsPump;
+  test::WaitForIdle();
+  EXPECT_TRUE(searching.load()) << "the search never let the program's loop run";
   EXPECT_TRUE(FindSession().Cancel.Cancelled.load());
   EXPECT_EQ(FindShotText(doc).find('b'), std::string::npos);
   for (const TMessageBoxRequest& shown : Boxes->Shown) EXPECT_EQ(shown.Text.find("Search complete"), std::string::npos);

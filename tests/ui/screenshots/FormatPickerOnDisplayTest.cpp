@@ -47,7 +47,6 @@ class FormatPickerOnDisplayTest : public testing::Test {
     if (Session) test::StopTestShell(std::move(Session));
     SetCaretBlinkInterval(530);
   }
-  static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
   int PickButtonIndex(TControlBoard& board) {
     const auto& items = board.PanelCommands().Items();
     for (size_t i = 0; i < items.size(); ++i)
@@ -87,14 +86,11 @@ TEST_F(FormatPickerOnDisplayTest, AClickOnTextAddsItsFormatToThePaletteAndEndsTh
   // Over the text the mouse shows the I-beam; with the mode on, the picker's own cursor.
   test::RunAsUser([&](test::TXServerInput& user) {
     user.MoveTo(onRed);
-    Pause();
   });
   EXPECT_TRUE(test::HandleEventsUntil([&] { return form.ShowsCursor(platform::TCursorShape::IBeam); }));
   test::RunAsUser([&](test::TXServerInput& user) {
     user.Click(button);
-    Pause();
     user.MoveTo(onRed);
-    Pause();
     user.MoveTo({onRed.X + 2, onRed.Y});
   });
   ASSERT_TRUE(test::HandleEventsUntil([] { return GetCommandManager()->GetCheckState(kPickFormatCommand) == 1; }));
@@ -130,7 +126,6 @@ TEST_F(FormatPickerOnDisplayTest, AClickOnTextAddsItsFormatToThePaletteAndEndsTh
   // A right click ends the mode and adds nothing.
   test::RunAsUser([&](test::TXServerInput& user) {
     user.Click(button);
-    Pause();
   });
   ASSERT_TRUE(test::HandleEventsUntil([] { return GetCommandManager()->GetCheckState(kPickFormatCommand) == 1; }));
   test::RunAsUser([&](test::TXServerInput& user) { user.Click(onRed, test::XModifier::None, 3); });

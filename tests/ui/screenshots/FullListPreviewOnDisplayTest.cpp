@@ -51,9 +51,9 @@ TEST(FullListPreviewOnDisplayTest, TheWholeStyleNameOpensOverTheBoxThatCutsItOff
   const TRect box = bar->Items()[item].Bounds;
   const TPoint overBox = bar->ClientToScreen({box.Left + 8, (box.Top + box.Bottom) / 2});
   platform::MovePointerTo(overBox);
-  test::RunEventsFor(300);
-  RunIdlePass();
-  test::RunEventsFor(300);
+  test::IdleUntil([] { platform::TWindow* shown = FullListPreviewButton(); return shown && shown->IsVisible(); },
+                  "the full list button over the cut style name");
+  test::WaitForIdle();
   platform::TWindow* button = FullListPreviewButton();
   ASSERT_TRUE(button && button->IsVisible());
   platform::TSurface withButton;
@@ -62,7 +62,7 @@ TEST(FullListPreviewOnDisplayTest, TheWholeStyleNameOpensOverTheBoxThatCutsItOff
 
   const TRect buttonRect = platform::ClientScreenRect(*button);
   test::ClickAt(*button, {buttonRect.Width() / 2, buttonRect.Height() / 2});
-  test::RunEventsFor(300);
+  test::IdleUntil([] { return FullListPreviewWindow() != nullptr; }, "the full list window the button opens");
   platform::TWindow* preview = FullListPreviewWindow();
   ASSERT_NE(preview, nullptr);
   ASSERT_TRUE(test::WaitExposed(*preview));

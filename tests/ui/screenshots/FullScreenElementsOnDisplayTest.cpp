@@ -35,14 +35,8 @@
 namespace qlx {
 namespace {
 
-bool WaitWithIdlePasses(const std::function<bool()>& done, int milliseconds = 60000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    test::SettleEvents();
-    RunIdlePass();
-  }
-  return done();
+bool WaitWithIdlePasses(const std::function<bool()>& done) {
+  return test::IdleUntil(done, "the window's elements shown as expected");
 }
 
 // What the window shows of each element; compared as a whole so a failure names them all.

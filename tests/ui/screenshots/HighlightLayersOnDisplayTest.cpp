@@ -105,17 +105,15 @@ class HighlightLayersOnDisplayTest : public testing::Test {
   // The idle pass runs to the end of the count, as the program's own loop would run it.
   void CountToTheEnd() {
     RunIdlePass();  // sees the new selection: a count that ended before may still stand
-    for (int pass = 0; pass < 200 && SelectedTextCounter().Cursor != SelectedTextCount::Finished; ++pass) {
-      RunIdlePass();
-      test::RunEventsFor(20);
-    }
+    test::IdleUntil([] { return SelectedTextCounter().Cursor == SelectedTextCount::Finished; },
+                    "the end of the selected text's count");
     ASSERT_EQ(SelectedTextCounter().Cursor, SelectedTextCount::Finished);
-    test::RunEventsFor(100);
+    test::WaitForIdle();
   }
   // What the window shows once the idle pass has done the repaints it scheduled.
   void Shot(TSurface& out) {
     RunIdlePass();
-    test::RunEventsFor(100);
+    test::WaitForIdle();
     EXPECT_TRUE(test::CaptureFromScreen(Form(), out));
   }
 

@@ -263,7 +263,7 @@ TEST_F(HotKeyDialogsOnDisplayTest, AFontSizeTakesAKeyChosenFromTheUnusedOnes) {
             "ChooseHotKeyFrm", [&] { offered = test::ModalDialogListItems("KeysLstBx"); }, &chooseShot,
             [&] { Input.DoubleClickChildItem("KeysLstBx", 0); });
         Input.ClickChild("ChooseBtn");
-        test::SettleUntil([&] { return !nested.Seen.empty() && test::DialogIsUp(kHotKeysForm); }, 10000);
+        test::SettleUntil([&] { return !nested.Seen.empty() && test::DialogIsUp(kHotKeysForm); });
         Input.ClickChild("AssignBtn");
         test::SettleUntil([&] { return hotKeys.FindComplexHotKey(1, "48") != 0; });
       },
@@ -294,7 +294,7 @@ TEST_F(HotKeyDialogsOnDisplayTest, AFontSizeTakesAKeyChosenFromTheUnusedOnes) {
             "AssignedHotKeysForm", [&] { Input.ClickChild("CopyBtn"); }, &assignedShot,
             [&] { Input.ClickChild(platform::kCancelButton); });
         Input.ClickChild("ShowAllBtn");
-        test::SettleUntil([&] { return nested.Seen.size() == 2 && test::DialogIsUp(kHotKeysForm); }, 10000);
+        test::SettleUntil([&] { return nested.Seen.size() == 2 && test::DialogIsUp(kHotKeysForm); });
       },
       [&] { Input.ClickChild(platform::kOKButton); });
   platform::SetClipboard(nullptr);
@@ -353,7 +353,7 @@ TEST_F(HotKeyDialogsOnDisplayTest, ItsListsShowIconsFontsAndSwatches) {
         for (const char* name : {"Copy", kLongName}) {
           const TRect row = test::ListItemOnScreen("CmdLstBx", RowOf("CmdLstBx", name));
           Input.MoveTo({(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2});
-          test::SettleUntil([] { return !test::ShownToolTip().empty(); }, 2500);
+          test::SettleUntil([] { return !test::ShownToolTip().empty(); });
           hints.push_back(test::ShownToolTip());
         }
       },

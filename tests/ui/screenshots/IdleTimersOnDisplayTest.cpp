@@ -51,8 +51,8 @@ TEST(IdleTimersOnDisplayTest, NothingTicksButTheCaretWhileTheProgramIsLeftAlone)
   const TPoint away = AwayFromTheProgram(main);
   ASSERT_TRUE(away.X < screen.Right && away.Y < screen.Bottom) << "the screen leaves room beside the window";
   platform::MovePointerTo(away);
-  test::RunEventsFor(2500);
-  test::SettleUntil([&] { return OnlyTheCaretRuns(form); }, 20000);
+  test::WaitForIdle();
+  test::SettleUntil([&] { return OnlyTheCaretRuns(form); });
   EXPECT_LE(platform::RunningWindowTimerCount(), form.HasFocus() ? 1 : 0)
       << "only the caret blinks; running: " << platform::DescribeRunningWindowTimers();
   EXPECT_FALSE(platform::IdlePassRequested());
@@ -63,10 +63,10 @@ TEST(IdleTimersOnDisplayTest, NothingTicksButTheCaretWhileTheProgramIsLeftAlone)
   EXPECT_FALSE(bar->WatchesPointer());
   const TRect button = bar->Items()[item].Bounds;
   platform::MovePointerTo(bar->ClientToScreen({(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2}));
-  test::SettleUntil([&] { return bar->WatchesPointer(); }, 5000);
+  test::SettleUntil([&] { return bar->WatchesPointer(); });
   EXPECT_TRUE(bar->WatchesPointer()) << "the pointer rests on the bar: its tooltip is timed";
   platform::MovePointerTo(away);
-  test::SettleUntil([&] { return !bar->WatchesPointer() && OnlyTheCaretRuns(form); }, 5000);
+  test::SettleUntil([&] { return !bar->WatchesPointer() && OnlyTheCaretRuns(form); });
   EXPECT_FALSE(bar->WatchesPointer()) << "the pointer went away";
   EXPECT_LE(platform::RunningWindowTimerCount(), form.HasFocus() ? 1 : 0)
       << "running: " << platform::DescribeRunningWindowTimers();

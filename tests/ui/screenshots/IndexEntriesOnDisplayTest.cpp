@@ -207,8 +207,8 @@ TEST_F(IndexEntriesOnDisplayTest, MarkAllMarksEveryOccurrenceAndTheIndexListsIt)
       [] {
         // The main window has the keyboard again after the message, as a user's click gives it.
         test::RunAsUser([](test::TXServerInput& user) {
+          // The key returns once the program has handled it, the menu it opened included.
           user.Key('i', XModifier::Alt);
-          std::this_thread::sleep_for(std::chrono::milliseconds(250));
           user.Key('x');
         });
       },

@@ -57,7 +57,7 @@ class InsertSymbolOnDisplayTest : public test::TDialogsOnDisplayTest {
   // Insert > Symbol by its menu keys; the window is a tool window of its own.
   TInsertSymbolForm* OpenFromInsertMenu() {
     Input.Keys({{'i', XModifier::Alt}, {'s'}});
-    test::SettleUntil([] { return InsertSymbolWindow() && InsertSymbolWindow()->Form().IsOpen(); }, 10000);
+    test::SettleUntil([] { return InsertSymbolWindow() && InsertSymbolWindow()->Form().IsOpen(); });
     return InsertSymbolWindow();
   }
   std::string Typed(platform::TForm& form) { return form.Text("CodeEdt"); }

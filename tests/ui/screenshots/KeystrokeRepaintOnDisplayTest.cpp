@@ -33,12 +33,11 @@ using platform::TSurface;
 constexpr uint32_t kKeyRight = 0xFF53, kKeyDown = 0xFF54, kKeyBackspace = 0xFF08;
 constexpr TSize kClient{425, 295};
 
-// Pumps the program's events until the condition holds (the key went through the X server
-// and the program handled it) or three seconds passed.
+// Handles the program's events until the condition holds (the key went through the X server
+// and the program handled it), then until the painting it posted is done.
 bool Until(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (!done() && std::chrono::steady_clock::now() < limit) test::RunEventsFor(10);
-  test::RunEventsFor(20);
+  if (!test::SettleUntil(done)) return false;
+  test::WaitForIdle();
   return done();
 }
 

@@ -106,7 +106,7 @@ class ListDialogOnDisplayTest : public test::TDialogsOnDisplayTest {
 TEST_F(ListDialogOnDisplayTest, ANumberedListBuiltInTheDialogIsOneStepTheOfficeSuiteReads) {
   PutCaretIn("Apples");
   Input.Keys({{XKey::Down, XModifier::Shift}, {XKey::Down, XModifier::Shift}, {XKey::End, XModifier::Shift}});
-  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }));
   TRun run;
   ASSERT_TRUE(RunListDialog(
       run,
@@ -141,7 +141,7 @@ TEST_F(ListDialogOnDisplayTest, ANumberedListBuiltInTheDialogIsOneStepTheOfficeS
   // The fresh copy closes; the edited document is the active one again.
   if (GetActiveDoc() != &edited) GetDocDispatcher()->CloseDocument(*GetActiveDoc());
   GetDocDispatcher()->FormOf(edited)->Activate();
-  ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() == &edited; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() == &edited; }));
   ExpectOneUndoRestores();
   ASSERT_TRUE(ExecuteCommand(kRedoCommand));
   ASSERT_TRUE(ExecuteCommand(kSaveCommand));
@@ -283,7 +283,7 @@ TEST_F(ListDialogOnDisplayTest, APictureBulletIsChosenSizedDrawnAndSaved) {
         dialogs.WhenUp("OpenDialog", [&] { test::TypeIntoModalChild("fileNameEdit", platform::Utf8ToUtf16(square)); },
                        nullptr, [&] { Input.Key(XKey::Return); });
         Input.ClickChild("PictureBtn");
-        test::SettleUntil([&] { return test::ModalDialogControlEnabled("BulPicSizeBtn"); }, 5000);
+        test::SettleUntil([&] { return test::ModalDialogControlEnabled("BulPicSizeBtn"); });
         dialogs.WhenUp(
             "BulPicSizeFrm",
             [&] {
@@ -339,7 +339,7 @@ TEST_F(ListDialogOnDisplayTest, APictureBulletIsChosenSizedDrawnAndSaved) {
   EXPECT_NEAR(red, 2 * side * side, 2 * 4 * side) << "two red squares of the bullet's size";
   if (GetActiveDoc() != &edited) GetDocDispatcher()->CloseDocument(*GetActiveDoc());
   GetDocDispatcher()->FormOf(edited)->Activate();
-  ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() == &edited; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() == &edited; }));
   ExpectOneUndoRestores();
   ASSERT_TRUE(ExecuteCommand(kRedoCommand));
   ASSERT_TRUE(ExecuteCommand(kSaveCommand));
@@ -374,7 +374,7 @@ TEST_F(ListDialogOnDisplayTest, ACancelledPictureBulletLeavesNoShapeBehind) {
         dialogs.WhenUp("OpenDialog", [&] { test::TypeIntoModalChild("fileNameEdit", platform::Utf8ToUtf16(square)); },
                        nullptr, [&] { Input.Key(XKey::Return); });
         Input.ClickChild("PictureBtn");
-        chosen = test::SettleUntil([&] { return test::ModalDialogControlEnabled("BulPicSizeBtn"); }, 5000);
+        chosen = test::SettleUntil([&] { return test::ModalDialogControlEnabled("BulPicSizeBtn"); });
         shapesWhileOpen = Doc().ShapeCount();
       },
       platform::kCancelButton));
@@ -408,14 +408,14 @@ TEST_F(ListDialogOnDisplayTest, TheGalleryTakesTheEditedListAndKeepsItsDefault) 
         restoreOffered = test::ModalDialogControlEnabled("RestoreBtn");
         // The new entry is highlighted: Delete asks, and Yes takes it out.
         Input.ClickChild("DeleteBtn");
-        test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+        test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; });
         afterDelete = GalleryEntryCount(0);
         // "(No list)", then the default bulleted list.
         Input.ClickChild("GalleryBx");
         Input.Key(XKey::Home);
         Input.Key(XKey::Right);
         Input.ClickChild("DeleteBtn");
-        test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 2; }, 3000);
+        test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 2; });
       },
       platform::kCancelButton));
   SaveListShot(run.Shot, "list_dialog_gallery_edited");
@@ -441,7 +441,7 @@ TEST_F(ListDialogOnDisplayTest, TheListsPanelShowsTheDocumentsListSelectsAndEdit
   ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::Lists));
   TControlBoard& board = *GetControlBoard();
   TListsPanel& panel = *ListsPanelIfMade();
-  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }));
   EXPECT_EQ(panel.Lists()[0], ListOf("First bullet"));
   test::SettleEvents();
   platform::TSurface shot;
@@ -451,7 +451,7 @@ TEST_F(ListDialogOnDisplayTest, TheListsPanelShowsTheDocumentsListSelectsAndEdit
   const TRect item = panel.ItemRect(0);
   ASSERT_FALSE(item.IsEmpty());
   Input.DoubleClick(panel.Box().ClientToScreen({(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2}));
-  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }));
   const TDocRange selected = Doc().Selection().GetRange(0);
   EXPECT_EQ(selected.Start.Par, ParagraphOf("First bullet"));
   EXPECT_EQ(Doc().Selection().GetRange(Doc().Selection().GetCount() - 1).End.Par, ParagraphOf("Second bullet"));
@@ -480,13 +480,13 @@ TEST_F(ListDialogOnDisplayTest, HoveringAListInThePanelPreviewsItsParagraphs) {
   const TDocPos caret = Doc().Caret;
   ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::Lists));
   TListsPanel& panel = *ListsPanelIfMade();
-  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }));
   const TRect item = panel.ItemRect(0);
   ASSERT_FALSE(item.IsEmpty());
   const TPoint over = panel.Box().ClientToScreen({(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2});
   Input.MoveTo(over);
   Input.MoveTo({over.X + 2, over.Y + 1});
-  ASSERT_TRUE(test::SettleUntil([&] { return HoverPreviewState(Doc()) >= 2; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return HoverPreviewState(Doc()) >= 2; }));
   ASSERT_TRUE(HasSelection(Doc()));
   EXPECT_EQ(Doc().Selection().GetRange(0).Start.Par, ParagraphOf("First bullet"));
   EXPECT_EQ(Doc().Selection().GetRange(Doc().Selection().GetCount() - 1).End.Par, ParagraphOf("Second bullet"));
@@ -497,14 +497,14 @@ TEST_F(ListDialogOnDisplayTest, HoveringAListInThePanelPreviewsItsParagraphs) {
 
   // Off the previews, onto the filter box above them.
   Input.MoveTo(panel.Box().ClientToScreen({item.Left + 10, -8}));
-  ASSERT_TRUE(test::SettleUntil([&] { return HoverPreviewState(Doc()) == 0; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return HoverPreviewState(Doc()) == 0; }));
   EXPECT_FALSE(HasSelection(Doc()));
   EXPECT_EQ(Doc().Caret.Par, caret.Par);
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved) << "a preview changes nothing";
 
   // The list's own paragraphs selected: hovering it previews nothing.
   Input.DoubleClick(over);
-  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }));
   Input.MoveTo({over.X + 3, over.Y + 2});
   test::SettleEvents();
   test::RunEventsFor(800);

@@ -57,7 +57,7 @@ TEST_F(ListFullPreviewOnDisplayTest, ACutOffListOpensWholeFromItsButton) {
   ViewOptions().LstManType = 3;
   ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::Lists));
   TListsPanel& panel = *ListsPanelIfMade();
-  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1 && panel.ItemMeasure(0).Truncated; }, 5000))
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1 && panel.ItemMeasure(0).Truncated; }))
       << "the style's name beside the level does not fit the item";
   const TRect item = panel.ItemRect(0);
   ASSERT_FALSE(item.IsEmpty());

@@ -212,15 +212,8 @@ TEST_F(MainWindowOnDisplayTest, ClosingTheMainWindowEndsTheLoop) {
 namespace qlx {
 namespace {
 
-// Runs the toolkit's loop until the condition holds or the time is up.
-bool SettleUntil(const std::function<bool()>& done, int milliseconds = 60000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    test::SettleEvents();
-  }
-  return done();
-}
+// Runs the toolkit's loop until the condition holds (a minute at most, against a hang).
+bool SettleUntil(const std::function<bool()>& done) { return test::SettleUntil(done); }
 
 TPoint CentreOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 

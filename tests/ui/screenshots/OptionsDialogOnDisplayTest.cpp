@@ -434,7 +434,7 @@ TEST_F(OptionsDialogOnDisplay, AFontSizeAddedThroughOptionsIsOfferedByTheFontDia
                    [&] {
                      Input.TypeIntoChild("SizeEdt", "10.5");
                      Input.ClickChild("AddBtn");
-                     test::RunEventsFor(400);
+                     test::WaitForIdle();
                      CapturePage("font_sizes");
                    },
                    nullptr, [&] { Input.ClickChild("OKBtn"); });
@@ -482,9 +482,9 @@ TEST_F(OptionsDialogOnDisplay, AFavouriteFontChosenFromTheInstalledOnesLeadsTheF
                      typedBoxShown = test::ModalDialogControlVisible("StrEdt");
                      if (choices.size() < 4) return;
                      Input.ChooseItem("PredefCmbBx", 3);
-                     test::RunEventsFor(400);
+                     test::WaitForIdle();
                      Input.ClickChild("AddBtn");
-                     test::RunEventsFor(400);
+                     test::WaitForIdle();
                      addableTwice = test::ModalDialogControlEnabled("AddBtn");
                      CapturePage("favourite_fonts");
                    },
@@ -911,7 +911,7 @@ TEST_F(OptionsDialogOnDisplay, TheTextRenderingChosenIsHowTheDocumentsLettersAre
   RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 7); }, [&] { Input.ChooseItem("RenderCmbBx", 2); },
              [&] { Input.Key(XKey::Return); }});
   EXPECT_EQ(GeneralOptions().TxtRender, 2);
-  ASSERT_TRUE(test::SettleUntil([&] { return greyEdges() > crisp + 20; }, 5000)) << crisp << " grey pixels before";
+  ASSERT_TRUE(test::SettleUntil([&] { return greyEdges() > crisp + 20; })) << crisp << " grey pixels before";
   const int32_t smooth = greyEdges();
   RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 7); }, [&] { Input.ChooseItem("RenderCmbBx", 1); },
              [&] { Input.Key(XKey::Escape); }});
@@ -1011,7 +1011,7 @@ TEST_F(OptionsDialogOnDisplay, AlwaysShowingTheTemplatesWindowMakesNewAskForATem
       Input.MoveTo(inside);
       Input.FocusUnderPointer();
       Input.Key('n', XModifier::Ctrl);
-      ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() != before; }, 20000));
+      ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() != before; }));
     }
     EXPECT_EQ(asked, c.Asks);
     TDoc& made = *GetActiveDoc();

@@ -105,7 +105,7 @@ TEST_F(PersonalizeWizardOnDisplayTest, EveryStepActsAtOnceAndCancelGivesEverythi
           EXPECT_EQ(toolbars.Style, TToolbarStyle::Classic);
           EXPECT_EQ(ViewOptions().Toolbars[1], 1);
           // The toolbars blink in a red frame while the step talks about them.
-          EXPECT_TRUE(test::SettleUntil([] { return PersonalizeHighlighted(PersonalizeBit::Toolbars); }, 3000));
+          EXPECT_TRUE(test::SettleUntil([] { return PersonalizeHighlighted(PersonalizeBit::Toolbars); }));
           break;
         case 1:
           ASSERT_TRUE(test::ClickModalChild("LargeRb"));
@@ -131,7 +131,7 @@ TEST_F(PersonalizeWizardOnDisplayTest, EveryStepActsAtOnceAndCancelGivesEverythi
         case 7: {
           // The wizard types its sample into the active document, through the typing path.
           TDoc& doc = *GetActiveDoc();
-          EXPECT_TRUE(test::SettleUntil([&] { return doc.Paragraph(0).PlainText().find(u"Lor") == 0; }, 5000));
+          EXPECT_TRUE(test::SettleUntil([&] { return doc.Paragraph(0).PlainText().find(u"Lor") == 0; }));
           break;
         }
         default: break;
@@ -174,7 +174,7 @@ TEST_F(PersonalizeWizardOnDisplayTest, TheColorsStepsSliderSetsTheInterfaceColou
   Boxes->Script = {ModalResult::Yes};  // "Are you sure that you want to cancel ...?"
   test::TXServerInput x;
   ASSERT_TRUE(x.Ok());
-  x.AfterInput = [] { test::RunEventsFor(30); };
+  x.AfterInput = [&x] { test::HandleOwnInput(x); };
   const TGuiColorPal layout;
   TColor dragged = 0, applied = 0;
   bool panelClosedByEsc = false;
@@ -185,12 +185,13 @@ TEST_F(PersonalizeWizardOnDisplayTest, TheColorsStepsSliderSetsTheInterfaceColou
     const TRect child = test::ModalChildBounds("MainColorBox");
     const TRect box{dialog.Left + child.Left, dialog.Top + child.Top, dialog.Left + child.Right, dialog.Top + child.Bottom};
     x.Click({(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2});
-    test::RunEventsFor(300);
+    EXPECT_TRUE(test::SettleUntil([&] { return !x.ShownPopups().empty(); })) << "the colour panel did not drop down";
+    test::WaitForIdle();
     const int32_t top = box.Bottom + layout.Size().Height <= 768 ? box.Bottom : box.Top - layout.Size().Height;
     const TRect thumb = layout.ThumbRect(0);
     const TPoint grab{box.Left + (thumb.Left + thumb.Right) / 2, top + (thumb.Top + thumb.Bottom) / 2};
     x.Drag(grab, {grab.X, grab.Y + layout.Slider(0).Track.Height() / 2});
-    EXPECT_TRUE(test::SettleUntil([&] { return ToolbarColors().Base != baseBefore; }, 3000));
+    EXPECT_TRUE(test::SettleUntil([&] { return ToolbarColors().Base != baseBefore; }));
     dragged = static_cast<TColor>(GetOptionsHolder().ColorScheme.ModeUI[size_t(mode)]);
     applied = ToolbarColors().Base;
     platform::TSurface shot;

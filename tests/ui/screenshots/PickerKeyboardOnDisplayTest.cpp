@@ -71,7 +71,7 @@ TEST_F(PickerKeyboardOnDisplayTest, TheColourPickerTakesTheKeysAndGivesThemBack)
   const int32_t chosen = picker->Cells()[picker->HotCell()].Value;
   Input.Key(XKey::Return);
   ASSERT_TRUE(test::HandleEventsUntil([] { return OpenPickerWindow() == nullptr; })) << "Enter did not choose";
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   EXPECT_EQ(Doc().Paragraph(0).CharFormatAt(2)[TCharProp::Color], chosen);
   EXPECT_NE(Doc().Paragraph(0).CharFormatAt(7)[TCharProp::Color], chosen) << "only the selection takes it";
   EXPECT_EQ(FirstParagraph(), text) << "a key went on to the document";

@@ -324,7 +324,7 @@ TEST_F(ReferenceDialogsOnDisplayTest, GoToMovesTheCaretByNumberAndRelativeNumber
   Input.TypeIntoChild("NumUpDnEdt", "3");
   Input.ClickChild("GoToBtn");
   EXPECT_EQ(Doc().Caret.Par, 2) << "the third paragraph with text";
-  EXPECT_TRUE(test::SettleUntil([&] { return CaretSeenOnScreen(); }, 2000))
+  EXPECT_TRUE(test::SettleUntil([&] { return CaretSeenOnScreen(); }))
       << "the document's caret shows at its new place while Go To has the keyboard";
   Input.TypeIntoChild("NumUpDnEdt", "+7");
   Input.ClickChild("GoToBtn");
@@ -348,13 +348,12 @@ TEST_F(ReferenceDialogsOnDisplayTest, PasteSpecialFollowsTheClipboardOfOtherProg
   };
   const auto items = [] { return test::ModalDialogListItems("LstBx"); };
   const auto waitFor = [&](const std::vector<std::string>& wanted) {
-    for (int i = 0; i < 100 && items() != wanted; ++i) test::RunEventsFor(50);
+    test::SettleUntil([&] { return items() == wanted; });
     return items();
   };
   offer("UTF8_STRING", "plain.txt", "plain words");
   // Paste Special is offered once the program has seen the new content.
-  for (int i = 0; i < 100 && GetClipboardManager()->GetContentKind() != TClipContentKind::PlainText; ++i)
-    test::RunEventsFor(50);
+  test::SettleUntil([] { return GetClipboardManager()->GetContentKind() == TClipContentKind::PlainText; });
   ASSERT_EQ(GetClipboardManager()->GetContentKind(), TClipContentKind::PlainText);
   PutCaret(6, 0);
   std::vector<std::string> before, after;

@@ -81,20 +81,20 @@ TEST_F(RevealLinksOnDisplayTest, TheMainWindowTicksThePreviewOfTheLinkUnderThePo
   Input.MoveTo(fragment);
   // Half a second later the main window's tick shows the bold word as the selection, and goes
   // on counting while the pointer rests.
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return HoverPreviewState(Doc()) >= 2; }, 5000)) << int(HoverPreviewState(Doc()));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return HoverPreviewState(Doc()) >= 2; })) << int(HoverPreviewState(Doc()));
   ASSERT_EQ(Doc().Selection().GetCount(), 1);
   EXPECT_TRUE(SamePos(Doc().Selection().GetRange(0).Start, TDocPos{1, 18}));
   EXPECT_TRUE(SamePos(Doc().Selection().GetRange(0).End, TDocPos{1, 22}));
   EXPECT_TRUE(main.TimerRunning(MainTimer::HoverPreview));
-  EXPECT_TRUE(test::HandleEventsUntil([&] { return HoverPreviewState(Doc()) >= 3; }, 5000)) << int(HoverPreviewState(Doc()));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return HoverPreviewState(Doc()) >= 3; })) << int(HoverPreviewState(Doc()));
 
   // Leaving the link for the document ends the preview: the caret is back, nothing selected,
   // and the tick stops.
   Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
-  ASSERT_TRUE(test::HandleEventsUntil([&] { return HoverPreviewState(Doc()) == 0; }, 5000));
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return HoverPreviewState(Doc()) == 0; }));
   EXPECT_FALSE(HasSelection(Doc()));
   EXPECT_TRUE(SamePos(Doc().Caret, TDocPos{4, 0}));
-  EXPECT_TRUE(test::HandleEventsUntil([&] { return !main.TimerRunning(MainTimer::HoverPreview); }, 3000));
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return !main.TimerRunning(MainTimer::HoverPreview); }));
 }
 
 TEST_F(RevealLinksOnDisplayTest, DeleteAllUnusedStylesClickedOnThePanelIsOneStep) {
@@ -110,7 +110,7 @@ TEST_F(RevealLinksOnDisplayTest, DeleteAllUnusedStylesClickedOnThePanelIsOneStep
   ASSERT_TRUE(test::HyperBoxLinkPoint(panel.Report(), RevealLink::DeleteUnusedStyles, u"Delete all", deleteAll))
       << platform::Utf16ToUtf8(panel.Report().Text());
   // The panel as the user sees it, with the unused styles' delete icons and the new line.
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   platform::TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(panel.Report(), shot));
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
@@ -162,7 +162,7 @@ TEST_F(RevealLinksOnDisplayTest, AStyleLinksHintIsOneAndAHalfPanelsWide) {
     for (const TRect& popup : server.ShownPopups())
       if (popup.Width() > panel.Bounds().Width()) hint = popup;
     return hint.Width() > 0;
-  }, 5000)) << "no hint wider than the panel";
+  })) << "no hint wider than the panel";
   // The box's frame and margins come on top of the text's width.
   EXPECT_GE(hint.Width(), wide);
   EXPECT_LE(hint.Width(), wide + 24);

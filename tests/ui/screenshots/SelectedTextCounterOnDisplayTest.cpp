@@ -50,13 +50,9 @@ TEST(SelectedTextCounterOnDisplayTest, TheStatusBarReportsTheInstancesAboveItsPa
   const auto shown = [&bar] {
     return SelectedTextCounter().Cursor == SelectedTextCount::Finished && !bar.ContextText().empty();
   };
-  for (int i = 0; i < 100 && !shown(); ++i) {
-    RunIdlePass();  // the test's event pumping never lets the loop wait, where the pass runs by itself
-    test::RunEventsFor(30);
-  }
+  test::IdleUntil(shown, "the selected text's count on the status bar");
   ASSERT_EQ(SelectedTextCounter().Instances, 8);
-  RunIdlePass();
-  test::RunEventsFor(300);
+  test::IdleUntil([&] { return bar.BarHeight() > plainHeight; }, "the status bar grown for the count");
   EXPECT_GT(bar.BarHeight(), plainHeight);
 
   platform::TSurface shot;

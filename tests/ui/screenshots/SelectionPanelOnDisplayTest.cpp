@@ -106,7 +106,7 @@ TEST_F(SelectionPanelOnDisplayTest, TwoFragmentsHighlightedWithCtrlAreDeletedAsO
   test::RunAsUser([&](test::TXServerInput& user) { user.Click(RowOnScreen(panel, 3), XModifier::Ctrl); });
   ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.HighlightedFragments() == std::vector<int32_t>{1, 3}; }));
   ASSERT_TRUE(test::HandleEventsUntil([] { return GetCommandManager()->IsEnabled(kDeleteCommand); }));
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   platform::TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(*GetControlBoard(), shot));
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);

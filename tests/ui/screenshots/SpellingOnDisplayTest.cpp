@@ -87,7 +87,7 @@ std::string TextOfWebPage(const std::string& html) {
 
 class SpellingOnDisplayTest : public testing::Test {
  protected:
-  void SetUp() override { X.AfterInput = [] { test::RunEventsFor(60); }; }
+  void SetUp() override { X.AfterInput = [this] { test::HandleOwnInput(X); }; }
   void Start(std::vector<String> arguments) {
     Session = test::StartTestShell(std::move(arguments), platform::ApplicationMode::Windowed);
     Boxes = test::InstallHeadlessBoxes();
@@ -118,7 +118,7 @@ class SpellingOnDisplayTest : public testing::Test {
   }
   void ClickButton(platform::TForm& form, const std::string& name) { X.Click(CentreOf(form.ControlScreenBounds(name))); }
   void ExpectPicture(platform::TForm& form, const std::string& name) {
-    test::RunEventsFor(100);
+    test::WaitForIdle();
     platform::TSurface shot;
     ASSERT_TRUE(form.Grab(shot));
     EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", name, 16));
@@ -142,10 +142,10 @@ TEST_F(SpellingOnDisplayTest, ATypedWordIsMarkedOnceLeftAndTheMenuReplacesItAsOn
   const int32_t wordLeft = CaretX();
   X.Type(u"sentense");
   const int32_t wordRight = CaretX();
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   EXPECT_EQ(RedInk(Form()).Count, 0) << "the word being typed is not judged";
   X.Type(u" ");
-  test::RunEventsFor(200);
+  test::IdleUntil([&] { return RedInk(Form()).Count > 10; }, "the red line under the finished word");
   const TRedInk ink = RedInk(Form());
   EXPECT_GT(ink.Count, 10);
   EXPECT_GE(ink.Bounds.Left, wordLeft - 1);
@@ -154,19 +154,17 @@ TEST_F(SpellingOnDisplayTest, ATypedWordIsMarkedOnceLeftAndTheMenuReplacesItAsOn
 
   // A right click on the word opens its menu with the first suggestion highlighted; Enter takes it.
   bool menuSeen = false;
-  test::TOneShotTimer user(300, [&] {
-    for (int i = 0; i < 100 && !test::PopupMenuOpen(); ++i) test::RunEventsFor(20);
-    menuSeen = test::PopupMenuOpen();
-    if (!menuSeen) return;
+  test::TWhenTrue user([] { return test::PopupMenuOpen(); }, [&] {
+    menuSeen = true;
     platform::TSurface menu;
     if (test::CapturePopupMenu(menu)) EXPECT_TRUE(test::MatchesExpectedImage(menu, "ui/screenshots/expected", "spelling_menu", 16));
     X.Key(XKey::Return);
   });
   X.Click(Form().ClientToScreen({(wordLeft + wordRight) / 2, CentreOf(Form().Caret().Bounds()).Y}), 0, 3);
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   EXPECT_TRUE(menuSeen);
   EXPECT_EQ(ParagraphText(doc, 0), "A sentence ");
-  test::RunEventsFor(100);
+  test::IdleUntil([&] { return RedInk(Form()).Count == 0; }, "the red line going with the replaced word");
   EXPECT_EQ(RedInk(Form()).Count, 0);
   X.Key('z', Ctrl);
   EXPECT_EQ(ParagraphText(doc, 0), "A sentense ") << "one undo step gives the word back";
@@ -221,7 +219,7 @@ TEST_F(SpellingOnDisplayTest, F7RunsTheSpellcheckDialogAndTheSavedFileReadsAsCha
   Boxes->Script = {ModalResult::Yes};  // the offer to create a user dictionary
   doc.Caret = {0, 0};
   X.Key(kXKeyF7);
-  test::RunEventsFor(200);
+  test::WaitForIdle();
   EXPECT_EQ(words, (std::vector<std::string>{"Teh", "Zorblat", "mispelled", "the the", "cel", "eror", "itme", "speling"}));
   EXPECT_EQ(ParagraphText(doc, 0), "The first paragraph by Zorblat has a misspelled word and a note\x10 here.");
   // The pattern taken in the word-case dialog: the name is known capitalised, never in lower case.
@@ -231,7 +229,7 @@ TEST_F(SpellingOnDisplayTest, F7RunsTheSpellcheckDialogAndTheSavedFileReadsAsCha
   EXPECT_NE(checker->CheckWord("zorblat", nullptr, false, nullptr, 1033), SpellResult::Correct);
   // Saved and read by the office suite, as a web page: its text export leaves notes out.
   X.Key('s', Ctrl);
-  test::RunEventsFor(200);
+  test::IdleUntil([&] { return !doc.Modified(); }, "the document saved by Ctrl+S");
   const std::string folder = test::MakeScratchFolder();
   const String soffice = test::FindOfficeSuite();
   ASSERT_FALSE(soffice.empty()) << "scripts/install-deps installs the office suite";
@@ -287,7 +285,7 @@ TEST_F(SpellingOnDisplayTest, TheLanguageAndDictionaryDialogsOpenFromTheirComman
     });
     const Bytes before = test::SavedRtfOf(*GetActiveDoc());
     ExecuteCommand(d.Command);
-    test::RunEventsFor(100);
+    test::WaitForIdle();
     EXPECT_TRUE(seen);
     EXPECT_EQ(test::SavedRtfOf(*GetActiveDoc()), before) << "Cancel leaves the document as it was";
     EXPECT_FALSE(GetActiveDoc()->Modified());

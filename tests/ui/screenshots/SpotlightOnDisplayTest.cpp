@@ -148,7 +148,10 @@ TEST_F(SpotlightOnDisplayTest, TheSamplesCursorBlinksUnlessItIsHidden) {
     ASSERT_TRUE(first.Allocate(sample.Width(), sample.Height()));
     for (int32_t y = 0; y < sample.Height(); ++y)
       std::copy_n(sample.Row(y), sample.Width(), first.Row(y));
-    const bool changed = test::SettleUntil([&] { return test::PixelsDiffering(first, sample) > 0; }, 1500);
+    // A blink that must come is awaited as long as the guard allows; one that must not come is
+    // looked for over more than a blink's period.
+    const bool changed =
+        test::SettleUntil([&] { return test::PixelsDiffering(first, sample) > 0; }, hidden ? 1500 : 0);
     EXPECT_EQ(changed, !hidden);
     dialog.Form().EndModal(platform::FormResult::Cancel);
   }

@@ -224,11 +224,11 @@ class StyleDialogsOnDisplayTest : public test::TDialogsOnDisplayTest {
     GetMainForm()->SetClientSize({1000, 720});
     test::SettleEvents();
     Input.Keys({{'v', XModifier::Alt}, {'a'}, {'s'}});
-    ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
+    ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }));
     const TPoint tab = test::BoardTabOnScreen(*GetControlBoard(), panel);
     ASSERT_GE(tab.X, 0);
     Input.Click(tab);
-    ASSERT_TRUE(test::SettleUntil([panel] { return ControlBoardPanelShown(panel); }, 5000));
+    ASSERT_TRUE(test::SettleUntil([panel] { return ControlBoardPanelShown(panel); }));
     test::SettleEvents();
   }
 
@@ -285,11 +285,11 @@ TEST_F(StyleDialogsOnDisplayTest, TheEditorRefusesTakenAndEmptyNamesAndCancelCha
             [&] {
               Input.TypeIntoChild("NameEdt", "Quote Small");
               Input.ClickChild(platform::kOKButton);
-              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; });
               Input.TypeIntoChild("NameEdt", "x");
               Input.Key(XKey::BackSpace);
               Input.ClickChild(platform::kOKButton);
-              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 2; }, 3000);
+              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 2; });
             },
             [&] { Input.ClickChild(platform::kCancelButton); });
   ASSERT_TRUE(run.Scripted);
@@ -368,9 +368,9 @@ TEST_F(StyleDialogsOnDisplayTest, AStylesHotKeyPressedInTheTextAppliesTheStyle) 
   Input.FocusUnderPointer();
   Input.Click(inside);
   Input.Key(XKey::End, XModifier::Ctrl);
-  ASSERT_TRUE(test::SettleUntil([&] { return Doc().Caret.Par == lastLine; }, 5000)) << Doc().Caret.Par;
+  ASSERT_TRUE(test::SettleUntil([&] { return Doc().Caret.Par == lastLine; })) << Doc().Caret.Par;
   Input.Key(kKeyF9, XModifier::Ctrl | XModifier::Shift);
-  ASSERT_TRUE(test::SettleUntil([&] { return CaretStyle() == Doc().Styles.IndexOfName(u"Quote"); }, 5000))
+  ASSERT_TRUE(test::SettleUntil([&] { return CaretStyle() == Doc().Styles.IndexOfName(u"Quote"); }))
       << CaretStyle();
 
   ASSERT_TRUE(ExecuteCommand(kUndoCommand));
@@ -412,7 +412,7 @@ TEST_F(StyleListFormatOnDisplayTest, TheStyleEditorAssociatesAStyleWithAnotherSt
                                       Input.ClickChild("GalleryBx");
                                       Input.Key(XKey::Home);
                                       Input.ClickChild("AssocBtn");
-                                      test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+                                      test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; });
                                     },
                                     [&] { Input.ClickChild(platform::kOKButton); });
                         },
@@ -455,7 +455,7 @@ TEST_F(StyleDialogsOnDisplayTest, DeletingAStyleAloneRebasesItsDerivedStyles) {
               // The tree: Normal, heading 1 and Quote below it, Quote Small below Quote.
               Input.ChooseItem("StyleTree", 2);
               Input.ClickChild("DelBtn");
-              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; }, 3000);
+              test::SettleUntil([&] { return Boxes->Boxes->Shown.size() == 1; });
             },
             [&] { Input.ClickChild(platform::kOKButton); });
   ASSERT_TRUE(run.Scripted);
@@ -482,14 +482,14 @@ TEST_F(StyleDialogsOnDisplayTest, TheStylesPanelDrawsTheStylesPreviewsAndApplies
   GetMainForm()->SetClientSize({1000, 720});
   test::SettleEvents();
   Input.Keys({{'v', XModifier::Alt}, {'a'}, {'s'}});
-  ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }, 5000));
+  ASSERT_TRUE(test::SettleUntil([] { return GetControlBoard() && ControlBoardShown(); }));
   TControlBoard& board = *GetControlBoard();
   const TPoint tab = test::BoardTabOnScreen(board, BoardPanel::Styles);
   ASSERT_GE(tab.X, 0);
   Input.Click(tab);
-  ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Styles); }, 5000));
+  ASSERT_TRUE(test::SettleUntil([] { return ControlBoardPanelShown(BoardPanel::Styles); }));
   TStylePanel& panel = *StylePanelIfMade();
-  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }));
   // The panel heads its gallery with "Styles:" in bold, as the board's panels head theirs.
   EXPECT_TRUE(platform::CaptionBold(panel.Form(), "StylesLbl"));
   auto rowOf = [&](const char* name) {
@@ -522,14 +522,14 @@ TEST_F(StyleDialogsOnDisplayTest, TheStylesPanelDrawsTheStylesPreviewsAndApplies
   Input.MoveTo(panel.Gallery().ClientToScreen({quoteRow.Left + 20, (quoteRow.Top + quoteRow.Bottom) / 2}));
   ASSERT_TRUE(test::SettleUntil([&] {
     return HoverPreviewState(Doc()) == 2 && Doc().Selection().GetCount() == 1 && Doc().Selection().GetRange(0).Start.Par == quotePar;
-  }, 5000)) << int(HoverPreviewState(Doc())) << " " << Doc().Selection().GetCount() << " " << Doc().Selection().GetRange(0).Start.Par
+  })) << int(HoverPreviewState(Doc())) << " " << Doc().Selection().GetCount() << " " << Doc().Selection().GetRange(0).Start.Par
             << " " << quotePar;
   Input.MoveTo(GetMainForm()->ClientToScreen({GetMainForm()->ClientSize().Width - 20, GetMainForm()->ClientSize().Height / 2}));
-  ASSERT_TRUE(test::SettleUntil([&] { return HoverPreviewState(Doc()) == 0 && Doc().Caret.Par == lastLine; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return HoverPreviewState(Doc()) == 0 && Doc().Caret.Par == lastLine; }));
 
   const TRect smallRow = list.ItemRect(rowOf("Quote Small"));
   Input.DoubleClick(panel.Gallery().ClientToScreen({smallRow.Left + 20, (smallRow.Top + smallRow.Bottom) / 2}));
-  ASSERT_TRUE(test::SettleUntil([&] { return CaretStyle() == Doc().Styles.IndexOfName(u"Quote Small"); }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return CaretStyle() == Doc().Styles.IndexOfName(u"Quote Small"); }));
   ExpectOneUndoRestores();
 }
 
@@ -541,7 +541,7 @@ TEST_F(StyleDialogsOnDisplayTest, AStyleDraggedOntoAnotherInThePanelsTreeIsRebas
   GeneralOptions().Flags &= ~kGeneralFlagsStylePanelList;
   ShowBoardPanel(BoardPanel::Styles);
   TStylePanel& panel = *StylePanelIfMade();
-  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }));
   ASSERT_TRUE(panel.Form().Visible("StyleTree"));
   const int32_t heading = Doc().Styles.IndexOfName(u"heading 1"), quote = Doc().Styles.IndexOfName(u"Quote");
   const int32_t small = Doc().Styles.IndexOfName(u"Quote Small");
@@ -561,11 +561,11 @@ TEST_F(StyleDialogsOnDisplayTest, AStyleDraggedOntoAnotherInThePanelsTreeIsRebas
   }
 
   Input.Drag(test::TreeItemOnScreen("StyleTree", 3), test::TreeItemOnScreen("StyleTree", 1));
-  ASSERT_TRUE(test::SettleUntil([&] { return Doc().Styles[small].BasedOn == heading; }, 5000))
+  ASSERT_TRUE(test::SettleUntil([&] { return Doc().Styles[small].BasedOn == heading; }))
       << Doc().Styles[small].BasedOn;
   EXPECT_EQ(Doc().Styles[quote].BasedOn, 0);
   // The tree shows it below its new base: Normal, heading 1, Quote Small, Quote.
-  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4 && panel.Rows()[2].Index == small; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4 && panel.Rows()[2].Index == small; }));
   EXPECT_EQ(panel.Rows()[2].Depth, 2);
   ExpectOneUndoRestores();
 }
@@ -578,7 +578,7 @@ TEST_F(StyleDialogsOnDisplayTest, ThePanelsTreeDescribesTheStyleUnderThePointer)
   GeneralOptions().Flags |= kGeneralFlagsStylePopups;
   ShowBoardPanel(BoardPanel::Styles);
   TStylePanel& panel = *StylePanelIfMade();
-  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 4; }));
   const auto unwrapped = [](std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
@@ -592,7 +592,7 @@ TEST_F(StyleDialogsOnDisplayTest, ThePanelsTreeDescribesTheStyleUnderThePointer)
   ASSERT_GE(at.X, 0);
   Input.MoveTo(at);
   Input.MoveTo({at.X + 2, at.Y + 1});
-  ASSERT_TRUE(test::SettleUntil([&] { return unwrapped(test::ShownToolTip()) == described; }, 5000))
+  ASSERT_TRUE(test::SettleUntil([&] { return unwrapped(test::ShownToolTip()) == described; }))
       << test::ShownToolTip() << " / " << described;
   const std::string shown = test::ShownToolTip();
   std::stringstream lines(shown);
@@ -901,7 +901,7 @@ TEST_F(ListsPanelPreviewOnDisplayTest, APreviewNamesTheStylesLinkedToItsLevels) 
   ViewOptions().LstManType = 3;
   ShowBoardPanel(BoardPanel::Lists);
   TListsPanel& panel = *ListsPanelIfMade();
-  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Lists().size() == 1; }));
   const TRect item = panel.ItemRect(0);
   ASSERT_FALSE(item.IsEmpty());
   test::SettleEvents();
@@ -943,7 +943,7 @@ class FormatPaletteOnDisplayTest : public StyleDialogsOnDisplayTest {
     ShowBoardPanel(BoardPanel::FormatPalette);
     Panel = FormatPalettePanelIfMade();
     ASSERT_NE(Panel, nullptr);
-    ASSERT_TRUE(test::SettleUntil([&] { return Panel->List().List().Count() == 5; }, 5000));
+    ASSERT_TRUE(test::SettleUntil([&] { return Panel->List().List().Count() == 5; }));
   }
   void TearDown() override {
     FreeFormatPalette();
@@ -1055,7 +1055,7 @@ TEST_F(FormatPaletteOnDisplayTest, TheLabelIsBoldAndAnItemsParagraphBordersAreAp
   const int32_t lastLine = Doc().Caret.Par;
   Input.DoubleClick(RowOnScreen(4));
   ASSERT_TRUE(test::SettleUntil(
-      [&] { return GetParFormatField(Doc().Paragraph(lastLine).Format, TParProp::Borders) > 0; }, 5000));
+      [&] { return GetParFormatField(Doc().Paragraph(lastLine).Format, TParProp::Borders) > 0; }));
   ExpectOneUndoRestores();
 }
 
@@ -1066,7 +1066,7 @@ TEST_F(FormatPaletteOnDisplayTest, AnItemAppliedByDoubleClickOrHotKeyIsOneStep) 
   SelectParagraphText("Last line.");
   ASSERT_TRUE(HasSelection(Doc()));
   Input.DoubleClick(RowOnScreen(1));
-  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000))
+  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }))
       << "highlighted row " << HighlightedPaletteItem() << ", selection " << HasSelection(Doc()) << ", shapes selected "
       << Doc().SelectedShapes.size() << ", brush " << (MouseToolState().Tool == TMouseTool::FormatBrush) << ", last refusal: "
       << GetCommandManager()->GetUnavailableReasonText();
@@ -1078,7 +1078,7 @@ TEST_F(FormatPaletteOnDisplayTest, AnItemAppliedByDoubleClickOrHotKeyIsOneStep) 
   SelectParagraphText("Last line.");
   FocusDocument();
   Input.Key(kKeyF9, XModifier::Ctrl | XModifier::Shift);
-  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Italic] == 1; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Italic] == 1; }));
   EXPECT_NE(FormatAt("Last line.")[TCharProp::Bold], 1);
   ExpectOneUndoRestores();
 }
@@ -1106,12 +1106,14 @@ TEST_F(FormatPaletteOnDisplayTest, TheFormatBrushDropDownDrawsThePaletteAndAppli
   // overflow window, which the pointer on the bar opens, closes again).
   const auto openDropDown = [&]() -> TPickerWindow* {
     Input.ClickFocusingFirst(arrowOnScreen);
-    if (!test::SettleUntil([] { return OpenPickerWindow() != nullptr; }, 5000)) return nullptr;
+    if (!test::SettleUntil([] { return OpenPickerWindow() != nullptr; })) return nullptr;
     TPickerWindow* picker = OpenPickerWindow();
     if (!test::WaitExposed(*picker) || picker->Cells().size() != 5) return nullptr;
     Input.MoveTo(cellOnScreen(*picker, 3));
-    if (!test::SettleUntil([&] { return picker->HotCell() == 3; }, 5000)) return nullptr;
-    test::RunEventsFor(300);
+    if (!test::SettleUntil([&] { return picker->HotCell() == 3; })) return nullptr;
+    // The pointer left the bar for the drop-down: the bar's overflow window closes.
+    if (!test::SettleUntil([&] { return !bar->Expanded(); })) return nullptr;
+    test::WaitForIdle();
     return picker;
   };
 
@@ -1137,7 +1139,7 @@ TEST_F(FormatPaletteOnDisplayTest, TheFormatBrushDropDownDrawsThePaletteAndAppli
   EXPECT_GT(StyleRowInk(shot, picker->Cells()[2].Bounds).Width(), 2 * StyleRowInk(shot, picker->Cells()[0].Bounds).Width());
 
   Input.Click(cellOnScreen(*picker, 1));
-  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }));
   EXPECT_EQ(OpenPickerWindow(), nullptr);
   EXPECT_EQ(FormatAt("Last line.")[TCharProp::Size], 28);
   EXPECT_NE(MouseToolState().Tool, TMouseTool::FormatBrush);
@@ -1147,7 +1149,7 @@ TEST_F(FormatPaletteOnDisplayTest, TheFormatBrushDropDownDrawsThePaletteAndAppli
   picker = openDropDown();
   ASSERT_NE(picker, nullptr);
   Input.Click(cellOnScreen(*picker, 2));
-  ASSERT_TRUE(test::SettleUntil([] { return MouseToolState().Tool == TMouseTool::FormatBrush; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([] { return MouseToolState().Tool == TMouseTool::FormatBrush; }));
   EXPECT_EQ(MouseToolState().Brush[TCharProp::Italic], 1);
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
   picker = openDropDown();
@@ -1161,7 +1163,7 @@ TEST_F(FormatPaletteOnDisplayTest, TheFormatBrushDropDownDrawsThePaletteAndAppli
   // In Format Brush mode a click loads the brush, even with text selected.
   SelectParagraphText("Last line.");
   Input.Click(cellOnScreen(*picker, 1));
-  ASSERT_TRUE(test::SettleUntil([] { return MouseToolState().Brush[TCharProp::Bold] == 1; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([] { return MouseToolState().Brush[TCharProp::Bold] == 1; }));
   EXPECT_EQ(OpenPickerWindow(), nullptr);
   EXPECT_EQ(MouseToolState().Brush[TCharProp::Size], 28);
   EXPECT_NE(MouseToolState().Brush[TCharProp::Italic], 1);
@@ -1181,7 +1183,7 @@ TEST_F(FormatPaletteOnDisplayTest, NoOverflowWindowOpensOverAnOpenDropDown) {
   const TPoint brushArrow = bar->ClientToScreen({(arrow.Left + arrow.Right) / 2, (arrow.Top + arrow.Bottom) / 2});
   SelectParagraphText("Last line.");
   Input.ClickFocusingFirst(brushArrow);
-  ASSERT_TRUE(test::SettleUntil([] { return OpenPickerWindow() != nullptr; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([] { return OpenPickerWindow() != nullptr; }));
   TPickerWindow* picker = OpenPickerWindow();
   ASSERT_TRUE(test::WaitExposed(*picker));
   test::RunEventsFor(1000);
@@ -1192,7 +1194,7 @@ TEST_F(FormatPaletteOnDisplayTest, NoOverflowWindowOpensOverAnOpenDropDown) {
   SaveStyleShot(shot, "format_brush_dropdown_open_on_bar");
   const TRect big = picker->Cells()[1].Bounds;
   Input.Click(picker->ClientToScreen({(big.Left + big.Right) / 2, (big.Top + big.Bottom) / 2}));
-  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return FormatAt("Last line.")[TCharProp::Bold] == 1; }));
   EXPECT_EQ(OpenPickerWindow(), nullptr);
   ExpectOneUndoRestores();
 }
@@ -1206,7 +1208,7 @@ TEST_F(StyleListFormatOnDisplayTest, TheStylesGalleryDrawsAStylesListLabel) {
   GeneralOptions().Flags |= kGeneralFlagsStylePanelList;
   ShowBoardPanel(BoardPanel::Styles);
   TStylePanel& panel = *StylePanelIfMade();
-  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 3; }, 5000));
+  ASSERT_TRUE(test::SettleUntil([&] { return panel.Rows().size() == 3; }));
   auto rowOf = [&](const char* name) {
     for (size_t row = 0; row < panel.Rows().size(); ++row)
       if (platform::Utf16ToUtf8(panel.StyleOfRow(int32_t(row))->Name) == name) return int32_t(row);

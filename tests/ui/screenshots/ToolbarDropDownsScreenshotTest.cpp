@@ -47,14 +47,7 @@ char* gDropArgv[] = {gDropProgram, nullptr};
 
 TPoint MiddleOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
-bool SettleFor(const std::function<bool()>& done, int milliseconds = 60000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    test::SettleEvents();
-  }
-  return done();
-}
+bool SettleFor(const std::function<bool()>& done) { return test::SettleUntil(done); }
 
 // The program on a document with a style sheet ("Normal", "heading 1", "Sub Heading"...),
 // its window wide enough for the Font and Insert toolbars.

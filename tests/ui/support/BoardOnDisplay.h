@@ -34,19 +34,15 @@ inline TPoint BoardTabOnScreen(TControlBoard& board, int panel) {
   return {-1, -1};
 }
 
-// View > Control Board > Show, typed as a user types the menu keys (a pause after each, as
-// the menus open in turn). A board already shown (a new user's board opens on the document
-// map) is left as it is: the command would close it.
+// View > Control Board > Show, typed as a user types the menu keys: each key returns once the
+// program handled it, so the menus open in turn. A board already shown (a new user's board
+// opens on the document map) is left as it is: the command would close it.
 inline void ShowControlBoardByMenuKeys() {
   if (ControlBoardShown()) return;
   RunAsUser([](TXServerInput& user) {
-    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
     user.Key('v', XModifier::Alt);
-    pause();
     user.Key('a');
-    pause();
     user.Key('s');
-    pause();
   });
 }
 

@@ -34,7 +34,8 @@ inline TDisplaySession StartDisplaySession(const String& file, TSize mainClient 
   EXPECT_TRUE(WaitExposed(*started.Form));
   GetMainForm()->Activate();
   started.Form->SetFocus();
-  RunEventsFor(200);
+  EXPECT_TRUE(SettleUntil([&] { return started.Form->HasFocus(); })) << "the document window never took the keyboard";
+  WaitForIdle();
   return started;
 }
 

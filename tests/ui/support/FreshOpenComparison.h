@@ -64,13 +64,13 @@ inline bool CompareWithFreshOpen(TDocForm& edited, TDoc& doc, TFreshOpenComparis
   fresh.SetBounds({outer.Width() + 8, 0, 2 * outer.Width() + 8, outer.Height()});
   SettleEvents();
   if (!WaitExposed(fresh)) return false;
-  RunEventsFor(300);
+  WaitForIdle();
   // Each picture is taken while the other window is the active one.
   edited.RepaintView();
-  RunEventsFor(100);
+  WaitForIdle();
   if (!CaptureDocumentView(edited, result.Edited)) return false;
   edited.Activate();
-  RunEventsFor(300);
+  WaitForIdle();
   if (!CaptureDocumentView(fresh, result.Reopened)) return false;
   // The caret of a window the user left may stay drawn; it is no part of the text.
   result.Differing = PixelsDiffering(result.Edited, result.Reopened, CaretInDocumentView(fresh));

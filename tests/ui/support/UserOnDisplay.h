@@ -46,7 +46,7 @@ inline void RunAsUser(const std::function<void(TXServerInput&)>& steps) {
 // manager runs under Xvfb), a click. Keys sent through `x` then reach its text.
 inline TDoc* ClickIntoActiveDocument(TXServerInput& x, TDialogInput& input) {
   EXPECT_TRUE(x.Ok());
-  x.AfterInput = [] { RunEventsFor(30); };
+  x.AfterInput = [&x] { HandleOwnInput(x); };
   SettleEvents();
   if (!GetActiveDoc()) x.Key('n', XModifier::Ctrl);
   TDoc* doc = GetActiveDoc();
