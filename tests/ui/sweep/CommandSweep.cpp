@@ -208,6 +208,10 @@ void WriteRunName(const char* what) {
 
 void OnSweepHang(int) {
   WriteRunName("hang");
+#ifdef QLX_SWEEP_SANITIZER_CALLBACK
+  // Where the program waits: the one clue a hang on a busy machine leaves.
+  __sanitizer_print_stack_trace();
+#endif
   ::_exit(3);
 }
 
