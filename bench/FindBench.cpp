@@ -162,7 +162,7 @@ struct TFindBenchSearch {
     TSearchRequest request;
     request.Fragment = &Whole;
     request.Start = from;
-    return SearchFrom(*Matcher, Root, request);
+    return SearchFrom(*Matcher, request);
   }
   int64_t CountAll() {
     int64_t count = 0;

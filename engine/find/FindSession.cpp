@@ -136,7 +136,7 @@ TFindResult TSearchRun::Search(const TDocPos& start, const TDocPos& backwardLimi
   request.Deadline = deadline;
   request.Progress = std::move(progress);
   Matcher->SetBackward(request.Backward, backwardLimit);
-  TFindResult result = SearchFrom(*Matcher, Session.FindRoot, request);
+  TFindResult result = SearchFrom(*Matcher, request);
   if (result.Found) SearchStateOf(Doc).LastMatch = result.WholeMatch;
   return result;
 }

@@ -1,13 +1,15 @@
 // TToken: one element of a compiled find or replace pattern. The root is a group whose items
 // are characters, sets, back-references, anchors and (in the find pattern) parenthesised
-// groups of such elements; groups never nest. After a successful match the matcher writes
-// where each element of the root and each group matched, which the replacement reads.
+// groups of such elements; groups never nest. A compiled tree is only read while searching:
+// where a match's elements lie belongs to that match (TPatternMatch), never to the tree, which
+// the find panel may compile again at any time.
 #pragma once
 
 #include "engine/model/document/DocPos.h"
 #include "engine/model/document/ModelConstants.h"
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,7 +53,7 @@ class TToken {
     Kind = TTokenKind::Group;
     Items.clear();
     Groups.clear();
-    Greedy = Strict = Referenced = UsesFoundText = Placed = false;
+    Greedy = Strict = Referenced = UsesFoundText = false;
     MinCount = MaxCount = 1;
     FoundFirst = FoundAfter = kNoPipe;
   }
@@ -80,13 +82,31 @@ class TToken {
   bool Generated = false;
   bool SkipOptionalHyphens = true;
 
-  // Where the element matched in the last successful attempt: from the start of its first
-  // occurrence to the end of its last (equal when it matched nothing).
-  TDocPos MatchStart{};
-  TDocPos MatchEnd{};
-  // Replacement state: the group's text already stands in its final place, there.
-  bool Placed = false;
-  TDocRange PlacedRange{};
+
+  // A copy of the whole tree, the root's group list naming the copy's groups: a search keeps
+  // its own, which no later compile of the original changes.
+  std::unique_ptr<TToken> Clone() const {
+    auto copy = std::make_unique<TToken>(Kind);
+    copy->Greedy = Greedy;
+    copy->Strict = Strict;
+    copy->MinCount = MinCount;
+    copy->MaxCount = MaxCount;
+    copy->Code = Code;
+    copy->Ranges = Ranges;
+    copy->RangeStrict = RangeStrict;
+    copy->GroupIndex = GroupIndex;
+    copy->Referenced = Referenced;
+    copy->FoundFirst = FoundFirst;
+    copy->FoundAfter = FoundAfter;
+    copy->UsesFoundText = UsesFoundText;
+    copy->Generated = Generated;
+    copy->SkipOptionalHyphens = SkipOptionalHyphens;
+    for (const auto& item : Items) {
+      copy->Items.push_back(item->Clone());
+      if (std::find(Groups.begin(), Groups.end(), item.get()) != Groups.end()) copy->Groups.push_back(copy->Items.back().get());
+    }
+    return copy;
+  }
 };
 
 }  // namespace qlx

@@ -111,7 +111,8 @@ struct TMatchParSlot {
 
 
 struct TPatternMatcher::TImpl {
-  TToken& Root;
+  std::unique_ptr<TToken> OwnRoot;
+  const TToken& Root;
   TSearchContext Context;
   TDoc& Doc;
   std::vector<TMatchNode> Program;
@@ -120,6 +121,7 @@ struct TPatternMatcher::TImpl {
   std::vector<TDocRange> ScopeRanges;
   int32_t ItemCount = 0;
   int32_t GroupCount = 0;
+  std::vector<int32_t> ItemGroups;  // by root item: its group's number, or -1
   bool SkipHyphens = true;
   int32_t BodyEnd = 0;  // the last paragraph of the body and notes range
 
@@ -138,8 +140,11 @@ struct TPatternMatcher::TImpl {
   bool OutOfTime = false;
   std::optional<std::chrono::steady_clock::time_point> Deadline;
 
-  TImpl(TToken& root, const TSearchContext& context)
-      : Root(root), Context(context), Doc(*context.Doc), SkipHyphens(root.SkipOptionalHyphens) {
+  // The last successful attempt's spans.
+  TPatternMatch Match;
+
+  TImpl(const TToken& root, const TSearchContext& context)
+      : OwnRoot(root.Clone()), Root(*OwnRoot), Context(context), Doc(*context.Doc), SkipHyphens(root.SkipOptionalHyphens) {
     Build();
     ReadDocument();
     Slots.assign(static_cast<std::size_t>(ItemCount * TMatchSlots::PerItem + GroupCount * TMatchSlots::PerGroup), 0);
@@ -195,6 +200,7 @@ struct TPatternMatcher::TImpl {
   void Build() {
     ItemCount = static_cast<int32_t>(Root.Items.size());
     GroupCount = static_cast<int32_t>(Root.Groups.size());
+    ItemGroups.assign(static_cast<std::size_t>(ItemCount), -1);
     for (int32_t i = 0; i < ItemCount; ++i) {
       const TToken& item = *Root.Items[static_cast<std::size_t>(i)];
       const bool context = IsContextItem(i);
@@ -211,6 +217,7 @@ struct TPatternMatcher::TImpl {
         continue;
       }
       const auto group = static_cast<int32_t>(std::find(Root.Groups.begin(), Root.Groups.end(), &item) - Root.Groups.begin());
+      ItemGroups[static_cast<std::size_t>(i)] = group;
       TMatchNode open;
       open.Kind = TMatchNodeKind::GroupOpen;
       open.Min = item.MinCount;
@@ -732,29 +739,24 @@ struct TPatternMatcher::TImpl {
   }
 
   bool Finish(const TDocPos& start, const TDocPos& end) {
+    Match.Elements.resize(static_cast<std::size_t>(ItemCount));
     for (int32_t i = 0; i < ItemCount; ++i) {
-      TToken& item = *Root.Items[static_cast<std::size_t>(i)];
+      TMatchedElement& element = Match.Elements[static_cast<std::size_t>(i)];
       const int32_t s = ItemSlot(i);
-      if (Slots[static_cast<std::size_t>(s + 4)] != 0) {
-        item.MatchStart = SlotPos(s);
-        item.MatchEnd = SlotPos(s + 2);
-      } else {
-        // An element never reached (the match ended before it) matched nothing there.
-        item.MatchStart = item.MatchEnd = end;
-      }
+      // An element never reached (the match ended before it) matched nothing there.
+      element.Range = Slots[static_cast<std::size_t>(s + 4)] != 0 ? TDocRange{SlotPos(s), SlotPos(s + 2)} : TDocRange{end, end};
+      element.Group = ItemGroups[static_cast<std::size_t>(i)];
     }
-    for (int32_t g = 0; g < GroupCount; ++g) {
-      TToken& group = *Root.Groups[static_cast<std::size_t>(g)];
-      group.MatchStart = GroupStart(g);
-      group.MatchEnd = GroupEnd(g);
-    }
-    Root.MatchStart = ItemCount > 0 ? Root.Items.front()->MatchStart : Normalized(start);
-    Root.MatchEnd = end;
+    Match.Groups.resize(static_cast<std::size_t>(GroupCount));
+    for (int32_t g = 0; g < GroupCount; ++g) Match.Groups[static_cast<std::size_t>(g)] = TDocRange{GroupStart(g), GroupEnd(g)};
+    Match.Whole = TDocRange{ItemCount > 0 ? Match.Elements.front().Range.Start : Normalized(start), end};
+    Match.FoundFirst = Root.FoundFirst;
+    Match.FoundAfter = Root.FoundAfter;
     return true;
   }
 };
 
-TPatternMatcher::TPatternMatcher(TToken& root, const TSearchContext& context)
+TPatternMatcher::TPatternMatcher(const TToken& root, const TSearchContext& context)
     : Impl(std::make_unique<TImpl>(root, context)) {}
 
 TPatternMatcher::~TPatternMatcher() = default;
@@ -787,6 +789,10 @@ int32_t TPatternMatcher::NextCandidate(int32_t par, int32_t from, bool backward)
   }
   return backward ? -1 : length;
 }
+
+const TPatternMatch& TPatternMatcher::LastMatch() const { return Impl->Match; }
+
+const TToken& TPatternMatcher::Pattern() const { return Impl->Root; }
 
 bool TPatternMatcher::IsPosSearchable(const TDocPos& pos) const { return Impl->Searchable(pos); }
 

@@ -11,6 +11,10 @@
 // long stops soon after Esc (or a benchmark's flag) asks it to, and a slice of the find
 // panel's search ends on time even inside one attempt. One attempt may take a bounded amount
 // of work: one that needs more is given up as no match there.
+//
+// The matcher works from its own copy of the compiled pattern and keeps the spans of its last
+// match itself, so a search elsewhere with the same pattern, or a compile of it again (the
+// find panel's refresh), cannot change what a match found.
 #pragma once
 
 #include "engine/find/CharMatching.h"
@@ -77,17 +81,38 @@ struct TSearchContext {
 // The find format copied into a context for a document.
 void SetContextFormat(TSearchContext& context, TDoc& doc, const TFindFormat& format);
 
+// One match: where it lies whole, where each element of the root matched (from the start of
+// its first occurrence to the end of its last; empty where it matched nothing) and where each
+// group matched, by its number. It belongs to the search that found it and is what a
+// replacement reads, so the groups it moves are always those of this match.
+struct TMatchedElement {
+  TDocRange Range{};
+  int32_t Group = -1;  // the group's number when the element is a parenthesised group
+};
+
+struct TPatternMatch {
+  TDocRange Whole{};
+  std::vector<TMatchedElement> Elements;
+  std::vector<TDocRange> Groups;
+  // The pattern's pipe signs (kNoPipe when absent): the elements before FoundFirst and from
+  // FoundAfter on are context, outside the found part.
+  int32_t FoundFirst = kNoPipe;
+  int32_t FoundAfter = kNoPipe;
+};
+
 class TPatternMatcher {
  public:
-  // The root must stay compiled and alive while the matcher is used.
-  TPatternMatcher(TToken& root, const TSearchContext& context);
+  // The matcher copies the compiled root: the root may change or go afterwards.
+  TPatternMatcher(const TToken& root, const TSearchContext& context);
   ~TPatternMatcher();
   TPatternMatcher(const TPatternMatcher&) = delete;
   TPatternMatcher& operator=(const TPatternMatcher&) = delete;
 
-  // Tries one attempt at the position. On success the root's MatchStart and MatchEnd span
-  // the whole match and every item of the root and every group hold where they matched.
+  // Tries one attempt at the position. On success LastMatch holds where it matched.
   bool MatchAt(const TDocPos& start);
+  const TPatternMatch& LastMatch() const;
+  // The copy of the pattern the matcher searches with.
+  const TToken& Pattern() const;
   // The first offset of the paragraph from `from` on (backward: down from it) where an
   // attempt may succeed, judged by the pattern's first element alone; past the paragraph
   // (its length, or -1 backward) when there is none.

@@ -76,7 +76,7 @@ void ReplaceCurrent(TFindSession& session, TDoc& doc, bool noFindAfter) {
       } else {
         doc.PushModeFlagOn(SelectionMode::KeepTypingCounter);
         PerformEditStep(doc, kFindReplaceUndoName,
-                        [&](TDoc& d) { ApplyReplacement(session, d, result.FoundPart); });
+                        [&](TDoc& d) { ApplyReplacement(session, d, result.FoundPart, result.Match); });
         doc.PopModeFlag();
         session.Host().ShowSelection(doc);
       }
@@ -192,7 +192,7 @@ class TAllOccurrences {
           limit = found.Start;
           continue;
         }
-        const TDocRange replaced = ApplyReplacement(Session, Doc, found);
+        const TDocRange replaced = ApplyReplacement(Session, Doc, found, result.Match);
         Run_->DocumentChanged();
         next = forward ? replaced.End : PositionBefore(Doc, replaced.Start);
         limit = replaced.Start;

@@ -3,6 +3,7 @@
 #include "engine/find/CaretCodes.h"
 #include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
+#include "engine/find/PatternMatcher.h"
 #include "engine/find/SearchScope.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
@@ -46,20 +47,30 @@ TDocPos ShiftForEdit(const TDocPos& pos, const TDocRange& removed, const TDocRan
 
 namespace {
 
-// A piece of the found part: an element of the find pattern that matched text there.
+// A piece of the found part: an element of the find pattern that matched text there, a
+// group of it (by number), or the whole found text for "^&".
+inline constexpr int32_t kPlainReplacementSegment = -2;
+
 struct TSegment {
-  TToken* Token = nullptr;
+  int32_t Source = kPlainReplacementSegment;
   TDocRange Range{};
   bool Referenced = false;
 };
 
+// Where a group's text (or the whole found text) already stands in its final place.
+struct TPlacedText {
+  bool Placed = false;
+  TDocRange Range{};
+};
+
 class TReplacement {
  public:
-  TReplacement(TFindSession& session, TDoc& doc) : Session(session), Doc(doc), Root(session.FindRoot) {}
+  TReplacement(TFindSession& session, TDoc& doc, const TPatternMatch& match)
+      : Session(session), Doc(doc), Match(match), Placements(match.Groups.size() + 1) {}
 
   TDocRange Run(const TDocRange& found) {
-    const TDocRange whole = WholeMatch();
-    CommonFormat = GetCommonCharFormat(Doc, nullptr, &whole);
+    CommonFormat = GetCommonCharFormat(Doc, nullptr, &Match.Whole);
+    NoteReferences();
     BuildSegments(found);
     TDocPos caret = found.Start;
     if (caret.Offset >= Doc.Paragraph(caret.Par).Length && caret.Par + 1 < Doc.ParagraphCount()) caret = TDocPos{caret.Par + 1, 0};
@@ -76,10 +87,10 @@ class TReplacement {
       s.Range.Start = ShiftForEdit(s.Range.Start, removed, inserted, false);
       s.Range.End = ShiftForEdit(s.Range.End, removed, inserted, true);
     }
-    for (TToken* group : Root.Groups)
-      if (group->Placed) {
-        group->PlacedRange.Start = ShiftForEdit(group->PlacedRange.Start, removed, inserted, false);
-        group->PlacedRange.End = ShiftForEdit(group->PlacedRange.End, removed, inserted, true);
+    for (TPlacedText& placed : Placements)
+      if (placed.Placed) {
+        placed.Range.Start = ShiftForEdit(placed.Range.Start, removed, inserted, false);
+        placed.Range.End = ShiftForEdit(placed.Range.End, removed, inserted, true);
       }
     Edits.push_back({removed, inserted});
   }
@@ -87,34 +98,52 @@ class TReplacement {
   std::vector<std::pair<TDocRange, TDocRange>> Edits;
 
  private:
-  TDocRange WholeMatch() const { return TDocRange{Root.MatchStart, Root.MatchEnd}; }
+  bool IsGroup(int32_t source) const { return source >= 0 && source < static_cast<int32_t>(Match.Groups.size()); }
+
+  // The placement of a group, or of the whole found text; nullptr for a plain element.
+  TPlacedText* PlacementOf(int32_t source) {
+    if (source == kWholeFoundText) return &Placements.back();
+    return IsGroup(source) ? &Placements[static_cast<std::size_t>(source)] : nullptr;
+  }
+
+  bool IsPlaced(int32_t source) {
+    const TPlacedText* placed = PlacementOf(source);
+    return placed != nullptr && placed->Placed;
+  }
+
+  // Which groups the replace pattern names, and whether it names the whole found text.
+  void NoteReferences() {
+    ReferencedGroups.assign(Match.Groups.size(), false);
+    for (const auto& item : Session.ReplaceRoot.Items) {
+      if (item->Kind != TTokenKind::BackReference) continue;
+      if (item->GroupIndex == kWholeFoundText) UsesFoundText = true;
+      else if (IsGroup(item->GroupIndex)) ReferencedGroups[static_cast<std::size_t>(item->GroupIndex)] = true;
+    }
+  }
 
   void BuildSegments(const TDocRange& found) {
-    // Placed flags belong to one replacement.
-    Root.Placed = false;
-    for (TToken* group : Root.Groups) group->Placed = false;
-    if (Root.UsesFoundText) {
-      Root.MatchStart = found.Start;
-      Root.MatchEnd = found.End;
-      Segments.push_back({&Root, found, true});
+    if (UsesFoundText) {
+      Segments.push_back({kWholeFoundText, found, true});
       return;
     }
-    const auto count = static_cast<int32_t>(Root.Items.size());
-    const int32_t first = Root.FoundFirst != kNoPipe ? std::max(Root.FoundFirst, 0) : 0;
-    const int32_t after = Root.FoundAfter != kNoPipe ? std::min(Root.FoundAfter, count) : count;
+    const auto count = static_cast<int32_t>(Match.Elements.size());
+    const int32_t first = Match.FoundFirst != kNoPipe ? std::max(Match.FoundFirst, 0) : 0;
+    const int32_t after = Match.FoundAfter != kNoPipe ? std::min(Match.FoundAfter, count) : count;
     for (int32_t i = first; i < after; ++i) {
-      TToken& item = *Root.Items[static_cast<std::size_t>(i)];
-      if (ComparePos(item.MatchStart, item.MatchEnd) >= 0) continue;
-      TDocRange range{item.MatchStart, item.MatchEnd};
+      const TMatchedElement& element = Match.Elements[static_cast<std::size_t>(i)];
+      TDocRange range = element.Range;
+      if (ComparePos(range.Start, range.End) >= 0) continue;
       // The found part leaves out optional hyphens at its edges; so do its segments.
       if (ComparePos(range.Start, found.Start) < 0) range.Start = found.Start;
       if (ComparePos(range.End, found.End) > 0) range.End = found.End;
       if (ComparePos(range.Start, range.End) >= 0) continue;
-      Segments.push_back({&item, range, item.Kind == TTokenKind::Group && item.Referenced});
+      const bool group = IsGroup(element.Group);
+      Segments.push_back({group ? element.Group : kPlainReplacementSegment, range,
+                          group && ReferencedGroups[static_cast<std::size_t>(element.Group)]});
     }
   }
 
-  bool WaitingForReference(const TSegment& s) const { return s.Referenced && !s.Token->Placed; }
+  bool WaitingForReference(const TSegment& s) { return s.Referenced && !IsPlaced(s.Source); }
 
   void WalkReplacePattern() {
     const auto& items = Session.ReplaceRoot.Items;
@@ -135,9 +164,8 @@ class TReplacement {
       ++i;
       if (element.Kind == TTokenKind::Char) {
         PasteClipboard();
-      } else if (element.Kind == TTokenKind::BackReference) {
-        PlaceReference(element.GroupIndex == kWholeFoundText ? &Root
-                                                            : Root.Groups[static_cast<std::size_t>(element.GroupIndex)]);
+      } else if (element.Kind == TTokenKind::BackReference && PlacementOf(element.GroupIndex) != nullptr) {
+        PlaceReference(element.GroupIndex);
       }
     }
   }
@@ -146,7 +174,7 @@ class TReplacement {
     const TDocPos start = Segments[Cursor].Range.Start;
     TDocPos end = start;
     for (std::size_t k = Cursor; k < Segments.size(); ++k)
-      if (!Segments[k].Token->Placed && ComparePos(Segments[k].Range.End, end) > 0) end = Segments[k].Range.End;
+      if (!IsPlaced(Segments[k].Source) && ComparePos(Segments[k].Range.End, end) > 0) end = Segments[k].Range.End;
     if (ComparePos(start, end) >= 0) return;
     DeleteText(Doc, nullptr, start, end, 0);
     Cursor = Segments.size();
@@ -159,7 +187,7 @@ class TReplacement {
     TDocPos targetEnd = at;
     while (Cursor < Segments.size() && !WaitingForReference(Segments[Cursor])) {
       const TSegment& s = Segments[Cursor++];
-      if (!s.Token->Placed && ComparePos(s.Range.End, targetEnd) > 0) targetEnd = s.Range.End;
+      if (!IsPlaced(s.Source) && ComparePos(s.Range.End, targetEnd) > 0) targetEnd = s.Range.End;
     }
     TDocPos end;
     if (SamePos(at, targetEnd)) {
@@ -198,45 +226,49 @@ class TReplacement {
     return pos;
   }
 
-  void PlaceReference(TToken* group) {
-    if (group->Placed) {
+  // A group (or "^&", the whole found text) named by the replace pattern goes to the caret.
+  void PlaceReference(int32_t source) {
+    TPlacedText& placement = *PlacementOf(source);
+    if (placement.Placed) {
       // Its text stands in its final place already: a copy of it goes to the caret.
       const TDocPos at = Doc.Caret;
-      const TDocRange source = group->PlacedRange;
-      if (IsRangeEmpty(source)) return;
-      CopyOrMoveFragment(Doc, nullptr, source.Start, source.End, at, CopyMoveFlag::NoSmartSpacing);
+      const TDocRange copied = placement.Range;
+      if (IsRangeEmpty(copied)) return;
+      CopyOrMoveFragment(Doc, nullptr, copied.Start, copied.End, at, CopyMoveFlag::NoSmartSpacing);
       Shift(TDocRange{at, at}, TDocRange{at, Doc.Caret});
       return;
     }
     std::size_t index = Cursor;
-    while (index < Segments.size() && Segments[index].Token != group) ++index;
+    while (index < Segments.size() && Segments[index].Source != source) ++index;
     if (index >= Segments.size() || IsRangeEmpty(Segments[index].Range)) return;
     TSegment& segment = Segments[index];
     if (index == Cursor) {
       // Already where it belongs: the text stays as it is.
       Doc.Caret = AfterText(segment.Range.End);
-      group->Placed = true;
-      group->PlacedRange = segment.Range;
+      placement = {true, segment.Range};
       ++Cursor;
       return;
     }
     const TDocPos target = Doc.Caret;
-    const TDocRange source = segment.Range;
-    CopyOrMoveFragment(Doc, nullptr, source.Start, source.End, target, CopyMoveFlag::Move | CopyMoveFlag::NoSmartSpacing);
+    const TDocRange moved = segment.Range;
+    CopyOrMoveFragment(Doc, nullptr, moved.Start, moved.End, target, CopyMoveFlag::Move | CopyMoveFlag::NoSmartSpacing);
     const TDocPos pastedEnd = Doc.Caret;
     // The source went first (the target lies before it), then the copy came in at the target.
-    segment.Range = TDocRange{source.Start, source.Start};
-    Shift(source, TDocRange{source.Start, source.Start});
+    segment.Range = TDocRange{moved.Start, moved.Start};
+    Shift(moved, TDocRange{moved.Start, moved.Start});
     Shift(TDocRange{target, target}, TDocRange{target, pastedEnd});
-    group->Placed = true;
-    group->PlacedRange = TDocRange{target, pastedEnd};
+    placement = {true, TDocRange{target, pastedEnd}};
     Doc.Caret = pastedEnd;
   }
 
   TFindSession& Session;
   TDoc& Doc;
-  TToken& Root;
+  const TPatternMatch& Match;
   TCharFormat CommonFormat{};
+  std::vector<bool> ReferencedGroups;
+  bool UsesFoundText = false;
+  // By group number, the whole found text last.
+  std::vector<TPlacedText> Placements;
   std::vector<TSegment> Segments;
   std::size_t Cursor = 0;
 };
@@ -261,14 +293,14 @@ void AdjustSearchState(TDoc& doc, const TDocRange& removed, const TDocRange& ins
 
 }  // namespace
 
-TDocRange ApplyReplacement(TFindSession& session, TDoc& doc, const TDocRange& found) {
+TDocRange ApplyReplacement(TFindSession& session, TDoc& doc, const TDocRange& found, const TPatternMatch& match) {
   doc.BeginGuardedOperation();
   TOperation* open = History(doc).OpenOperation();
   const int32_t subsBefore = open != nullptr ? open->Count() : 0;
   TDocRange result = found;
   const TFindFormat& replaceFormat = session.ActiveReplaceFormat();
   if (!session.ReplaceRoot.Items.empty() || IsFindFormatEmpty(replaceFormat)) {
-    TReplacement replacement(session, doc);
+    TReplacement replacement(session, doc, match);
     result = replacement.Run(found);
     for (const auto& [removed, inserted] : replacement.Edits) AdjustSearchState(doc, removed, inserted);
   }

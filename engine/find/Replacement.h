@@ -11,11 +11,13 @@ namespace qlx {
 
 class TDoc;
 class TFindSession;
+struct TPatternMatch;
 
-// The replace pattern must be compiled and the find root must hold the match of `found`.
+// The replace pattern must be compiled; `match` is the match whose found part is `found`, as
+// the search gave it (its groups are where that match's groups lie, whatever searched since).
 // Returns the new text's range (from the found start to the caret); the caret stands at its
 // end. The document's search fragment and find start follow the edit.
-TDocRange ApplyReplacement(TFindSession& session, TDoc& doc, const TDocRange& found);
+TDocRange ApplyReplacement(TFindSession& session, TDoc& doc, const TDocRange& found, const TPatternMatch& match);
 
 // The character the document's text insertion understands for a replace-pattern code.
 char16_t ReplacementCharacter(char16_t code);

@@ -8,13 +8,13 @@
 
 namespace qlx {
 
-TDocRange FoundPartOf(const TToken& root) {
-  const auto count = static_cast<int32_t>(root.Items.size());
-  TDocRange found{root.MatchStart, root.MatchEnd};
-  if (root.FoundFirst != kNoPipe && root.FoundFirst > 0)
-    found.Start = root.FoundFirst >= count ? root.MatchEnd : root.Items[static_cast<std::size_t>(root.FoundFirst)]->MatchStart;
-  if (root.FoundAfter != kNoPipe && root.FoundAfter > 0)
-    found.End = root.Items[static_cast<std::size_t>(std::min(root.FoundAfter, count) - 1)]->MatchEnd;
+TDocRange FoundPartOf(const TPatternMatch& match) {
+  const auto count = static_cast<int32_t>(match.Elements.size());
+  TDocRange found = match.Whole;
+  if (match.FoundFirst != kNoPipe && match.FoundFirst > 0)
+    found.Start = match.FoundFirst >= count ? match.Whole.End : match.Elements[static_cast<std::size_t>(match.FoundFirst)].Range.Start;
+  if (match.FoundAfter != kNoPipe && match.FoundAfter > 0)
+    found.End = match.Elements[static_cast<std::size_t>(std::min(match.FoundAfter, count) - 1)].Range.End;
   return found;
 }
 
@@ -57,7 +57,7 @@ constexpr int32_t kAttemptsPerDeadlineCheck = 4096;
 
 }  // namespace
 
-TFindResult SearchFrom(TPatternMatcher& matcher, TToken& root, const TSearchRequest& request) {
+TFindResult SearchFrom(TPatternMatcher& matcher, const TSearchRequest& request) {
   TFindResult out;
   const std::vector<TDocRange> ranges = request.Fragment ? SortedRanges(*request.Fragment) : std::vector<TDocRange>{};
   const int32_t firstPar = ranges.empty() ? 0 : ranges.front().Start.Par;
@@ -92,14 +92,16 @@ TFindResult SearchFrom(TPatternMatcher& matcher, TToken& root, const TSearchRequ
           out.DeadlinePassed = true;
           break;
         }
-        if (matcher.IsPosSearchable(pos) && matcher.MatchAt(pos) && matcher.IsPosSearchable(root.MatchStart) &&
-            matcher.IsPosSearchable(root.MatchEnd)) {
-          TDocRange found = FoundPartOf(root);
-          if (root.SkipOptionalHyphens) DropEdgeHyphens(matcher, found);
+        if (matcher.IsPosSearchable(pos) && matcher.MatchAt(pos) && matcher.IsPosSearchable(matcher.LastMatch().Whole.Start) &&
+            matcher.IsPosSearchable(matcher.LastMatch().Whole.End)) {
+          const TPatternMatch& match = matcher.LastMatch();
+          TDocRange found = FoundPartOf(match);
+          if (matcher.Pattern().SkipOptionalHyphens) DropEdgeHyphens(matcher, found);
           if (ComparePos(found.Start, found.End) < 0) {
             out.Found = true;
             out.FoundPart = found;
-            out.WholeMatch = TDocRange{root.MatchStart, root.MatchEnd};
+            out.WholeMatch = match.Whole;
+            out.Match = match;
             out.Resume = found.End;
             matcher.SetDeadline(std::nullopt);
             return out;

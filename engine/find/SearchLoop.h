@@ -22,6 +22,8 @@ struct TFindResult {
   TDocRange FoundPart{};
   // The whole match, context included.
   TDocRange WholeMatch{};
+  // Where the match's elements and groups lie (what a replacement of it reads).
+  TPatternMatch Match;
   // Where a following search continues: the found end, or where the loop stopped.
   TDocPos Resume{};
   // The loop stopped at the deadline (not at the end, not cancelled).
@@ -39,9 +41,9 @@ struct TSearchRequest {
   std::function<void(int32_t par)> Progress;
 };
 
-TFindResult SearchFrom(TPatternMatcher& matcher, TToken& root, const TSearchRequest& request);
+TFindResult SearchFrom(TPatternMatcher& matcher, const TSearchRequest& request);
 
-// The found part of the match the root last made, by its pipe signs.
-TDocRange FoundPartOf(const TToken& root);
+// The found part of the match, by its pipe signs.
+TDocRange FoundPartOf(const TPatternMatch& match);
 
 }  // namespace qlx

@@ -170,7 +170,7 @@ TDiffSpans EngineDiffMatches(const std::vector<std::string>& lines, const TDiffC
   request.Fragment = &whole;
   TDiffSpans spans;
   while (true) {
-    const TFindResult result = SearchFrom(matcher, root, request);
+    const TFindResult result = SearchFrom(matcher, request);
     if (!result.Found) break;
     const TDocRange& r = result.FoundPart;
     spans.emplace_back(lineStart[static_cast<std::size_t>(r.Start.Par)] + r.Start.Offset,

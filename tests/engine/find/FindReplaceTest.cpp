@@ -6,12 +6,14 @@
 #include "engine/find/FindSession.h"
 #include "engine/find/PanelResults.h"
 #include "engine/find/ReplaceCommands.h"
+#include "engine/find/Replacement.h"
 #include "engine/find/SearchScope.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "platform/Unicode.h"
@@ -25,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +92,11 @@ class FindReplaceTest : public test::TEditingEngineTest {
     return LoadEditable(
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain {\\b John} {\\i Smith} wrote Mr. Smith and Mr. "
         "Jones.\\par}");
+  }
+
+  // Two differently formatted pairs of names whose groups trade places.
+  static std::unique_ptr<TDoc> TwoPairsOfNamesDoc() {
+    return LoadEditable("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain John {\\b Smith} met John {\\i Smith}.\\par}");
   }
 
   THeadlessFindHost Host;
@@ -257,6 +266,88 @@ TEST_F(FindReplaceTest, ReplaceAllMovesDifferentlyFormattedGroupsAsReplaceDoes) 
       UndoStep(*doc, false);
       EXPECT_EQ(ReplaceTestRtf(*doc), before);
     }
+}
+
+// A host whose message pump runs what the program may run while a search lets messages
+// through: the find panel's refresh, which compiles the same pattern and searches with it.
+class TPumpingFindHost final : public IFindHost {
+ public:
+  std::function<void()> OnPump;
+  void ShowMessage(const String&) override {}
+  bool AskOptional(int32_t, const String&) override { return false; }
+  bool Confirm(const String&) override { return false; }
+  void FocusPatternBox(bool) override {}
+  void EnterSearchMode() override {}
+  void LeaveSearchMode() override {}
+  void Pump() override {
+    if (OnPump) OnPump();
+  }
+  void BeginProgress(int32_t) override {}
+  void Progress(int32_t) override {}
+  void EndProgress() override {}
+  void ShowSelection(TDoc&) override {}
+  void PlayFoundSound() override {}
+  bool ScopeChoiceShown(bool&) override { return false; }
+  void ScopeChanged(TDoc&) override {}
+};
+
+// The find panel compiles the find pattern again and searches with it whenever the program
+// handles its messages, which Replace All lets through before it searches: the groups each
+// replacement moves are still those of its own match, none lost.
+TEST_F(FindReplaceTest, ReplaceAllKeepsItsGroupsWhenThePanelSearchesMeanwhile) {
+  auto doc = TwoPairsOfNamesDoc();
+  TPumpingFindHost pumping;
+  struct TCase {
+    const char* Name;
+    std::function<void()> Meanwhile;
+  } cases[] = {
+      {"the panel compiles the pattern again", [&] { Session.CheckFindPattern(Session.FindText); }},
+      {"the panel collects its results", [&] {
+         while (!CollectPanelResults(Session, *doc, Session.FindText, std::chrono::milliseconds(100))) {
+         }
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    doc = TwoPairsOfNamesDoc();
+    const std::string before = ReplaceTestRtf(*doc);
+    Use(u"(John) (Smith)", FindOption::Wildcards, u"\\2, \\1");
+    pumping.OnPump = c.Meanwhile;
+    Session.SetHost(&pumping);
+    ClearSelection(*doc, 0);
+    doc->Caret = TDocPos{0, 0};
+    int32_t count = 0;
+    EXPECT_TRUE(FindOrReplaceAll(Session, *doc, true, true, count));
+    Session.SetHost(&Host);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(ReplaceTestParText(*doc, 0), "Smith, John met Smith, John.");
+    EXPECT_EQ(doc->Paragraph(0).CharFormatAt(0)[TCharProp::Bold], 1);
+    EXPECT_EQ(doc->Paragraph(0).CharFormatAt(16)[TCharProp::Italic], 1);
+    UndoStep(*doc, false);
+    EXPECT_EQ(ReplaceTestRtf(*doc), before);
+  }
+}
+
+// A match found, then another search with the same compiled pattern (the same run going on,
+// or another run), then the first match replaced: it moves its own groups, not the later
+// match's.
+TEST_F(FindReplaceTest, AReplacementMovesTheGroupsOfItsOwnMatch) {
+  for (const bool sameRun : {true, false}) {
+    SCOPED_TRACE(sameRun ? "the same run searches on" : "another run searches");
+    auto doc = TwoPairsOfNamesDoc();
+    Use(u"(John) (Smith)", FindOption::Wildcards, u"\\2, \\1");
+    ASSERT_TRUE(Session.CompileFindPattern(false));
+    ASSERT_TRUE(Session.CompileReplacePattern());
+    TSearchRun run(Session, *doc);
+    const TFindResult first = run.Search(TDocPos{0, 0}, TDocPos{0, 0});
+    ASSERT_TRUE(first.Found);
+    TSearchRun other(Session, *doc);
+    const TFindResult second = (sameRun ? run : other).Search(first.Resume, first.Resume);
+    ASSERT_TRUE(second.Found);
+    EXPECT_EQ(second.FoundPart.Start.Offset, 15);
+    PerformEditStep(*doc, 23, [&](TDoc& d) { ApplyReplacement(Session, d, first.FoundPart, first.Match); });
+    EXPECT_EQ(ReplaceTestParText(*doc, 0), "Smith, John met John Smith.");
+  }
 }
 
 TEST_F(FindReplaceTest, ReplacementsOfTheEdgeCases) {

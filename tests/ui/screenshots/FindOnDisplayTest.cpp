@@ -276,9 +276,7 @@ TEST_F(FindOnDisplayTest, ReplaceAllKeepsEveryGroupOfDifferentFormats) {
 }
 
 // The find panel's Replace All does the same with groups of different formats.
-// FIXME: on a loaded machine the panel's Replace All still loses the first group now and then
-// (a search refreshed in the middle of the replacement); switched off until that race is found.
-TEST_F(FindOnDisplayTest, DISABLED_ThePanelsReplaceAllKeepsEveryGroupOfDifferentFormats) {
+TEST_F(FindOnDisplayTest, ThePanelsReplaceAllKeepsEveryGroupOfDifferentFormats) {
   ASSERT_TRUE(Keys.Ok());
   Start(test::PrivateFixtureCopy("data/rtf/find_groups.rtf"));
   EditOptions().Flags |= kEditFlagFindPanelIsSearchTool;

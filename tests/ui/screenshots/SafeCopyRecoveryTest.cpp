@@ -38,10 +38,7 @@ std::vector<fs::path> SafeCopiesIn(const fs::path& folder) {
   return found;
 }
 
-// FIXME: on the current code the second start, after the first was killed, stops reporting its
-// start-up after loading the options and never offers the safe copy; until that is found and
-// mended this test is switched off, and the fault is the first one to take up.
-TEST(SafeCopyRecoveryTest, DISABLED_AKilledProgramsEditsComeBackAtTheNextStart) {
+TEST(SafeCopyRecoveryTest, AKilledProgramsEditsComeBackAtTheNextStart) {
   const std::string home = test::MakeScratchFolder();
   // Safe copies every minute (the shortest interval the settings allow).
   const std::string settings = "[LoadSave]\r\nAutoSave=1\r\n";
@@ -74,6 +71,9 @@ TEST(SafeCopyRecoveryTest, DISABLED_AKilledProgramsEditsComeBackAtTheNextStart) 
   ASSERT_TRUE(second.WaitForWindows([](const std::vector<test::TProgramWindow>& windows) {
     return std::count_if(windows.begin(), windows.end(), [](const test::TProgramWindow& w) { return !w.Popup; }) >= 2;
   })) << "no offer to restore came\n" << second.Output();
+  // The start-up says what it waits for.
+  EXPECT_NE(second.Output().find("start-up waits for an answer: Quillora has found Safe Copies (1)."), std::string::npos)
+      << second.Output();
   second.Settle();
   platform::TSurface screen;
   ASSERT_TRUE(second.GrabScreen(screen));

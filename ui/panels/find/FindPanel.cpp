@@ -499,8 +499,7 @@ namespace {
 
 // Makes the document the one commands act on, its window in front; the keyboard stays in
 // the panel. Only a document that is not yet the active one is switched to: switching brings
-// its frame forward, which refreshes the board's panels, this one with its compiled search,
-// in the middle of a replacement that still reads the match's groups.
+// its frame forward and refreshes the board's panels, which the active one needs not.
 void ActivateDocument(TDoc& doc) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   if (dispatcher && dispatcher->ActiveDoc() != &doc) dispatcher->ActivateDocument(doc, TDocDispatcher::TKeyboard::StayInPanel);

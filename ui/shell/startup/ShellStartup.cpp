@@ -193,12 +193,55 @@ void ReopenScrapoBankWindow() {
   GetDocDispatcher()->ActivateDocument(*active);
 }
 
+TShellOptionsServices gOptionsServices;
+
+// While the start-up runs, every question it asks is said on the output too, with the answer
+// once it comes: a start-up waiting for the user is never silent, whoever watches it.
+class TStartupEchoedBoxes final : public IMessageBoxBackend {
+ public:
+  explicit TStartupEchoedBoxes(std::unique_ptr<IMessageBoxBackend> shown) : Shown(std::move(shown)) {}
+  int Show(const TMessageBoxRequest& request) override { return Answer(request).Result; }
+  TMessageBoxAnswer Answer(const TMessageBoxRequest& request) override {
+    std::printf("Quillora: start-up waits for an answer: %s\n", request.Text.c_str());
+    const TMessageBoxAnswer answer = Shown ? Shown->Answer(request) : TMessageBoxAnswer{};
+    std::printf("Quillora: start-up answered %s\n", answer.Result == ModalResult::Yes  ? "Yes"
+                                                   : answer.Result == ModalResult::No ? "No"
+                                                                                      : "otherwise");
+    return answer;
+  }
+  std::unique_ptr<IMessageBoxBackend> Shown;
+};
+
+void EchoStartupQuestions() { InstallMessageBoxBackend(std::make_unique<TStartupEchoedBoxes>(InstallMessageBoxBackend(nullptr))); }
+
+// The boxes the windowing layer installed answer alone again (unless another took their place).
+void EndStartupQuestionEcho() {
+  std::unique_ptr<IMessageBoxBackend> current = InstallMessageBoxBackend(nullptr);
+  auto* echoed = dynamic_cast<TStartupEchoedBoxes*>(current.get());
+  InstallMessageBoxBackend(echoed ? std::move(echoed->Shown) : std::move(current));
+}
+
+// The main window is shown (or, printing to a named printer, kept minimised and out of the
+// way); once shown, its frame's borders are known and the outer size comes out exactly.
+void ShowMainWindow(TShellSession& session, const TShellOptions& options) {
+  TMainForm& form = *session.MainForm;
+  if (session.Foundation.CommandLine.PrintTo) platform::SetFrameState(form, platform::TFrameState::Minimized);
+  else form.Show();
+  if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(form);
+}
+
 // Safe copies left behind by a run that ended without closing its documents (a crash, a
 // kill, a lost session) are offered before anything else opens; declining deletes them, so
-// the question comes once. Copies another running instance holds are not even listed.
-void OfferSafeCopies(TShellSession& session) {
+// the question comes once. Copies another running instance holds are not even listed. The
+// offer stands over the main window, shown at once for it: a question of a window not yet
+// shown would wait for an answer with nothing else of the program on screen.
+void OfferSafeCopies(TShellSession& session, const TShellOptions& options, bool& mainWindowShown) {
   const std::vector<String> found = FindSafeCopies(SafeCopyFolder());
   if (found.empty()) return;
+  if (!mainWindowShown) {
+    ShowMainWindow(session, options);
+    mainWindowShown = true;
+  }
   PlaySoundEvent(SoundEvent::SafeCopiesFound);
   UpdateUI();
   std::string question = OptionalMessageText(4);
@@ -225,8 +268,6 @@ void InstallMenuListSources() {
     return list;
   };
 }
-
-TShellOptionsServices gOptionsServices;
 
 // Links name web pages, mail addresses and files; a document of ours opens in a window here.
 void InstallLinkServices(TDocDispatcher& documents) {
@@ -347,6 +388,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   TStartupTable::TObserver say;
   if (options.Verbose) say = [](const TStartupStep& step) { SayStep("start-up", step); };
   session->Foundation = StartFoundation(std::move(arguments), say);
+  if (options.Verbose) EchoStartupQuestions();
   ApplyStoredTextRendering();
 
   LoadHotKeySettings();
@@ -437,7 +479,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
   // One sound for the start, not one per document.
   GetSoundManager()->Mute();
-  OfferSafeCopies(*session);
+  bool mainWindowShown = false;
+  OfferSafeCopies(*session, options, mainWindowShown);
   OpenStartupDocuments(*session);
   ReopenScrapoBankWindow();
   RestartSafeCopyInterval(std::chrono::steady_clock::now());
@@ -452,14 +495,11 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
     session->MainForm->AfterStartup = [] { OfferFirstRunPersonalization(); };
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
   UpdateUI();
-  // Printing to a named printer keeps the main window out of the way: it is never shown.
-  if (session->Foundation.CommandLine.PrintTo) platform::SetFrameState(*session->MainForm, platform::TFrameState::Minimized);
-  else session->MainForm->Show();
-  // Once shown the frame's borders are known, and the outer size comes out exactly.
-  if (options.RestorePlacement) gOptionsServices.PlaceMainWindow(*session->MainForm);
+  if (!mainWindowShown) ShowMainWindow(*session, options);
   if (fullScreen) session->MainForm->SetFullScreen(true);
   RequestUIUpdate();
   PlaySoundEvent(SoundEvent::ProgramStart);
+  if (options.Verbose) EndStartupQuestionEcho();
   return session;
 }
 
