@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/GlobalHotKeys.h"
 #include "platform/HookRegistry.h"
 
 #include "platform/EventErrors.h"
@@ -200,6 +201,7 @@ void StopApplication() {
   gColorSchemeHandler = nullptr;
   if (gApplication && gFilter) gApplication->removeEventFilter(gFilter.get());
   RemoveInputEcho();
+  RemoveGlobalHotKeys();
   gFilter.reset();
   gApplication.reset();
 }

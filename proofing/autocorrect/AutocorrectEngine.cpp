@@ -529,6 +529,8 @@ TLastCorrection& LastCorrection() {
   return last;
 }
 
+void ForgetLastCorrection() { LastCorrection() = TLastCorrection{}; }
+
 std::array<uint8_t, AcRule::Count>& AutocorrectRuleStates() {
   static std::array<uint8_t, AcRule::Count> states{};
   return states;

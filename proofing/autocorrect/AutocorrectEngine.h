@@ -55,6 +55,10 @@ struct TLastCorrection {
   TDocRange Changed{};
 };
 TLastCorrection& LastCorrection();
+// The record is AutoCorrect's context between two calls; a selection changed by the user makes
+// it stale (it names text of the old place), so it is forgotten then. The whole-document run,
+// which selects each correction to show it, keeps it by the document's keep-context flag.
+void ForgetLastCorrection();
 
 // 0 ask, 1 accepted, 2 rejected for the rest of a whole-document run; zero while typing.
 std::array<uint8_t, AcRule::Count>& AutocorrectRuleStates();

@@ -213,6 +213,9 @@ int32_t AutoCorrectDocument(TDoc& doc, IDocumentAutocorrectUi& ui) {
   for (const auto& [first, last] : ranges) paragraphs += last - first + 1;
   if (!ranges.empty()) doc.Caret = TDocPos{ranges.front().first, 0};
   ClearSelection(doc, SelectFlag::NoUiRefresh);
+  // Each correction is selected to be shown, and its question is read from the record of it
+  // afterwards: the selections of the run keep AutoCorrect's context.
+  doc.PushModeFlagOn(SelectionMode::KeepTypingContext);
   TDocumentRun run{doc, ui};
   ui.BeginRun(paragraphs);
   const bool addressesAsWords = TextBoundaryServices().TreatAddressesAsWords;
@@ -225,6 +228,7 @@ int32_t AutoCorrectDocument(TDoc& doc, IDocumentAutocorrectUi& ui) {
     if (run.Cancelled) break;
   }
   TextBoundaryServices().TreatAddressesAsWords = addressesAsWords;
+  doc.PopModeFlag();
   ui.EndRun(run.Cancelled);
   AutocorrectRuleStates().fill(0);
   if (TAutocorrectManager* manager = GetAutocorrectManager()) manager->EndDocumentRun();

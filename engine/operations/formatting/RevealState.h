@@ -22,6 +22,10 @@ namespace CompareStep {
 inline constexpr int Off = 0, WaitingForFirst = 1, WaitingForSecond = 2, Result = 3;
 }
 
+// The document's mode flag that is on while the panel acts on a link: the selections it
+// makes then leave its working fragment alone.
+inline constexpr uint8_t kRevealLinkActionFlag = 157;
+
 // The fragments a report's links stand for, by the number the link carries. Most are the
 // analysis's own fragments, referred to where they stand rather than copied (a report on a long
 // document links fragments of many thousand ranges); the analyses they stand in are held here
@@ -74,6 +78,11 @@ struct TRevealState {
   // deletes, and the floating pictures of the scope, which its pictures link selects.
   std::vector<String> UnusedStyles;
   std::vector<int32_t> ScopeShapes;
+  // The working fragment: the one a link selected last, and which of its ranges was brought
+  // into view last (-1 while there is none). A second click on that link goes on to the next
+  // range instead of selecting it again; any other selection change forgets it.
+  TCompoundFragment Working;
+  int32_t WorkingRange = -1;
   // The formatting analysis of the text last analysed, kept per stretch of paragraphs so that
   // the next analysis reads again only what changed (RevealedFormatting.h); reset to forget it.
   std::shared_ptr<TRevealedFormattingCache> Analysis;

@@ -92,16 +92,15 @@ struct TSelectionServices {
   THook<std::function<void(TDoc&)>> RequestUiRefresh{"selection: the interface's refresh", THookFiller::Program};
   // Hides the typing pop-ups, stops the other-instances highlight, clears the typing
   // counters and the pending autocorrect context, and the side panel's working fragment.
-  // FIXME: autocorrect's pending context and the side panel's fragment are not built yet.
   THook<std::function<void(TDoc&)>> HideTypingPopups{"selection: the typing pop-ups hidden", THookFiller::Program};
   THook<std::function<void(TDoc&)>> StopInstanceHighlight{"selection: the highlight of other instances stopped",
                                                          THookFiller::Program};
   THook<std::function<void(TDoc&)>> ClearTypingCounters{"selection: the typing counters cleared",
                                                        THookFiller::Program};
   THook<std::function<void(TDoc&)>> ClearTypingContext{"selection: autocorrect's pending context cleared",
-                                                      THookFiller::NotYetBuilt};
+                                                      THookFiller::Program};
   THook<std::function<void(TDoc&)>> ClearPanelFragment{"selection: the side panel's fragment cleared",
-                                                      THookFiller::NotYetBuilt};
+                                                      THookFiller::Program};
   // Places the caret (geometry and line hint are the layout's); none: the position is stored,
   // and the document window locates it after the command.
   THook<std::function<void(TDoc&, const TDocPos&)>> SetCaretAtParChar{"selection: the caret placed by the layout",

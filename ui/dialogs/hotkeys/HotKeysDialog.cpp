@@ -28,7 +28,6 @@ namespace {
 using platform::TControlKind;
 
 constexpr int32_t kAllCommands = 32;
-constexpr int32_t kNextMisspellingCommand = 845;  // also a system-wide key: no chords
 constexpr int32_t kHighestListedCommand = 199999;
 constexpr uint32_t kAutoColour = 0xFF000000u;
 constexpr uint32_t kHotKeysHelpTopic = 21900;
@@ -297,7 +296,9 @@ void THotKeysForm::Assign() {
   THotKeyManager* hotKeys = GetHotKeyManager();
   const THotKeyCode code = THotKeyCode(Form().Value("HotKeyBox"));
   if (!row || !hotKeys || code == 0) return;
-  if (row->Command == kNextMisspellingCommand && (code >> 16) != 0) {
+  const std::vector<int32_t>& systemWide = SystemWideHotKeyCommands();
+  // A chord cannot be taken on the whole display.
+  if (std::find(systemWide.begin(), systemWide.end(), row->Command) != systemWide.end() && (code >> 16) != 0) {
     std::string prefixes;
     for (THotKeyCode prefix : hotKeys->GetDefaultHotKeys(0)) prefixes += HotKeyToText(prefix) + "\r";
     std::string text =
@@ -377,12 +378,16 @@ bool ExecuteHotKeysDialog() {
   const std::vector<uint8_t> overrides = hotKeys->Overrides();
   std::array<std::vector<std::string>, THotKeyManager::kValueListCount> values;
   for (int list = 0; list < THotKeyManager::kValueListCount; ++list) values[size_t(list)] = hotKeys->ValueList(list);
+  // The system-wide keys go back while the dialog runs, so that its hot-key box sees every
+  // combination the user presses, and they are taken again, as they are then, at the end.
+  hotKeys->UnregisterGlobalHotKeys();
   THotKeysForm form;
   const bool ok = form.ShowModal() == platform::FormResult::OK;
   if (!ok) {
     hotKeys->SetOverrides(overrides);
     for (int list = 0; list < THotKeyManager::kValueListCount; ++list) hotKeys->SetValueList(list, values[size_t(list)]);
   }
+  hotKeys->RegisterGlobalHotKeys(SystemWideHotKeyCommands());
   RequestUIUpdate();
   return ok;
 }

@@ -16,6 +16,8 @@
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/formatting/StyleOperations.h"
+#include "engine/operations/objects/ShapeEditing.h"
+#include "engine/model/paragraphs/Par.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
@@ -43,6 +45,9 @@ bool IdIn(int32_t id, std::initializer_list<int32_t> ids) { return std::find(ids
 
 // No earlier list of the story continues into the selection's one.
 constexpr uint8_t kNoListToResume = 44;
+// The selection's list items draw no picture as their bullet.
+constexpr uint8_t kNoPictureBullet = 41;
+constexpr int32_t kCopyToClipboardCommand = 3340;
 
 // The copied paragraph and font formats (Copy/Paste Paragraph Format, Copy/Paste Font Format).
 struct TCopiedFormats {
@@ -57,7 +62,7 @@ TCopiedFormats& CopiedFormats() {
 }
 
 // Commands that work through a dialog or panel not in this version.
-bool IsParagraphDialogCommand(int32_t id) { return IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302, 9532}); }
+bool IsParagraphDialogCommand(int32_t id) { return IdIn(id, {9000, 9001, 9002, 9280, 9285, 9301, 9302}); }
 
 // 9500-9521 are the List dialog's own gallery buttons: they act on the gallery item highlighted
 // in the open dialog, which handles them itself.
@@ -67,7 +72,7 @@ bool IsParagraphCommandBuilt(int32_t id) {
   return (id >= 9080 && id <= 9083) ||
          IdIn(id, {9020, 9040, 9100, 9120, 9140, 9160, 9170, 9180, 9200, 9220, 9240, 9243, 9246, 9250, 9251, 9255,
                    9256, 9260, 9270, 9271, 9272, 9273, 9274, 9310, 9315, 9320, 9321, 9322, 9340, 9341, 9342, 9343, 9350, 9351,
-                   9330, 9331, 9332, 9333, 9334, 9335, 9370, 9371, 9372, 9373, 9380, 9381, 9530, 9531, 9535, 9536, 9560, 9561, 9562, 9563, 9564, 9565});
+                   9330, 9331, 9332, 9333, 9334, 9335, 9370, 9371, 9372, 9373, 9380, 9381, 9530, 9531, 9532, 9535, 9536, 9560, 9561, 9562, 9563, 9564, 9565});
 }
 
 
@@ -227,6 +232,36 @@ void ChangeBulletOfSelection(TDoc& doc, const std::function<bool(TListLevel&)>& 
   TListArgs args;
   args.List = ListForDefinition(doc, *changed);
   PerformOperation(doc, OpCode::ApplyList, args);
+}
+
+// The picture the selection's level draws as its bullet, or kNoObject: no list, several
+// levels, or a level that draws a character.
+TObjHandle SelectionBulletPicture(TDoc& doc) {
+  const TSelectionList current = SelectionList(doc);
+  const TAutoList* list = current.Handle != kNoObject ? doc.List(current.Handle) : nullptr;
+  if (!list || current.Level < 0) return kNoObject;
+  const size_t level = list->IsSingleLevel() ? 0 : static_cast<size_t>(current.Level);
+  if (level >= list->Levels.size()) return kNoObject;
+  const TObjHandle shape = list->Levels[level].PictureBullet;
+  return shape != kNoObject && doc.ShapeOf(shape) ? shape : kNoObject;
+}
+
+// Copy Picture Bullet: a scratch document takes a copy of the picture as its one object
+// character, selected, and the ordinary Copy puts it on the clipboard in every form a picture
+// selected in a document goes in; the scratch document goes with the command.
+void CopyBulletPictureToClipboard(TDoc& doc) {
+  TShape* bullet = doc.ShapeOf(SelectionBulletPicture(doc));
+  if (!bullet) return;
+  std::unique_ptr<TDoc> scratch = NewDoc();
+  const TObjHandle copy = CopyShapeInto(*scratch, *bullet);
+  if (copy == kNoObject) return;
+  TPar& par = scratch->Paragraph(0);
+  par.AppendTag(TTagKind::InlineObject, copy);
+  par.RecountLength();
+  scratch->Selection().SetSingleRange(0, 0, 0, 1);
+  PushCommandTargetDoc(scratch.get());
+  ExecuteCommand(kCopyToClipboardCommand);
+  PopCommandTargetDoc();
 }
 
 constexpr const char* kListWithoutParagraphs =
@@ -438,6 +473,7 @@ void RunParagraphCommand(TDoc& doc, int32_t id) {
     case 9531:
       ChangeBulletOfSelection(doc, [&doc](TListLevel& level) { return ChooseBulletPicture(level, doc); });
       return;
+    case 9532: CopyBulletPictureToClipboard(doc); return;
     case 9330:
     case 9331:
     case 9332:
@@ -489,6 +525,10 @@ bool ParagraphCommandAllowed(int32_t id) {
   const bool listCommand = (id >= 9340 && id <= 9381) || id == 9530 || id == 9531 || (id >= 9535 && id <= 9565);
   if (listCommand && SelectionList(*doc).Handle == kNoObject) {
     RefuseCommand(Reason::NoObjectAtSelection);
+    return false;
+  }
+  if (id == 9532 && SelectionBulletPicture(*doc) == kNoObject) {
+    RefuseCommand(kNoPictureBullet);
     return false;
   }
   if (id >= 9330 && id <= 9335 && id != 9332 && HighlightedPanelList(*doc) == kNoObject) {

@@ -262,9 +262,12 @@ void RunGoToNextSpellingStep() {
     platform::RequestIdlePassIn(kInputPause);
     return;
   }
+  // A request made by the system-wide hot key from another program waits until the program
+  // has come forward: its activation asks for the next idle pass.
+  if (!platform::ApplicationActive()) return;
   gGoToNextSpellingPending = false;
   TDoc* doc = GetActiveDoc();
-  if (!doc || !platform::ApplicationActive()) return;
+  if (!doc) return;
   // While the scan still runs the next problem may not be found yet: look again shortly.
   if (!GoToNextSpellingProblem() && doc->Spelling.State == SpellState::Running) {
     gGoToNextSpellingPending = true;

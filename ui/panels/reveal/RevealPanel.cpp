@@ -75,6 +75,25 @@ void SelectFragmentInDoc(TDoc& doc, const TCompoundFragment& fragment) {
   RefreshFormAfterCommand(doc);
 }
 
+// A selecting link: the first click selects its fragment, which becomes the working fragment;
+// clicking it again while that selection stands brings the fragment's next range into view,
+// the selection kept.
+void SelectOrStepThroughFragment(TDoc& doc, const TCompoundFragment& fragment) {
+  TRevealState& state = RevealStateOf(doc);
+  if (state.WorkingRange >= 0 && state.Working.Equals(fragment) && fragment.GetCount() > 0) {
+    state.WorkingRange = (state.WorkingRange + 1) % fragment.GetCount();
+    EndHoverPreview(doc);
+    doc.Caret = fragment.GetRange(state.WorkingRange).Start;
+    RefreshFormAfterCommand(doc);
+    return;
+  }
+  // A copy: the fragment belongs to the report, which the next build lets go.
+  const TCompoundFragment selected = fragment;
+  SelectFragmentInDoc(doc, selected);
+  state.Working = selected;
+  state.WorkingRange = 0;
+}
+
 // The links that stand for a fragment the user may select.
 bool IsSelectingLink(int32_t id) {
   return id == RevealLink::SelectFragment || id == RevealLink::SelectStyleParagraphs || id == RevealLink::SelectRange ||
@@ -440,6 +459,7 @@ void TRevealPanel::LinkClicked(const THyperBoxHLink& link, bool ctrl) {
   TEditOptions& edit = EditOptions();
   const uint32_t keptEditFlags = edit.Flags;
   edit.Flags &= ~0x80u;
+  doc->PushModeFlagOn(kRevealLinkActionFlag);
   const TCompoundFragment* fragment = LinkFragment(*doc, link);
   if (id >= 0 && id <= 7) {
     GeneralOptions().CBCats[1] ^= static_cast<uint8_t>(1u << id);
@@ -463,7 +483,7 @@ void TRevealPanel::LinkClicked(const THyperBoxHLink& link, bool ctrl) {
       NotifySelectionChanged(*doc);
       RefreshFormAfterCommand(*doc);
     } else {
-      SelectFragmentInDoc(*doc, *fragment);
+      SelectOrStepThroughFragment(*doc, *fragment);
     }
   } else if (IsStyleEditingLink(id)) {
     EndHoverPreview(*doc);
@@ -536,11 +556,20 @@ void TRevealPanel::LinkClicked(const THyperBoxHLink& link, bool ctrl) {
     doc->Caret = to.GetRange(0).Start;
     RefreshFormAfterCommand(*doc);
   }
+  doc->PopModeFlag();
   edit.Flags = keptEditFlags;
   BuiltFor.clear();
   UpdateContent();
   RequestUIUpdate();
   FocusDocumentOf(*doc);
+}
+
+void ForgetRevealWorkingFragment(TDoc& doc) {
+  // The panel's own links, and the previews shown while the pointer rests on them, keep it.
+  if (doc.ModeFlag(kRevealLinkActionFlag) || !doc.RevealState || HoverPreviewState(doc) != 0) return;
+  TRevealState& state = RevealStateOf(doc);
+  state.Working.SetCount(0);
+  state.WorkingRange = -1;
 }
 
 TRevealPanel* RevealPanelIfMade() { return static_cast<TRevealPanel*>(BoardPanelObject(BoardPanel::Reveal)); }

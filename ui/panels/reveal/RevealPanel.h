@@ -51,6 +51,9 @@ class TRevealPanel final : public platform::TWindow {
 // Offers the panel to the Control Board and installs the Compare Formatting command (start-up).
 void RegisterRevealPanel();
 TRevealPanel* RevealPanelIfMade();
+// A selection change made anywhere but by the panel's own links: the panel's working fragment
+// (the one its link selected) goes, so the next click on that link selects it again.
+void ForgetRevealWorkingFragment(TDoc& doc);
 
 // The Compare Formatting command's step: two ranges selected are compared at once, one is
 // recorded as the first fragment, else the panel asks for the first.

@@ -1,8 +1,11 @@
 #include "ui/shell/commands/HotKeyManager.h"
 
+#include "foundation/controls/HotKeyEdit.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "platform/GlobalHotKeys.h"
 #include "platform/Unicode.h"
 #include "ui/shell/bars/DropDownPickers.h"
+#include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <algorithm>
@@ -569,8 +572,41 @@ bool IsSilentWhenUnavailable(int32_t command) {
   return std::find(std::begin(kSilent), std::end(kSilent), command) != std::end(kSilent);
 }
 
+const std::vector<int32_t>& SystemWideHotKeyCommands() {
+  static const std::vector<int32_t> commands = {845};
+  return commands;
+}
+
+void THotKeyManager::RegisterGlobalHotKeys(const std::vector<int32_t>& commands) {
+  UnregisterGlobalHotKeys();
+  for (int32_t command : commands) {
+    const std::vector<THotKeyCode> codes = GetCommandHotKeys(command);
+    if (codes.empty() || codes.front() == 0 || (codes.front() >> 16) != 0) continue;
+    const THotKeyCode code = codes.front();
+    const platform::TShiftState modifiers = platform::TShiftState(code & 0xFF);
+    const platform::TVirtualKey key = platform::TVirtualKey((code >> 8) & 0xFF);
+    GlobalIds.push_back(command);
+    if (platform::TakeGlobalHotKey(command, modifiers, key) != platform::TGlobalKeyResult::HeldElsewhere) continue;
+    const std::pair<int32_t, THotKeyCode> refusal{command, code};
+    if (std::find(GlobalRefusalsSaid.begin(), GlobalRefusalsSaid.end(), refusal) != GlobalRefusalsSaid.end()) continue;
+    GlobalRefusalsSaid.push_back(refusal);
+    std::string text = kGlobalHotKeyHeldMessage;
+    text.replace(text.find("%k"), 2, HotKeyToText(code));
+    text.replace(text.find("%c"), 2, GetCommandHint(command, 2));
+    ShowInformation(text);
+  }
+}
+
+void THotKeyManager::UnregisterGlobalHotKeys() {
+  for (int32_t command : GlobalIds) platform::ReleaseGlobalHotKey(command);
+  GlobalIds.clear();
+}
+
 void CreateHotKeyManager() { gHotKeys = std::make_unique<THotKeyManager>(); }
-void FreeHotKeyManager() { gHotKeys.reset(); }
+void FreeHotKeyManager() {
+  if (gHotKeys) gHotKeys->UnregisterGlobalHotKeys();
+  gHotKeys.reset();
+}
 THotKeyManager* GetHotKeyManager() { return gHotKeys.get(); }
 
 }  // namespace qlx

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qlx {
@@ -108,6 +109,15 @@ class THotKeyManager {
   // What the last key did, for the character handlers that follow the key-down.
   bool LastKeyConsumed() const { return KeyConsumed; }
 
+  // System-wide hot keys: every command of the list has its first hot key taken on the whole
+  // display under the command's number, so that it runs while another program (or the
+  // program's own popup menu) has the keyboard. A chord cannot be taken this way. What the
+  // manager took before goes back first. A key another program holds is said once a run per
+  // command and key; the key then works only inside the program.
+  void RegisterGlobalHotKeys(const std::vector<int32_t>& commands);
+  void UnregisterGlobalHotKeys();
+  const std::vector<int32_t>& RegisteredGlobalHotKeys() const { return GlobalIds; }
+
  private:
   struct TRecord {
     int32_t Command;
@@ -119,6 +129,8 @@ class THotKeyManager {
   std::array<std::vector<std::string>, kValueListCount> ValueLists;
   THotKeyCode CurrentCode = 0;
   bool KeyConsumed = false;
+  std::vector<int32_t> GlobalIds;
+  std::vector<std::pair<int32_t, THotKeyCode>> GlobalRefusalsSaid;
   bool RunSymbolHotKey(THotKeyCode code);
   const TRecord* FindRecord(int32_t command) const;
   void RunValueHotKey(int list, const std::string& value);
@@ -135,5 +147,13 @@ bool IsSilentWhenUnavailable(int32_t command);
 bool ParseValueHotKeyLine(const std::string& line, std::string* value, THotKeyCode* code);
 // The optional message that says why a hot key did nothing.
 inline constexpr uint8_t kUnavailableMessageId = 43;
+
+// The commands whose hot key works system-wide: Show Next Misspelling, so that it also
+// reaches the program while the misspelling menu or another program has the keyboard.
+const std::vector<int32_t>& SystemWideHotKeyCommands();
+inline constexpr const char* kGlobalHotKeyHeldMessage =
+    "The \"%k\" hot key is in use by another program, so the \"%c\" command cannot be run with it "
+    "while you work in another program. It still works in Quillora; to use it everywhere, "
+    "assign another hot key to the command in the \"Hot Keys\" dialog.";
 
 }  // namespace qlx

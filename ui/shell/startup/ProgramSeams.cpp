@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
+#include "proofing/autocorrect/AutocorrectEngine.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -25,6 +26,7 @@
 #include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/window/ViewStateSeams.h"
+#include "ui/panels/reveal/RevealPanel.h"
 #include "ui/shell/startup/AppErrorHandler.h"
 #include "ui/shell/startup/SoundEvents.h"
 #include "ui/shell/window/MainForm.h"
@@ -110,6 +112,10 @@ void InstallProgramSeams(TMainForm& mainForm, TDocDispatcher& documents) {
   // taps of Ctrl starts their count for the fast-navigation window anew.
   selection.HideTypingPopups = [](TDoc&) { HideTypingPopups(); };
   selection.ClearTypingCounters = [](TDoc&) { ResetFastNavigationTaps(); };
+  // The record of AutoCorrect's last change, and the fragment the Reveal Formatting panel's
+  // link selected last, belong to the place they were made at: a new selection forgets them.
+  selection.ClearTypingContext = [](TDoc&) { ForgetLastCorrection(); };
+  selection.ClearPanelFragment = [](TDoc& doc) { ForgetRevealWorkingFragment(doc); };
   TViewStateServices& views = ViewStateServices();
   views.Now = [] {
     return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -159,6 +165,8 @@ void RemoveProgramSeams() {
   SelectionServices().RequestUiRefresh = nullptr;
   SelectionServices().HideTypingPopups = nullptr;
   SelectionServices().ClearTypingCounters = nullptr;
+  SelectionServices().ClearTypingContext = nullptr;
+  SelectionServices().ClearPanelFragment = nullptr;
   LinkServices().PutOnClipboard = nullptr;
   SetCalcClipboardWriter(nullptr);
   SetOpenDocumentLookup({});

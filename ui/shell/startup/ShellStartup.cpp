@@ -504,6 +504,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 }
 
 TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShellOptions& options) {
+  // The system-wide keys go back to the desktop before anything else ends.
+  if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->UnregisterGlobalHotKeys();
   SetActiveDocSource(nullptr);
   MenuListSources() = {};
   StoreHotKeySettings();

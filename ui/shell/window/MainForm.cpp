@@ -9,6 +9,7 @@
 #include "foundation/units/Scaling.h"
 #include "foundation/colors/ControlTheme.h"
 #include "platform/Application.h"
+#include "platform/GlobalHotKeys.h"
 #include "platform/Canvas.h"
 #include "platform/Pointer.h"
 #include "platform/Screens.h"
@@ -258,6 +259,7 @@ TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   platform::SetColorSchemeChangeHandler(NoteSystemSettingsChanged);
   InstallApplicationErrorHandler();
   platform::SetSessionEndHandler([this](bool mayAsk) { return QueryEndSession(mayAsk); });
+  platform::SetGlobalHotKeyHandler([this](int32_t command) { GlobalHotKeyPressed(command); });
 }
 
 TMainForm::~TMainForm() {
@@ -267,6 +269,7 @@ TMainForm::~TMainForm() {
   FreeFullListPreview();
   RemoveApplicationErrorHandler();
   platform::SetSessionEndHandler({});
+  platform::SetGlobalHotKeyHandler({});
   platform::SetIdleHook({});
   platform::SetColorSchemeChangeHandler({});
   Frames.clear();
@@ -933,8 +936,17 @@ void TMainForm::ArmSafeguardTimer() {
 void TMainForm::OnMessage(uint32_t message, int64_t, int64_t) {
   if (message != WM_AFTERSTARTUP) return;
   StartupInProgress = false;
+  if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->RegisterGlobalHotKeys(SystemWideHotKeyCommands());
   if (AfterStartup) AfterStartup();
   RequestUIUpdate();
+}
+
+// A system-wide hot key, pressed in the program or in another one (which the platform has
+// asked the main window forward from): the command runs, and the jump to the next misspelling
+// waits until the window is active. While a dialog of the program is open it does nothing.
+void TMainForm::GlobalHotKeyPressed(int32_t command) {
+  if (platform::ModalWindowOpen()) return;
+  ExecuteCommand(command);
 }
 
 // Keys no control handled come here: Esc leaves Full Screen first, the rest goes to the
@@ -959,6 +971,10 @@ void TMainForm::OnActivate(bool active) {
   // A chord begun before the user went elsewhere does not complete on return.
   if (!active)
     if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->ForgetPendingChord();
+  // The system-wide keys are taken again on return: a key another program held may be free
+  // now. They stay taken while the program is in the background, where they are meant to work.
+  if (active && !StartupInProgress)
+    if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->RegisterGlobalHotKeys(SystemWideHotKeyCommands());
   // The desktop's settings may have changed while the program was in the background.
   if (active) NoteSystemSettingsChanged();
   // Files may have been copied into the clip library meanwhile.

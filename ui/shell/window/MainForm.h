@@ -224,6 +224,7 @@ class TMainForm final : public platform::TWindow {
   TRect DocBarRect() const;
   TRect DocBarOverflowRect() const;
   bool StartupInProgress = true;
+  void GlobalHotKeyPressed(int32_t command);
   std::optional<std::chrono::steady_clock::time_point> SafeguardDue;
   bool SessionEndAgreed = false;
   std::function<void()> TimerSlotHandler;

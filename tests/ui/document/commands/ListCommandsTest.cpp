@@ -1,6 +1,8 @@
 // The list commands that act on "the current list" after the program's real start-up: with
 // only a caret, the current list is the caret paragraph's, never the first paragraph's.
+#include "engine/model/document/BulletPictures.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/formats/AutoList.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "tests/support/FakeHome.h"
@@ -18,8 +20,9 @@ namespace {
 
 class ListCommandsTest : public testing::Test {
  protected:
+  virtual const char* Fixture() const { return "data/rtf/sweep/lists.rtf"; }
   void SetUp() override {
-    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/sweep/lists.rtf")});
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy(Fixture())});
     test::InstallHeadlessBoxes();
     ASSERT_NE(GetActiveDoc(), nullptr);
   }
@@ -52,6 +55,37 @@ TEST_F(ListCommandsTest, WithACaretTheCurrentListIsTheCaretParagraphs) {
   ASSERT_TRUE(ExecuteCommand(9350));
   EXPECT_NE(GetParFormatField(Doc().Paragraph(6).Format, TParProp::List), bullets);
   EXPECT_EQ(GetParFormatField(Doc().Paragraph(0).Format, TParProp::List), 0);
+}
+
+// Paragraph 0 is a list item whose bullet is a picture; paragraph 1 is plain text.
+class PictureBulletCommandsTest : public ListCommandsTest {
+ protected:
+  const char* Fixture() const override { return "data/rtf/picture_bullets.rtf"; }
+};
+
+// Copy Picture Bullet puts the bullet's picture on the clipboard: pasted into the text, it
+// is a picture with the bullet's bytes. Outside a list with a picture bullet the command
+// says why it does nothing.
+TEST_F(PictureBulletCommandsTest, CopyPictureBulletPutsThePictureOnTheClipboard) {
+  constexpr int32_t kCopyPictureBullet = 9532, kPaste = 3360;
+  constexpr uint8_t kNoPictureBulletReason = 41;
+  CaretAt(1, 2);
+  EXPECT_FALSE(GetCommandManager()->IsEnabled(kCopyPictureBullet));
+  EXPECT_EQ(GetCommandManager()->LastUnavailableReason(), kNoPictureBulletReason);
+  CaretAt(0, 3);
+  const int32_t list = GetParFormatField(Doc().Paragraph(0).Format, TParProp::List);
+  ASSERT_NE(Doc().List(list), nullptr);
+  const TObjHandle bullet = Doc().List(list)->Levels[0].PictureBullet;
+  ASSERT_NE(Doc().ShapeOf(bullet), nullptr);
+  ASSERT_TRUE(ExecuteCommand(kCopyPictureBullet)) << int(GetCommandManager()->LastUnavailableReason());
+  const size_t shapesBefore = Doc().ShapesInOrder().size();
+  CaretAt(1, 5);
+  ASSERT_TRUE(ExecuteCommand(kPaste));
+  EXPECT_EQ(Doc().Paragraph(1).PlainText(), std::u16string(u"Plain") + char16_t(10) + u"\x02")
+      << test::DumpTaggedText(Doc().Paragraph(1));
+  ASSERT_EQ(Doc().ShapesInOrder().size(), shapesBefore + 1);
+  const TObjHandle pasted = Doc().HandleOf(Doc().ShapesInOrder().back());
+  EXPECT_TRUE(BulletPicturesAlike(Doc(), bullet, pasted));
 }
 
 }  // namespace

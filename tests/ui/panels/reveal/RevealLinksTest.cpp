@@ -3,7 +3,7 @@
 // floating pictures and a header and footer: each editing link is one step that Undo takes
 // back to the same model; the style links open the style editor on their style; the pictures
 // links select the pictures; while a header or footer is edited the report and the scope
-// chooser speak of it.
+// chooser speak of it; a fragment link clicked again brings its next range into view.
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/Style.h"
@@ -106,6 +106,52 @@ class RevealLinksTest : public test::THeadlessShellTest {
 
   uint32_t KeptFlags = 0;
 };
+
+// Two bold words: the report's link to the bold fragments selects both, a second click keeps
+// the selection and takes the caret (and the view) to the next of them, and once the user has
+// selected something else the link selects them again from the first.
+TEST_F(RevealLinksTest, AFragmentLinkClickedAgainShowsItsNextRange) {
+  SetSelection(Doc(), 4, 2, 0, 9, 4);  // "centred"
+  ASSERT_TRUE(ExecuteCommand(12120));
+  // The report is built again after each click: its link to the bold words is looked up anew.
+  const auto findBoldLink = [&](const TCompoundFragment* wanted) -> std::optional<TFoundLink> {
+    Panel().UpdateContent();
+    const TRevealLinkFragments& fragments = RevealStateOf(Doc()).LinkFragments;
+    for (const TFoundLink& found : ReportLinks(Panel().Report().Text())) {
+      if (found.Link.Id != RevealLink::SelectFragment || found.Link.SubId < 0 ||
+          static_cast<std::size_t>(found.Link.SubId) >= fragments.size())
+        continue;
+      const TCompoundFragment& fragment = fragments[static_cast<std::size_t>(found.Link.SubId)];
+      if (wanted ? fragment.Equals(*wanted) : fragment.GetCount() == 2) return found;
+    }
+    return std::nullopt;
+  };
+  const std::optional<TFoundLink> boldLink = findBoldLink(nullptr);
+  ASSERT_TRUE(boldLink) << "no link stands for the two bold words\n" << platform::Utf16ToUtf8(Panel().Report().Text());
+  const TCompoundFragment bold = RevealStateOf(Doc()).LinkFragments[static_cast<std::size_t>(boldLink->Link.SubId)];
+  const auto expectShown = [&](int32_t range, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(Doc().Selection().Equals(bold)) << "the bold words are not the selection";
+    EXPECT_EQ(ComparePos(Doc().Caret, bold.GetRange(range).Start), 0)
+        << "the caret stands at " << Doc().Caret.Par << ":" << Doc().Caret.Offset << ", not at bold word " << range;
+  };
+  const auto clickBold = [&] {
+    const std::optional<TFoundLink> link = findBoldLink(&bold);
+    ASSERT_TRUE(link) << "the report lost its link to the bold words";
+    Panel().LinkClicked(link->Link, false);
+  };
+  clickBold();
+  expectShown(0, "the first click");
+  clickBold();
+  expectShown(1, "the second click");
+  clickBold();
+  expectShown(0, "the third click");
+  clickBold();
+  expectShown(1, "the fourth click");
+  SetSelection(Doc(), 3, 0, 0, 4, 3);  // the user selects elsewhere
+  clickBold();
+  expectShown(0, "a click after the user's selection");
+}
 
 TEST_F(RevealLinksTest, EachEditingLinkIsOneStepThatUndoGivesBack) {
   struct TCase {

@@ -2,7 +2,7 @@
 // that exists: after a real start-up with no document, then with a document open (with the
 // caret, a selection, a picture, a floating shape, a table cell, a split view, a section
 // break, a note at the selection, and a header edited), no named identifier may answer that
-// the area or the dialog carrying it out is missing, except any listed below with their reason.
+// the area or the dialog carrying it out is missing.
 #include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
@@ -34,20 +34,6 @@
 namespace qlx {
 namespace {
 
-struct TJustifiedGap {
-  int32_t First, Last;
-  const char* Why;
-};
-// Identifiers that still answer "not available in this version", each with why.
-constexpr TJustifiedGap kJustifiedGaps[] = {
-    {9532, 9532, "Send bullet picture to clipboard: the scratch document that carries the bullet picture is not built"},
-};
-
-bool IsJustifiedGap(int32_t id) {
-  return std::any_of(std::begin(kJustifiedGaps), std::end(kJustifiedGaps),
-                     [id](const TJustifiedGap& gap) { return id >= gap.First && id <= gap.Last; });
-}
-
 bool ReasonSaysMissing(uint8_t reason) {
   return reason == Reason::AreaNotAvailable || reason == Reason::DialogNotAvailable;
 }
@@ -59,8 +45,7 @@ std::vector<int32_t> CommandsOfNoArea() {
   TCommandManager& manager = *GetCommandManager();
   for (int32_t id = 1; id <= 217999; ++id) {
     if (GetCommandName(id).empty()) continue;
-    if (!manager.IsEnabled(id) && ReasonSaysMissing(manager.LastUnavailableReason()) && !IsJustifiedGap(id))
-      missing.push_back(id);
+    if (!manager.IsEnabled(id) && ReasonSaysMissing(manager.LastUnavailableReason())) missing.push_back(id);
   }
   return missing;
 }

@@ -1,11 +1,14 @@
 // What the program's start-up puts into the text boundaries, seen through the document: a
 // sentence goes on after an abbreviation of the text's language, an address is one word, and
-// a file name with a supported extension is one path.
+// a file name with a supported extension is one path. And what a selection change forgets:
+// AutoCorrect's record of its last change.
 #include "ui/shell/startup/ProgramSeams.h"
 
 #include "engine/model/document/Doc.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/text/TextBoundaries.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "proofing/autocorrect/AutocorrectEngine.h"
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -50,6 +53,26 @@ TEST_F(ProgramSeamsTest, AddressesAndFileNamesAreWholeWords) {
   const TTextSpan path = GetFilePathAtPos(doc, TDocPos{0, 42});
   EXPECT_EQ(path.Offset, 37);
   EXPECT_EQ(path.Length, 11);
+}
+
+// The record of AutoCorrect's last change names text where it was made; a selection the user
+// makes elsewhere forgets it, unless the document keeps AutoCorrect's context (the
+// whole-document run, which selects each change it shows).
+TEST_F(ProgramSeamsTest, ASelectionChangeForgetsAutoCorrectsLastChange) {
+  TDoc& doc = Typed(u"I saw teh ");
+  ASSERT_EQ(doc.Paragraph(0).PlainText().substr(0, 10), u"I saw the ") << "AutoCorrect did not change the typed word";
+  const TDocRange changed = LastCorrection().Changed;
+  ASSERT_NE(changed.End.Offset, 0) << "the change was not recorded";
+  doc.PushModeFlagOn(SelectionMode::KeepTypingContext);
+  SetSelection(doc, 0, 0, 0, 1, 0);
+  doc.PopModeFlag();
+  const auto same = [](const TDocRange& a, const TDocRange& b) {
+    return ComparePos(a.Start, b.Start) == 0 && ComparePos(a.End, b.End) == 0;
+  };
+  EXPECT_TRUE(same(LastCorrection().Changed, changed)) << "the record went while the document kept AutoCorrect's context";
+  SetSelection(doc, 0, 2, 0, 5, 0);
+  EXPECT_TRUE(same(LastCorrection().Changed, TDocRange{})) << "the record of the change stayed after the selection changed";
+  EXPECT_EQ(LastCorrection().MatchIndex, -1);
 }
 
 }  // namespace

@@ -282,8 +282,8 @@ TEST_F(ShellStartupTest, TheRefreshPassRunsInsideModalLoops) {
 }
 
 // The program's real start-up fills every seam a lower layer left for it, as each seam
-// declared itself; one whose feature is not built yet says so where it is declared and is
-// listed here, until it is filled and its declaration has to say who fills it.
+// declared itself. A seam whose feature is not built yet says so where it is declared; none
+// may wait, and one that is filled must say who fills it.
 TEST_F(ShellStartupTest, TheRealStartUpLeavesNoSeamEmpty) {
   auto session = Start({u"-dss"});
   std::string waiting;
@@ -304,7 +304,7 @@ TEST_F(ShellStartupTest, TheRealStartUpLeavesNoSeamEmpty) {
     }
   }
   EXPECT_GT(seams, 50);
-  std::printf("Seams waiting for features not built yet:\n%s", waiting.c_str());
+  EXPECT_TRUE(waiting.empty()) << "seams waiting for features not built yet:\n" << waiting;
   Stop(std::move(session));
 }
 
