@@ -254,6 +254,8 @@ TPageFormatForm::TPageFormatForm(const TPageFormat& format, const TPageFormat& p
   for (const TPageSettingsCheck& c : kPageSettingsChecks) f.SetAllowGrey(c.Name, FWorking.*c.Field == kUndefined8);
   FillApplyToBox(f, "ApplyBx", scopes);
   f.AttachWindow("PreviewImg", FPreview);
+  // The miniature is drawn at the box's size, which is final only once the dialog shows.
+  FPreview.OnSized = [this] { PaintPreview(); };
   f.AttachWindow("PImg", FPortraitImage);
   f.AttachWindow("LImg", FLandscapeImage);
   Arrange();
