@@ -76,6 +76,9 @@ void TColorPalComboBox::DropDown() {
   FForm->Palette().HighlightCurrent();
   FForm->SetBounds({corner.X, corner.Y, corner.X + FForm->Palette().Size().Width,
                     corner.Y + FForm->Palette().Size().Height});
+  // A window that belongs to another may be given a frame's worth more: the palette's size
+  // is its client size.
+  FForm->SetClientSize(FForm->Palette().Size());
   FForm->Show();
   Invalidate();
 }
