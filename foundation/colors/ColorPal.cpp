@@ -10,6 +10,7 @@
 #include "platform/Unicode.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 namespace qlx {
@@ -250,6 +251,52 @@ void TColorPal::MouseMove(TPoint point) {
   FHot = hot;
   if (OnInvalidate) OnInvalidate();
 }
+
+void TColorPal::HighlightCurrent() {
+  int32_t current = -1;
+  for (size_t i = 0; i < FButtons.size() && current < 0; ++i)
+    if (FButtons[i].Pressed) current = int32_t(i);
+  FHot = current >= 0 ? current : (FButtons.empty() ? -1 : 0);
+  if (OnInvalidate) OnInvalidate();
+}
+
+void TColorPal::MoveHighlight(int32_t dx, int32_t dy) {
+  if (FButtons.empty()) return;
+  if (FHot < 0 || size_t(FHot) >= FButtons.size()) {
+    HighlightCurrent();
+    return;
+  }
+  const int32_t count = int32_t(FButtons.size());
+  if (dx != 0) {
+    FHot = std::clamp(FHot + (dx > 0 ? 1 : -1), 0, count - 1);
+  } else if (dy != 0) {
+    // The nearest row in that direction, and in it the button nearest below or above.
+    const TRect from = FButtons[size_t(FHot)].Bounds;
+    const int32_t fromX = (from.Left + from.Right) / 2;
+    int32_t best = -1;
+    for (int32_t i = 0; i < count; ++i) {
+      const TRect& r = FButtons[size_t(i)].Bounds;
+      if (dy > 0 ? r.Top < from.Bottom : r.Bottom > from.Top) continue;
+      if (best < 0) {
+        best = i;
+        continue;
+      }
+      const TRect& b = FButtons[size_t(best)].Bounds;
+      const int32_t rowGap = dy > 0 ? r.Top - b.Top : b.Bottom - r.Bottom;
+      const int32_t x = (r.Left + r.Right) / 2, bestX = (b.Left + b.Right) / 2;
+      if (rowGap < 0 || (rowGap == 0 && std::abs(x - fromX) < std::abs(bestX - fromX))) best = i;
+    }
+    if (best >= 0) FHot = best;
+  }
+  if (OnInvalidate) OnInvalidate();
+}
+
+void TColorPal::HighlightEdge(bool last) {
+  FHot = FButtons.empty() ? -1 : last ? int32_t(FButtons.size()) - 1 : 0;
+  if (OnInvalidate) OnInvalidate();
+}
+
+void TColorPal::ChooseHighlighted() { Click(FHot); }
 
 void TColorPal::MouseDown(TPoint point) { FDown = ButtonAt(point); }
 

@@ -92,6 +92,14 @@ class TColorPal {
   void MouseDown(TPoint point);
   void MouseUp(TPoint point);
   int32_t HotButton() const { return FHot; }
+  // The keyboard's way through an open palette: the highlight (drawn as the pointer's hot
+  // button) starts on the current colour's button, else on the first one; Left and Right step
+  // to the button before or after it, Up and Down to the nearest button of the row above or
+  // below, Home and End to the first and the last button; choosing acts as a click on it.
+  void HighlightCurrent();
+  void MoveHighlight(int32_t dx, int32_t dy);
+  void HighlightEdge(bool last);
+  void ChooseHighlighted();
 
   void Paint(platform::TCanvas& canvas);
 

@@ -7,7 +7,7 @@
 
 namespace qlx {
 
-TColorPalForm::TColorPalForm() : TWindow(nullptr, platform::TWindowKind::Popup) {
+TColorPalForm::TColorPalForm(platform::TWindow* owner) : TWindow(owner, platform::TWindowKind::Popup) {
   FPalette.OnPaletteResize = [this] { SetClientSize(FPalette.Size()); };
   FPalette.OnInvalidate = [this] { Invalidate(); };
   FPalette.OnRestoreFocus = [this] {
@@ -42,7 +42,7 @@ bool TColorPalForm::OnKeyDown(const platform::TMappedKey& key, platform::TShiftS
 // ---- the combo box ----
 
 TColorPalComboBox::TColorPalComboBox()
-    : TWindow(nullptr, platform::TWindowKind::Child), FForm(std::make_unique<TColorPalForm>()) {
+    : TWindow(nullptr, platform::TWindowKind::Child), FForm(std::make_unique<TColorPalForm>(this)) {
   SetWantTabs(false);
   FForm->OnRestoreFocus = [this] { SetFocus(); };
   FForm->Palette().OnColorSelected = [this] {
@@ -73,8 +73,12 @@ std::string TColorPalComboBox::ControlText() const {
 void TColorPalComboBox::DropDown() {
   const TPoint corner = ClientToScreen({0, ClientSize().Height});
   FForm->Palette().BuildButtons();
+  FForm->Palette().HighlightCurrent();
   FForm->SetBounds({corner.X, corner.Y, corner.X + FForm->Palette().Size().Width,
                     corner.Y + FForm->Palette().Size().Height});
+  // A window that belongs to another may be given a frame's worth more: the palette's size
+  // is its client size.
+  FForm->SetClientSize(FForm->Palette().Size());
   FForm->Show();
   Invalidate();
 }
@@ -118,7 +122,23 @@ void TColorPalComboBox::OnMouseDown(platform::TMouseButton button, platform::TSh
 }
 
 bool TColorPalComboBox::OnKeyDown(const platform::TMappedKey& key, platform::TShiftState shift, bool) {
-  return ColorComboKey(*this, key, shift);
+  return PaletteKey(key, shift) || ColorComboKey(*this, key, shift);
+}
+
+bool TColorPalComboBox::PaletteKey(const platform::TMappedKey& key, platform::TShiftState shift) {
+  if (!DroppedDown() || (shift & (platform::ShiftState::Alt | platform::ShiftState::Ctrl))) return false;
+  TColorPal& palette = FForm->Palette();
+  switch (key.Key) {
+    case platform::Vk::Left: palette.MoveHighlight(-1, 0); return true;
+    case platform::Vk::Right: palette.MoveHighlight(1, 0); return true;
+    case platform::Vk::Up: palette.MoveHighlight(0, -1); return true;
+    case platform::Vk::Down: palette.MoveHighlight(0, 1); return true;
+    case platform::Vk::Home: palette.HighlightEdge(false); return true;
+    case platform::Vk::End: palette.HighlightEdge(true); return true;
+    case platform::Vk::Return:
+    case platform::Vk::Space: palette.ChooseHighlighted(); return true;
+    default: return false;
+  }
 }
 
 void TColorPalComboBox::OnFocus(bool focused) {

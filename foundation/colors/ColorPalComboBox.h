@@ -14,10 +14,12 @@
 namespace qlx {
 
 // The palette as a drop-down: a borderless stay-on-top window that never takes the focus
-// from the control that opened it and hides on Esc or when that control loses the focus.
+// from the control that opened it and hides on Esc or when that control loses the focus. It
+// belongs to that control's window, so that a modal dialog holding the control lets its
+// clicks through as it does the dialog's own.
 class TColorPalForm : public platform::TWindow {
  public:
-  TColorPalForm();
+  explicit TColorPalForm(platform::TWindow* owner = nullptr);
   TColorPal& Palette() { return FPalette; }
   // Gives the focus back to the control that owns the palette.
   std::function<void()> OnRestoreFocus;
@@ -34,8 +36,10 @@ class TColorPalForm : public platform::TWindow {
 };
 
 // The colour combo box: an owner-drawn box showing the chosen colour that opens its palette
-// form right under itself; choosing a colour closes the palette and reports a change. On a
-// form it fills an owner-drawn control and answers Value with the colour.
+// form right under itself; choosing a colour closes the palette and reports a change. The
+// keyboard stays with the box: F4 or Alt+Down opens the palette, the arrows, Home and End move
+// through its buttons, Enter or Space chooses and Esc closes it. On a form it fills an
+// owner-drawn control and answers Value with the colour.
 class TColorPalComboBox : public platform::TWindow, public platform::ICustomControl {
  public:
   TColorPalComboBox();
@@ -67,6 +71,9 @@ class TColorPalComboBox : public platform::TWindow, public platform::ICustomCont
   void OnFocus(bool focused) override;
 
  private:
+  // The keys of the open palette; true when used.
+  bool PaletteKey(const platform::TMappedKey& key, platform::TShiftState shift);
+
   std::unique_ptr<TColorPalForm> FForm;
   platform::TForm* Form = nullptr;
   std::string Name;

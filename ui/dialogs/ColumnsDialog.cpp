@@ -211,6 +211,8 @@ TColumnEditForm::TColumnEditForm(const TSectColumns& block, const TPageFormat& p
   }
   FillApplyToBox(f, kColumnsApply, scopes);
   f.AttachWindow("PreviewImg", FPreview);
+  // The miniature is drawn at the box's size, which is final only once the dialog shows.
+  FPreview.OnSized = [this] { PaintPreview(); };
   Arrange();
   f.OnChange = [this](const std::string& name) { ControlChange(name); };
   Refresh();

@@ -14,6 +14,7 @@
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/formatting/SectionOperations.h"
 #include "engine/operations/text/Typing.h"
+#include "foundation/colors/ControlTheme.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
@@ -196,8 +197,10 @@ void TPreviewBox::SetImageTop(int32_t top) {
 }
 
 void TPreviewBox::OnPaint(platform::TCanvas& canvas, const TRect& /*updateRect*/) {
-  if (!FBitmap.IsAllocated()) return;
   const TSize client = ClientSize();
+  // What no picture covers yet shows the dialog's face, never undrawn pixels.
+  canvas.FillRect({0, 0, client.Width, client.Height}, ControlTheme().ButtonFace);
+  if (!FBitmap.IsAllocated()) return;
   canvas.CopyFrom({0, 0, std::min(client.Width, FBitmap.Width()), std::min(client.Height, FBitmap.Height() - FImageTop)},
                   FBitmap, {0, FImageTop});
 }

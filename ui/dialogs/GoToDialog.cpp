@@ -99,6 +99,10 @@ std::vector<int32_t> TableStarts(TDoc& doc) {
   return starts;
 }
 
+// The start of a laid-out line, on that line: where a paragraph runs on from the line before,
+// the same place in the text is also that line's end, and the line word tells them apart.
+TDocPos GoToLineStartPos(const TLine& line) { return TDocPos{line.Par->GetIndex(), line.Start, 0, line.Index}; }
+
 TDocView* TargetView() {
   TDoc* doc = GetCommandTargetDoc();
   TDocDispatcher* dispatcher = GetDocDispatcher();
@@ -179,7 +183,7 @@ std::optional<TDocPos> GoToObjectPosition(TDocView& view, int32_t kind, int32_t 
       const int32_t pages = DocLayout(doc).PageCount();
       for (int32_t page = std::min(index, pages - 1); page >= 0 && page < pages; page += backward ? -1 : 1) {
         const std::vector<TLinePlace> lines = BodyLinesOfPage(view, page);
-        if (!lines.empty()) return TDocPos{lines.front().Line->Par->GetIndex(), lines.front().Line->Start};
+        if (!lines.empty()) return GoToLineStartPos(*lines.front().Line);
       }
       return std::nullopt;
     }
@@ -202,7 +206,7 @@ std::optional<TDocPos> GoToObjectPosition(TDocView& view, int32_t kind, int32_t 
       int32_t seen = 0;
       for (int32_t page = 0; page < DocLayout(doc).PageCount(); ++page)
         for (const TLinePlace& place : BodyLinesOfPage(view, page))
-          if (seen++ == index) return TDocPos{place.Line->Par->GetIndex(), place.Line->Start};
+          if (seen++ == index) return GoToLineStartPos(*place.Line);
       return std::nullopt;
     }
     case GoToKind::Footnote:
@@ -387,7 +391,7 @@ void TGoToForm::MoveCaret(const TDocPos& pos) {
   // The caret this window keeps visible is taken down while it moves, and shown at its new
   // place only after the move has scrolled it into view.
   HideInactiveCaret();
-  SetCaretAtParChar(form->View(), pos.Par, pos.Offset, CaretSet::ClearSelection);
+  SetCaretAtParChar(form->View(), pos.Par, pos.Offset, CaretSet::ClearSelection, pos.Line);
   form->AfterCaretMove();
   ShowInactiveCaret();
 }

@@ -18,6 +18,8 @@
 #include "ui/dialogs/LineNumbersDialog.h"
 #include "ui/dialogs/MeasuredLayout.h"
 #include "ui/dialogs/TemplateDefaults.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 
 #include <algorithm>
 #include <utility>
@@ -254,6 +256,8 @@ TPageFormatForm::TPageFormatForm(const TPageFormat& format, const TPageFormat& p
   for (const TPageSettingsCheck& c : kPageSettingsChecks) f.SetAllowGrey(c.Name, FWorking.*c.Field == kUndefined8);
   FillApplyToBox(f, "ApplyBx", scopes);
   f.AttachWindow("PreviewImg", FPreview);
+  // The miniature is drawn at the box's size, which is final only once the dialog shows.
+  FPreview.OnSized = [this] { PaintPreview(); };
   f.AttachWindow("PImg", FPortraitImage);
   f.AttachWindow("LImg", FLandscapeImage);
   Arrange();
@@ -602,7 +606,12 @@ bool EditPageSettings(TDoc& doc) {
   if (!ExecutePageSettingsDialog(doc, format, scope)) return false;
   // What stayed undefined keeps each section's own value; sections that already have the
   // rest are left alone, so OK without changes leaves no step behind.
-  return ApplyPageSettings(doc, scope, format);
+  if (!ApplyPageSettings(doc, scope, format)) return false;
+  // New paper, margins or line numbers move every page: the window draws them all again now,
+  // not only where the caret next goes.
+  if (TDocDispatcher* dispatcher = GetDocDispatcher())
+    if (TDocForm* form = dispatcher->FormOf(doc)) form->RepaintView();
+  return true;
 }
 
 }  // namespace qlx

@@ -75,8 +75,10 @@ inline constexpr int32_t kLineEndHint = 0x7FFFFFFF;
 // marks, column, line or page break) steps before it, and the view scrolls to show it.
 void SetCaretPos(TDocView& view, TDocPos pos, uint32_t flags);
 // The usual entry: skips hidden paragraphs (continuations of merged cells) forward, clamps
-// the offset to the paragraph and locates the position (the later line unless the hint is
-// kLineEndHint) before setting it.
+// the offset to the paragraph and locates the position before setting it. A position where a
+// paragraph runs on to its next line is both the end of the one line and the start of the
+// other: it stands at the earlier line's end unless the hint names the later line's index
+// (kLineEndHint: always the earlier line).
 void SetCaretAtParChar(TDocView& view, int32_t par, int32_t offset, uint32_t flags, int32_t lineHint = 0);
 
 // What the caret's top-left depends on besides its line.

@@ -599,8 +599,9 @@ void TRtfWriter::WriteObjectChar(int32_t index, uint8_t kind, int32_t value, boo
         case SpecialChar::ParagraphMark:
           // A group opened in an earlier paragraph and closed before this mark (a field whose
           // result runs over several paragraphs, as a table of contents) gave the reader back
-          // that paragraph's format: the mark must end this one with its own.
-          if (index >= 0 && CurrentParFormat && !InDropCap && !Raw8Bit)
+          // that paragraph's format: the mark must end this one with its own, in the compact
+          // form of a file too.
+          if (index >= 0 && CurrentParFormat && !InDropCap)
             WriteParagraphFormat(WithListTab(*CurrentParFormat));
           if (Raw8Bit)
             Literal("\\\r");

@@ -126,6 +126,56 @@ class ClipLibraryOnDisplayTest : public testing::Test {
   std::unique_ptr<TShellSession> Session;
 };
 
+// The folder tree as its window draws itself now, at its size.
+bool PaintedTree(TTreeViewWindow& tree, platform::TSurface& out) {
+  const TSize size = tree.ClientSize();
+  if (!out.Allocate(size.Width, size.Height)) return false;
+  tree.OnPaint(out.Canvas(), {0, 0, size.Width, size.Height});
+  out.Flush();
+  return true;
+}
+
+// A folder made on disk while the panel shows: the panel's refresh with a rescan (what the
+// main window asks for whenever it becomes active again) lists it in the tree, and the screen
+// shows the tree as it holds it.
+TEST_F(ClipLibraryOnDisplayTest, FoldersFoundByARescanAreDrawnInTheTree) {
+  ASSERT_TRUE(test::TXServerInput().Ok());
+  test::TDisplaySession started =
+      test::StartDisplaySession(test::PrivateFixtureCopy("data/rtf/find_replace.rtf"), {980, 620}, {560, 420});
+  Session = std::move(started.Session);
+  const fs::path library = platform::Utf16ToUtf8(GetOptionsHolder().ClipLib.Folder);
+  // Enough folders that the tree stands at its greatest height before and after.
+  for (const char* folder : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel", "India"})
+    WriteClip(library / folder / "note.rtf", ClipRtf(folder));
+  ASSERT_TRUE(test::ShowBoardPanelByItsTab(BoardPanel::ClipLibrary));
+  ASSERT_TRUE(test::HandleEventsUntil([] { return ClipLibraryPanelIfMade(); }));
+  TClipLibPanel& panel = *ClipLibraryPanelIfMade();
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return panel.SelectedFolder() != nullptr; }));
+  ASSERT_TRUE(FolderNodePoint(panel, "Alpha"));
+
+  // The pointer rests on the document, so that no hint stands over the tree.
+  TDocForm& form = *GetDocDispatcher()->FormOf(*GetActiveDoc());
+  AsUser([&](test::TXServerInput& user) {
+    user.MoveTo(form.ClientToScreen({form.ClientSize().Width / 2, form.ClientSize().Height / 2}));
+  });
+  WriteClip(library / "Aardvark" / "note.rtf", ClipRtf("Aardvark"));
+  RequestClipLibraryRefresh();
+  panel.UpdateContent();
+  ASSERT_TRUE(FolderNodePoint(panel, "Aardvark")) << "the rescan found the new folder";
+  TTreeViewWindow& tree = panel.FolderTree();
+  platform::TSurface painted, shown;
+  const bool same = test::HandleEventsUntil([&] {
+    return PaintedTree(tree, painted) && test::CaptureFromScreen(tree, shown) &&
+           test::PixelsDiffering(painted, shown) == 0;
+  });
+  EXPECT_TRUE(same) << "the screen shows the tree as it was before the rescan";
+  if (!same) {
+    fs::create_directories(QLX_SCREENSHOT_OUTPUT);
+    test::WriteSurfacePng(painted, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_tree_painted.png");
+    test::WriteSurfacePng(shown, std::string(QLX_SCREENSHOT_OUTPUT) + "/clip_tree_shown.png");
+  }
+}
+
 TEST_F(ClipLibraryOnDisplayTest, AClipIsChosenPreviewedAndDraggedIntoTheDocumentAsOneStep) {
   ASSERT_TRUE(test::TXServerInput().Ok());
   test::TDisplaySession started =

@@ -13,14 +13,17 @@
 #include "platform/Process.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
+#include "proofing/spelling/Spellchecker.h"
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
+#include "tests/ui/support/FreshOpenComparison.h"
 #include "tests/ui/support/OfficePdf.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/PageSettingsDialog.h"
@@ -33,6 +36,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -287,6 +292,63 @@ TEST_F(PageDialogsOnDisplayTest, TheLineNumbersButtonEditsTheNumberingApplied) {
   EXPECT_EQ(first.PageFormat.LineNumberingRestart, 2);
   ASSERT_TRUE(ExecuteCommand(kUndoCommand));
   EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+}
+
+// Page Settings' OK with a left margin of 3.5 cm, landscape paper and line numbering, the
+// caret left where it was: the window draws the new pages at once, as a fresh open of the
+// saved file shows them, not only once the caret moves.
+TEST_F(PageDialogsOnDisplayTest, PageSettingsOkIsDrawnAtOnce) {
+  // A document just opened shows no spelling marks until it is edited: the comparison is
+  // about the pages, not about the checker's marks.
+  const uint16_t spellingOptions = GeneralOptions().SCFlags;
+  GeneralOptions().SCFlags &= uint16_t(~SpellOption::AsYouType);
+  Form().RepaintView();
+  test::SettleEvents();
+  TRun run;
+  const bool scripted = RunPageSettings(
+      [&] {
+        Input.TypeIntoChild("LMEdt", FormatMeasurement(1984));  // 3.5 cm
+        Input.ClickTab("Pages", 1);
+        Input.ClickChild("LandBtn");
+        Input.ClickTab("Pages", 2);
+        test::TOneShotTimer lineNumbers(100, [&] {
+          if (!test::WaitForModalDialog("LineNumForm")) return;
+          Input.ClickChild("EnableChkBx");
+          Input.ClickChild(platform::kOKButton);
+        });
+        Input.ClickChild("LineNumBtn");
+        test::WaitForModalDialog("PageFormatForm");
+        Input.ChooseItem("ApplyBx", 9);  // "Whole document", always the last
+      },
+      [&] { Input.ClickChild(platform::kOKButton); }, run);
+  ASSERT_TRUE(scripted);
+  ASSERT_EQ(Doc().SectionsInOrder().front()->PageFormat.Landscape, 1);
+  TDocForm& edited = Form();
+  test::SettleEvents();
+  platform::TSurface shown;
+  ASSERT_TRUE(test::CaptureDocumentView(edited, shown));
+  const TRect caret = test::CaretInDocumentView(edited);
+  const TSize size = edited.ClientSize();
+
+  const std::string copy = test::MakeScratchFolder() + "/saved.rtf";
+  std::ofstream(copy, std::ios::binary) << test::SavedRtfOf(Doc());
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(platform::Utf8ToUtf16(copy)));
+  TDocForm& fresh = Form();
+  ASSERT_NE(&fresh, &edited);
+  fresh.SetClientSize(size);
+  ASSERT_TRUE(test::WaitExposed(fresh));
+  platform::TSurface reopened;
+  const bool same = test::SettleUntil([&] {
+    return test::CaptureDocumentView(fresh, reopened) &&
+           test::PixelsDiffering(shown, reopened, test::CaretInDocumentView(fresh)) <= caret.Width() * caret.Height();
+  });
+  EXPECT_TRUE(same) << "the window did not draw what Page Settings applied";
+  if (!same) {
+    std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
+    test::WriteSurfacePng(shown, std::string(QLX_SCREENSHOT_OUTPUT) + "/page_settings_ok_shown.png");
+    test::WriteSurfacePng(reopened, std::string(QLX_SCREENSHOT_OUTPUT) + "/page_settings_ok_reopened.png");
+  }
+  GeneralOptions().SCFlags = spellingOptions;
 }
 
 }  // namespace

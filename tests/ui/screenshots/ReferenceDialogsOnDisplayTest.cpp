@@ -4,6 +4,10 @@
 // looked like. A table of contents and an index built through their dialogs are read back
 // by the office suite from the saved file.
 #include "engine/model/document/Doc.h"
+#include "engine/model/formats/ParFormat.h"
+#include "engine/model/paragraphs/Par.h"
+#include "foundation/startup/GlobalManagers.h"
+#include "foundation/text/TabTables.h"
 #include "engine/model/fields/Field.h"
 #include "engine/model/shapes/Shape.h"
 #include "engine/model/shapes/ShapeProps.h"
@@ -26,6 +30,7 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
+#include "tests/ui/support/OfficePdf.h"
 #include "tests/ui/support/OfficeText.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/clipboard/ClipboardManager.h"
@@ -240,6 +245,63 @@ TEST_F(ReferenceDialogsOnDisplayTest, ATableOfContentsBuiltInItsDialogIsInTheSav
   for (const char* line : {"Table Of Contents", "Introduction", "Details", "Summary"})
     EXPECT_TRUE(office.Has(line)) << line;
   ExpectOneUndoRestores();
+}
+
+// Where a paragraph's lines go and what its tab stops are: the alignment, then each stop's
+// position, kind and leader.
+std::string AlignmentAndTabs(const TPar& par) {
+  std::string out = "align " + std::to_string(GetParFormatField(par.Format, TParProp::Alignment));
+  const int32_t tabs = GetParFormatField(par.Format, TParProp::TabTable);
+  const TTabTable* table = tabs > 0 && GetTabManager() ? GetTabManager()->TableAt(tabs) : nullptr;
+  if (table)
+    for (const TTabStop stop : *table) {
+      const TTabStopParts parts = DecodeTabStop(stop);
+      out += " tab " + std::to_string(parts.Position) + "/" + std::to_string(parts.Kind) + "/" +
+             std::to_string(parts.Leader);
+    }
+  return out;
+}
+
+// A table of contents inserted through its dialog, saved and opened again: every entry, the
+// last one too, keeps its alignment and its right tab with the dotted leader; the office suite
+// prints the saved first and last entries, both of the first level, with their leaders between
+// the same left and right edges.
+TEST_F(ReferenceDialogsOnDisplayTest, ATableOfContentsOpenedAgainKeepsEveryEntrysTabAndAlignment) {
+  PutCaret(0, 0);
+  TRun run;
+  RunDialog(
+      run, "TOCForm", [] { ExecuteCommand(4600); }, [] {}, [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  const std::vector<const TField*> tocs = FieldsOfType(Doc(), 13);
+  ASSERT_EQ(tocs.size(), 1u);
+  const int32_t first = tocs.front()->Range.Start.Par, last = tocs.front()->Range.End.Par;
+  ASSERT_GE(last, first + 2) << "three headings, three entries";
+  std::vector<std::string> inserted;
+  for (int32_t par = first; par <= last; ++par) inserted.push_back(AlignmentAndTabs(Doc().Paragraph(par)));
+  EXPECT_NE(inserted.back().find(" tab "), std::string::npos) << "the last entry has its right tab";
+  ASSERT_TRUE(ExecuteCommand(180));
+  const String saved = Doc().FileName;
+  const std::string copy = test::MakeScratchFolder() + "/toc.rtf";
+  std::filesystem::copy_file(platform::Utf16ToUtf8(saved), copy);
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(platform::Utf8ToUtf16(copy)));
+  TDoc& reopened = *GetActiveDoc();
+  for (int32_t par = first; par <= last; ++par) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(reopened.Paragraph(par).PlainText()));
+    EXPECT_EQ(AlignmentAndTabs(reopened.Paragraph(par)), inserted[size_t(par - first)]);
+  }
+
+  // The suite reads each entry as one word: its text, the dotted leader and the number.
+  const test::TPdfPage printed = test::OfficePdfFirstPage(saved);
+  const auto entry = [&](const std::string& text) -> const test::TPdfWord* {
+    for (const test::TPdfWord& word : printed.Words)
+      if (word.Text.rfind(text + "....", 0) == 0) return &word;
+    return nullptr;
+  };
+  const test::TPdfWord* intro = entry("Introduction");
+  const test::TPdfWord* summary = entry("Summary");
+  ASSERT_TRUE(intro && summary) << "the suite prints both entries with their leaders";
+  EXPECT_NEAR(intro->XMin, summary->XMin, 1.0) << "the last entry stands where the first does";
+  EXPECT_NEAR(intro->XMax, summary->XMax, 1.0) << "the last page number is right-aligned too";
 }
 
 // An index through its dialog, with letter headings, read back by the office suite.

@@ -393,6 +393,8 @@ TShpFormatForm::TShpFormatForm(std::vector<TPictureFormatEntry>& pictures)
   for (size_t i = 0; i < FWrapBoxes.size(); ++i) {
     const std::string name = "WrapImg" + std::to_string(i);
     f.AttachWindow(name, FWrapBoxes[i]);
+    // The pictures are drawn at the boxes' size, which is final only once their page shows.
+    FWrapBoxes[i].OnSized = [this] { PaintWrapBoxes(FFramedWrapBox); };
     FWrapBoxes[i].OnPress = [this, i](platform::TMouseButton, TPoint) { ChooseWrapBox(int(i)); };
     FWrapBoxes[i].OnDoublePress = [this, i](TPoint) {
       ChooseWrapBox(int(i));
@@ -746,6 +748,7 @@ void TShpFormatForm::RefreshSize(const std::string& typing) {
 
 // Each box shows its style's illustration; the chosen one is framed.
 void TShpFormatForm::PaintWrapBoxes(int chosen) {
+  FFramedWrapBox = chosen;
   for (size_t i = 0; i < FWrapBoxes.size(); ++i) {
     TPreviewBox& box = FWrapBoxes[i];
     box.FitBitmap();

@@ -84,6 +84,7 @@ class TShpFormatForm : public TStdDlgForm {
   std::array<TValEdit, 10> FEdits;
   TFormValEdits FBound;
   std::array<TPreviewBox, 7> FWrapBoxes;
+  int FFramedWrapBox = -1;  // the wrapping box drawn as chosen
   bool FUpdating = false;
 };
 

@@ -290,6 +290,8 @@ TTablePropsForm::TTablePropsForm(TDoc& doc, TTablePropsEdit& edit)
   f.SetValue("BorderWidthCmbBx", width == kBorderWidths.end() ? 1 : int32_t(width - kBorderWidths.begin()));
   FBorderColor.SetColor(real == FSlots.end() ? kColorAuto : TColor(real->Color));
 
+  // The picture is drawn at the box's size, which is final only once its page shows.
+  FPainter.OnSized = [this] { PaintBorderPainter(); };
   Arrange();
   f.OnChange = [this](const std::string& name) { ControlChange(name); };
   f.SetValue("Pages", page);

@@ -550,6 +550,8 @@ void TClipLibPanel::RebuildFolderTree() {
   if (TClipLibFolder* root = ClipLibrary().Root()) add(add, tree.Root, *root, true);
   tree.SelectedId = NodeFolders.empty() ? -1 : 0;
   tree.RebuildView();
+  // The window may keep its size (a tree at its greatest height): it must draw the new nodes.
+  Tree->Invalidate();
 }
 
 void TClipLibPanel::FolderSelected() {

@@ -576,7 +576,8 @@ TEST_F(RtfWriterTest, FieldsWithResultsAndBookmarks) {
 
 // A field whose result runs over paragraphs (a table of contents) opens its groups in the
 // first paragraph and closes them before the last one's mark: that mark ended the paragraph
-// with the first one's format, which the closed groups gave the reader back.
+// with the first one's format, which the closed groups gave the reader back. So it must in
+// every form of the output: in memory, in a file, and in a compact file (the program's saves).
 TEST_F(RtfWriterTest, AParagraphAfterAFieldOverParagraphsKeepsItsFormat) {
   TRtfDocBuilder b;
   TDoc& doc = *b.Doc;
@@ -586,17 +587,28 @@ TEST_F(RtfWriterTest, AParagraphAfterAFieldOverParagraphsKeepsItsFormat) {
   b.Par().Format(TParProp::Alignment, 1).Tag(TTagKind::RangeBegin, field).Text(u"Contents").Mark();
   b.Par().Format(TParProp::LeftIndent, 240).Text(u"An entry").Tag(TTagKind::RangeEnd, field).Mark();
   b.Par().Text(u"After.").Mark();
-  const std::string rtf = ToMemory(doc);
   InstallDocumentLoader();
-  auto read = NewDoc();
-  TDocOpeningOptions options;
-  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
-  ASSERT_TRUE(read->LoadDocument(options)) << rtf;
-  ASSERT_GE(read->MainParagraphCount(), 3) << rtf;
-  const TParFormat& entry = read->Paragraph(1).Format;
-  EXPECT_EQ(GetParFormatField(entry, TParProp::Alignment), 0) << rtf;
-  EXPECT_EQ(GetParFormatField(entry, TParProp::LeftIndent), 240) << rtf;
-  EXPECT_EQ(GetParFormatField(read->Paragraph(0).Format, TParProp::Alignment), 1) << rtf;
+  for (const char* form : {"memory", "file", "compact file"}) {
+    SCOPED_TRACE(form);
+    std::string rtf;
+    if (form == std::string("memory")) {
+      rtf = ToMemory(doc);
+    } else {
+      if (form == std::string("compact file")) LoadSaveOptions().Flags |= kCompactRtf;
+      const String path = ScratchPath("fields.rtf");
+      ASSERT_EQ(ToFile(doc, path), 0);
+      rtf = platform::ReadWholeFile(path).value_or("<missing>");
+    }
+    auto read = NewDoc();
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
+    ASSERT_TRUE(read->LoadDocument(options)) << rtf;
+    ASSERT_GE(read->MainParagraphCount(), 3) << rtf;
+    const TParFormat& entry = read->Paragraph(1).Format;
+    EXPECT_EQ(GetParFormatField(entry, TParProp::Alignment), 0) << rtf;
+    EXPECT_EQ(GetParFormatField(entry, TParProp::LeftIndent), 240) << rtf;
+    EXPECT_EQ(GetParFormatField(read->Paragraph(0).Format, TParProp::Alignment), 1) << rtf;
+  }
 }
 
 TEST_F(RtfWriterTest, DocumentInformation) {
