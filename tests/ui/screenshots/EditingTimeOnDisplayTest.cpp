@@ -44,7 +44,7 @@ int32_t SavedEditingMinutes(const std::string& rtf) {
 TEST_F(EditingTimeOnDisplayTest, TypingIsCountedSavedInTheFileAndShownByPropertiesAfterReopening) {
   TDoc& doc = Doc();
   const String path = doc.FileName;
-  EXPECT_EQ(EditingTimeOf(doc).Milliseconds, kFileMinutes * 60000) << "the counter starts from the file's time";
+  ASSERT_EQ(EditingTimeOf(doc).Milliseconds, kFileMinutes * 60000) << "the counter starts from the file's time";
   Input.Key(XKey::End, XModifier::Ctrl);
   test::SettleEvents();
 
@@ -53,7 +53,8 @@ TEST_F(EditingTimeOnDisplayTest, TypingIsCountedSavedInTheFileAndShownByProperti
   const std::string keys = "abcdefghij ";
   double afterFirst = 0;
   Clock::time_point firstSeen{}, lastSent{};
-  for (size_t i = 0; EditingTimeOf(doc).Milliseconds - kFileMinutes * 60000 < kTypedAtLeastMs; ++i) {
+  const double start = EditingTimeOf(doc).Milliseconds;
+  for (size_t i = 0; EditingTimeOf(doc).Milliseconds - start < kTypedAtLeastMs; ++i) {
     const TEditingTime before = EditingTimeOf(doc);
     lastSent = Clock::now();
     Input.Type(std::string(1, keys[i % keys.size()]));
