@@ -1,20 +1,23 @@
 #include "foundation/text/KeyboardLayouts.h"
 
+#include "foundation/text/LangManager.h"
 #include "platform/Locale.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace qlx {
 
 namespace {
 
-// The 47 character keys of a full keyboard, row by row from the digits row down, in the
-// same physical order for every layout: index i is the same key everywhere. U+FFFF = the
-// key gives nothing with that Shift state.
-constexpr std::size_t kKeyCount = 47;
-constexpr char16_t kNoCharacter = 0xFFFF;
+// The tables the program ships for when the desktop's data is missing: the 47 character keys
+// in the order of the desktop's layouts (XkbLayouts.h). U+FFFF = the key gives nothing with
+// that Shift state.
+constexpr std::size_t kKeyCount = kLayoutKeyCount;
+constexpr char16_t kNoCharacter = kNoLayoutCharacter;
 
 struct TLayoutTable {
   uint16_t Language;
@@ -46,10 +49,22 @@ constexpr std::array<TLayoutTable, 5> kLayoutTables = {{
      u"\u042C\u0411\u042E,"},
 }};
 
-const TLayoutTable* TableOf(uint16_t language) {
-  for (const TLayoutTable& t : kLayoutTables)
-    if (t.Language == language && t.Plain.size() == kKeyCount && t.Shifted.size() == kKeyCount) return &t;
-  return nullptr;
+// The shipped tables as layouts, named by their languages.
+const std::vector<TKeyboardLayout>& ShippedLayouts() {
+  static const std::vector<TKeyboardLayout> layouts = [] {
+    std::vector<TKeyboardLayout> list;
+    for (const TLayoutTable& t : kLayoutTables) {
+      if (t.Plain.size() != kKeyCount || t.Shifted.size() != kKeyCount) continue;
+      TKeyboardLayout layout;
+      layout.Caption = GetLanguageName(t.Language);
+      layout.Language = t.Language;
+      layout.Plain.assign(t.Plain);
+      layout.Shifted.assign(t.Shifted);
+      list.push_back(std::move(layout));
+    }
+    return list;
+  }();
+  return layouts;
 }
 
 std::vector<uint16_t>& InstalledLayouts() {
@@ -57,51 +72,125 @@ std::vector<uint16_t>& InstalledLayouts() {
   return installed;
 }
 
-// US English, and the user's own layout first when the program knows it.
+String& XkbDataFolder() {
+  static String folder;
+  return folder;
+}
+
+// The desktop's layouts, read once per data folder; the shipped tables when it has none.
+const std::vector<TKeyboardLayout>& AvailableLayouts() {
+  static String readFrom;
+  static bool read = false;
+  static std::vector<TKeyboardLayout> desktop;
+  const String folder = XkbDataFolder().empty() ? SystemXkbDataFolder() : XkbDataFolder();
+  if (!read || folder != readFrom) {
+    desktop = ReadXkbLayouts(folder);
+    readFrom = folder;
+    read = true;
+  }
+  return desktop.size() >= 2 ? desktop : ShippedLayouts();
+}
+
+// The country of a language ("de" of de-DE, "us" of en-US), as the desktop names the
+// country's layout.
+std::string LayoutCountryOf(uint16_t language) {
+  const std::string tag = platform::Utf16ToUtf8(platform::LanguageTagFromId(language));
+  const std::size_t dash = tag.rfind('-');
+  if (dash == std::string::npos || tag.size() - dash != 3) return {};
+  std::string country = tag.substr(dash + 1);
+  for (char& c : country) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return country;
+}
+
+// The layout that serves a language best: the one of its country, else one of the same
+// identifier, else one of the same primary language; nullptr when none does.
+const TKeyboardLayout* LayoutServing(const std::vector<TKeyboardLayout>& layouts, uint16_t language) {
+  const auto samePrimary = [&](const TKeyboardLayout& layout) {
+    return layout.Language != 0 && (layout.Language & 0x3FF) == (language & 0x3FF);
+  };
+  const std::string country = LayoutCountryOf(language);
+  const TKeyboardLayout* sameLanguage = nullptr;
+  const TKeyboardLayout* samePrimaryLanguage = nullptr;
+  for (const TKeyboardLayout& layout : layouts) {
+    if (!country.empty() && layout.Name == country && samePrimary(layout)) return &layout;
+    if (!sameLanguage && layout.Language == language) sameLanguage = &layout;
+    if (!samePrimaryLanguage && samePrimary(layout)) samePrimaryLanguage = &layout;
+  }
+  return sameLanguage ? sameLanguage : samePrimaryLanguage;
+}
+
+const TKeyboardLayout* LayoutOrShippedServing(uint16_t language) {
+  if (const TKeyboardLayout* layout = LayoutServing(AvailableLayouts(), language)) return layout;
+  return LayoutServing(ShippedLayouts(), language);
+}
+
+// US English, and the user's own layout first when one serves it.
 std::vector<uint16_t> DefaultLayouts() {
   const uint16_t user = platform::UserDefaultLanguageId();
-  if (user != 0x0409 && TableOf(user)) return {user, 0x0409};
+  if (user != 0x0409 && LayoutOrShippedServing(user)) return {user, 0x0409};
   return {0x0409};
+}
+
+bool SameLayout(const TKeyboardLayout& a, const TKeyboardLayout& b) {
+  return a.Name == b.Name && a.Language == b.Language && a.Plain == b.Plain;
 }
 
 }  // namespace
 
-bool HasKeyboardLayoutTable(uint16_t language) { return TableOf(language) != nullptr; }
+bool HasKeyboardLayoutTable(uint16_t language) { return LayoutOrShippedServing(language) != nullptr; }
 
 void SetInstalledKeyboardLayouts(std::vector<uint16_t> languages) { InstalledLayouts() = std::move(languages); }
 
+void SetKeyboardLayoutData(String folder) { XkbDataFolder() = std::move(folder); }
+
 int32_t TLayoutManager::LoadLayouts() {
-  const uint16_t current = Current >= 0 && Current < Count() ? Layouts[static_cast<std::size_t>(Current)] : 0;
+  const TKeyboardLayout current = Current >= 0 && Current < Count() ? Layouts[static_cast<std::size_t>(Current)]
+                                                                     : TKeyboardLayout{};
   const std::vector<uint16_t> wanted = InstalledLayouts().empty() ? DefaultLayouts() : InstalledLayouts();
+  const auto listed = [&](const TKeyboardLayout& layout) {
+    return std::any_of(Layouts.begin(), Layouts.end(), [&](const TKeyboardLayout& l) { return SameLayout(l, layout); });
+  };
   Layouts.clear();
   for (uint16_t language : wanted)
-    if (TableOf(language) && std::find(Layouts.begin(), Layouts.end(), language) == Layouts.end())
-      Layouts.push_back(language);
-  // The current layout stays current while it is installed; else the list's first is.
-  const auto it = std::find(Layouts.begin(), Layouts.end(), current);
+    if (const TKeyboardLayout* layout = LayoutOrShippedServing(language); layout && !listed(*layout))
+      Layouts.push_back(*layout);
+  Switching = Count();
+  // Then the desktop's other layouts, which the conversion dialog offers as well.
+  for (const TKeyboardLayout& layout : AvailableLayouts())
+    if (!listed(layout)) Layouts.push_back(layout);
+  // The current layout stays current while it is listed; else the list's first is.
+  const auto it = std::find_if(Layouts.begin(), Layouts.end(), [&](const TKeyboardLayout& l) { return SameLayout(l, current); });
   if (it != Layouts.end()) Current = static_cast<int32_t>(it - Layouts.begin());
   else Current = Layouts.empty() ? -1 : 0;
   return Current;
 }
 
 uint16_t TLayoutManager::Language(int32_t index) const {
-  return index >= 0 && index < Count() ? Layouts[static_cast<std::size_t>(index)] : 0;
+  return index >= 0 && index < Count() ? Layouts[static_cast<std::size_t>(index)].Language : 0;
+}
+
+String TLayoutManager::Caption(int32_t index) const {
+  if (index < 0 || index >= Count()) return {};
+  const TKeyboardLayout& layout = Layouts[static_cast<std::size_t>(index)];
+  return layout.Caption.empty() ? GetLanguageName(layout.Language) : layout.Caption;
 }
 
 int32_t TLayoutManager::IndexOfLanguage(uint16_t language) const {
-  for (int32_t i = Count() - 1; i >= 0; --i)
-    if (Layouts[static_cast<std::size_t>(i)] == language) return i;
+  for (int32_t i = Switching - 1; i >= 0; --i)
+    if (Layouts[static_cast<std::size_t>(i)].Language == language) return i;
+  for (int32_t i = Switching; i < Count(); ++i)
+    if (Layouts[static_cast<std::size_t>(i)].Language == language) return i;
   return Current;
 }
 
 char16_t TLayoutManager::TranslateChar(char16_t c, int32_t from, int32_t to) const {
-  const TLayoutTable* source = TableOf(Language(from));
-  const TLayoutTable* target = TableOf(Language(to));
-  if (!source || !target || c == kNoCharacter) return c;
+  if (from < 0 || from >= Count() || to < 0 || to >= Count() || c == kNoCharacter) return c;
+  const TKeyboardLayout& source = Layouts[static_cast<std::size_t>(from)];
+  const TKeyboardLayout& target = Layouts[static_cast<std::size_t>(to)];
   char16_t result = kNoCharacter;
-  if (const std::size_t key = source->Plain.find(c); key != std::u16string_view::npos) result = target->Plain[key];
-  else if (const std::size_t shifted = source->Shifted.find(c); shifted != std::u16string_view::npos)
-    result = target->Shifted[shifted];
+  if (const std::size_t key = source.Plain.find(c); key != std::u16string::npos) result = target.Plain[key];
+  else if (const std::size_t shifted = source.Shifted.find(c); shifted != std::u16string::npos)
+    result = target.Shifted[shifted];
   return result != kNoCharacter ? result : c;
 }
 

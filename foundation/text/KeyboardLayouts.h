@@ -1,9 +1,11 @@
-// Keyboard layouts for converting text typed with the wrong layout: the program ships the
-// character tables of a few common layouts (the desktop's own keymaps cannot be read
-// portably), keeps the list of layouts the user works with and which one is current, and
-// translates a character into what the same key gives in another layout.
+// Keyboard layouts for converting text typed with the wrong layout: the layouts the desktop
+// has (the system's XKB data, read at run time), or the character tables of a few common
+// layouts the program ships when that data is missing; the list of layouts the user works
+// with and which one is current; and the translation of a character into what the same key
+// gives in another layout.
 #pragma once
 
+#include "foundation/text/XkbLayouts.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -11,18 +13,23 @@
 
 namespace qlx {
 
-// The layouts the user switches between, by language identifier, in the desktop's order,
-// and the current one. The list starts as US English plus the layout of the user's language
-// when the program has its table; the desktop service or the options may set it.
+// The layouts in the order the conversion offers them: first the ones the user switches
+// between (the desktop's, by language identifier, current one first), then every other layout
+// the desktop has; and the current one.
 class TLayoutManager {
  public:
-  // Reloads the list (only languages the program has a table for stay) and gives the index
-  // of the current layout; -1 when the current layout is not in the list.
+  // Reloads the list (a language stays when a layout serves it) and gives the index of the
+  // current layout; -1 when the current layout is not in the list.
   int32_t LoadLayouts();
   int32_t Count() const { return static_cast<int32_t>(Layouts.size()); }
+  // How many of the first layouts are the ones the user switches between.
+  int32_t SwitchingCount() const { return Switching; }
   uint16_t Language(int32_t index) const;
+  // As the desktop names the layout ("German"), else the name of its language.
+  String Caption(int32_t index) const;
   int32_t CurrentIndex() const { return Current; }
-  // The last layout of that language, else the current one.
+  // The last layout of that language among the switching ones, else the first of the whole
+  // list, else the current one.
   int32_t IndexOfLanguage(uint16_t language) const;
   // The character the key that gives `c` in layout `from` gives in layout `to` (with the
   // same Shift state); `c` itself when no key of `from` gives it or the key gives nothing
@@ -32,17 +39,23 @@ class TLayoutManager {
   void ActivateLayout(int32_t index);
 
  private:
-  std::vector<uint16_t> Layouts;
+  std::vector<TKeyboardLayout> Layouts;
+  int32_t Switching = 0;
   int32_t Current = 0;
 };
 
 TLayoutManager& LayoutManager();
 
 // The layouts the desktop reports, by language identifier, current one first; an empty list
-// puts the default back. Languages without a table are left out at the next LoadLayouts.
+// puts the default back (the user's language and US English). Languages no layout serves are
+// left out at the next LoadLayouts.
 void SetInstalledKeyboardLayouts(std::vector<uint16_t> languages);
 
-// Whether the program has a table for the language's layout.
+// Where the desktop's XKB data lies (the folder holding rules/ and symbols/); empty puts the
+// system's folder back. Read again at the next LoadLayouts.
+void SetKeyboardLayoutData(String folder);
+
+// Whether a layout serves the language (the desktop's, or a table the program ships).
 bool HasKeyboardLayoutTable(uint16_t language);
 
 }  // namespace qlx

@@ -3,6 +3,7 @@
 
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/lines/Line.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/model/tables/DefaultTableTemplate.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/EngineStartup.h"
@@ -129,6 +130,7 @@ TEST_F(EngineRoundTripTest, FileSettingsSurviveLoadSaveLoad) {
          EXPECT_EQ(d.SaveCount, 7);
          EXPECT_EQ(d.FileStatistics.Pages, 12);  // not laid out: the file's count goes back
        }},
+      {"{\\info{\\edmins95}}", [](const TDoc& d) { EXPECT_EQ(FileEditingMinutes(d), 95); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Words);

@@ -2,6 +2,7 @@
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/DocumentSettingsOperations.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
@@ -66,7 +67,7 @@ platform::TFormSpec TDocPropertiesForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "DocPropertiesForm";
   spec.Caption = "Document Properties";
-  spec.ClientSize = {392, 298};
+  spec.ClientSize = {392, 324};
   spec.Buttons = platform::FormButtons::OK | platform::FormButtons::Cancel;
   constexpr int32_t kLabelLeft = 8, kEditLeft = 96, kEditWidth = 288, kRowStep = 27;
   int32_t top = 10;
@@ -82,11 +83,18 @@ platform::TFormSpec TDocPropertiesForm::Spec() {
     spec.Controls.push_back(edit);
     top += kRowStep;
   }
+  // The comment box is taller than a row; the document's editing time stands below it.
+  top += 64 - kRowStep + 8;
+  spec.Controls.push_back(platform::FormControl("EditTimeLbl", TControlKind::Label, "Editing time:",
+                                                {kLabelLeft, top, kEditLeft - 4, top + 13}));
+  spec.Controls.push_back(platform::FormControl("EditTimeVal", TControlKind::Label, "",
+                                                {kEditLeft, top, kEditLeft + kEditWidth, top + 13}));
   return spec;
 }
 
-TDocPropertiesForm::TDocPropertiesForm(const TDocProps& props, platform::TWindow* owner)
+TDocPropertiesForm::TDocPropertiesForm(const TDocProps& props, platform::TWindow* owner, const std::string& editingTime)
     : Form_(std::make_unique<platform::TForm>(Spec(), owner)) {
+  Form_->SetText("EditTimeVal", editingTime);
   for (size_t i = 0; i < kPropertyRows.size(); ++i) {
     const String& text = props.Texts[i];
     Form_->SetText(kPropertyRows[i].EditName,
@@ -104,9 +112,9 @@ TDocProps TDocPropertiesForm::Texts() const {
   return props;
 }
 
-bool ExecuteDocPropertiesDialog(TDocProps& props) {
+bool ExecuteDocPropertiesDialog(TDocProps& props, const std::string& editingTime) {
   if (PropertiesRunner()) return PropertiesRunner()(props);
-  TDocPropertiesForm form(props);
+  TDocPropertiesForm form(props, nullptr, editingTime);
   if (form.Form().ShowModal() != platform::FormResult::OK) return false;
   props = form.Texts();
   return true;
@@ -117,7 +125,7 @@ void SetDocPropertiesRunner(TDocPropertiesRunner runner) { PropertiesRunner() = 
 bool EditDocumentProperties(TDoc& doc) {
   TDocPropertiesArgs args;
   args.Props = GetDocProps(doc);
-  if (!ExecuteDocPropertiesDialog(args.Props)) return false;
+  if (!ExecuteDocPropertiesDialog(args.Props, EditingTimeText(EditingTimeOf(doc)))) return false;
   return PerformOperation(doc, OpCode::ChangeDocumentProperties, args);
 }
 

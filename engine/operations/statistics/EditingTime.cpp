@@ -1,6 +1,7 @@
 #include "engine/operations/statistics/EditingTime.h"
 
 #include "engine/model/document/Doc.h"
+#include "foundation/settings/OptionsHolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +22,53 @@ std::unordered_map<int32_t, TEditingTime>& Times() {
   return times;
 }
 
+// What each document's file said of its editing time, in minutes.
+std::unordered_map<int32_t, int32_t>& FileMinutes() {
+  static std::unordered_map<int32_t, int32_t> minutes;
+  return minutes;
+}
+
+double MillisecondsOfMinutes(int32_t minutes) { return static_cast<double>(std::max(minutes, 0)) * 60000; }
+
+// A document's counter starts from the time its file brought, or from the time remembered for
+// its file name when that is longer (a file written by a program that keeps no time, or this
+// program's own more precise seconds).
+TEditingTime StartingEditingTime(const TDoc& doc) {
+  TEditingTime t;
+  t.Milliseconds = MillisecondsOfMinutes(FileEditingMinutes(doc));
+  if (doc.FileName.empty()) return t;
+  const auto remembered = EditingTimeMemory().find(doc.FileName);
+  if (remembered == EditingTimeMemory().end()) return t;
+  t.Milliseconds = std::max(t.Milliseconds, static_cast<double>(std::max(remembered->second.SecondsWriting, 0)) * 1000);
+  t.TypedCharacters = std::max(remembered->second.Counter, 0);
+  return t;
+}
+
 }  // namespace
 
-TEditingTime& EditingTimeOf(TDoc& doc) { return Times()[doc.SerialNumber()]; }
+TEditingTime& EditingTimeOf(TDoc& doc) {
+  auto [it, added] = Times().try_emplace(doc.SerialNumber());
+  if (added) it->second = StartingEditingTime(doc);
+  return it->second;
+}
+
+void SetFileEditingMinutes(TDoc& doc, int32_t minutes) {
+  FileMinutes()[doc.SerialNumber()] = std::max(minutes, 0);
+  // A counter made before the file was read goes on from the file's time too.
+  if (const auto counter = Times().find(doc.SerialNumber()); counter != Times().end())
+    counter->second.Milliseconds = std::max(counter->second.Milliseconds, MillisecondsOfMinutes(minutes));
+}
+
+int32_t FileEditingMinutes(const TDoc& doc) {
+  const auto found = FileMinutes().find(doc.SerialNumber());
+  return found == FileMinutes().end() ? 0 : found->second;
+}
+
+int32_t EditingMinutesForSaving(const TDoc& doc) {
+  const auto counter = Times().find(doc.SerialNumber());
+  if (counter == Times().end()) return FileEditingMinutes(doc);
+  return static_cast<int32_t>(std::min(std::llround(counter->second.Milliseconds / 60000), 2147483647LL));
+}
 
 void AddEditingTime(TDoc& doc, uint32_t tick) {
   TEditingTime& t = EditingTimeOf(doc);
@@ -48,17 +93,14 @@ std::string TypingSpeedText(const TEditingTime& time) {
   return buffer;
 }
 
-std::map<String, TEditingTimeRecord>& EditingTimeMemory() {
-  static std::map<String, TEditingTimeRecord> memory;
-  return memory;
-}
+std::map<String, TEditingTimeRecord>& EditingTimeMemory() { return GetOptionsHolder().DocumentData.WritingData; }
 
 void RememberEditingTime(TDoc& doc, int32_t today) {
   const TEditingTime& t = EditingTimeOf(doc);
   TEditingTimeRecord& r = EditingTimeMemory()[doc.FileName];
-  r.Seconds = static_cast<int32_t>(std::lround(t.Milliseconds / 1000));
-  r.TypedCharacters = t.TypedCharacters;
-  r.SaveDay = today;
+  r.SecondsWriting = static_cast<int32_t>(std::lround(t.Milliseconds / 1000));
+  r.Counter = t.TypedCharacters;
+  r.LastUpdate = today;
 }
 
 int32_t GetPredominantLanguage(TDoc& doc) {

@@ -165,7 +165,10 @@ namespace {
 bool ChooseLayouts(TDoc& doc, const TLayoutRequest& request, TLayoutPair& out) {
   TLayoutManager& layouts = LayoutManager();
   layouts.LoadLayouts();
-  if (layouts.Count() < 2) {
+  // Going back to the layout before the current one needs two the user switches between; a
+  // conversion whose layouts are chosen may use any the desktop has.
+  const int32_t switching = layouts.SwitchingCount();
+  if ((request.Kind == LayoutRequestKind::CurrentToPrevious ? switching : layouts.Count()) < 2) {
     ShowInformation("The \"convert between keyboard layouts\" operation requires at least two keyboard layouts to be "
                     "installed.");
     return false;
@@ -181,7 +184,8 @@ bool ChooseLayouts(TDoc& doc, const TLayoutRequest& request, TLayoutPair& out) {
     const int32_t language = TypingFormatAt(doc)[TCharProp::Language];
     if (language != kUndefined32 && language > 0) out.From = layouts.IndexOfLanguage(static_cast<uint16_t>(language));
   }
-  out.To = out.From == 0 ? count - 1 : out.From - 1;
+  if (out.From < switching && switching >= 2) out.To = out.From == 0 ? switching - 1 : out.From - 1;
+  else out.To = out.From == 0 ? count - 1 : 0;
   if (request.Kind == LayoutRequestKind::FromTypingLanguage && gLayoutChooser && !gLayoutChooser(out.From, out.To))
     return false;
   return out.From >= 0 && out.From < count && out.To >= 0 && out.To < count && out.From != out.To;

@@ -1,6 +1,7 @@
 #include "engine/readers/docx/DocxReadState.h"
 
 #include "engine/model/fonts/FontRegistry.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/readers/odt/OdtUnits.h"
 #include "engine/readers/loader/ReaderSupport.h"
 #include "platform/Unicode.h"
@@ -123,6 +124,7 @@ void TDocxReadState::ReadDocProps() {
     const TXmlNode& root = AppPart->Tree();
     if (const TXmlNode& node = root.ChildByName("Company"); !node.Text.empty()) Doc.Company = node.Text;
     if (const TXmlNode& node = root.ChildByName("Manager"); !node.Text.empty()) Doc.Manager = node.Text;
+    if (const auto minutes = ParseXmlInteger(root.ChildByName("TotalTime").Text)) SetFileEditingMinutes(Doc, *minutes);
     // The program's own files keep the caret and a few settings among their properties.
     if (const auto par = ParseXmlInteger(root.ChildByName("qlx:caretPosPar").Text)) C.CaretPar = std::max(*par, 0);
     if (const auto offset = ParseXmlInteger(root.ChildByName("qlx:caretPosChar").Text))

@@ -7,6 +7,7 @@
 #include "engine/model/shapes/Shape.h"
 #include "engine/model/shapes/ShapeProps.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/readers/odt/OdtReaderState.h"
 #include "engine/readers/odt/OdtUnits.h"
 #include "engine/readers/loader/ReaderSupport.h"
@@ -27,7 +28,7 @@ enum class TOdtElement : uint8_t {
   ListHeader, Note, Section, Toc, Frame, Table, Chapter, PageNumber, PageCount, WordCount, CharacterCount, Title,
   Subject, InitialCreator, Keywords, Description, Creator, FileName, CreationDate, ModificationDate, PrintDate,
   Date, Time, DcTitle, DcSubject, DcDescription, DcCreator, MetaInitialCreator, MetaKeyword, DcDate,
-  MetaCreationDate, MetaPrintDate, Transparent, Drawing,
+  MetaCreationDate, MetaPrintDate, MetaEditingDuration, Transparent, Drawing,
 };
 
 TOdtElement OdtElementOf(std::string_view name) {
@@ -52,7 +53,8 @@ TOdtElement OdtElementOf(std::string_view name) {
         {"text:time", E::Time}, {"dc:title", E::DcTitle}, {"dc:subject", E::DcSubject},
         {"dc:description", E::DcDescription}, {"dc:creator", E::DcCreator},
         {"meta:initial-creator", E::MetaInitialCreator}, {"meta:keyword", E::MetaKeyword}, {"dc:date", E::DcDate},
-        {"meta:creation-date", E::MetaCreationDate}, {"meta:print-date", E::MetaPrintDate}};
+        {"meta:creation-date", E::MetaCreationDate}, {"meta:print-date", E::MetaPrintDate},
+        {"meta:editing-duration", E::MetaEditingDuration}};
     // Elements whose current text stays, without a field of their own.
     for (std::string_view name :
          {"text:index-body", "text:index-title", "text:numbered-paragraph", "text:sequence",
@@ -305,6 +307,9 @@ void TOdtReader::ReadChild(const TXmlNode& child) {
       break;
     case TOdtElement::MetaPrintDate:
       if (const auto when = OdtDateTime(child.Text)) Doc.PrintTime = *when;
+      break;
+    case TOdtElement::MetaEditingDuration:
+      if (const auto minutes = OdtDurationMinutes(child.Text)) SetFileEditingMinutes(Doc, *minutes);
       break;
     case TOdtElement::Transparent:
     case TOdtElement::Drawing: ReadBody(child); break;

@@ -137,4 +137,51 @@ std::optional<double> OdtDateTime(StringView text) {
   return SerialFromDateTime(when);
 }
 
+std::optional<int32_t> OdtDurationMinutes(StringView text) {
+  if (text.size() < 3 || text.size() > 64 || text[0] != u'P') return std::nullopt;
+  double seconds = 0;
+  bool inTime = false, anyPart = false;
+  size_t i = 1;
+  while (i < text.size()) {
+    if (text[i] == u'T') {
+      if (inTime) return std::nullopt;
+      inTime = true;
+      ++i;
+      continue;
+    }
+    // A number: digits with at most one decimal point, then the letter of its unit.
+    double value = 0, scale = 0;
+    const size_t start = i;
+    for (; i < text.size() && ((text[i] >= u'0' && text[i] <= u'9') || text[i] == u'.'); ++i) {
+      if (text[i] == u'.') {
+        if (scale != 0) return std::nullopt;
+        scale = 1;
+      } else if (scale == 0) {
+        value = value * 10 + (text[i] - u'0');
+      } else {
+        scale /= 10;
+        value += (text[i] - u'0') * scale;
+      }
+    }
+    if (i == start || i >= text.size()) return std::nullopt;
+    double unit = 0;
+    switch (text[i]) {
+      case u'Y': unit = inTime ? 0 : 365.0 * 86400; break;
+      case u'M': unit = inTime ? 60 : 30.0 * 86400; break;
+      case u'W': unit = inTime ? 0 : 7.0 * 86400; break;
+      case u'D': unit = inTime ? 0 : 86400; break;
+      case u'H': unit = inTime ? 3600 : 0; break;
+      case u'S': unit = inTime ? 1 : 0; break;
+      default: break;
+    }
+    if (unit == 0) return std::nullopt;
+    seconds += value * unit;
+    anyPart = true;
+    ++i;
+  }
+  if (!anyPart) return std::nullopt;
+  const double minutes = std::round(seconds / 60);
+  return minutes >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(minutes);
+}
+
 }  // namespace qlx

@@ -31,6 +31,10 @@ int32_t OdtColor(StringView text);
 int32_t OdtNumFormat(StringView text);
 // Days since 30 December 1899 of "YYYY-MM-DD[THH:MM[:SS[.fff]]]"; nullopt when malformed.
 std::optional<double> OdtDateTime(StringView text);
+// Whole minutes (rounded) of an ISO 8601 duration "PnYnMnDTnHnMnS" as meta:editing-duration
+// holds it ("P1DT2H30M15.5S"); years and months count as 365 and 30 days. nullopt when
+// malformed or negative; saturates at the largest 32-bit count.
+std::optional<int32_t> OdtDurationMinutes(StringView text);
 
 // Halves to the even neighbour, as the reader rounds real numbers; saturating at 32 bits.
 int32_t OdtRoundEven(double value);

@@ -105,5 +105,5 @@
   /* 480 */ X(Ulwave, "ulwave") X(Up, "up") X(Upr, "upr") X(Useltbaln, "useltbaln") X(Version, "version") \
   /* 485 */ X(Viewscale, "viewscale") X(Viewzk, "viewzk") X(Widctlpar, "widctlpar") X(Widowctrl, "widowctrl") X(Wmetafile, "wmetafile") \
   /* 490 */ X(Wrttarg, "wrttarg") X(Wrttargrelto, "wrttargrelto") X(Wrttargtype, "wrttargtype") X(Xe, "xe") X(Yr, "yr") \
-  /* 495 */ X(Yxe, "yxe") X(Zoomtofitpage, "zoomtofitpage") X(Chpgn, "chpgn")
+  /* 495 */ X(Yxe, "yxe") X(Zoomtofitpage, "zoomtofitpage") X(Chpgn, "chpgn") X(Edmins, "edmins")
 // clang-format on

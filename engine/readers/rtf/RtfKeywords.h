@@ -21,7 +21,7 @@ enum class TRtfKw : int16_t {
 };
 
 inline constexpr int kRtfKeywordCount = static_cast<int>(TRtfKw::Count);
-static_assert(kRtfKeywordCount == 498, "keyword ids are fixed; words are only ever appended");
+static_assert(kRtfKeywordCount == 499, "keyword ids are fixed; words are only ever appended");
 
 inline constexpr int kRtfUnknownKeyword = -1;
 

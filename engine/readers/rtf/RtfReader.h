@@ -48,6 +48,7 @@ struct TRtfReadInfo {
 struct TRtfDocumentSettings {
   int32_t Characters = 0, CharactersWithSpaces = 0, Words = 0, Pages = 0;
   int32_t Version = 0;
+  int32_t EditingMinutes = 0;
   int32_t ViewScale = 0;
   int32_t ViewZoomKind = 0;
   int32_t WritingTarget = 0, WritingTargetReference = 0, WritingTargetKind = 0;

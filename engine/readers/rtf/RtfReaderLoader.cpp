@@ -2,6 +2,7 @@
 // the format reader the loader runs for RTF and for the deciphered text of encrypted
 // documents, which hands what the file said to the load context and the document.
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/readers/loader/DocumentLoader.h"
 #include "engine/readers/loader/LoadContext.h"
 #include "engine/readers/rtf/RtfReaderState.h"
@@ -45,6 +46,7 @@ void HandOverDocumentSettings(TDoc& doc, const TRtfDocumentSettings& s) {
   doc.NoteSeparator = static_cast<uint8_t>((s.FootnoteSeparator ? 1 : 0) | (s.EndnoteSeparator ? 2 : 0));
   doc.FileStatistics = {s.CharactersWithSpaces, s.Characters, s.Words, s.Pages};
   doc.SaveCount = std::max<int32_t>(s.Version, 0);
+  SetFileEditingMinutes(doc, s.EditingMinutes);
 }
 
 // Hands what the reader found about styles, lists, the caret, the creation time, tables and

@@ -196,6 +196,7 @@ bool TRtfReader::HandleSettingWord(int kw, const TRtfToken& t) {
     case KW(Nofwords): s.Words = n; return true;
     case KW(Nofpages): s.Pages = n; return true;
     case KW(Version): s.Version = n; return true;
+    case KW(Edmins): s.EditingMinutes = n; return true;
     case KW(Viewscale): s.ViewScale = n; return true;
     case KW(Viewzk):
       if (n >= 0 && n <= 3) s.ViewZoomKind = n == 0 ? 0 : n == 1 ? 3 : n == 2 ? 1 : 2;

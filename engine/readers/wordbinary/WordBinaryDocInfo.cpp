@@ -2,9 +2,12 @@
 // (both generations) and, for Word 97-2003, the summary property sets of the storage, whose
 // texts are taken only in the code pages this reader trusts to name them.
 #include "engine/readers/wordbinary/WordBinaryReaderState.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace qlx {
 
@@ -12,6 +15,10 @@ namespace {
 
 constexpr uint32_t kTypeShort = 2;
 constexpr uint32_t kTypeText = 30;
+constexpr uint32_t kTypeFiletime = 64;
+constexpr uint32_t kEditTimeProperty = 10;
+// The editing time is a FILETIME duration: hundreds of nanoseconds.
+constexpr uint64_t kFiletimeUnitsPerMinute = 600000000;
 constexpr uint32_t kCodePageProperty = 1;
 constexpr uint64_t kSectionListAt = 28;
 // A real property set holds a few dozen properties.
@@ -67,6 +74,25 @@ void ForEachTextProperty(std::string_view stream, TOnText&& onText) {
   }
 }
 
+// The summary set's editing time in whole minutes (rounded); nullopt when it has none.
+std::optional<int32_t> EditingMinutesOfSummary(std::string_view stream) {
+  const TByteView set(stream);
+  if (!set.Holds(0, kSectionListAt + 20) || set.U32(24) == 0) return std::nullopt;
+  const uint32_t sectionAt = set.U32(kSectionListAt + 16);
+  const uint32_t count = std::min(set.U32(uint64_t{sectionAt} + 4), kMaxProperties);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t entry = uint64_t{sectionAt} + 8 + uint64_t{i} * 8;
+    if (set.U32(entry) != kEditTimeProperty) continue;
+    const uint64_t at = uint64_t{sectionAt} + set.U32(entry + 4);
+    if (set.U32(at) != kTypeFiletime) return std::nullopt;
+    const uint64_t units = set.U32(at + 4) | (uint64_t{set.U32(at + 8)} << 32);
+    const uint64_t minutes =
+        units / kFiletimeUnitsPerMinute + (units % kFiletimeUnitsPerMinute >= kFiletimeUnitsPerMinute / 2 ? 1 : 0);
+    return static_cast<int32_t>(std::min<uint64_t>(minutes, INT32_MAX));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void TWordReader::ReadDocSummary() {
@@ -108,6 +134,7 @@ void TWordReader::ReadDocSummary() {
       String* target = id == 2 ? &Doc.Category : id == 14 ? &Doc.Manager : id == 15 ? &Doc.Company : nullptr;
       if (target) *target = std::move(text);
     });
+    if (const std::optional<int32_t> minutes = EditingMinutesOfSummary(SummaryInfo)) SetFileEditingMinutes(Doc, *minutes);
   } catch (const TWordFileFault&) {
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/model/fields/Field.h"
 #include "engine/model/sections/Section.h"
 #include "engine/model/shapes/Shape.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/writers/docx/DocxWriterState.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "engine/writers/saving/WriterOutput.h"
@@ -306,6 +307,7 @@ void WriteDocxProperties(TDocxWriter& w) {
   count("CharactersWithSpaces", doc.FileStatistics.CharactersWithSpaces);
   count("Words", doc.FileStatistics.Words);
   count("Pages", doc.FileStatistics.Pages);
+  count("TotalTime", EditingMinutesForSaving(doc));
   DocxTextChild(app, "Manager", doc.Manager);
   DocxTextChild(app, "Company", doc.Company);
   app.AddChild("Paragraphs").SetTextInteger(doc.MainParagraphCount());

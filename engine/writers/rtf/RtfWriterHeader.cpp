@@ -7,6 +7,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
 #include "engine/model/formats/Style.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "engine/writers/saving/WriterOutput.h"
 #include "foundation/environment/FileTypes.h"
@@ -213,6 +214,7 @@ void TRtfWriter::WriteInfoGroup() {
   if (info.Words > 0) NumGroup("nofwords", info.Words);
   if (info.Pages > 0) NumGroup("nofpages", info.Pages);
   if (info.SaveCount > 0 && !host.IsExportCopy(Doc)) NumGroup("version", info.SaveCount);
+  if (const int32_t minutes = EditingMinutesForSaving(Doc); minutes > 0) NumGroup("edmins", minutes);
   // A document read as the clip bank stays the clip bank when the host does not know it.
   const bool scrapoBank = host.IsScrapoBank(Doc) || Doc.ClipBank;
   if (scrapoBank && safeCopy) Keyword("scrapobank");

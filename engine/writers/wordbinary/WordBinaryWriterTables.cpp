@@ -7,6 +7,7 @@
 #include "engine/model/sections/Section.h"
 #include "engine/model/formats/Style.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/writers/wordbinary/CompoundFileWriter.h"
 #include "engine/readers/wordbinary/WordBinaryFormat.h"
 #include "engine/writers/rtf/RtfWriter.h"
@@ -35,7 +36,9 @@ constexpr size_t kMaxBookmarkName = 255;
 constexpr size_t kMaxAssocString = 256;
 constexpr uint32_t kPropertyCodePage = 1;
 constexpr uint16_t kUtf8CodePage = 65001;
-constexpr uint32_t kVtI2 = 2, kVtI4 = 3, kVtLpstr = 30;
+constexpr uint32_t kVtI2 = 2, kVtI4 = 3, kVtLpstr = 30, kVtFiletime = 64;
+// A duration as a FILETIME counts hundreds of nanoseconds.
+constexpr uint64_t kFiletimeUnitsPerMinute = 600000000;
 // "Save cursor &position to document files".
 constexpr uint32_t kSaveCaretFlag = 0x8;
 constexpr const char* kApplicationName = "Quillora Word Processor 1.0";
@@ -107,6 +110,13 @@ class TPropertySetBuilder {
     Bytes value;
     AppendWordU32(value, kVtI4);
     AppendWordU32(value, static_cast<uint32_t>(n));
+    Add(id, std::move(value));
+  }
+  void Duration(uint32_t id, uint64_t units) {
+    Bytes value;
+    AppendWordU32(value, kVtFiletime);
+    AppendWordU32(value, static_cast<uint32_t>(units));
+    AppendWordU32(value, static_cast<uint32_t>(units >> 32));
     Add(id, std::move(value));
   }
   Bytes Build(const uint8_t (&formatId)[16]) const {
@@ -658,6 +668,8 @@ void TWordBinaryWriter::WritePropertySets(TCompoundFileWriter& storage) {
   summary.Text(6, Doc.Comments);
   summary.Text(8, lastSavedBy);
   if (!CurrentSaveHost().IsExportCopy(Doc)) summary.Text(9, platform::Utf8ToUtf16(std::to_string(Doc.SaveCount)));
+  if (const int32_t minutes = EditingMinutesForSaving(Doc); minutes > 0)
+    summary.Duration(10, static_cast<uint64_t>(minutes) * kFiletimeUnitsPerMinute);
   summary.Text(18, platform::Utf8ToUtf16(kApplicationName));
   summary.Number(14, StatPages);
   summary.Number(15, StatWords);

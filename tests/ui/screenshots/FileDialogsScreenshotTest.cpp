@@ -309,7 +309,7 @@ TEST_F(FileDialogsOnDisplayTest, DocumentPropertiesDialog) {
   props.Texts[TDocProps::Title] = u"Quarterly letter";
   props.Texts[TDocProps::Author] = u"Ada Lovelace";
   props.Texts[TDocProps::Comments] = u"First line\r\nSecond line";
-  TDocPropertiesForm dialog(props);
+  TDocPropertiesForm dialog(props, nullptr, "01:05:00");
   dialog.Form().Open();
   test::SettleEvents();
   TSurface shot;
@@ -317,6 +317,9 @@ TEST_F(FileDialogsOnDisplayTest, DocumentPropertiesDialog) {
   // Every text stands in its own box, the comment with its line break.
   EXPECT_EQ(dialog.Form().Text("TitleEdt"), "Quarterly letter");
   EXPECT_EQ(dialog.Form().Text("CommentMemo"), "First line\nSecond line");
+  // The document's editing time stands below the texts, for reading only.
+  EXPECT_EQ(dialog.Form().Text("EditTimeVal"), "01:05:00");
+  EXPECT_GT(InkPixelsIn(shot, dialog.Form().ControlBounds("EditTimeVal")), 20) << "the editing time is not drawn";
   const TRect title = dialog.Form().ControlBounds("TitleEdt");
   const TRect memo = dialog.Form().ControlBounds("CommentMemo");
   EXPECT_GT(memo.Bottom - memo.Top, 2 * (title.Bottom - title.Top));

@@ -1,11 +1,13 @@
 // Convert Between Keyboard Layouts on a real display (Xvfb): the command asks for the two
 // layouts, the lists never show the same one (choosing in the first list the layout the
 // second shows moves the second away), OK converts the selected text from the first to the
-// second layout and Cancel leaves it as it was.
+// second layout and Cancel leaves it as it was. The lists hold the desktop's own layouts
+// (the system's XKB data), named as the desktop names them.
 #include "engine/model/document/Doc.h"
 #include "foundation/text/KeyboardLayouts.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
+#include "platform/Unicode.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "ui/dialogs/keyboard/KeyLayoutsDialog.h"
@@ -13,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -67,7 +71,9 @@ TEST_F(KeyLayoutsOnDisplayTest, TheChosenPairConvertsTheSelectionAndCancelLeaves
           Input.ChooseItem("FromLstBx", 1);
           test::SettleUntil([&] { return form && form->Source() == 1; });
           secondAfterRussian = form ? form->Target() : -1;
-          Input.ChooseItem("FromLstBx", 0);
+          // The list has the keyboard: Home goes back to the first row (a second click on the
+          // list would be a double click, which is OK).
+          Input.Keys({{XKey::Home}});
           test::SettleUntil([&] { return form && form->Target() == 1; });
         },
         [&] { Input.ClickChild(c.Closing); });
@@ -80,6 +86,58 @@ TEST_F(KeyLayoutsOnDisplayTest, TheChosenPairConvertsTheSelectionAndCancelLeaves
     }
     EXPECT_EQ(FirstWord(), c.Expected);
   }
+}
+
+// No layouts set by the test: the dialog offers what the desktop has, and text typed on a
+// German keyboard that should have been French comes out as the French keys give it.
+class DesktopKeyLayoutsOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  DesktopKeyLayoutsOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/wrong_layout.rtf") {}
+};
+
+// The row of a layout in the dialog's lists, which show the layouts in the manager's order.
+int32_t RowOfLayout(const std::u16string& caption) {
+  for (int32_t i = 0; i < LayoutManager().Count(); ++i)
+    if (LayoutManager().Caption(i) == caption) return i;
+  return -1;
+}
+
+TEST_F(DesktopKeyLayoutsOnDisplayTest, TheListsHoldTheDesktopsLayoutsAndConvertBetweenThem) {
+  Input.Key('a', XModifier::Ctrl);
+  test::SettleEvents();
+  TKeyLayoutsForm* form = nullptr;
+  SetModalFormObserver([&](TFormEx& shown) { form = dynamic_cast<TKeyLayoutsForm*>(&shown); });
+  int32_t rows = 0, german = -1, french = -1;
+  std::string fromShown, toShown;
+  TRun run;
+  RunDialog(
+      run, "KeyLayoutsForm", [] { ExecuteCommand(kConvertBetweenLayoutsCommand); },
+      [&] {
+        if (!form) return;
+        rows = form->Form().ItemCount("FromLstBx");
+        german = RowOfLayout(u"German");
+        french = RowOfLayout(u"French");
+        if (german < 0 || french < 0) return;
+        Input.ChooseItem("FromLstBx", german);
+        test::SettleUntil([&] { return form->Source() == german; });
+        Input.ChooseItem("ToLstBx", french);
+        test::SettleUntil([&] { return form->Target() == french; });
+        fromShown = form->Form().Text("FromLstBx");
+        toShown = form->Form().Text("ToLstBx");
+      },
+      [&] { Input.ClickChild(german >= 0 && french >= 0 ? platform::kOKButton : platform::kCancelButton); });
+  SetModalFormObserver(nullptr);
+  ASSERT_TRUE(run.Scripted);
+  ASSERT_GE(german, 0) << "the desktop's German layout is offered";
+  ASSERT_GE(french, 0) << "the desktop's French layout is offered";
+  EXPECT_EQ(rows, LayoutManager().Count());
+  EXPECT_GT(rows, 20) << "every layout the desktop has";
+  for (const char16_t* name : {u"English (US)", u"Russian", u"Greek", u"Czech", u"Swedish"})
+    EXPECT_GE(RowOfLayout(name), 0) << platform::Utf16ToUtf8(name);
+  EXPECT_EQ(fromShown, "German");
+  EXPECT_EQ(toShown, "French");
+  EXPECT_EQ(Doc().Paragraph(0).PlainText().substr(0, 7), u"azertym");
+  EXPECT_EQ(Doc().Paragraph(0).CharFormatAt(1)[TCharProp::Language], 0x040C) << "the text is French now";
 }
 
 }  // namespace

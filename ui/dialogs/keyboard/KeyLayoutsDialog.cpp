@@ -2,7 +2,6 @@
 
 #include "engine/operations/text/CaseConversion.h"
 #include "foundation/text/KeyboardLayouts.h"
-#include "foundation/text/LangManager.h"
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
@@ -24,7 +23,7 @@ constexpr int32_t kVisibleLayoutRows = 8;
 std::vector<std::string> LayoutNames() {
   std::vector<std::string> names;
   const TLayoutManager& layouts = LayoutManager();
-  for (int32_t i = 0; i < layouts.Count(); ++i) names.push_back(platform::Utf16ToUtf8(GetLanguageName(layouts.Language(i))));
+  for (int32_t i = 0; i < layouts.Count(); ++i) names.push_back(platform::Utf16ToUtf8(layouts.Caption(i)));
   return names;
 }
 

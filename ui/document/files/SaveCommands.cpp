@@ -258,7 +258,7 @@ bool OfferDocProperties(TDoc& doc, bool force) {
     return true;
   TDocProps props = GetDocProps(doc);
   if (props.Texts[TDocProps::Title].empty()) props.Texts[TDocProps::Title] = SuggestTitle(doc);
-  const bool confirmed = ExecuteDocPropertiesDialog(props);
+  const bool confirmed = ExecuteDocPropertiesDialog(props, EditingTimeText(EditingTimeOf(doc)));
   doc.SetModeFlag(SaveMode::PropsNotAsked, false);
   if (confirmed) SetDocProps(doc, props);
   return confirmed;

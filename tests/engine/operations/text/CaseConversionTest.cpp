@@ -114,7 +114,7 @@ TEST_F(KeyboardLayoutConversionTest, KeysGiveTheOtherLayoutsCharacters) {
 }
 
 TEST_F(KeyboardLayoutConversionTest, OneLayoutIsNotEnough) {
-  SetInstalledKeyboardLayouts({0x0409, 0x0411});  // no table for the second
+  SetInstalledKeyboardLayouts({0x0409, 0x0487});  // no layout serves the second (Kinyarwanda)
   auto doc = LoadText("text");
   const std::string before = test::DumpDocState(*doc);
   Convert(*doc, LayoutRequestKind::CurrentToPrevious, 0, 0);

@@ -2,6 +2,7 @@
 #include "engine/readers/odt/OdtUnits.h"
 #include "tests/engine/readers/odt/OdtReaderTestSupport.h"
 #include "engine/model/fields/Field.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "foundation/text/TabTables.h"
 #include "fuzz/FuzzStoredZip.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -88,6 +89,44 @@ TEST(OdtUnits, MeasuresColoursFormatsAndDates) {
   EXPECT_NEAR(*OdtDateTime(u"2024-01-02T12:00:00"), 45293.5, 1e-9);
   for (const char16_t* bad : {u"2024-13-01", u"2024-01-02T25:00", u"yesterday", u"2024-1-2"})
     EXPECT_FALSE(OdtDateTime(bad).has_value()) << platform::Utf16ToUtf8(bad);
+}
+
+TEST(OdtUnits, EditingDurationsInWholeMinutes) {
+  const struct {
+    const char16_t* Text;
+    std::optional<int32_t> Minutes;
+  } cases[] = {{u"PT42M", 42},          {u"PT1H5M30S", 66},      {u"PT29.9S", 0},    {u"PT30S", 1},
+               {u"P1DT2H", 1560},       {u"P1Y", 525600},        {u"P2W", 20160},    {u"PT0S", 0},
+               {u"P99999999999Y", 2147483647},                   {u"", std::nullopt}, {u"P", std::nullopt},
+               {u"PT", std::nullopt},   {u"42M", std::nullopt},  {u"PT5", std::nullopt},
+               {u"PT1.2.3S", std::nullopt}, {u"P5H", std::nullopt}, {u"PT-5M", std::nullopt},
+               {u"PTT5M", std::nullopt}, {u"PT5X", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.Text));
+    EXPECT_EQ(OdtDurationMinutes(c.Text), c.Minutes);
+  }
+}
+
+// The meta part's editing duration is the document's editing time; a malformed one is no time.
+TEST_F(OdtReaderTest, TheMetaEditingDurationIsTheDocumentsEditingTime) {
+  const std::string content = "<office:document-content " + std::string(kOdtNamespaces) +
+                              "><office:body><office:text><text:p>Hi</text:p></office:text></office:body>"
+                              "</office:document-content>";
+  for (const auto& [duration, minutes] : {std::pair<std::string, int32_t>{"PT2H3M40S", 124}, {"two hours", 0}}) {
+    SCOPED_TRACE(duration);
+    const std::string meta =
+        "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\"><office:meta>"
+        "<meta:editing-duration>" + duration + "</meta:editing-duration></office:meta></office:document-meta>";
+    const std::string package = fuzz::StoredZip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                                 {"content.xml", content},
+                                                 {"styles.xml", "<office:document-styles/>"},
+                                                 {"meta.xml", meta}});
+    bool ok = false;
+    const auto doc = LoadOdt(package, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(FileEditingMinutes(*doc), minutes);
+  }
 }
 
 // The body's rules for spaces, breaks, headings, frames and tables, each on a small package.

@@ -5,6 +5,7 @@
 #include "engine/writers/docx/DocxWriter.h"
 
 #include "engine/model/document/Doc.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/model/sections/Section.h"
 #include "engine/model/formats/Style.h"
 #include "engine/model/tables/TableRow.h"
@@ -338,6 +339,7 @@ TEST_F(DocxWriterTest, TheProgramsOwnRecordsComeBack) {
   doc.DefaultLanguage = 1031;
   doc.WritingTarget = {1, 5000, 1200};
   doc.TableSelectionKind = 2;
+  EditingTimeOf(doc).Milliseconds = 75 * 60000 + 20000;
   doc.Styles[1].HotKey = 0x0C51;
   TTableRow* row = nullptr;
   for (int32_t i = 0; i < doc.ParagraphCount() && !row; ++i)
@@ -364,6 +366,8 @@ TEST_F(DocxWriterTest, TheProgramsOwnRecordsComeBack) {
   EXPECT_EQ(back->DefaultLanguage, 1031);
   EXPECT_EQ(back->WritingTarget, (std::array<int32_t, 3>{1, 5000, 1200}));
   EXPECT_EQ(back->TableSelectionKind, 2);
+  EXPECT_EQ(FileEditingMinutes(*back), 75) << "the extended properties' TotalTime";
+  EXPECT_NE(package.find("docProps/app.xml"), std::string::npos);
   EXPECT_EQ(back->Styles[1].HotKey, 0x0C51u);
   bool relative = false;
   for (int32_t i = 0; i < back->ParagraphCount(); ++i)

@@ -4,6 +4,7 @@
 #include "engine/writers/wordbinary/WordBinaryWriter.h"
 
 #include "engine/EngineServices.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/model/tables/TableRow.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "engine/operations/formatting/ListNumbering.h"
@@ -329,8 +330,10 @@ TEST_F(WordBinaryWriterTest, DocumentPropertiesComeBack) {
   doc.Category = u"Reports";
   doc.Manager = u"Bo Boss";
   doc.Company = u"\u0416 Works";
+  EditingTimeOf(doc).Milliseconds = 1234 * 60000 - 20000;
   auto again = NewDoc();
   ASSERT_TRUE(LoadWordBinary(*again, SaveWordBinaryToMemory(doc)));
+  EXPECT_EQ(FileEditingMinutes(*again), 1234) << "the summary's editing time";
   for (const auto& [ours, theirs] : {std::pair{&doc.Title, &again->Title}, {&doc.Subject, &again->Subject},
                                      {&doc.Author, &again->Author}, {&doc.Keywords, &again->Keywords},
                                      {&doc.Comments, &again->Comments}, {&doc.Category, &again->Category},

@@ -116,7 +116,7 @@ TEST_F(EditingKeysTest, EditsCountAsEditingTimeAndASaveRemembersIt) {
   ASSERT_TRUE(ExecuteCommand(180));
   const auto remembered = EditingTimeMemory().find(Doc().FileName);
   ASSERT_NE(remembered, EditingTimeMemory().end());
-  EXPECT_GE(remembered->second.Seconds, 1);
+  EXPECT_GE(remembered->second.SecondsWriting, 1);
   // The reset commands start the counting again: the document's, then everyone's.
   ASSERT_TRUE(ExecuteCommand(1400));
   EXPECT_EQ(EditingTimeOf(Doc()).Milliseconds, 0);
