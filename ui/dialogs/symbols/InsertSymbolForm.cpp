@@ -697,12 +697,8 @@ void TInsertSymbolForm::DrawSpecialRow(platform::TCanvas& canvas, int32_t index,
 
 void ShowInsertSymbolForm() {
   std::unique_ptr<TInsertSymbolForm>& window = SymbolWindowSlot();
-  // A closed window opens made afresh, laid out at the interface font of now, where it stood.
-  std::optional<TPoint> stood;
-  if (window && !window->Form().IsOpen()) {
-    stood = window->Form().ScreenPosition();
-    window.reset();
-  }
+  // A closed window opens again as it was, laid out afresh at the interface font of now.
+  if (window && !window->Form().IsOpen()) window->Arrange();
   if (!window) {
     const TGeneralOptions& general = GeneralOptions();
     window = std::make_unique<TInsertSymbolForm>(TSymbolFormMode::Window, general.InsSymbol_Font,
@@ -715,7 +711,6 @@ void ShowInsertSymbolForm() {
       window->Form().MoveTo({frame.Left + (frame.Width() - size.Width) / 2, std::max(frame.Top, frame.Bottom - size.Height - 60)});
     }
   }
-  if (stood) window->Form().MoveTo(*stood);
   if (!window->Form().IsOpen()) window->Form().Open();
   window->Form().Activate();
 }
