@@ -111,6 +111,9 @@ class TForm;
 // open. Null removes it.
 using TModalFormHook = std::function<void(TForm& form)>;
 void SetModalFormHook(TModalFormHook hook);
+// Every form open now, in a window of its own or embedded in a panel, in no set order: what a
+// check of every layout a user can see walks.
+std::vector<TForm*> OpenForms();
 
 class TForm {
  public:
@@ -132,6 +135,8 @@ class TForm {
   // Makes the form a frameless part of another window (a docked panel): it fills the host's
   // client area from its top-left corner and shows with it. It stays open until ended.
   void EmbedIn(TWindow& host);
+  // Whether the form is part of another window (EmbedIn) rather than a window of its own.
+  bool Embedded() const;
   void EndModal(int result);
   bool IsOpen() const;
   int Result() const;

@@ -25,10 +25,18 @@ struct TListRowDrawing {
   // Rows the list draws itself (no DrawRow) end in "..." where the list cuts their text off,
   // and such a row shows its whole text as its hint (unless RowHint answers for it).
   bool HintCutOffText = false;
+  // The list scrolled: the first row it shows now.
+  std::function<void(int32_t topRow)> Scrolled;
 };
 
 // Makes the form's list of that name draw its rows so (from the next paint on); an empty
 // drawing gives it back its plain look. Nothing for a control that is not a list.
 void SetListRowDrawing(TForm& form, const std::string& name, TListRowDrawing drawing);
+
+// The first row the form's list of that name shows (-1: none, or no such list).
+int32_t ListTopRow(TForm& form, const std::string& name);
+// The row's rectangle in form client pixels as the list shows it now: what a control that
+// stands level with a row is placed by. Empty when the row is out of view or there is none.
+TRect ListRowBounds(TForm& form, const std::string& name, int32_t row);
 
 }  // namespace qlx::platform

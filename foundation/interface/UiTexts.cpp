@@ -402,7 +402,7 @@ const std::array<std::string_view, 2> InstallerExplanations = {
     "is required. Simply plug the removable drive into the host PC, then launch Quillora from the "
     "removable drive itself: Quillora will automatically use the settings stored on the removable "
     "drive. Any change to these settings will automatically be saved back to the removable drive. "
-    "No traces will be left on the host PC.\r\r\rClic",
+    "No traces will be left on the host PC.\r\r\rClick \"Next\" to proceed.",
     "This will install a non-portable copy of Quillora Word Processor on the current host "
     "computer.\r\rClick \"Next\" to proceed.",
 };

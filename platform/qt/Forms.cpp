@@ -630,6 +630,14 @@ TModalFormHook& InstalledModalFormHook() {
 
 void SetModalFormHook(TModalFormHook hook) { InstalledModalFormHook() = std::move(hook); }
 
+std::vector<TForm*> OpenForms() {
+  std::vector<TForm*> forms;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* dialog = dynamic_cast<TFormDialog*>(widget); dialog && dialog->Running && dialog->isVisible())
+      forms.push_back(&dialog->Form);
+  return forms;
+}
+
 namespace {
 
 // A form of fixed size narrower than its title bar needs would show its title cut short: it
@@ -688,6 +696,8 @@ void TForm::EmbedIn(TWindow& host) {
   Dialog->Running = true;
   Dialog->show();
 }
+
+bool TForm::Embedded() const { return !Dialog->isWindow(); }
 
 void TForm::EndModal(int result) { Dialog->Finish(result); }
 bool TForm::IsOpen() const { return Dialog->Running; }

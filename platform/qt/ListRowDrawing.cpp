@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -17,6 +18,11 @@
 namespace qlx::platform {
 
 namespace {
+
+int32_t ListTopRowOf(QListWidget& list) {
+  const QModelIndex top = list.indexAt(QPoint(1, 1));
+  return top.isValid() ? top.row() : -1;
+}
 
 // Rows painted into a surface of their own by the program's drawing and copied onto the
 // list; the items stay the list's, so keys, selection and texts work as in a plain list.
@@ -71,6 +77,8 @@ class TDrawnListRows final : public QStyledItemDelegate {
     return true;
   }
 
+  const std::function<void(int32_t)>& ScrolledHandler() const { return Drawing.Scrolled; }
+
  private:
   TListRowDrawing Drawing;
 };
@@ -83,11 +91,35 @@ void SetListRowDrawing(TForm& form, const std::string& name, TListRowDrawing dra
   if (!list) return;
   QAbstractItemDelegate* old = list->itemDelegate();
   const bool cut = drawing.DrawRow || drawing.HintCutOffText;
-  list->setItemDelegate(new TDrawnListRows(std::move(drawing), list));
-  if (dynamic_cast<TDrawnListRows*>(old)) old->deleteLater();
+  auto* rows = new TDrawnListRows(std::move(drawing), list);
+  list->setItemDelegate(rows);
+  if (dynamic_cast<TDrawnListRows*>(old)) {
+    QObject::disconnect(list->verticalScrollBar(), nullptr, old, nullptr);
+    old->deleteLater();
+  }
   // Such rows are cut at the list's edge (a hint can show the rest), never scrolled sideways.
   list->setHorizontalScrollBarPolicy(cut ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   list->doItemsLayout();
+  if (const auto& scrolled = rows->ScrolledHandler())
+    QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, rows,
+                     [list, scrolled](int) { scrolled(ListTopRowOf(*list)); });
+}
+
+int32_t ListTopRow(TForm& form, const std::string& name) {
+  TFormDialog::TControl* control = form.Native().Find(name);
+  auto* list = control ? qobject_cast<QListWidget*>(control->Widget) : nullptr;
+  return list ? ListTopRowOf(*list) : -1;
+}
+
+TRect ListRowBounds(TForm& form, const std::string& name, int32_t row) {
+  TFormDialog::TControl* control = form.Native().Find(name);
+  auto* list = control ? qobject_cast<QListWidget*>(control->Widget) : nullptr;
+  QListWidgetItem* item = list && row >= 0 ? list->item(row) : nullptr;
+  if (!item) return {};
+  const QRect shown = list->visualItemRect(item).intersected(list->viewport()->rect());
+  if (shown.isEmpty()) return {};
+  const QPoint topLeft = list->viewport()->mapTo(&form.Native(), shown.topLeft());
+  return {topLeft.x(), topLeft.y(), topLeft.x() + shown.width(), topLeft.y() + shown.height()};
 }
 
 }  // namespace qlx::platform

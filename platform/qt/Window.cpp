@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 #include "platform/TimerCensus.h"
 
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Unicode.h"
 #include "platform/qt/WindowWidget.h"
@@ -223,6 +224,13 @@ void TWindowWidget::changeEvent(QEvent* event) {
     }
     Owner.OnActivate(active);
   }
+  // A window laid out from its texts' sizes lays itself out again when the interface font
+  // changes: once the change is through, as the program measures the new font after the
+  // toolkit has taken it.
+  if (event->type() == QEvent::FontChange)
+    PostTask([widget = QPointer<TWindowWidget>(this)] {
+      if (widget) widget->Owner.OnResize({widget->width(), widget->height()});
+    });
   QWidget::changeEvent(event);
 }
 

@@ -83,7 +83,18 @@ void TSpellcheckManager::LoadSpellcheckers() {
   // user's comes last in the scan and is the one lookups take.
   std::vector<String> files;
   FindCheckerSettings(ProgramLexiconFolder(), files);
-  FindCheckerSettings(ProofingFolder(), files);
+  std::vector<String> users;
+  FindCheckerSettings(ProofingFolder(), users);
+  // A shipped checker the user changed keeps its settings in the proofing folder under the
+  // same name: that copy stands in for the shipped file, so the checker is there once.
+  std::erase_if(files, [&users](const String& shipped) {
+    const String name = shipped.substr(shipped.rfind(u'/') + 1);
+    return std::any_of(users.begin(), users.end(), [&name](const String& own) {
+      return own.size() > name.size() && own.compare(own.size() - name.size(), name.size(), name) == 0 &&
+             own[own.size() - name.size() - 1] == u'/';
+    });
+  });
+  files.insert(files.end(), users.begin(), users.end());
   std::vector<int32_t> keys;
   for (const String& file : files) {
     if (const int32_t language = AddSpellcheckerFor(file); language != 0) keys.push_back(SpellingLanguageKey(language));

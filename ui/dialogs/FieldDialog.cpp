@@ -119,14 +119,15 @@ platform::TFormSpec TFieldForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "FieldForm";
   spec.Caption = "Field";
-  spec.ClientSize = {513, 294};
+  spec.ClientSize = {513, 356};
   spec.HelpContext = 8050;
   const auto c = [](const char* name, TControlKind kind, const char* caption, TRect bounds) {
     return platform::FormControl(name, kind, caption, bounds);
   };
+  // The bookmark list of a page reference shows four whole rows, its two check boxes below it.
   spec.Controls = {
       c("FieldLbl", TControlKind::Label, "&Fields:", {8, 8, 248, 22}),
-      c("FieldLstBx", TControlKind::ListBox, "", {8, 24, 248, 286}),
+      c("FieldLstBx", TControlKind::ListBox, "", {8, 24, 248, 348}),
       c("Desc2Lbl", TControlKind::Label, "", {256, 8, 505, 58}),
       c("FmtLbl", TControlKind::Label, "Formatting", {256, 62, 344, 76}),
       c("CaseLstBx", TControlKind::ListBox, "", {256, 78, 344, 174}),
@@ -142,9 +143,9 @@ platform::TFormSpec TFieldForm::Spec() {
       c("SearchFromTopRadBtn", TControlKind::RadioButton, "&top", {388, 240, 432, 258}),
       c("SearchFromBottomRadBtn", TControlKind::RadioButton, "&bottom", {434, 240, 505, 258}),
       c("BookmarkLbl", TControlKind::Label, "&Bookmarks:", {256, 180, 505, 194}),
-      c("BookmarkLstBx", TControlKind::ListBox, "", {256, 196, 505, 218}),
-      c("HyperlinkChkBx", TControlKind::CheckBox, "Insert as &hyperlink", {256, 222, 505, 240}),
-      c("RelPosChkBx", TControlKind::CheckBox, "Display &relative position", {256, 242, 505, 260}),
+      c("BookmarkLstBx", TControlKind::ListBox, "", {256, 196, 505, 282}),
+      c("HyperlinkChkBx", TControlKind::CheckBox, "Insert as &hyperlink", {256, 286, 505, 304}),
+      c("RelPosChkBx", TControlKind::CheckBox, "Display &relative position", {256, 306, 505, 324}),
       c("NoteRefLbl", TControlKind::Label, "&Reference to:", {256, 62, 358, 76}),
       c("NoteRefCmbBx", TControlKind::ComboBox, "", {256, 78, 358, 99}),
       c("WhichNoteLbl", TControlKind::Label, "Select foot&note:", {256, 106, 505, 120}),

@@ -22,6 +22,7 @@
 #include "ui/shell/window/StatusBar.h"
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <charconv>
 
@@ -430,11 +431,18 @@ void TGoToForm::PreviousClick() {
 
 void ShowGoToDialog(int32_t kind) {
   std::unique_ptr<TGoToForm>& window = GoToWindow();
+  // A closed window opens made afresh, laid out at the interface font of now, where it stood.
+  std::optional<TPoint> stood;
+  if (window && !window->Form().IsOpen()) {
+    stood = window->Form().ScreenPosition();
+    window.reset();
+  }
   const bool made = !window;
   if (made) window = std::make_unique<TGoToForm>();
   window->SelectKind(kind);
   if (!window->Form().IsOpen()) window->Form().Open();
-  if (made) PlaceGoToWindow(window->Form());
+  if (stood) window->Form().MoveTo(*stood);
+  else if (made) PlaceGoToWindow(window->Form());
   window->Form().FocusControl(window->Kind() == GoToKind::Bookmark ? "NameCmbBx" : "NumUpDnEdt");
 }
 

@@ -21,11 +21,14 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/startup/GlobalManagers.h"
+#include "foundation/colors/ControlTheme.h"
 #include "foundation/text/TabTables.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
+#include "platform/ListRowDrawing.h"
 #include "platform/Locale.h"
+#include "platform/SystemColors.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/BookmarkChooser.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -46,6 +49,14 @@ constexpr const char* kDefaultTocTitle = "Table Of Contents";
 constexpr std::array<const char*, 4> kTocLeaderItems = {"(none)", ".......", "-------", "____"};
 constexpr const char* kNoLevelsMessage = "Please specify TOC levels for custom styles.";
 constexpr const char* kMissingTocBookmark = "The \"%s\" bookmark could not be found in this document.";
+// The entries dialog's column of level drop-downs (design pixels) and the drop-downs, one for
+// each row the style list can show.
+constexpr int32_t kTocLevelColumnLeft = 250;
+constexpr int32_t kTocLevelDropDowns = 16;
+constexpr std::array<const char*, kTocLevelDropDowns> kTocLevelDropDownNames = {
+    "LevelCmbBx1",  "LevelCmbBx2",  "LevelCmbBx3",  "LevelCmbBx4",  "LevelCmbBx5",  "LevelCmbBx6",
+    "LevelCmbBx7",  "LevelCmbBx8",  "LevelCmbBx9",  "LevelCmbBx10", "LevelCmbBx11", "LevelCmbBx12",
+    "LevelCmbBx13", "LevelCmbBx14", "LevelCmbBx15", "LevelCmbBx16"};
 constexpr uint8_t kTocType = static_cast<uint8_t>(TFieldType::Toc);
 
 std::string TocUtf8(const String& text) { return platform::Utf16ToUtf8(text); }
@@ -372,12 +383,17 @@ platform::TFormSpec TTOCEntryForm::Spec() {
       c("CollectLevCmbBx", TControlKind::ComboBox, "", {120, 50, 180, 71}),
       c("DirChkBx", TControlKind::CheckBox, "include &direct outline levels", {24, 78, 313, 96}),
       c("CustomRadBtn", TControlKind::RadioButton, "c&ustom styles:", {8, 104, 313, 122}),
-      c("StyleLstBx", TControlKind::ListBox, "", {24, 126, 313, 282}),
-      c("LevelLbl", TControlKind::Label, "TOC &level:", {24, 292, 116, 306}),
-      c("LevelCmbBx", TControlKind::ComboBox, "", {120, 288, 180, 309}),
-      c("BookmarkLbl", TControlKind::Label, "Collect entries from fragment marked by &bookmark:", {8, 320, 313, 334}),
-      c("BookmarkCmbBx", TControlKind::ComboBox, "", {8, 336, 313, 357}),
+      c("StyleLstBx", TControlKind::ListBox, "", {24, 144, kTocLevelColumnLeft - 6, 300}),
+      c("LevelLbl", TControlKind::Label, "TOC &level:", {kTocLevelColumnLeft, 126, 313, 140}),
   };
+  // One drop-down for each row the list can show; those below its last row stay hidden.
+  for (int32_t row = 0; row < kTocLevelDropDowns; ++row) {
+    spec.Controls.push_back(c(kTocLevelDropDownNames[static_cast<size_t>(row)], TControlKind::ComboBox, "",
+                              {kTocLevelColumnLeft, 144, kTocLevelColumnLeft + 50, 165}));
+  }
+  spec.Controls.push_back(
+      c("BookmarkLbl", TControlKind::Label, "Collect entries from fragment marked by &bookmark:", {8, 320, 313, 334}));
+  spec.Controls.push_back(c("BookmarkCmbBx", TControlKind::ComboBox, "", {8, 336, 313, 357}));
   for (platform::TControlSpec& control : spec.Controls)
     if (control.Name == "BookmarkCmbBx") control.Editable = true;
   return spec;
@@ -397,7 +413,7 @@ TTOCEntryForm::TTOCEntryForm(TDoc& doc, const TTOC_Options& options)
   for (int32_t n = 1; n <= 9; ++n) levels.push_back(std::to_string(n));
   f.SetItems("CollectLevCmbBx", levels);
   levels.insert(levels.begin(), "");
-  f.SetItems("LevelCmbBx", levels);
+  for (const char* dropDown : kTocLevelDropDownNames) f.SetItems(dropDown, levels);
   f.SetValue(custom ? "CustomRadBtn" : "OutlStyleRadBtn", 1);
   f.SetValue("CollectLevCmbBx", custom ? 2 : std::clamp<int32_t>(options.Levels, 1, 9) - 1);
   f.SetValue("DirChkBx", custom || options.UseOutlineLevels ? 1 : 0);
@@ -406,6 +422,8 @@ TTOCEntryForm::TTOCEntryForm(TDoc& doc, const TTOC_Options& options)
   f.SetItems("BookmarkCmbBx", bookmarks);
   f.SetText("BookmarkCmbBx", TocUtf8(options.Bookmark));
   FillStyles();
+  DrawStyleRows();
+  PlaceLevelDropDowns();
   if (!Rows.empty()) f.SetValue("StyleLstBx", 0);
   Updating = false;
   f.OnChange = [this](const std::string& name) { ControlChange(name); };
@@ -415,7 +433,7 @@ TTOCEntryForm::TTOCEntryForm(TDoc& doc, const TTOC_Options& options)
 }
 
 // The styles a table can collect: first those with an outline level, then the others, each
-// group by name; the TOC styles themselves are left out. Each row shows its level.
+// group by name; the TOC styles themselves are left out.
 void TTOCEntryForm::FillStyles() {
   const TStyleList& styles = Doc.Styles;
   std::vector<int32_t> outlined, others;
@@ -432,16 +450,67 @@ void TTOCEntryForm::FillStyles() {
   std::sort(outlined.begin(), outlined.end(), byName);
   std::sort(others.begin(), others.end(), byName);
   Rows = outlined;
+  OutlinedRows = static_cast<int32_t>(outlined.size());
   Rows.insert(Rows.end(), others.begin(), others.end());
   std::vector<std::string> items;
-  for (int32_t index : Rows) {
-    std::string item = TocUtf8(styles[index].DisplayName);
-    if (const int32_t level = Levels[static_cast<size_t>(index)]; level > 0) item += "   (" + std::to_string(level) + ")";
-    items.push_back(item);
-  }
-  const int32_t chosen = Form_->Value("StyleLstBx");
+  for (int32_t index : Rows) items.push_back(TocUtf8(styles[index].DisplayName));
   Form_->SetItems("StyleLstBx", items);
-  Form_->SetValue("StyleLstBx", chosen);
+}
+
+// Each row as high as a level drop-down and a small margin, so that the drop-down beside it
+// stands level with it; styles with an outline level in bold.
+void TTOCEntryForm::DrawStyleRows() {
+  platform::TListRowDrawing drawing;
+  drawing.MeasureRow = [this](int32_t) { return StyleRowHeight(); };
+  drawing.DrawRow = [this](platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
+    if (index < 0 || index >= static_cast<int32_t>(Rows.size())) return;
+    const bool enabled = Form_->Enabled("StyleLstBx");
+    const TColor text = platform::SystemColor(platform::TSystemColor::WindowText);
+    const TColor back = platform::SystemColor(platform::TSystemColor::Window);
+    canvas.FillRect(rect, selected && enabled ? text : back);
+    TControlText names;
+    const int32_t left = rect.Left + ScaleDesignPixels(4);
+    const String& name = Doc.Styles[Rows[static_cast<size_t>(index)]].DisplayName;
+    TColor ink = selected && enabled ? back : text;
+    if (!enabled) ink = platform::SystemColor(platform::TSystemColor::ButtonShadow);
+    names.Draw(canvas, left, rect.Top + (rect.Height() - names.Height()) / 2, name, ink, rect.Right - left,
+               index < OutlinedRows);
+  };
+  drawing.Scrolled = [this](int32_t) {
+    PlaceLevelDropDowns();
+    ControlChange({});
+  };
+  platform::SetListRowDrawing(*Form_, "StyleLstBx", std::move(drawing));
+}
+
+int32_t TTOCEntryForm::StyleRowHeight() const {
+  return Form_->PreferredSize(kTocLevelDropDownNames[0]).Height + ScaleDesignPixels(2);
+}
+
+// One drop-down level with each row the list shows, as many as rows fit (at most one for
+// each style); the rest are hidden.
+void TTOCEntryForm::PlaceLevelDropDowns() {
+  platform::TForm& f = *Form_;
+  const TRect list = f.ControlBounds("StyleLstBx");
+  const int32_t rowHeight = std::max<int32_t>(1, StyleRowHeight());
+  const int32_t fit = std::max<int32_t>(0, (list.Height() - 4) / rowHeight);
+  const int32_t top = std::max<int32_t>(0, platform::ListTopRow(f, "StyleLstBx"));
+  ShownDropDowns = std::clamp<int32_t>(static_cast<int32_t>(Rows.size()) - top, 0, std::min(fit, kTocLevelDropDowns));
+  SyncedTop = top;
+  const TRect header = f.ControlBounds("LevelLbl");
+  const int32_t width = ScaleDesignPixels(50);
+  const int32_t height = f.PreferredSize(kTocLevelDropDownNames[0]).Height;
+  for (int32_t i = 0; i < kTocLevelDropDowns; ++i) {
+    const char* name = kTocLevelDropDownNames[static_cast<size_t>(i)];
+    const bool shown = i < ShownDropDowns;
+    f.SetVisible(name, shown);
+    if (!shown) continue;
+    // The row's place as the list shows it; before the list is laid out, where it will be.
+    TRect row = platform::ListRowBounds(f, "StyleLstBx", top + i);
+    if (row.IsEmpty()) row = {list.Left, list.Top + 2 + i * rowHeight, list.Right, list.Top + 2 + (i + 1) * rowHeight};
+    const int32_t y = row.Top + (row.Height() - height) / 2;
+    f.SetControlBounds(name, {header.Left, y, header.Left + width, y + height});
+  }
 }
 
 void TTOCEntryForm::ControlChange(const std::string& name) {
@@ -453,17 +522,19 @@ void TTOCEntryForm::ControlChange(const std::string& name) {
   f.SetEnabled("CollectLevLbl", !custom);
   f.SetEnabled("DirChkBx", !custom);
   f.SetEnabled("StyleLstBx", custom);
-  f.SetEnabled("LevelCmbBx", custom);
   f.SetEnabled("LevelLbl", custom);
-  const int32_t row = f.Value("StyleLstBx");
-  if (row >= 0 && row < static_cast<int32_t>(Rows.size())) {
-    int32_t& level = Levels[static_cast<size_t>(Rows[static_cast<size_t>(row)])];
-    if (name == "LevelCmbBx") {
-      level = std::max(0, f.Value("LevelCmbBx"));
-      FillStyles();
-    } else {
-      f.SetValue("LevelCmbBx", level);
-    }
+  if (platform::ListTopRow(f, "StyleLstBx") != SyncedTop && platform::ListTopRow(f, "StyleLstBx") >= 0)
+    PlaceLevelDropDowns();
+  // Drop-down i stands beside the row at the list's top index + i: the one the user changed
+  // gives its style the level, the others show their styles' levels.
+  for (int32_t i = 0; i < ShownDropDowns; ++i) {
+    const char* dropDown = kTocLevelDropDownNames[static_cast<size_t>(i)];
+    f.SetEnabled(dropDown, custom);
+    const size_t row = static_cast<size_t>(SyncedTop + i);
+    if (row >= Rows.size()) continue;
+    int32_t& level = Levels[static_cast<size_t>(Rows[row])];
+    if (name == dropDown) level = std::clamp(f.Value(dropDown), 0, 9);
+    else f.SetValue(dropDown, level);
   }
   Updating = false;
 }
@@ -472,7 +543,7 @@ bool TTOCEntryForm::OkAllowed() {
   platform::TForm& f = *Form_;
   if (f.Value("CustomRadBtn") == 1 && std::none_of(Levels.begin(), Levels.end(), [](int32_t l) { return l > 0; })) {
     ShowWarning(kNoLevelsMessage);
-    f.FocusControl("LevelCmbBx");
+    f.FocusControl(kTocLevelDropDownNames[0]);
     return false;
   }
   const String bookmark = NameOfControlText(f.Text("BookmarkCmbBx"));

@@ -1,6 +1,7 @@
 // "Table Of Contents" and "Entries Of Table Of Contents": the options of a table of contents
 // (title, page numbers, their alignment and tab leader, the template whose TOC styles give
-// its formats; the outline levels or the styles with their levels that make its entries, and
+// its formats; the outline levels or the styles with their levels, each chosen in a drop-down
+// beside its style's row, that make its entries, and
 // a bookmark that limits them), with a live preview: a hidden document of sample headings
 // whose table is generated and painted by the document's own painters. The options are the
 // program's defaults of new tables, kept in the settings as a TOC code.
@@ -63,13 +64,19 @@ class TTOCEntryForm {
 
  private:
   void FillStyles();
+  void DrawStyleRows();
+  int32_t StyleRowHeight() const;
+  void PlaceLevelDropDowns();
   void ControlChange(const std::string& name);
   bool OkAllowed();
 
   std::unique_ptr<platform::TForm> Form_;
   TDoc& Doc;
   std::vector<int32_t> Rows;    // the style index of each list row
+  int32_t OutlinedRows = 0;     // the first rows: the styles with an outline level
   std::vector<int32_t> Levels;  // per style of the document's list: 0 not collected, 1-9
+  int32_t ShownDropDowns = 0;   // the level drop-downs beside rows, from the first
+  int32_t SyncedTop = 0;        // the list's top row when they were placed
   bool Updating = false;
 };
 

@@ -211,7 +211,7 @@ const std::vector<TTextTableCase>& TextTableCases() {
             "into the host PC, then launch Quillora from the removable drive itself: Quillora "
             "will automatically use the settings stored on the removable drive. Any change to "
             "these settings will automatically be saved back to the removable drive. No traces "
-            "will be left on the host PC.\r\r\rClic"},
+            "will be left on the host PC.\r\r\rClick \"Next\" to proceed."},
         {1, "This will install a non-portable copy of Quillora Word Processor on the current host "
             "computer.\r\rClick \"Next\" to proceed."}}},
       {"InstallerFolderPrompts", InstallerFolderPrompts, 2,

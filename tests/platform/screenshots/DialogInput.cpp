@@ -125,6 +125,12 @@ TRect ListItemOnScreen(const std::string& listName, int row) {
   return {topLeft.X, topLeft.Y, topLeft.X + shown.width(), topLeft.Y + shown.height()};
 }
 
+int ModalDialogListWholeRows(const std::string& listName) {
+  auto* list = qobject_cast<QListWidget*>(ActiveDialogChild(listName));
+  const int row = list && list->count() > 0 ? list->sizeHintForRow(0) : 0;
+  return row > 0 ? list->viewport()->height() / row : 0;
+}
+
 std::string ShownToolTip() { return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(); }
 
 // The server's input only reaches the server here; the program reads it when a method below

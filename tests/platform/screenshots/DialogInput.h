@@ -43,6 +43,10 @@ TPoint TreeItemOnScreen(const std::string& treeName, int row);
 // part the list shows of it), scrolled into view; empty without such a list or item.
 TRect ListItemOnScreen(const std::string& listName, int row);
 
+// How many rows of the modal dialog's list of this object name show whole in its height, at
+// the height of its first row (0 without such a list or an item).
+int ModalDialogListWholeRows(const std::string& listName);
+
 // The text of the tooltip shown now (empty when none shows).
 std::string ShownToolTip();
 

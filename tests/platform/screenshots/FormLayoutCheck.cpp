@@ -51,7 +51,8 @@ std::vector<std::string> WholeFormLayoutFaults(const platform::TForm& form) {
   for (const auto& [name, kind] : form.ControlList())
     if (form.ShownWithForm(name)) shown.push_back({name, LaidOutKindOf(kind)});
   std::vector<std::string> faults = FormLayoutFaults(form, shown);
-  const int32_t title = form.CaptionBarWidth();
+  // A form embedded in a panel shows no title bar of its own.
+  const int32_t title = form.Embedded() ? 0 : form.CaptionBarWidth();
   if (form.ClientSize().Width < title)
     faults.push_back("the title \"" + form.Caption() + "\" is cut (the form is " + std::to_string(form.ClientSize().Width) +
                      " wide, its title bar needs " + std::to_string(title) + ")");
@@ -77,6 +78,9 @@ std::vector<std::string> FormLayoutFaults(const platform::TForm& form, const std
       continue;
     }
     if (!form.Visible(c.Name) || inHiddenGroup(form.ControlBounds(c.Name))) continue;
+    // A control of no area shows nothing: a form's unseen default button, kept shown only so
+    // that Enter presses it.
+    if (form.ControlBounds(c.Name).IsEmpty() && form.Text(c.Name).empty()) continue;
     shown.push_back(&c);
     const TRect r = form.ControlBounds(c.Name);
     if (!LaidOutInside(r, all)) faults.push_back(c.Name + " " + LaidOutRectText(r) + " leaves the form");

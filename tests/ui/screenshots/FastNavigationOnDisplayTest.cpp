@@ -7,7 +7,9 @@
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
+#include "platform/Forms.h"
 #include "platform/Surface.h"
+#include "tests/platform/screenshots/FormLayoutCheck.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/XServerInput.h"
@@ -93,6 +95,28 @@ TEST_F(FastNavigationOnDisplayTest, ADigitMarksThePlaceAndCtrlWithTheDigitComesB
   SaveShot(unmark.Shot, "fast_navigation_emptied");
   EXPECT_TRUE(stayed) << "emptying a digit leaves the window open";
   EXPECT_EQ(FastNavigationSlotDocument(3), nullptr);
+}
+
+// The window as it shows: its text and its ten digit buttons clear of each other and of the
+// window's edges, the help offered by the title bar's button (and F1) rather than by a button
+// over the digits.
+TEST_F(FastNavigationOnDisplayTest, TheWindowsTextAndDigitButtonsAreClearOfEachOther) {
+  TRun run;
+  std::string faults = "the window was not found";
+  bool titleBarHelp = false;
+  RunDialog(
+      run, "FastNavForm", [&] { TapCtrlThrice(); },
+      [&] {
+        for (platform::TForm* form : platform::OpenForms()) {
+          if (form->Caption() != "Fast Navigation") continue;
+          faults = test::JoinedFaults(test::WholeFormLayoutFaults(*form));
+          titleBarHelp = form->HasHelpButton();
+        }
+      },
+      [&] { Input.Keys({{XKey::Escape}}); });
+  ASSERT_TRUE(run.Scripted) << "three taps of Ctrl open the window";
+  EXPECT_EQ(faults, "");
+  EXPECT_TRUE(titleBarHelp);
 }
 
 TEST(FastNavigationTapsTest, ThreeQuickCtrlTapsOpenTheWindow) {

@@ -29,6 +29,7 @@
 #include "tests/support/ModelDump.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/OfficePdf.h"
 #include "tests/ui/support/OfficeText.h"
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -193,6 +195,26 @@ TEST_F(ReferenceDialogsOnDisplayTest, TheFieldDialogInsertsTheChosenFieldAsOneSt
   }
 }
 
+// The Field dialog's bookmark list, shown for a page reference, holds several whole rows, so
+// that a user picks among the document's bookmarks without scrolling one row at a time.
+TEST_F(ReferenceDialogsOnDisplayTest, TheFieldDialogsBookmarkListShowsSeveralWholeRows) {
+  TRun run;
+  int wholeRows = -1;
+  RunDialog(
+      run, "FieldForm", [] { ExecuteCommand(3630); },
+      [&] {
+        const std::vector<std::string> rows = test::ModalDialogListItems("FieldLstBx");
+        const auto pageRef = std::find(rows.begin(), rows.end(), "Page Reference");
+        ASSERT_NE(pageRef, rows.end());
+        Input.ChooseItem("FieldLstBx", static_cast<int>(pageRef - rows.begin()));
+        ASSERT_TRUE(test::ModalDialogControlVisible("BookmarkLstBx"));
+        wholeRows = test::ModalDialogListWholeRows("BookmarkLstBx");
+      },
+      [&] { Input.ClickChild(platform::kCancelButton); });
+  ASSERT_TRUE(run.Scripted);
+  EXPECT_GE(wholeRows, 4);
+}
+
 // Insert > Hyperlink by its menu keys: a web address with its own text, and a bookmark of
 // the document as "#" and its name.
 TEST_F(ReferenceDialogsOnDisplayTest, TheHyperlinkDialogLinksTheTypedTarget) {
@@ -302,6 +324,41 @@ TEST_F(ReferenceDialogsOnDisplayTest, ATableOfContentsOpenedAgainKeepsEveryEntry
   ASSERT_TRUE(intro && summary) << "the suite prints both entries with their leaders";
   EXPECT_NEAR(intro->XMin, summary->XMin, 1.0) << "the last entry stands where the first does";
   EXPECT_NEAR(intro->XMax, summary->XMax, 1.0) << "the last page number is right-aligned too";
+}
+
+// The entries of a table of contents from custom styles: each style's row of the list has its
+// own level drop-down beside it, so two styles get their levels without choosing each row
+// first; the table's code collects them, the level-1 style first.
+TEST_F(ReferenceDialogsOnDisplayTest, EachCustomStyleRowOfTheTocEntriesHasItsOwnLevelDropDown) {
+  PutCaret(0, 0);
+  test::TDialogPoller nested;
+  platform::TSurface entriesShot;
+  bool perRow = false;
+  TRun run;
+  RunDialog(
+      run, "TOCForm", [] { ExecuteCommand(4600); },
+      [&] {
+        nested.WhenUp(
+            "TOCEntryForm",
+            [&] {
+              Input.ClickChild("CustomRadBtn");
+              perRow = test::ModalDialogControlVisible("LevelCmbBx1") && test::ModalDialogControlVisible("LevelCmbBx2");
+              // The rows list the outline styles first, by name: Heading 1, then Heading 2.
+              Input.ChooseItem("LevelCmbBx1", 2);
+              Input.ChooseItem("LevelCmbBx2", 1);
+            },
+            &entriesShot, [&] { Input.ClickChild(platform::kOKButton); });
+        Input.ClickChild("EntrBtn");
+        test::SettleUntil([&] { return !nested.Seen.empty() && test::DialogIsUp("TOCForm"); }, 10000);
+      },
+      [&] { Input.ClickChild(platform::kOKButton); });
+  ASSERT_TRUE(run.Scripted);
+  SaveReferenceShot(entriesShot, "toc_entries_dialog");
+  EXPECT_TRUE(perRow) << "a level drop-down on each of the first two rows";
+  const std::vector<const TField*> tocs = FieldsOfType(Doc(), 13);
+  ASSERT_EQ(tocs.size(), 1u);
+  EXPECT_NE(CodeOf(tocs.front()).find("\\t \"Heading 2,1,Heading 1,2\""), std::string::npos) << CodeOf(tocs.front());
+  ExpectOneUndoRestores();
 }
 
 // An index through its dialog, with letter headings, read back by the office suite.

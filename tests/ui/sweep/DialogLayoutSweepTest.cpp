@@ -1,7 +1,8 @@
-// Every dialog that a named command opens, after the program's real start-up, laid out at the
-// interface font's own size and at 160 %, in the light and in the dark colour mode: on every
-// page, no caption is cut, no control leaves the form and none lies over another. The dialogs
-// are cancelled, so the document is never changed by them.
+// Every dialog and tool window that a named command opens, and every panel of the Control
+// Board, after the program's real start-up, laid out at the interface font's own size and at
+// 160 %, in the light and in the dark colour mode: on every page, no caption is cut, no control
+// leaves the form and none lies over another. The dialogs are cancelled and the tool windows
+// closed, so the document is never changed by them.
 #include "engine/model/document/Doc.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/colors/ColorModes.h"
@@ -17,6 +18,8 @@
 #include "tests/ui/sweep/CommandSweep.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/keys/DocEditCommands.h"
+#include "ui/panels/board/BoardPanels.h"
+#include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandManager.h"
 
@@ -96,8 +99,15 @@ class DialogLayoutSweep : public testing::TestWithParam<TLayoutPlace> {
     return nullptr;
   }
 
-  // Checks the open dialog on each of its pages, then cancels it.
-  void CheckAndCancel(platform::TForm& form, const std::string& where) {
+  static std::set<platform::TForm*> OpenFormWindows() {
+    std::set<platform::TForm*> windows;
+    for (platform::TForm* form : platform::OpenForms())
+      if (!form->Embedded()) windows.insert(form);
+    return windows;
+  }
+
+  // Checks the open form on each of its pages.
+  void CheckPages(platform::TForm& form, const std::string& where) {
     std::vector<std::string> pageControls;
     for (const auto& [name, kind] : form.ControlList())
       if (kind == platform::TControlKind::PageControl && form.ShownWithForm(name)) pageControls.push_back(name);
@@ -118,23 +128,34 @@ class DialogLayoutSweep : public testing::TestWithParam<TLayoutPlace> {
         platform::ProcessPendingEvents();
         check(", page " + std::to_string(page + 1));
       }
+      form.SetValue(pages, first);
     }
-    if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
   }
 
   // Runs the command with every dialog checked and cancelled, every file dialog and menu
-  // answered with nothing; true when a dialog showed.
+  // answered with nothing, and every tool window it opens (a window the user works beside,
+  // without a modal loop) checked and closed; true when a dialog or tool window showed.
   bool RunChecked(int32_t id, TDoc& doc, const std::string& where) {
     bool shown = false;
+    const std::set<platform::TForm*> windowsBefore = OpenFormWindows();
     platform::SetModalFormHook([&](platform::TForm& form) {
       shown = true;
-      CheckAndCancel(form, where);
+      CheckPages(form, where);
+      if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
     });
     platform::SetFileDialogAnswerer([](const platform::TFileDialogSpec&) { return platform::TFileDialogResult{}; });
     platform::SetPopupMenuChooser([](const std::vector<platform::TMenuItem>&) { return 0; });
     const int32_t before = History(doc).Current;
     ExecuteCommand(id);
     platform::ProcessPendingEvents();
+    for (platform::TForm* window : OpenFormWindows()) {
+      if (windowsBefore.count(window)) continue;
+      shown = true;
+      CheckPages(*window, where + ", a tool window");
+      // Closed by its close box, as the user would.
+      if (window->IsOpen()) window->CloseBox();
+      if (window->IsOpen()) window->EndModal(platform::FormResult::Cancel);
+    }
     platform::SetPopupMenuChooser(nullptr);
     platform::SetFileDialogAnswerer(nullptr);
     platform::SetModalFormHook(nullptr);
@@ -181,6 +202,44 @@ TEST_P(DialogLayoutSweep, NoDialogCutsACaptionOrOverlapsControlsAtEitherFontSize
   std::string report;
   for (const auto& [dialog, faults] : Faults) {
     report += dialog + ":\n";
+    for (const std::string& fault : faults) report += "  " + fault + "\n";
+  }
+  EXPECT_EQ(report, "");
+}
+
+// The Control Board's panels, each brought forward on the board in every mode: the panels
+// made of a form's controls are checked as the board shows them (the others draw lists of
+// their own, with no controls to cut).
+TEST_P(DialogLayoutSweep, NoBoardPanelCutsACaptionOrOverlapsControlsAtEitherFontSizeOrColourMode) {
+  const TLayoutPlace& place = GetParam();
+  std::set<std::string> checkedPanels;
+  const TLayoutMode modes[] = {{100, 0}, {160, 0}, {100, 1}, {160, 1}};
+  for (const TLayoutMode& mode : modes) {
+    SelectColorMode(mode.ColorMode);
+    std::optional<test::TLargerInterfaceFont> larger;
+    if (mode.Percent != 100) larger.emplace(mode.Percent);
+    TDoc* doc = OpenPlace(place);
+    ASSERT_NE(doc, nullptr) << place.Fixture;
+    test::ApplySweepState(*doc, PlaceState);
+    for (int panel = 0; panel < kBoardPanelCount; ++panel) {
+      ShowControlBoardPanel(panel);
+      platform::ProcessPendingEvents();
+      if (!ControlBoardPanelShown(panel)) continue;
+      const std::string where = std::string("the board's ") + BoardPanelInfo(panel).MenuCaption + " panel on " +
+                                place.Fixture + ", " + mode.Name();
+      for (platform::TForm* form : platform::OpenForms()) {
+        if (!form->Embedded()) continue;
+        checkedPanels.insert(BoardPanelInfo(panel).MenuCaption);
+        CheckPages(*form, where);
+      }
+    }
+  }
+  SelectColorMode(0);
+  std::printf("%zu board panels of controls checked on %s\n", checkedPanels.size(), place.Fixture);
+  EXPECT_GE(checkedPanels.size(), 5u) << "few board panels showed: the check did not reach them";
+  std::string report;
+  for (const auto& [panel, faults] : Faults) {
+    report += panel + ":\n";
     for (const std::string& fault : faults) report += "  " + fault + "\n";
   }
   EXPECT_EQ(report, "");

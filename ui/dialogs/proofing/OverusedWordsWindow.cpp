@@ -37,6 +37,7 @@
 #include "ui/shell/window/StatusBar.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qlx {
 namespace {
@@ -351,7 +352,10 @@ void TOverusedWordsForm::Arrange() {
 
   // Frequencies: the toggles over the list's right end, the list, the buttons at the right.
   const int32_t occurButtons = layout.ButtonWidth({"PrevOccurBtn", "NextOccurBtn", "SelAllBtn", "UnwantedBtn"});
-  const int32_t listWidth = ScaleDesignPixels(230);
+  // The list is at least as wide as the toggles that end at its right edge.
+  int32_t togglesWidth = -gap;
+  for (const TBarToggle& toggle : kBarToggles) togglesWidth += layout.Width(toggle.Name) + gap;
+  const int32_t listWidth = std::max(ScaleDesignPixels(230), togglesWidth);
   const int32_t listHeight = ScaleDesignPixels(190);
   // The label stands on its own row; the toggles end at the list's right edge on the next.
   const int32_t toggleTop = layout.Place("WordsLbl", m, m, layout.Width("WordsLbl")).Bottom + layout.LabelGap();
@@ -714,7 +718,14 @@ void TOverusedWordsForm::Changed(const std::string& name) {
 
 void ShowOverusedWordsWindow() {
   std::unique_ptr<TOverusedWordsForm>& window = OverusedWindowSlot();
+  // A closed window opens made afresh, laid out at the interface font of now, where it stood.
+  std::optional<TPoint> stood;
+  if (window && !window->Form().IsOpen()) {
+    stood = window->Form().ScreenPosition();
+    window.reset();
+  }
   if (!window) window = std::make_unique<TOverusedWordsForm>();
+  if (stood) window->Form().MoveTo(*stood);
   window->RefreshControls();
   if (!window->Form().IsOpen()) window->Form().Open();
   window->RefreshFrequencies();

@@ -90,17 +90,6 @@ std::vector<std::string> FileNames(const std::vector<String>& entries) {
   return names;
 }
 
-void SetItemsWhenChanged(platform::TForm& form, const std::string& name, const std::vector<std::string>& items) {
-  bool same = form.ItemCount(name) == int32_t(items.size());
-  if (same) {
-    // The list box reads back only its current item, so compare by refilling only when the
-    // counts differ or the current text moved.
-    const int32_t current = form.Value(name);
-    same = current < 0 || current >= int32_t(items.size()) || form.Text(name) == items[size_t(current)];
-  }
-  if (!same || form.ItemCount(name) == 0) form.SetItems(name, items);
-}
-
 String AskForDictionary(bool save, const String& proposed) {
   if (DictionaryChooser()) return DictionaryChooser()(save, proposed);
   platform::TFileDialogSpec spec;
@@ -213,6 +202,16 @@ void TSpellcheckEditForm::Arrange() {
   DlgButtons().CreateButtons();
 }
 
+// A list is filled again only when its items change, so that its current item and scrolling
+// stay while the same checkers show; the items are compared with those it was given, as a
+// list reads back only its current item.
+void TSpellcheckEditForm::SetItemsWhenChanged(const std::string& name, const std::vector<std::string>& items) {
+  std::vector<std::string>& given = GivenItems[name];
+  if (given == items && Form().ItemCount(name) == int32_t(items.size())) return;
+  given = items;
+  Form().SetItems(name, items);
+}
+
 TSpellchecker* TSpellcheckEditForm::Shown() const {
   const auto& checkers = GetSpellcheckManager().Spellcheckers;
   return Checker >= 0 && Checker < int32_t(checkers.size()) ? checkers[size_t(Checker)].get() : nullptr;
@@ -228,14 +227,14 @@ void TSpellcheckEditForm::Refresh() {
     lines.push_back(checker->SettingsLoaded ? platform::Utf16ToUtf8(GetLanguageName(checker->Language))
                                             : platform::Utf16ToUtf8(WithExtension(checker->SettingsFileName, u"")));
   }
-  SetItemsWhenChanged(f, "SystemLstBx", lines);
+  SetItemsWhenChanged("SystemLstBx", lines);
   Checker = std::clamp(Checker, 0, std::max(0, int32_t(checkers.size()) - 1));
   TSpellchecker* shown = Shown();
   if (shown && !shown->IsOpen) shown->Open();
   f.SetValue("SystemLstBx", shown ? Checker : -1);
   // A checker the installation ships stays: only the user's own can be uninstalled.
   f.SetEnabled("UninstallBtn", shown && InProofingFolder(shown->SettingsFileName));
-  SetItemsWhenChanged(f, "MainLexLstBx", shown ? FileNames(shown->FixedLexiconFiles) : std::vector<std::string>{});
+  SetItemsWhenChanged("MainLexLstBx", shown ? FileNames(shown->FixedLexiconFiles) : std::vector<std::string>{});
   f.SetItems("UsrLexLstBx", shown ? FileNames(shown->EditableLexiconFiles) : std::vector<std::string>{});
   const int32_t users = shown ? int32_t(shown->EditableLexiconFiles.size()) : 0;
   SelectedUserDictionary = std::clamp(SelectedUserDictionary, 0, std::max(0, users - 1));

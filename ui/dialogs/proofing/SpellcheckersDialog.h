@@ -9,6 +9,7 @@
 #include "platform/Types.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,7 +55,9 @@ class TSpellcheckEditForm final : public TStdDlgForm {
  private:
   void Arrange();
   TSpellchecker* Shown() const;
+  void SetItemsWhenChanged(const std::string& name, const std::vector<std::string>& items);
   bool Updating = false;
+  std::map<std::string, std::vector<std::string>> GivenItems;  // by list name
   int32_t Checker = 0;
   int32_t SelectedUserDictionary = 0;
 };

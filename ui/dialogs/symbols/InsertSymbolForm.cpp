@@ -38,6 +38,7 @@
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 
 namespace qlx {
@@ -696,6 +697,8 @@ void TInsertSymbolForm::DrawSpecialRow(platform::TCanvas& canvas, int32_t index,
 
 void ShowInsertSymbolForm() {
   std::unique_ptr<TInsertSymbolForm>& window = SymbolWindowSlot();
+  // A closed window opens again as it was, laid out afresh at the interface font of now.
+  if (window && !window->Form().IsOpen()) window->Arrange();
   if (!window) {
     const TGeneralOptions& general = GeneralOptions();
     window = std::make_unique<TInsertSymbolForm>(TSymbolFormMode::Window, general.InsSymbol_Font,

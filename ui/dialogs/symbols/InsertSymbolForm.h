@@ -58,9 +58,11 @@ class TInsertSymbolForm final : public ICharMapOwner {
   int32_t TypedCode() const override { return EditCode(); }
   bool ShowsHexCodes() const override { return HexMode(); }
 
+  // Lays the controls out from their texts at the interface font of now.
+  void Arrange();
+
  private:
   void BuildForm();
-  void Arrange();
   void Clicked(const std::string& name);
   void Changed(const std::string& name);
   void FontChosen();

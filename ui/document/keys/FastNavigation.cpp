@@ -9,6 +9,7 @@
 #include "engine/operations/text/Typing.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "foundation/colors/ControlTheme.h"
+#include "foundation/forms/FormBase.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
@@ -130,7 +131,9 @@ platform::TFormSpec FastNavigationSpec() {
   platform::TFormSpec spec;
   spec.Name = "FastNavForm";
   spec.Caption = "Fast Navigation";
-  spec.Buttons = platform::FormButtons::Help;
+  // Help is the title bar's button (and F1): a Help button of the bottom row would stand over
+  // the last digits.
+  spec.Buttons = 0;
   spec.HelpContext = kFastNavigationHelp;
   platform::TControlSpec info = platform::FormControl(
       "InfoLbl", platform::TControlKind::Label,
@@ -229,6 +232,8 @@ bool RecallFastNavigationSlot(int32_t digit) {
 
 void ShowFastNavigationWindow() {
   platform::TForm form(FastNavigationSpec());
+  form.SetHelpButton(true);
+  form.OnHelp = [](int32_t topic) { ShowHelpTopic(static_cast<uint32_t>(topic)); };
   TFastNavButtons buttons(form);
   form.AttachWindow("DigitsPnl", buttons);
   TMeasuredLayout layout(form);

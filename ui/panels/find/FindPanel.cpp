@@ -194,13 +194,24 @@ void TFindPanel::ArrangeControls(int32_t width, int32_t height) {
   // Room for two lines of status: a result count and, while searching, the progress marks.
   place("StatusLbl", margin, y, right, 2 * layout.Height("FindLbl"));
   y += 2 * layout.Height("FindLbl") + gap;
-  const int32_t buttonsTop = height - margin - buttonHeight;
-  place("ResultsBox", margin, y, right, std::max(0, buttonsTop - gap - y));
+  // The two buttons side by side when both captions fit in half the width, else one above
+  // the other; the results take the rest, at least a few lines of it. A board too short for
+  // that cuts the panel's bottom off rather than laying controls over each other.
   const int32_t half = (right - margin - gap) / 2;
-  place("SelectAllBtn", margin, buttonsTop, margin + half, buttonHeight);
-  place("ReplaceAllBtn", margin + half + gap, buttonsTop, right, buttonHeight);
+  const bool stacked = layout.ButtonWidth({"SelectAllBtn", "ReplaceAllBtn"}) > half;
+  const int32_t buttonsHeight = stacked ? 2 * buttonHeight + gap : buttonHeight;
+  const int32_t leastResults = 3 * layout.Height("FindLbl");
+  const int32_t buttonsTop = std::max(height - margin - buttonsHeight, y + leastResults + gap);
+  place("ResultsBox", margin, y, right, std::max(0, buttonsTop - gap - y));
+  if (stacked) {
+    place("SelectAllBtn", margin, buttonsTop, right, buttonHeight);
+    place("ReplaceAllBtn", margin, buttonsTop + buttonHeight + gap, right, buttonHeight);
+  } else {
+    place("SelectAllBtn", margin, buttonsTop, margin + half, buttonHeight);
+    place("ReplaceAllBtn", margin + half + gap, buttonsTop, right, buttonHeight);
+  }
   Form_->SetControlBounds("EnterBtn", {0, 0, 0, 0});
-  Form_->SetClientSize({width, height});
+  Form_->SetClientSize({width, std::max(height, buttonsTop + buttonsHeight + margin)});
 }
 
 std::vector<TDoc*> TFindPanel::GetSearchDocuments() const {

@@ -236,12 +236,21 @@ void TFormatPalManager::Arrange() {
   place("FormatsLbl", margin, margin, margin + label.Width, margin + label.Height);
   const int32_t top = margin + label.Height + gap;
   const int32_t rowTop = size.Height - margin - button;
-  place("PaletteBox", margin, top, right, rowTop - gap);
   // The buttons are square, the down button at the right edge.
   place("DownBtn", right - button, rowTop, right, rowTop + button);
   place("UpBtn", right - 2 * button - gap, rowTop, right - button - gap, rowTop + button);
-  place("PopupChkBx", margin, rowTop + (button - popup.Height) / 2, right - 2 * button - 2 * gap,
-        rowTop + (button - popup.Height) / 2 + popup.Height);
+  // The check box beside the buttons when its caption fits there, else on a row of its own
+  // above them.
+  const int32_t besideButtons = right - 2 * button - 2 * gap;
+  int32_t listBottom = rowTop - gap;
+  if (margin + popup.Width <= besideButtons) {
+    place("PopupChkBx", margin, rowTop + (button - popup.Height) / 2, besideButtons,
+          rowTop + (button - popup.Height) / 2 + popup.Height);
+  } else {
+    listBottom -= popup.Height + gap;
+    place("PopupChkBx", margin, listBottom + gap, right, listBottom + gap + popup.Height);
+  }
+  place("PaletteBox", margin, top, right, listBottom);
 }
 
 void TFormatPalManager::RowClicked(int32_t row) {

@@ -196,6 +196,54 @@ TEST_F(SpellingCommandsTest, TheDictionariesDialogUninstallsKeepingSharedFilesAn
   }
 }
 
+// The dictionaries dialog shows the chosen checker's own main lexicons: choosing the British
+// checker and then the American one (each has two: the common English one, then its own)
+// shows the American lexicon, not the British one, and back.
+TEST_F(SpellingCommandsTest, TheDictionariesDialogShowsTheMainLexiconsOfEachCheckerChosen) {
+  auto indexOf = [](const std::string& settings) {
+    const auto& checkers = GetSpellcheckManager().Spellcheckers;
+    for (size_t i = 0; i < checkers.size(); ++i)
+      if (platform::Utf16ToUtf8(checkers[i]->SettingsFileName).ends_with(settings)) return int32_t(i);
+    return -1;
+  };
+  std::vector<std::string> shown;
+  SetModalFormObserver([&](TFormEx& formEx) {
+    auto& form = dynamic_cast<TSpellcheckEditForm&>(formEx);
+    for (const char* checker : {"English (United Kingdom).qsc", "English (United States).qsc",
+                                "English (United Kingdom).qsc"}) {
+      form.ShowChecker(indexOf(checker));
+      form.Form().SetValue("MainLexLstBx", 1);
+      shown.push_back(form.Form().Text("MainLexLstBx"));
+      // The user's click elsewhere leaves the list without a current item.
+      form.Form().SetValue("MainLexLstBx", -1);
+    }
+    form.Form().Click(form.DlgButtons().Button(TDlgButtonKind::Cancel)->Name);
+  });
+  ShowSpellcheckersDialog(false);
+  EXPECT_EQ(shown, (std::vector<std::string>{"uk.zlx", "us.zlx", "uk.zlx"}));
+}
+
+// A shipped checker whose settings the user changed keeps its own copy in the proofing folder
+// under the same name: at the next start that copy stands in for the shipped file, and the
+// checker is listed once.
+TEST_F(SpellingCommandsTest, AShippedCheckersOwnCopyIsListedOnceInItsPlace) {
+  const std::string name = "English (United Kingdom).qsc";
+  const std::string shipped = platform::Utf16ToUtf8(ProgramLexiconFolder()) + name;
+  ASSERT_TRUE(std::filesystem::exists(shipped));
+  const std::string folder = platform::Utf16ToUtf8(ProofingFolder());
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(shipped, folder + name);
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  manager.ForcedSpellchecker = nullptr;
+  manager.Spellcheckers.clear();
+  manager.LoadSpellcheckers();
+  std::vector<std::string> listed;
+  for (const auto& checker : manager.Spellcheckers)
+    if (platform::Utf16ToUtf8(checker->SettingsFileName).ends_with("/" + name))
+      listed.push_back(platform::Utf16ToUtf8(checker->SettingsFileName));
+  EXPECT_EQ(listed, std::vector<std::string>{folder + name});
+}
+
 TEST(AdjustWordCaseTest, PatternsAndWhenToAsk) {
   const TWordCasePatterns jack = WordCasePatterns(u"JACK-IN-THE-BOX", 0x0409);
   EXPECT_EQ(jack.Capitalised, u"Jack-In-The-Box");
