@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,6 +94,23 @@ class TDialogsOnDisplayTest : public testing::Test {
     polls.push_back(std::make_unique<TOneShotTimer>(100, poll));
     open();
     SettleEvents();
+  }
+
+  // The caret's own pixels, taken from the screen: a dark column inside its bounds. It
+  // blinks, so the caller waits for it.
+  bool CaretSeenOnScreen() {
+    const TRect caret = Form().Caret().Bounds();
+    platform::TSurface shot;
+    if (caret.IsEmpty() || !CaptureFromScreen(Form(), shot)) return false;
+    for (int32_t x = std::max(caret.Left, 0); x < std::min(caret.Right, shot.Width()); ++x) {
+      int32_t dark = 0;
+      for (int32_t y = std::max(caret.Top, 0); y < std::min(caret.Bottom, shot.Height()); ++y) {
+        const platform::TPixel p = shot.PixelAt(x, y);
+        dark += int32_t(p & 0xFF) + int32_t((p >> 8) & 0xFF) + int32_t((p >> 16) & 0xFF) < 200;
+      }
+      if (dark >= caret.Height() * 3 / 4) return true;
+    }
+    return false;
   }
 
   TFakeHome Home;
