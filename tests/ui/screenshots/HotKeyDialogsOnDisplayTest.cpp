@@ -353,7 +353,9 @@ TEST_F(HotKeyDialogsOnDisplayTest, ItsListsShowIconsFontsAndSwatches) {
         for (const char* name : {"Copy", kLongName}) {
           const TRect row = test::ListItemOnScreen("CmdLstBx", RowOf("CmdLstBx", name));
           Input.MoveTo({(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2});
-          test::SettleUntil([] { return !test::ShownToolTip().empty(); });
+          // A row that fits shows no hint: a moment's wait for what must not come; the long
+          // row's hint is waited for as long as a busy machine takes.
+          test::SettleUntil([] { return !test::ShownToolTip().empty(); }, name == kLongName ? 60000 : 2500);
           hints.push_back(test::ShownToolTip());
         }
       },

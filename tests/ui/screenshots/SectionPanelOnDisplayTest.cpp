@@ -358,9 +358,11 @@ TEST_F(SectionPanelOnDisplayTest, TheDescriptionsMenuExpandsAndCollapsesEveryGro
 
   const TPoint inBox = box.ClientToScreen({box.ClientSize().Width / 2, box.ClientSize().Height - 4});
   const auto chooseFromMenu = [&](uint32_t accessKey) {
-    // The click returns once the program has handled it, its menu open.
+    // FIXME: the menu opens in the program's own loop after the click, and neither the input
+    // echo nor the shown popups tell yet when it takes keys; a pause stands in for that wait.
     test::RunAsUser([&](test::TXServerInput& user) {
       user.Click(inBox, XModifier::None, 3);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
       user.Key(accessKey);
     });
   };
