@@ -187,6 +187,7 @@ class TExtendedFileDialog {
     Dialog.setDirectory(spec.Folder.empty() ? QDir::currentPath() : QFromUtf16(spec.Folder));
     if (!spec.FileName.empty()) Dialog.selectFile(QFromUtf16(spec.FileName));
     AddControls();
+    DetachNameCompletion();
   }
 
   TFileDialogResult Run() {
@@ -214,6 +215,14 @@ class TExtendedFileDialog {
   }
 
   QLineEdit* NameBox() { return Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+  // The name box takes what is typed as it is typed: no list of completing names drops down
+  // under it. That list is filled as the folders are read, behind the keys: on a busy machine
+  // it came up after the typing was done, over the file types, and a typed name with its Enter
+  // was lost (the dialog stood in the name's folder with an empty box).
+  void DetachNameCompletion() {
+    if (QLineEdit* box = NameBox()) box->setCompleter(nullptr);
+  }
 
   void AddControls() {
     auto* grid = qobject_cast<QGridLayout*>(Dialog.layout());

@@ -68,7 +68,14 @@ inline void CloseControlBoardAtStart() {
   if (!board || !ControlBoardShown()) return;
   SettleEvents();
   const TPoint close = board->ClientToScreen(CentreOfRect(board->HeaderButtonRect(2)));
-  RunAsUser([close](TXServerInput& user) { user.Click(close); });
+  // The pointer comes to the button as a user's does. A test before may have left it resting
+  // on that very point; a press there without a move reaches none of this session's windows,
+  // since the toolkit of this process still takes the pointer to be over the earlier
+  // session's window, gone since.
+  RunAsUser([close](TXServerInput& user) {
+    user.MoveTo({close.X + 40, close.Y + 40});
+    user.Click(close);
+  });
   HandleEventsUntil([] { return !ControlBoardShown(); });
   if (TMainForm* main = GetMainForm(); main && !main->MaximizedFrame()) main->Cascade();
   SettleEvents();

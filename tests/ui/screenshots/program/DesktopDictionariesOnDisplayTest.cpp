@@ -147,7 +147,10 @@ TEST(DesktopDictionariesOnDisplay, GermanTextIsCheckedByTheDesktopsGermanDiction
   })) << "Ctrl+O opened no dialog";
   program.Settle();
   program.Type(letter + "\n");
-  ASSERT_TRUE(program.WaitForTitle("brief.rtf")) << program.Title(program.MainWindow());
+  if (!program.WaitForTitle("brief.rtf")) {
+    SaveScreen(program, "GermanTextIsCheckedByTheDesktopsGermanDictionary");
+    FAIL() << "the typed name opened nothing: " << program.Title(program.MainWindow());
+  }
   // A document just opened is checked from its first edit on: a blank typed at its end and
   // taken away again.
   program.Keys("ctrl+End");
