@@ -1,9 +1,12 @@
 // Loading one document in each of the formats the program reads it from: the shared
 // thousand-page RTF document, and a table-heavy document of about two hundred pages (a table
 // of six rows on every page), each as RTF, as the DOCX package our writer makes of it and as
-// the ODT package the office suite converts that DOCX into (once per run, in the set-up;
-// skipped where the suite is not installed). Times the load alone, from memory through the
-// document loader with its fix-ups: the readers are compared on the same content.
+// the ODT package the office suite converts that DOCX into (and, for the table-heavy one, the
+// DOCX package the suite writes of it), made once per run in the set-up and skipped where the
+// suite is not installed. Times the load alone, from memory through the document loader with
+// its fix-ups, and the heap it takes at its peak: the readers are compared on the same
+// content.
+#include "bench/HeapPeakSampler.h"
 #include "bench/ThousandPageRtf.h"
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -87,9 +91,10 @@ std::string SaveAsDocx(TDoc& doc) {
   return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 
-// The suite's ODT of a DOCX package, converted in a scratch folder with a private profile;
-// empty when the suite is missing or the conversion fails.
-std::string SuiteOdtOf(const std::string& docx, const std::string& name) {
+// The suite's conversion of a DOCX package into `to` ("odt", or "docx": the package as the
+// suite writes it), made in a scratch folder with a private profile; empty when the suite is
+// missing or the conversion fails.
+std::string SuiteConversionOf(const std::string& docx, const std::string& name, const std::string& to) {
   const char* path = std::getenv("PATH");
   String suite;
   for (std::string_view rest = path ? path : "/usr/bin"; !rest.empty();) {
@@ -107,16 +112,19 @@ std::string SuiteOdtOf(const std::string& docx, const std::string& name) {
   if (!platform::CreateDirectories(folder)) return {};
   const String input = folder + u"/" + platform::Utf8ToUtf16(name) + u".docx";
   if (!platform::ReplaceFileAtomically(input, docx)) return {};
+  // The suite does not write over its input: a DOCX goes to a folder of its own.
+  const String output = folder + u"/" + platform::Utf8ToUtf16(to);
+  if (!platform::CreateDirectories(output)) return {};
   const platform::TProgramRun run = platform::RunProgram(
-      suite, {u"-env:UserInstallation=file://" + folder + u"/profile", u"--headless", u"--norestore", u"--convert-to", u"odt",
-              u"--outdir", folder, input},
+      suite, {u"-env:UserInstallation=file://" + folder + u"/profile", u"--headless", u"--norestore", u"--convert-to",
+              platform::Utf8ToUtf16(to), u"--outdir", output, input},
       600'000);
   if (!run.Started || run.TimedOut || run.ExitCode != 0) return {};
-  return platform::ReadWholeFile(folder + u"/" + platform::Utf8ToUtf16(name) + u".odt").value_or(Bytes());
+  return platform::ReadWholeFile(output + u"/" + platform::Utf8ToUtf16(name + "." + to)).value_or(Bytes());
 }
 
 struct TSameDocument {
-  std::string Rtf, Docx, Odt;
+  std::string Rtf, Docx, Odt, SuiteDocx;
 };
 
 // The document in the three formats, made once per run.
@@ -127,31 +135,46 @@ const TSameDocument& SameDocument(bool tableHeavy) {
   TSameDocument document;
   document.Rtf = tableHeavy ? TableHeavyRtf() : bench::GeneratedDocument();
   if (auto doc = LoadFromMemory(document.Rtf, kFormatRtf)) document.Docx = SaveAsDocx(*doc);
-  if (!document.Docx.empty()) document.Odt = SuiteOdtOf(document.Docx, tableHeavy ? "tables" : "thousand");
+  if (!document.Docx.empty()) {
+    document.Odt = SuiteConversionOf(document.Docx, tableHeavy ? "tables" : "thousand", "odt");
+    if (tableHeavy) document.SuiteDocx = SuiteConversionOf(document.Docx, "tables", "docx");
+  }
   return made.emplace(tableHeavy, std::move(document)).first->second;
 }
+
+// The package the office suite writes, read as DOCX.
+constexpr int32_t kSuiteDocx = -1;
 
 void LoadEach(benchmark::State& state, bool tableHeavy, int32_t format) {
   SetUpSameDocumentEngine();
   const TSameDocument& document = SameDocument(tableHeavy);
-  const std::string& bytes = format == kFormatRtf ? document.Rtf : format == kFormatDocx ? document.Docx : document.Odt;
+  const std::string& bytes = format == kFormatRtf ? document.Rtf : format == kFormatDocx ? document.Docx
+                             : format == kSuiteDocx ? document.SuiteDocx : document.Odt;
+  if (format == kSuiteDocx) format = kFormatDocx;
   if (bytes.empty()) {
     state.SkipWithError("the document could not be made in this format (is the office suite installed?)");
     return;
   }
   int32_t paragraphs = 0;
+  std::size_t peak = 0;
   for (auto _ : state) {
+    const std::size_t before = platform::HeapBytesInUse();
+    bench::THeapPeakSampler sampler;
     auto doc = LoadFromMemory(bytes, format);
+    state.PauseTiming();
+    const std::size_t highest = sampler.Stop();
+    peak = std::max(peak, highest - std::min(before, highest));
     if (!doc) {
       state.SkipWithError("the document did not load");
       break;
     }
     paragraphs = doc->MainParagraphCount();
-    state.PauseTiming();
     doc.reset();
     state.ResumeTiming();
   }
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+  // The heap the load took at its highest, above what was in use before it.
+  state.counters["heap_peak_MiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
   state.counters["paragraphs"] = paragraphs;
 }
 
@@ -161,11 +184,13 @@ void BM_ThousandPagesLoadOdt(benchmark::State& state) { LoadEach(state, false, k
 void BM_TableHeavyLoadRtf(benchmark::State& state) { LoadEach(state, true, kFormatRtf); }
 void BM_TableHeavyLoadDocx(benchmark::State& state) { LoadEach(state, true, kFormatDocx); }
 void BM_TableHeavyLoadOdt(benchmark::State& state) { LoadEach(state, true, kFormatOdt); }
+void BM_TableHeavyLoadSuiteDocx(benchmark::State& state) { LoadEach(state, true, kSuiteDocx); }
 BENCHMARK(BM_ThousandPagesLoadRtf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThousandPagesLoadDocx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThousandPagesLoadOdt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableHeavyLoadRtf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableHeavyLoadDocx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableHeavyLoadOdt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableHeavyLoadSuiteDocx)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <signal.h>
 #include <spawn.h>
@@ -34,6 +36,11 @@ struct TDrawBurst {
   double FirstMs = -1;
   double LastMs = -1;
   int64_t Pixels = 0;
+};
+
+// A rectangle of the screen, in pixels (Right and Bottom exclusive).
+struct TScreenRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
 class TDisplayDriver {
@@ -99,6 +106,35 @@ class TDisplayDriver {
     const TClock::time_point sent = TClock::now();
     Tap(keysym);
     return CollectBurst(sent, quiet, limit);
+  }
+
+  // Sends an input (a click, a key) and collects the drawing that meets one rectangle of the
+  // screen: reports wider than a caret there, until none came for `quiet` (or `limit`
+  // passed). Drawing elsewhere on the screen is left out, so that the answer of one part of a
+  // window is timed while the rest of it changes too. Times count from the moment before the
+  // input was sent.
+  TDrawBurst WatchArea(const std::function<void()>& input, const TScreenRect& area, std::chrono::milliseconds quiet,
+                       std::chrono::milliseconds limit) {
+    DrainDamage();
+    const TClock::time_point sent = TClock::now();
+    input();
+    TDrawBurst burst;
+    TClock::time_point last = sent;
+    const auto ms = [sent](TClock::time_point t) { return std::chrono::duration<double, std::milli>(t - sent).count(); };
+    while (TClock::now() - sent < limit) {
+      int64_t pixels = 0;
+      if (PollDamageIn(area, &pixels)) {
+        const TClock::time_point now = TClock::now();
+        if (burst.FirstMs < 0) burst.FirstMs = ms(now);
+        burst.LastMs = ms(now);
+        burst.Pixels += pixels;
+        last = now;
+        continue;
+      }
+      if (burst.LastMs >= 0 && TClock::now() - last >= quiet) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return burst;
   }
 
   // Gives the keyboard focus to the largest window on the screen (the program's main window:
@@ -222,6 +258,27 @@ class TDisplayDriver {
         if (pixels) *pixels += area;
         if (wide && notify->area.width > kCaretWidth) *wide += area;
         any = true;
+      }
+      std::free(event);
+    }
+    return any;
+  }
+
+  // Takes the damage reports waiting; true when one wider than a caret met the area, whose
+  // pixels inside the area go into `pixels`.
+  bool PollDamageIn(const TScreenRect& area, int64_t* pixels) {
+    bool any = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(Connection)) {
+      if ((event->response_type & 0x7F) == DamageEvent) {
+        const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+        const int32_t left = std::max<int32_t>(area.Left, notify->area.x);
+        const int32_t top = std::max<int32_t>(area.Top, notify->area.y);
+        const int32_t right = std::min<int32_t>(area.Right, notify->area.x + notify->area.width);
+        const int32_t bottom = std::min<int32_t>(area.Bottom, notify->area.y + notify->area.height);
+        if (notify->area.width > kCaretWidth && left < right && top < bottom) {
+          *pixels += int64_t{right - left} * (bottom - top);
+          any = true;
+        }
       }
       std::free(event);
     }

@@ -271,6 +271,7 @@ void TDoc::SetRangeObjectHeld(TObjHandle handle, bool held) {
   if (found == from.end()) return;
   std::unique_ptr<TField> moved = std::move(*found);
   from.erase(found);
+  ++RangeObjectChanges;
   // Handle order: an object that comes back takes the place it had.
   const auto place = std::lower_bound(to.begin(), to.end(), handle, [this](const std::unique_ptr<TField>& f, TObjHandle h) {
     return FieldHandles.HandleOf(f.get()) < h;
@@ -281,6 +282,7 @@ void TDoc::SetRangeObjectHeld(TObjHandle handle, bool held) {
 TObjHandle TDoc::AddRangeObject(std::unique_ptr<TField> field) {
   TField* raw = field.get();
   Fields.push_back(std::move(field));
+  ++RangeObjectChanges;
   FieldHandlesGiven = FieldHandles.Add(raw);
   return FieldHandlesGiven;
 }
@@ -346,6 +348,19 @@ void TDoc::DeleteRangeObject(TObjHandle handle) {
   }
   for (auto* owned : {&Fields, &HeldFields})
     std::erase_if(*owned, [field](const std::unique_ptr<TField>& f) { return f.get() == field; });
+  ++RangeObjectChanges;
+}
+
+const TDoc::TRangeObjectKinds& TDoc::RangeObjectKinds() const {
+  if (KindsCountedAt == RangeObjectChanges) return CountedKinds;
+  CountedKinds = {};
+  for (const auto& f : Fields) {
+    CountedKinds.Hyperlinks |= f->Kind == TRangeKind::Field && f->Type == static_cast<uint8_t>(TFieldType::Hyperlink);
+    CountedKinds.NoteReferences |= f->Kind == TRangeKind::NoteReference;
+    CountedKinds.DropCaps |= f->Kind == TRangeKind::DropCap;
+  }
+  KindsCountedAt = RangeObjectChanges;
+  return CountedKinds;
 }
 
 TRangeObjectInfo TDoc::RangeObject(TObjHandle handle) const {

@@ -154,6 +154,17 @@ class TDoc final : public IParOwner, public IDocObjects {
   // Frees the object; its handle resolves to nothing from now on.
   void DeleteRangeObject(TObjHandle handle);
   const std::vector<std::unique_ptr<TField>>& RangeObjects() const { return Fields; }
+  // Which kinds of range object the text holds, so that an edit asks about hyperlinks,
+  // note references or drop caps only where there are some: counted again after any range
+  // object came, went, was held or released, or changed its field type.
+  struct TRangeObjectKinds {
+    bool Hyperlinks = false;
+    bool NoteReferences = false;
+    bool DropCaps = false;
+  };
+  const TRangeObjectKinds& RangeObjectKinds() const;
+  // An object's field type was changed in place (the kinds are counted again).
+  void RangeObjectRetyped() { ++RangeObjectChanges; }
   // Range objects whose marks an undo record took out of the text and keeps, to put them
   // back on undo or redo: no part of the document (RangeObjects leaves them out, so saving,
   // listing and finding never see them), but their handles still resolve. Both lists keep
@@ -403,6 +414,9 @@ class TDoc final : public IParOwner, public IDocObjects {
   std::vector<std::unique_ptr<TField>> HeldFields;
   THandleTable<TField> FieldHandles;
   TObjHandle FieldHandlesGiven = 0;
+  uint64_t RangeObjectChanges = 0;
+  mutable uint64_t KindsCountedAt = ~uint64_t{0};
+  mutable TRangeObjectKinds CountedKinds;
   std::vector<std::unique_ptr<TTableRow>> TableRows;
   THandleTable<TTableRow> TableRowHandles;
   std::vector<std::unique_ptr<TShape>> Shapes;  // in the order they were added

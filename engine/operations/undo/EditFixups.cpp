@@ -104,6 +104,7 @@ void ReorderStory(TDoc& doc, TStory story) {
 void ValidateDropCaps(TDoc& doc, int32_t par) {
   if (par < 0 || par >= doc.ParagraphCount()) return;
   UpdateRangeObjects(doc);
+  if (!doc.RangeObjectKinds().DropCaps) return;
   std::vector<TObjHandle> drop;
   bool seenOne = false;
   std::vector<const TField*> caps;

@@ -113,11 +113,7 @@ void RemoveObjectsAtStoryStart(TDoc& doc, TStory story) {
 
 
 
-bool HasHyperlinks(const TDoc& doc) {
-  for (const auto& f : doc.RangeObjects())
-    if (f->Kind == TRangeKind::Field && f->Type == static_cast<uint8_t>(TFieldType::Hyperlink)) return true;
-  return false;
-}
+bool HasHyperlinks(const TDoc& doc) { return doc.RangeObjectKinds().Hyperlinks; }
 
 // An insertion passes the one-character range at its position (which is not itself the
 // hyperlink), a deletion its whole range.
@@ -164,9 +160,7 @@ void KeepHyperlinksInStep(TDoc& doc, const std::vector<TKeptHyperlink>& kept) {
 // The note containers whose reference marks lie wholly inside a range of the main text.
 std::vector<TObjHandle> NotesReferencedIn(TDoc& doc, const TDocRange& range) {
   std::vector<TObjHandle> notes;
-  bool any = false;
-  for (const auto& f : doc.RangeObjects()) any = any || f->Kind == TRangeKind::NoteReference;
-  if (!any) return notes;
+  if (!doc.RangeObjectKinds().NoteReferences) return notes;
   std::vector<TField*> found;
   CollectFieldsInRange(doc, nullptr, range, found, kAnyFieldType, static_cast<int>(TRangeKind::NoteReference));
   for (TField* f : found) {

@@ -559,6 +559,7 @@ void TChangeFieldPropsOperation::Undo() {
   if (f == nullptr) return;
   std::swap(f->Type, Type);
   std::swap(f->Code, Text);
+  Doc.RangeObjectRetyped();
 }
 
 }  // namespace qlx

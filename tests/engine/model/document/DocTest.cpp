@@ -3,6 +3,7 @@
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/formats/StyleManager.h"
+#include "engine/operations/undo/SubOperation.h"
 #include "foundation/settings/OptionRecords.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +330,42 @@ TEST_F(DocTest, AFullDocumentIsCreatedQueriedAndFreed) {
   doc.reset();
   ReleaseEnginePools();
   EXPECT_EQ(PooledFragmentCount(), 0);
+}
+
+// The kinds of range object the text holds follow every change to them: an object added,
+// deleted, held by an undo record and released, and a field's type changed in place.
+TEST_F(DocTest, TheRangeObjectKindsFollowEveryChange) {
+  std::unique_ptr<TDoc> doc = NewDoc();
+  TDoc& d = *doc;
+  const auto kinds = [&d] {
+    const TDoc::TRangeObjectKinds& k = d.RangeObjectKinds();
+    return std::string(k.Hyperlinks ? "H" : "-") + (k.NoteReferences ? "N" : "-") + (k.DropCaps ? "D" : "-");
+  };
+  EXPECT_EQ(kinds(), "---");
+  const TObjHandle link = d.AddRangeObject(NewFieldOfType(static_cast<uint8_t>(TFieldType::Hyperlink)));
+  EXPECT_EQ(kinds(), "H--");
+  const TObjHandle reference = d.AddRangeObject(NewField(TRangeKind::NoteReference));
+  const TObjHandle cap = d.AddRangeObject(NewField(TRangeKind::DropCap));
+  EXPECT_EQ(kinds(), "HND");
+  d.SetRangeObjectHeld(link, true);
+  EXPECT_EQ(kinds(), "-ND") << "a held object is no part of the text";
+  d.SetRangeObjectHeld(link, false);
+  EXPECT_EQ(kinds(), "HND");
+  {
+    // The field's type changed in place, as the undo step of a field's properties does it.
+    TChangeFieldPropsOperation retype(d);
+    retype.Field = link;
+    retype.Type = static_cast<uint8_t>(TFieldType::Page);
+    retype.Redo();
+    EXPECT_EQ(kinds(), "-ND");
+    retype.Undo();
+    EXPECT_EQ(kinds(), "HND");
+  }
+  d.DeleteRangeObject(reference);
+  EXPECT_EQ(kinds(), "H-D");
+  d.DeleteRangeObject(cap);
+  d.DeleteRangeObject(link);
+  EXPECT_EQ(kinds(), "---");
 }
 
 }  // namespace
