@@ -1,7 +1,7 @@
 // How faithfully another program reads what our writers make of real documents nobody here
 // wrote. The corpus is found on the machine itself: the web pages of the installed packages'
 // documentation and the office suite's own templates, the templates converted by the suite to
-// DOCX and RTF and some of the pages to DOCX, so that each reader meets files another program
+// DOCX and RTF and the pages to DOCX or DOC, so that each reader meets files another program
 // made. Each document is opened as the program opens a file, laid out, and saved as plain
 // text, as a Word 97-2003 file and as a web page; the office suite then gives the plain text
 // of both our files, and prints our Word file so its pages can be counted.
@@ -307,9 +307,14 @@ void BM_WriterFidelityOnRealDocuments(benchmark::State& state) {
     std::vector<std::string> someWebPages;
     for (size_t i = 0; i < pageCopies.size(); i += 2) someWebPages.push_back(pageCopies[i]);
     FidelityConvert(suite, profile, someWebPages, "docx:MS Word 2007 XML", made, "HTML (StarWriter)");
+    // And the other pages as Word 97-2003 files, so that our Word reader meets some too.
+    std::vector<std::string> otherWebPages;
+    for (size_t i = 1; i < pageCopies.size(); i += 2) otherWebPages.push_back(pageCopies[i]);
+    FidelityConvert(suite, profile, otherWebPages, "doc:MS Word 97", made, "HTML (StarWriter)");
     for (const auto& entry : fs::directory_iterator(made, error)) {
       const std::string extension = entry.path().extension().string();
-      if (extension != ".docx" && extension != ".rtf") continue;
+      // The templates themselves are read by our ODT reader.
+      if (extension != ".docx" && extension != ".rtf" && extension != ".doc" && extension != ".ott") continue;
       const std::string name = entry.path().stem().string() + "-" + extension.substr(1);
       const std::string copy = sources + "/" + name + extension;
       fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing, error);

@@ -417,7 +417,10 @@ bool TWordLookup::LookupInLexicons(std::string_view word) {
     if (lexicon->Kind == TLexiconKind::WordList) {
       accepted = LookupInWordList(*lexicon, word);
     } else if (Checker.Engine) {
-      accepted = !CollectMode && LookupWithEngine(word);
+      // A system dictionary holds single words (a blank ends an entry there), so a phrase
+      // of the context check is never in it: asking the engine for each one cost more than
+      // all the rest of the scan.
+      accepted = !CollectMode && word.find(' ') == std::string_view::npos && LookupWithEngine(word);
     } else {
       accepted = LookupInCompressed(*lexicon, word);
     }
