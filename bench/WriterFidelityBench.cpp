@@ -14,11 +14,13 @@
 // within one page of our own layout. The same figure against the suite's own reading of the
 // source file ("source_..._p10") also counts what our readers miss.
 //
-// With QLX_FIDELITY_KEEP set the scratch folder (sources, our files, the suite's texts) is
-// kept and named; with QLX_FIDELITY_ONLY set only the documents whose names hold that text
+// With QLX_FIDELITY_KEEP set the scratch folder (sources, our files, the suite's texts, our
+// layout beside our text) is kept and named; QLX_FIDELITY_MORE names a folder of documents
+// that join the corpus; with QLX_FIDELITY_ONLY set only the documents whose names hold that text
 // are measured (the names are those of the table on standard error). Skipped where the suite
 // is not installed.
 #include "engine/EngineServices.h"
+#include "engine/layout/pagination/LayoutDump.h"
 #include "engine/layout/pagination/LayoutMeasures.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
@@ -227,6 +229,8 @@ int FidelityWriteOurs(const TFidelitySource& source, const std::string& textFold
   open.FileName = platform::Utf8ToUtf16(source.Path);
   if (!LoadDocument(*doc, open)) return -1;
   const int pages = CountPagesAfterFullLayout(*doc);
+  // Kept runs also keep our layout, to tell a page count that differs by ours from theirs.
+  if (std::getenv("QLX_FIDELITY_KEEP")) std::ofstream(textFolder + "/" + source.Name + ".layout") << DumpLayout(*doc);
   const TPlainTextReport text = SaveDocAsPlainText(*doc, platform::Utf8ToUtf16(textFolder + "/" + source.Name + ".txt"),
                                                    {TextEncoding::Utf8, 0}, nullptr);
   if (text.Result != 0) std::fprintf(stderr, "%s: our text was not written\n", source.Name.c_str());
@@ -319,6 +323,15 @@ void BM_WriterFidelityOnRealDocuments(benchmark::State& state) {
       const std::string copy = sources + "/" + name + extension;
       fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing, error);
       corpus.push_back({name, copy, false});
+    }
+    // Documents of the user's own, named by QLX_FIDELITY_MORE (a folder), join the corpus.
+    if (const char* more = std::getenv("QLX_FIDELITY_MORE")) {
+      for (const fs::path& file : FidelityFilesUnder(more, {".doc", ".docx", ".rtf", ".odt", ".ott", ".html", ".htm"}, 1, 50'000'000)) {
+        const std::string name = uniqueName(file), extension = file.extension().string();
+        const std::string copy = sources + "/" + name + extension;
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing, error);
+        corpus.push_back({name, copy, extension == ".html" || extension == ".htm"});
+      }
     }
     std::sort(corpus.begin(), corpus.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
     if (only)
