@@ -41,7 +41,9 @@ bool LooksLikeCompressedLexicon(std::string_view fileBytes) {
 }
 
 std::string_view TSpellcheckLexicon::Word(int32_t i) const {
-  const char* start = Text.data() + Starts[static_cast<std::size_t>(i)];
+  const auto index = static_cast<std::size_t>(i);
+  const char* start = Text.data() + Starts[index];
+  if (index < Lengths.size() && Lengths[index] < 255) return std::string_view(start, Lengths[index]);
   return std::string_view(start, std::strlen(start));
 }
 
@@ -170,6 +172,8 @@ void TSpellcheckLexicon::TakeCompressedWords(std::string text, std::vector<uint3
   const auto count = static_cast<uint32_t>(starts.size() - 1);
   Text = std::move(text);
   Starts = std::move(starts);
+  Lengths.assign(count, 255);
+  for (uint32_t i = 0; i < count; ++i) Lengths[i] = static_cast<uint8_t>(std::min<std::size_t>(std::strlen(Text.data() + Starts[i]), 255));
   Language_ = language;
   Collation = &collation;
   List.SetLanguage(language);

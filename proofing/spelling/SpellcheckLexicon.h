@@ -67,6 +67,9 @@ class TSpellcheckLexicon {
   const TLexiconCollation* Collation;
   std::string Text;
   std::vector<uint32_t> Starts;
+  // Each word's length in bytes, 255 for 255 or more: lookups bisect the words, and finding
+  // each probed word's end byte by byte cost as much as comparing it.
+  std::vector<uint8_t> Lengths;
   std::array<int32_t, 256> First{};
   std::array<int32_t, 256> Last{};
   std::vector<std::string> Alphabet_;

@@ -463,6 +463,7 @@ void TSpellchecker::NotePhraseLength(std::string_view entry) {
 
 void TSpellchecker::ClearWordCaches() {
   CorrectWordCache.clear();
+  MisspeltWordCache.clear();
   AcceptedCompounds.clear();
   RejectedCompounds.clear();
 }

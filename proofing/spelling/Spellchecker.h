@@ -127,6 +127,18 @@ class TSpellchecker {
   std::unique_ptr<TSpellcheckLexicon> ChangeAllLexicon;
   int32_t UserDictionaryIndex = -1;
   std::unordered_set<std::string> CorrectWordCache;
+  // Words found misspelt, asked without suggestions: a misspelling (a name, a term, a typo)
+  // comes back many times in a document, and each full lookup tries its variants in every
+  // lexicon. Its answers hold for the options, autocorrect data and Change All list they were
+  // found with (TMisspeltCacheKey); the word caches are cleared when the lexicons change.
+  struct TMisspeltCacheKey {
+    uint16_t Options = 0;
+    uint32_t Autocorrect = 0;
+    std::size_t ChangeAll = 0;
+    bool operator==(const TMisspeltCacheKey&) const = default;
+  };
+  std::unordered_set<std::string> MisspeltWordCache;
+  TMisspeltCacheKey MisspeltCacheKey;
   // The compound test's answers (word scanner): accepted and rejected hyphenated words.
   std::unordered_set<std::string> AcceptedCompounds;
   std::unordered_set<std::string> RejectedCompounds;

@@ -17,6 +17,9 @@ constexpr char kWildcard = '\x01';
 constexpr int32_t kLargestRomanNumeral = 2500;
 constexpr int32_t kFrenchCanadian = 3084;
 constexpr int32_t kSwissGerman = 2055;
+// A cache of misspellings that grows past this many words starts again (a document of
+// random letters must not fill the memory).
+constexpr std::size_t kMisspeltCacheMostWords = 65536;
 
 bool EndsWithIgnoringCase(std::string_view word, std::string_view ending, const TSpellingCharset& charset) {
   if (word.size() < ending.size()) return false;
@@ -212,6 +215,16 @@ int TSpellchecker::CheckWord(std::string_view word, const TDocPos* position, boo
   const bool ligaturesExpanded = (manager.Flags & SpellManagerFlag::LigaturesExpanded) != 0;
   if (useCache && CorrectWordCache.count(w)) return SpellResult::Correct;
   const uint16_t options = SpellingOptions();
+  const bool misspeltCacheServes = useCache && !list;
+  if (misspeltCacheServes) {
+    const TMisspeltCacheKey key{options, AutocorrectRevision, ChangeAllLexicon ? ChangeAllLexicon->List.Count() : 0};
+    if (key != MisspeltCacheKey) {
+      MisspeltWordCache.clear();
+      MisspeltCacheKey = key;
+    } else if (MisspeltWordCache.count(w)) {
+      return SpellResult::Misspelt;
+    }
+  }
   if (((options & SpellOption::IgnoreCapitalized) && Charset_->StartsUpper(w)) ||
       ((options & SpellOption::IgnoreAllCaps) && Charset_->IsAllUpper(w)) || IsNumberLike(w, options) ||
       ((options & SpellOption::IgnoreMixedCase) && HasMixedCasePart(w, *Charset_))) {
@@ -260,6 +273,12 @@ int TSpellchecker::CheckWord(std::string_view word, const TDocPos* position, boo
     for (std::string& candidate : list->Words) std::replace(candidate.begin(), candidate.end(), '\'', apostrophe);
   }
   if (result == SpellResult::Correct && useCache) CorrectWordCache.insert(w);
+  // The key is read again: the lookup may have brought the autocorrect data up to date.
+  if (result == SpellResult::Misspelt && misspeltCacheServes &&
+      MisspeltCacheKey == TMisspeltCacheKey{options, AutocorrectRevision, ChangeAllLexicon ? ChangeAllLexicon->List.Count() : 0}) {
+    if (MisspeltWordCache.size() >= kMisspeltCacheMostWords) MisspeltWordCache.clear();
+    MisspeltWordCache.insert(w);
+  }
   return result;
 }
 
@@ -398,7 +417,10 @@ bool TWordLookup::LookupInLexicons(std::string_view word) {
     if (lexicon->Kind == TLexiconKind::WordList) {
       accepted = LookupInWordList(*lexicon, word);
     } else if (Checker.Engine) {
-      accepted = !CollectMode && LookupWithEngine(word);
+      // A system dictionary holds single words (a blank ends an entry there), so a phrase
+      // of the context check is never in it: asking the engine for each one cost more than
+      // all the rest of the scan.
+      accepted = !CollectMode && word.find(' ') == std::string_view::npos && LookupWithEngine(word);
     } else {
       accepted = LookupInCompressed(*lexicon, word);
     }

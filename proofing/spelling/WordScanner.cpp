@@ -86,8 +86,23 @@ class TWordParse {
     --End;
     while (End > Start && Text[static_cast<std::size_t>(End - 1)] == kOptionalHyphen) --End;
   }
-  uint8_t FirstByte() const { const std::string w = Word(); return w.empty() ? 0 : static_cast<uint8_t>(w.front()); }
-  uint8_t LastByte() const { const std::string w = Word(); return w.empty() ? 0 : static_cast<uint8_t>(w.back()); }
+  // The first and last byte of Word(), from the one character that gives it: the edge loops
+  // ask for them once or more per word, and converting the whole word each time cost more
+  // than the rest of the scan.
+  uint8_t FirstByte() const {
+    for (int32_t i = Start; i < End; ++i)
+      if (Text[static_cast<std::size_t>(i)] != kOptionalHyphen) return EdgeByte(i, true);
+    return 0;
+  }
+  uint8_t LastByte() const {
+    for (int32_t i = End; i-- > Start;)
+      if (Text[static_cast<std::size_t>(i)] != kOptionalHyphen) return EdgeByte(i, false);
+    return 0;
+  }
+  uint8_t EdgeByte(int32_t at, bool first) const {
+    const std::string t = SpanText(at, at + 1);
+    return t.empty() ? 0 : static_cast<uint8_t>(first ? t.front() : t.back());
+  }
   void TrimBackDotsAndQuotes() {
     while (Start < End && (LastByte() == '-' || LastByte() == '.' || IsScannerQuote(LastByte()))) TrimBack();
   }

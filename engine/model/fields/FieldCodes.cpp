@@ -295,6 +295,25 @@ TIndexOptions ParseIndexFieldCode(StringView code) {
   return options;
 }
 
+String MacroButtonDisplayText(StringView code) {
+  auto skipBlanks = [&](std::size_t at) {
+    while (at < code.size() && (code[at] == u' ' || code[at] == u'\t')) ++at;
+    return at;
+  };
+  auto skipWord = [&](std::size_t at) {
+    while (at < code.size() && code[at] != u' ' && code[at] != u'\t') ++at;
+    return at;
+  };
+  const std::size_t name = skipBlanks(skipWord(skipBlanks(0)));
+  std::size_t from = skipBlanks(skipWord(name));
+  std::size_t to = code.size();
+  // The general switches (\* MERGEFORMAT) are not shown.
+  if (const std::size_t general = code.find(u"\\*", from); general != StringView::npos) to = general;
+  while (to > from && (code[to - 1] == u' ' || code[to - 1] == u'\t')) --to;
+  if (from >= to) return {};
+  return String(code.substr(from, to - from));
+}
+
 int32_t ParseSymbolFieldCode(StringView code, String& fontName, const TSymbolFontTest& isSymbolFont) {
   const std::size_t blank = code.find(u' ');
   if (blank == StringView::npos) return u'?';

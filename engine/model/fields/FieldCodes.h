@@ -70,6 +70,10 @@ struct TIndexOptions {
 };
 TIndexOptions ParseIndexFieldCode(StringView code);
 
+// MACROBUTTON MacroName Display Text: the text the field shows, everything after the macro's
+// name (a field that holds no result shows it); empty when there is none.
+String MacroButtonDisplayText(StringView code);
+
 // SYMBOL: the character code after the first blank (63 when the code has no blank) and the
 // font after "\f". Codes above 0xEFFF in a symbol-charset font are the private-use form of a
 // symbol and lose 0xF000. fontName keeps its value when the code names no font.

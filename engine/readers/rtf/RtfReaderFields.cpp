@@ -223,6 +223,14 @@ void TRtfReader::ReadField(int depth) {
           break;
         }
         case TFieldType::IncludePicture: AppendPlaceholderPicture(); break;
+        case TFieldType::MacroButton: {
+          // A macro button that holds no result shows its display text, as other programs
+          // write placeholders ("click here and type the name").
+          const String shown = MacroButtonDisplayText(field.Code);
+          if (shown.empty()) AppendUnit(u'?');
+          for (const char16_t c : shown) AppendUnit(c >= 0x20 ? c : u' ');
+          break;
+        }
         case TFieldType::Hyperlink:
           // Some writers put a linked picture before the field and leave the result empty.
           if (SpanObjectBeforeLink(handle)) break;

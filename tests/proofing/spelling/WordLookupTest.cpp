@@ -92,6 +92,26 @@ TEST_F(EnglishLookup, CachedCheckAnswersWithoutTheLexicons) {
   EXPECT_TRUE(Us.CorrectWordCache.empty());
 }
 
+// A misspelling is remembered for the next time the scan meets it, until something makes it
+// right or a Change All entry: an option, the Ignore All list, the user dictionary.
+TEST_F(EnglishLookup, ACachedMisspellingGivesWayToWhatMakesItRight) {
+  auto cached = [&](const std::string& word) { return Us.CheckWord(word, nullptr, true, nullptr, 1033); };
+  for (const char* word : {"Qzxvt", "qzxvu", "qzxvw", "qzxvy"}) {
+    EXPECT_EQ(cached(word), SpellResult::Misspelt) << word;
+    EXPECT_EQ(cached(word), SpellResult::Misspelt) << word;
+  }
+  const uint16_t options = GeneralOptions().SCFlags;
+  GeneralOptions().SCFlags = static_cast<uint16_t>(options | SpellOption::IgnoreCapitalized);
+  EXPECT_EQ(cached("Qzxvt"), SpellResult::Correct);
+  GeneralOptions().SCFlags = options;
+  Us.IgnoreAll("qzxvu");
+  EXPECT_EQ(cached("qzxvu"), SpellResult::Correct);
+  Us.AddChangeAll("qzxvw", "quiz");
+  EXPECT_EQ(cached("qzxvw"), SpellResult::ChangeAll);
+  ASSERT_TRUE(Us.AddToUserDictionary("qzxvy", -1));
+  EXPECT_EQ(cached("qzxvy"), SpellResult::Correct);
+}
+
 TEST(FrenchLookup, AccentsAndLigaturesComeBackInSuggestions) {
   test::TShippedCheckers checkers;
   TSpellchecker& fr = checkers.Checker(1036);

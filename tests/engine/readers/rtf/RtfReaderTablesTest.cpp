@@ -191,6 +191,23 @@ TEST_F(RtfReaderTest, FieldsKeepTheirResultsAndEmptyResultsFollowTheFieldType) {
   EXPECT_TRUE(xeBold);
 }
 
+// Placeholders written as macro buttons without a result show their display text, as in the
+// letter templates another program writes; a button without one keeps the mark of an empty
+// result.
+TEST_F(RtfReaderTest, AMacroButtonWithoutAResultShowsItsDisplayText) {
+  TLoaded loaded = Load("{\\rtf1 Dear {\\field{\\*\\fldinst MACROBUTTON  None Recipient's name}},\\par"
+                        "{\\field{\\*\\fldinst MACROBUTTON NoMacro  [Click here] \\\\* MERGEFORMAT }}\\par"
+                        "{\\field{\\*\\fldinst MACROBUTTON Only}}\\par"
+                        "{\\field{\\*\\fldinst MACROBUTTON None Shown}{\\fldrslt Result}}\\par}");
+  ASSERT_TRUE(loaded.Result.Ok);
+  const std::vector<String> texts = Texts(*loaded.Doc);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], u"Dear Recipient's name," + Mark());
+  EXPECT_EQ(texts[1], u"[Click here]" + Mark());
+  EXPECT_EQ(texts[2], u"?" + Mark());
+  EXPECT_EQ(texts[3], u"Result" + Mark());
+}
+
 // \chpgn is the page number as a control word: a page field, its result given per page by the
 // layout, as {\field{\*\fldinst PAGE}} would be.
 TEST_F(RtfReaderTest, PageNumberControlWordBecomesAPageField) {
