@@ -24,6 +24,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
@@ -117,9 +118,11 @@ TEST_F(ProofingDialogsOnDisplayTest, TheHyphenationDialogsSetOptionsAndPlaceAHyp
   Doc().Caret = TDocPos{1, 0};
   test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
   platform::TSurface options, manual;
+  TRect first, second;
   WhenDialogUp("HyphOptForm", [] {}, &options, [&] {
-    WhenDialogUp("ManualHyphForm", [] {}, &manual, [&] {
-      WhenDialogUp("ManualHyphForm", [] {}, nullptr, [&] { Input.ClickChild("CancelBtn"); });
+    WhenDialogUp("ManualHyphForm", [&] { first = test::ModalDialogScreenBounds(); }, &manual, [&] {
+      WhenDialogUp("ManualHyphForm", [&] { second = test::ModalDialogScreenBounds(); }, nullptr,
+                   [&] { Input.ClickChild("CancelBtn"); });
       Input.ClickChild("YesBtn");
     });
     Input.ClickChild("ManBtn");
@@ -128,6 +131,16 @@ TEST_F(ProofingDialogsOnDisplayTest, TheHyphenationDialogsSetOptionsAndPlaceAHyp
   test::SettleEvents();
   SaveProofingShot(options, "hyphenation_options_dialog");
   ASSERT_EQ(Dialogs.Seen, (std::vector<std::string>{"HyphOptForm", "ManualHyphForm", "ManualHyphForm"}));
+  // The first word's dialog stands centred over the main window, raised by a fifteenth of its
+  // height; the next one where the last one was left (its left edge and its bottom).
+  TMainForm& main = *GetMainForm();
+  const TPoint origin = main.ClientToScreen({0, 0});
+  const TSize client = main.ClientSize();
+  EXPECT_NEAR((first.Left + first.Right) / 2, origin.X + client.Width / 2, 1);
+  EXPECT_NEAR((first.Top + first.Bottom) / 2, origin.Y + client.Height / 2 - client.Height / 15, 1)
+      << "the dialog's middle is not a fifteenth of the main window above the window's middle";
+  EXPECT_EQ(second.Left, first.Left);
+  EXPECT_EQ(second.Bottom, first.Bottom);
   SaveProofingShot(manual, "manual_hyphenation_dialog");
   EXPECT_EQ(CountOptionalHyphensIn(Doc()), 1);
   ExpectOneUndoRestores();
