@@ -190,5 +190,33 @@ TEST_F(ProofingDialogsOnDisplayTest, CancellingTheOptionsTakesBackTheCustomPatte
   EXPECT_EQ(test::DumpModel(Doc()), Loaded);
 }
 
+// Shift+F7 with the caret inside an initialism: the thesaurus looks up the word as spelling
+// reads it, "U.S.A." whole, not the one letter between two dots.
+class ThesaurusWordOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  ThesaurusWordOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/thesaurus_initialism.rtf") {}
+  void TearDown() override {
+    Dialogs.Clear();
+    TDialogsOnDisplayTest::TearDown();
+  }
+  test::TDialogPoller Dialogs;
+};
+
+TEST_F(ThesaurusWordOnDisplayTest, TheWordAtTheCaretIsTheOneSpellingReads) {
+  ClearSelection(Doc(), 0);
+  const String text = Doc().Paragraph(0).PlainText();
+  const std::size_t at = text.find(u"S.A.");
+  ASSERT_NE(at, String::npos);
+  Doc().Caret = TDocPos{0, static_cast<int32_t>(at)};
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  std::string looked;
+  Dialogs.WhenUp("ThesForm", [&] { looked = test::ModalDialogText("LookupEdt"); }, nullptr,
+                 [&] { Input.ClickChild(platform::kCancelButton); });
+  Input.Key(kF7Key, XModifier::Shift);
+  test::SettleEvents();
+  ASSERT_EQ(Dialogs.Seen, std::vector<std::string>{"ThesForm"});
+  EXPECT_EQ(looked, "U.S.A.");
+}
+
 }  // namespace
 }  // namespace qlx
