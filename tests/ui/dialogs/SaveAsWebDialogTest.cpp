@@ -6,6 +6,9 @@
 #include "ui/dialogs/SaveAsWebDialog.h"
 
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/sections/Section.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/FileDialog.h"
@@ -128,6 +131,30 @@ TEST_F(SaveAsWebDialogTest, BrowseOpensThePictureDialogAtTheCurrentPicture) {
   EXPECT_EQ(asked->Folder, Picture.substr(0, Picture.find_last_of(u'/') + 1)) << "it starts where the current picture is";
   EXPECT_EQ(asked->FileName, Picture);
   EXPECT_EQ(shownAfter, platform::Utf16ToUtf8(other));
+}
+
+// Notes that restart in each section are numbered on through the page, and the document
+// keeps its own numbering afterwards.
+TEST_F(SaveAsWebDialogTest, NotesAreNumberedOnThroughThePageAndTheDocumentKeepsItsNumbering) {
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(test::PrivateFixtureCopy("data/rtf/notes_section_restart.rtf")));
+  TDoc& notes = *GetActiveDoc();
+  ASSERT_EQ(notes.SectionsInOrder().size(), 2u);
+  const auto marks = [&] {
+    std::string shown;
+    for (const auto& f : notes.RangeObjects())
+      if (f->Kind == TRangeKind::NoteReference) shown += platform::Utf16ToUtf8(f->MarkText) + " ";
+    return shown;
+  };
+  const std::string before = marks();
+  ASSERT_EQ(before, "1 1 ") << "each section starts again at 1";
+  SetSaveAsWebRunner([](TSaveAsWebForm&) { return true; });
+  ASSERT_EQ(SaveAsWebPage(notes), TSaveResult::Saved);
+  std::string text = std::regex_replace(Page(), std::regex("<[^>]*>"), "");
+  text = std::regex_replace(text, std::regex("\\s+"), "");
+  EXPECT_NE(text.find("Alpha1beta."), std::string::npos) << text;
+  EXPECT_NE(text.find("Gamma2delta."), std::string::npos) << text;
+  EXPECT_EQ(marks(), before);
+  EXPECT_EQ(notes.SectionsInOrder()[1]->Footnotes.Restart, 1);
 }
 
 TEST_F(SaveAsWebDialogTest, CancelOrAMissingPictureWritesNothingAndKeepsWhatWasThere) {
