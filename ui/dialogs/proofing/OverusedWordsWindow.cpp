@@ -381,7 +381,12 @@ void TOverusedWordsForm::Arrange() {
   // Frequencies: the toggles over the list's right end, the list, the buttons at the right.
   const int32_t occurButtons = layout.ButtonWidth({"PrevOccurBtn", "NextOccurBtn", "SelAllBtn", "UnwantedBtn"});
   // The list is at least as wide as the toggles that end at its right edge.
-  const int32_t toggleSize = OverusedToggleSize();
+  // A picture button needs room for its frame around the picture, as the toolkit measures it.
+  int32_t toggleSize = OverusedToggleSize();
+  for (const TBarToggle& toggle : kBarToggles) {
+    const TSize needed = Form_->PreferredSize(toggle.Name);
+    toggleSize = std::max({toggleSize, needed.Width, needed.Height});
+  }
   const int32_t togglesWidth = static_cast<int32_t>(std::size(kBarToggles)) * (toggleSize + gap) - gap;
   const int32_t listWidth = std::max(ScaleDesignPixels(230), togglesWidth);
   const int32_t listHeight = ScaleDesignPixels(190);
