@@ -79,6 +79,7 @@ struct TControlSpec {
   bool MultiSelect = false;        // list: Ctrl and Shift clicks and Ctrl+A choose several items
   int ModalResult = FormResult::None;  // button: ends the modal form with this result
   bool Default = false;            // button: Enter presses it
+  bool Toggle = false;             // button: stays down once pressed, until pressed again (Value 1 while down)
   bool WordWrap = false;           // label, radio button, check box: long lines wrap at the control's width
   bool ArrowsOpenList = false;     // combo box: Up and Down open the closed list
   bool ListKeys = false;           // edit: the list keys go to TForm::OnListKey, not the edit

@@ -68,6 +68,10 @@ TPrinterOptions PrinterOptions(StringView printer);
 // Tests: a printer the system does not have, listed before the PDF printer and answering
 // PrinterOptions with these options; an empty name removes it. Jobs never open it.
 void SetTestPrinter(StringView name, TPrinterOptions options);
+// Tests: the printer DefaultPrinterName answers whatever the system's default is (the PDF
+// printer, so that a job run without a dialog writes a file and sends nothing to a queue);
+// an empty name gives the system's default back.
+void SetTestDefaultPrinter(StringView name);
 
 struct TPrintJobSetup {
   String Printer;

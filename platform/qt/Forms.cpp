@@ -294,6 +294,7 @@ QWidget* TFormDialog::Build(const TControlSpec& c, QWidget* parent) {
       auto* b = new QPushButton(Q(c.Caption), parent);
       b->setAutoDefault(false);
       b->setDefault(c.Default);
+      b->setCheckable(c.Toggle);
       w = b;
       break;
     }
@@ -778,6 +779,8 @@ void TForm::SetValue(const std::string& name, int32_t value) {
     if (value == 0) b->setAutoExclusive(false);
     b->setChecked(value != 0);
     b->setAutoExclusive(exclusive);
+  } else if (auto* b = qobject_cast<QPushButton*>(w); b && b->isCheckable()) {
+    b->setChecked(value != 0);
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
     l->setCurrentRow(value >= 0 && value < l->count() ? value : -1);
   } else if (auto* cb = qobject_cast<QComboBox*>(w)) {

@@ -53,6 +53,7 @@ QPageLayout PageLayoutOfTwips(int32_t widthTwips, int32_t heightTwips, bool land
 struct TTestPrinter {
   String Name;
   TPrinterOptions Options;
+  String DefaultName;  // the printer a test makes the default, empty: the system's
 };
 
 TTestPrinter& TestPrinter() {
@@ -306,6 +307,7 @@ std::vector<String> PrinterNames() {
 }
 
 String DefaultPrinterName() {
+  if (!TestPrinter().DefaultName.empty()) return TestPrinter().DefaultName;
   const QString name = QPrinterInfo::defaultPrinterName();
   return name.isEmpty() ? String(kPdfPrinterName) : PrinterStringOf(name);
 }
@@ -379,6 +381,8 @@ void SetTestPrinter(StringView name, TPrinterOptions options) {
   TestPrinter().Name = String(name);
   TestPrinter().Options = name.empty() ? TPrinterOptions{} : std::move(options);
 }
+
+void SetTestDefaultPrinter(StringView name) { TestPrinter().DefaultName = String(name); }
 
 TRect PrinterMinMargins(StringView printer, int32_t widthTwips, int32_t heightTwips, bool landscape) {
   if (IsPdfPrinter(printer) || printer.empty() || widthTwips <= 0 || heightTwips <= 0) return {};

@@ -62,6 +62,7 @@ TOOLBAR_COMMANDS = """
 5063 5076 5081 5086 5057 5064 5059 5062 15640 15643 15662 15663 8121 8126 8127 15130 15131 15132 703 100000
 101120 640 9330 9332 9334 9335 9508 6582 6583 9315 150200 150230 150233 5295 150237 5350 5351 5352 5353 5354 5355
 150236 17000 17001 17002 17005 150231 4530 4532 4533 4536 4534 4535 1000000024
+1000000015 1000000016 1000000030 1000000031 1000000032 1000000033
 """
 GLYPHS = [150100, 150101, 151120, 151121, 151122, 151123, 151130, 1000000017]
 
@@ -155,6 +156,9 @@ PICTURES = {
     15820: (V.format_palette, "remove"), 15835: (V.format_palette, "right"), 15830: (V.brush, "down"),
     5200: (V.clip_library, "right"), 5210: (V.clip_library, "edit"), 5212: (V.clip_library, "sort-name"),
     5205: (V.clip_library, "remove"), 5213: (V.clip_library, "clipboard"), 5215: (V.clip_library, "gear"),
+    # The toggles over the Overused Words frequency list: the order, and what the list holds.
+    1000000015: (V.overused, "sort-name"), 1000000016: (V.tally, "down"), 1000000030: (V.overused, "up"),
+    1000000031: (V.overused, "link"), 1000000032: (V.numerals, None), 1000000033: (V.phrases, None),
 }
 # The Control Board's panels with a bar of their own whose tab shares no other command's picture.
 BOARD_COMMANDS = """

@@ -629,6 +629,19 @@ def overused(p):
         p.rect(x, y - 1.5, x + 5, y + 1.5, (252, 175, 62))
 
 
+def numerals(p):
+    """Numbers among the words: a line of text with a digit-like block in orange."""
+    text_lines(p, 3, 21, [5, 13, 21], short_last=False)
+    for x in (6, 11, 16):
+        p.rect(x, 7.5, x + 3, 10.5, (252, 175, 62))
+
+
+def phrases(p):
+    """Phrases: two words joined into one marked stretch."""
+    text_lines(p, 3, 21, [5, 13, 21], short_last=False)
+    p.rect(4, 7.5, 20, 10.5, (252, 175, 62))
+
+
 def bullet_size(p, numbered, grow):
     if numbered:
         p.rect(3, 9, 9 if grow else 7, 15, BLUE)

@@ -760,9 +760,11 @@ void AddToActiveDocument(const TEnvelopeContent& content) {
   if (!GetActiveDoc()) ExecuteCommand(FileCmd::NewDocument);
   TDoc* doc = GetActiveDoc();
   if (!doc) return;
-  if (TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*doc) : nullptr) LeaveHeaderFooterEditing(*form);
+  TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(*doc) : nullptr;
+  if (form) LeaveHeaderFooterEditing(*form);
   PutCaretAtEndOfMainText(*doc);
-  AddEnvelopesToDocument(*doc, content, false);
+  // The window shows what was added: the caret stands in the last envelope, brought into view.
+  if (AddEnvelopesToDocument(*doc, content, false) && form) form->AfterEdit();
 }
 
 }  // namespace

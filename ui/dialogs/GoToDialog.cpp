@@ -127,7 +127,7 @@ TGoToCount CountGoToObjects(TDocView& view, int32_t kind) {
     }
     case GoToKind::Section:
       count.Current = SectionIndexOfCaret(doc);
-      count.Maximum = doc.SectionCount();
+      count.Maximum = int32_t(doc.SectionsInOrder().size());
       break;
     case GoToKind::Paragraph:
       count.Current = 0;

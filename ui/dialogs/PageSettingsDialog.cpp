@@ -157,12 +157,26 @@ TPageFormat DrawablePageFormat(const TPageFormat& working, const TPageFormat& ba
   return f;
 }
 
-// Whether any page can show a header or footer: a section that has one of its own.
-bool DocumentShowsHeadersOrFooters(TDoc& doc) {
-  for (const TSection* s : doc.SectionsInOrder())
-    for (int32_t slot : s->HeaderFooter)
-      if (slot != 0) return true;
-  return false;
+// The last section, in document order, whose pages the scope's settings reach.
+std::size_t LastSectionReached(TDoc& doc, TApplyScope scope, const std::vector<TSection*>& sections) {
+  const std::size_t last = sections.size() - 1;
+  const auto indexOf = [&](int32_t par) {
+    const TSection* s = doc.GetSectionOfParagraph(std::clamp(par, 0, std::max(0, doc.MainParagraphCount() - 1)));
+    const auto at = std::find(sections.begin(), sections.end(), s);
+    return at == sections.end() ? last : static_cast<std::size_t>(at - sections.begin());
+  };
+  switch (scope) {
+    case TApplyScope::ThisSection: return indexOf(doc.Caret.Par);
+    case TApplyScope::SelectedText:
+    case TApplyScope::SelectedSections: {
+      const TCompoundFragment& selection = doc.Selection();
+      if (selection.GetCount() == 0) return indexOf(doc.Caret.Par);
+      return indexOf(selection.GetRange(selection.GetCount() - 1).End.Par);
+    }
+    case TApplyScope::WholeDocument:
+    case TApplyScope::ThisPointForward: break;
+  }
+  return last;
 }
 
 // Visits each defined margin below the printer's least, with that least; the header and
@@ -214,6 +228,16 @@ void PaintPageMiniature(TPreviewBox& box, const TPageFormat& page, int scope, co
   box.Invalidate();
 }
 
+bool PagesShowHeadersOrFooters(TDoc& doc, TApplyScope scope) {
+  const std::vector<TSection*>& sections = doc.SectionsInOrder();
+  if (sections.empty()) return false;
+  const std::size_t last = LastSectionReached(doc, scope, sections);
+  for (std::size_t i = 0; i <= last && i < sections.size(); ++i)
+    for (int32_t slot : sections[i]->HeaderFooter)
+      if (slot != 0) return true;
+  return false;
+}
+
 bool MarginsPrintable(const TPageFormat& format, const TPrintableArea& area) {
   bool printable = true;
   ForEachUnprintable(format, area, [&](auto, int32_t) { printable = false; });
@@ -240,7 +264,7 @@ TPageFormatForm::TPageFormatForm(const TPageFormat& format, const TPageFormat& p
       FWorking(format),
       FPreviewBase(preview),
       FScopes(scopes.Scopes),
-      FPrintable(printable),
+      FPrintable([printable](const TPageFormat&, TApplyScope) { return printable; }),
       FBound(Form()) {
   SetHelpTopic(kPageSettingsHelp);
   platform::TForm& f = Form();
@@ -501,12 +525,14 @@ void TPageFormatForm::PaintOrientationImages() {
 }
 
 bool TPageFormatForm::CheckMargins() {
-  if (MarginsPrintable(FWorking, FPrintable)) return true;
+  // Asked now: the paper, the orientation and the scope may have changed since the opening.
+  const TPrintableArea area = FPrintable ? FPrintable(FWorking, Scope()) : TPrintableArea{};
+  if (MarginsPrintable(FWorking, area)) return true;
   Form().SetValue("Pages", 0);
   switch (OptionalMessageDlg(OptionalMessageText(kMarginsOutsidePrinterMessage), TMsgDlgType::Confirm,
                              kMarginsOutsidePrinterMessage)) {
     case ModalResult::Yes:
-      RaiseMarginsToPrintable(FWorking, FPrintable);
+      RaiseMarginsToPrintable(FWorking, area);
       Refresh();
       return false;
     case ModalResult::No:
@@ -551,12 +577,18 @@ namespace {
 bool RunPageFormatForm(TDoc& doc, TPageFormat& format, TApplyScope& scope, const TApplyScopeChoice& scopes) {
   TPageFormat preview;
   doc.GetCurrentPageFormat(preview);
-  TPrintableArea printable;
-  const TPageFormat drawn = DrawablePageFormat(format, preview);
-  printable.MinMargins = platform::PrinterMinMargins(platform::DefaultPrinterName(), drawn.PageWidth, drawn.PageHeight,
-                                                     drawn.Landscape == 1);
-  printable.HeadersShown = DocumentShowsHeadersOrFooters(doc);
-  TPageFormatForm form(format, preview, scopes, printable);
+  // The default printer's border for the paper and orientation the dialog ends with, and the
+  // headers and footers of the pages the chosen scope reaches.
+  const auto printable = [&doc, preview](const TPageFormat& working, TApplyScope chosen) {
+    const TPageFormat drawn = DrawablePageFormat(working, preview);
+    TPrintableArea area;
+    area.MinMargins = platform::PrinterMinMargins(platform::DefaultPrinterName(), drawn.PageWidth, drawn.PageHeight,
+                                                  drawn.Landscape == 1);
+    area.HeadersShown = PagesShowHeadersOrFooters(doc, chosen);
+    return area;
+  };
+  TPageFormatForm form(format, preview, scopes, TPrintableArea{});
+  form.AskPrintableArea(printable);
   if (form.ShowModal() != platform::FormResult::OK) return false;
   format = form.Working();
   scope = form.Scope();

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,21 @@ struct TPrintableArea {
 bool MarginsPrintable(const TPageFormat& format, const TPrintableArea& area);
 // Raises what is not printable to the printer's minimum.
 void RaiseMarginsToPrintable(TPageFormat& format, const TPrintableArea& area);
+// What OK checks against: the printable area for the page format the dialog holds then (its
+// paper and orientation) and the scope chosen in it.
+using TPrintableAreaSource = std::function<TPrintableArea(const TPageFormat& working, TApplyScope scope)>;
+// Whether the pages the scope reaches show a header or footer. A section without one of its
+// own shows the one of the section before, so the sections up to the last one reached count.
+bool PagesShowHeadersOrFooters(TDoc& doc, TApplyScope scope);
 
 class TPageFormatForm : public TStdDlgForm {
  public:
   // `preview` supplies what an undefined value of `format` is drawn as.
+  // `printable`: the area OK checks against, whatever the paper and scope (see AskPrintableArea).
   TPageFormatForm(const TPageFormat& format, const TPageFormat& preview, const TApplyScopeChoice& scopes,
                   const TPrintableArea& printable);
+  // OK asks the source instead, for the page format and the scope chosen by then.
+  void AskPrintableArea(TPrintableAreaSource source) { FPrintable = std::move(source); }
 
   const TPageFormat& Working() const { return FWorking; }
   TApplyScope Scope() const;
@@ -83,7 +93,7 @@ class TPageFormatForm : public TStdDlgForm {
   TPageFormat FWorking;
   TPageFormat FPreviewBase;
   std::vector<TApplyScope> FScopes;
-  TPrintableArea FPrintable;
+  TPrintableAreaSource FPrintable;
   std::array<TValEdit, 8> FEdits;  // in the order of the form's edit table
   TFormValEdits FBound;
   TPreviewBox FPreview, FPortraitImage, FLandscapeImage;

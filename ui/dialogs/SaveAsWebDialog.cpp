@@ -12,7 +12,6 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/DirectoryWalk.h"
-#include "platform/FileDialog.h"
 #include "platform/FormControls.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -20,9 +19,11 @@
 #include "platform/SystemColors.h"
 #include "platform/Canvas.h"
 #include "platform/Unicode.h"
+#include "ui/document/files/PictureFileDialog.h"
 
 #include <array>
 #include <map>
+#include <optional>
 
 namespace qlx {
 namespace {
@@ -238,13 +239,11 @@ void TSaveAsWebForm::OnChanged(const std::string& name) {
 
 void TSaveAsWebForm::Browse() {
   TSaveAsWebOptions& options = GetOptionsHolder().SaveAsWeb;
-  platform::TFileDialogSpec spec;
-  spec.Title = "Open Picture";
-  spec.Filter = kPictureFilter;
-  spec.FileName = options.BkImg;
-  const platform::TFileDialogResult result = platform::RunFileDialog(spec, nullptr);
-  if (!result.Accepted || result.Files.empty()) return;
-  options.BkImg = result.Files.front();
+  // The picture open dialog, which previews each file chosen, starting at the current picture.
+  const String folder = options.BkImg.substr(0, options.BkImg.find_last_of(u'/') + 1);
+  const std::optional<String> file = RunOpenPictureDialog("Open Picture", folder, kPictureFilter, options.BkImg);
+  if (!file) return;
+  options.BkImg = *file;
   Refresh();
 }
 

@@ -668,7 +668,7 @@ void TPagePaint::PaintHeaderFooterLabels() {
     const bool facing = first.PageFormat.FacingPages != 0;
     const THeaderFooterSlot slot = HeaderFooterSlotForPage(footer, firstPage, (Page.PageIndex + 1) % 2 == 0, facing,
                                                            section->PageFormat.DifferentFirstPage != 0);
-    const String name = HeaderFooterLabelText(slot, facing, sectionNumber, doc->SectionCount());
+    const String name = HeaderFooterLabelText(slot, facing, sectionNumber, int32_t(doc->SectionsInOrder().size()));
     const TObjHandle handle = field != nullptr ? doc->HandleOf(field) : 0;
     bool own = false;
     for (int32_t s = 0; s < kHeaderFooterSlotCount; ++s)

@@ -317,7 +317,32 @@ void FormatTabs(TDoc& doc, const TFormatTabsArgs& request) {
   KeepCaretAfterStep(doc, true);
 }
 
-void ResetFormatting(TDoc& doc, const TFormatTarget& target, uint8_t kind) {
+namespace {
+
+// A reset limited to some properties leaves every other one of the style's values undefined,
+// so the text keeps whatever it has there.
+void KeepOnlyResetCharProps(TCharFormat& chars, const std::vector<int32_t>& only) {
+  if (only.empty()) return;
+  for (int p = 0; p < kCharPropCount; ++p)
+    if (std::find(only.begin(), only.end(), p) == only.end()) chars[p] = kUndefined32;
+}
+
+void KeepOnlyResetParProps(TParFormat& pars, const std::vector<int32_t>& only) {
+  if (only.empty()) return;
+  auto listed = [&](int p) { return std::find(only.begin(), only.end(), p) != only.end(); };
+  // The stored left indent counts a negative first-line indent in, and a spacing means nothing
+  // without its rule: each goes back with its partner.
+  auto wanted = [&](int p) {
+    return listed(p) || (p == static_cast<int>(TParProp::FirstIndent) && listed(static_cast<int>(TParProp::LeftIndent))) ||
+           (p == static_cast<int>(TParProp::LineSpacingMultiple) && listed(static_cast<int>(TParProp::LineSpacing)));
+  };
+  for (int p = 0; p < kParPropCount; ++p)
+    if (!wanted(p)) SetParFormatFieldUndefined(pars, p);
+}
+
+}  // namespace
+
+void ResetFormatting(TDoc& doc, const TFormatTarget& target, uint8_t kind, const std::vector<int32_t>& only) {
   if (doc.ParagraphCount() == 0) return;
   std::vector<TDocRange> ranges = TargetRanges(doc, target);
   if (ranges.empty()) {
@@ -352,6 +377,8 @@ void ResetFormatting(TDoc& doc, const TFormatTarget& target, uint8_t kind) {
     TCharFormat chars;
     TParFormat pars;
     ResolvedStyleFormats(doc, styleOf(part.Start.Par), chars, pars);
+    KeepOnlyResetCharProps(chars, only);
+    KeepOnlyResetParProps(pars, only);
     if (kind != 0) {
       FormatFont(doc, TFormatTarget::OfRange(part), chars, 0);
     } else {
@@ -394,7 +421,7 @@ void RegisterFormattingOperations() {
   RegisterOperation<TFormatTabsArgs>(OpCode::FormatTabs, FormatTabs);
   RegisterOperation<TResetFormattingArgs>(
       OpCode::ResetFormatting,
-      [](TDoc& doc, const TResetFormattingArgs& a) { ResetFormatting(doc, a.Target, a.Kind); },
+      [](TDoc& doc, const TResetFormattingArgs& a) { ResetFormatting(doc, a.Target, a.Kind, a.Only); },
       [](const TResetFormattingArgs& a) -> uint8_t { return a.Kind == 0 ? 5 : 9; });
   RegisterFormatStepOperations();
 }

@@ -60,6 +60,9 @@ struct TFormatTabsArgs final : TOperationArgs {
 struct TResetFormattingArgs final : TOperationArgs {
   TFormatTarget Target;
   uint8_t Kind = 1;  // 0 paragraph formatting, anything else character formatting
+  // The properties of that kind to set back (empty: every one). A left indent brings the
+  // first-line indent with it, a line spacing its rule.
+  std::vector<int32_t> Only;
 };
 
 // What the user picked up with the format brush (the command layer keeps it).
@@ -85,7 +88,7 @@ void FormatFont(TDoc& doc, const TFormatTarget& target, const TCharFormat& reque
 // FormatFont over ranges already resolved (normalised, each non-empty).
 void FormatFontInRanges(TDoc& doc, const std::vector<TDocRange>& ranges, TCharFormat request, uint8_t options);
 void FormatTabs(TDoc& doc, const TFormatTabsArgs& request);
-void ResetFormatting(TDoc& doc, const TFormatTarget& target, uint8_t kind);
+void ResetFormatting(TDoc& doc, const TFormatTarget& target, uint8_t kind, const std::vector<int32_t>& only = {});
 void ApplyFormatBrush(TDoc& doc, const TFormatBrush& brush);
 
 // The ranges a target stands for: an explicit range, or the fragment (the selection)

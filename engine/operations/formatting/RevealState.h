@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -72,6 +73,9 @@ struct TRevealState {
   // The report's links point into this list (the object part of a link is an index here),
   // so a click finds its fragment until the next report.
   TRevealLinkFragments LinkFragments;
+  // The properties each link that removes direct formatting sets back, by the link's number:
+  // those its line of the report lists, no others.
+  std::map<int32_t, std::vector<int32_t>> RemovedProperties;
   // The names of the fragment lists the report offers to open or close, for their links.
   std::vector<String> ListNames;
   // The styles the report lists as unused (their names), which "Delete all unused styles"

@@ -2,14 +2,22 @@
 // printable area (the PDF printer of the display tests has none), the question they raise and
 // its three answers, the paper box following the size, and the common format of sections
 // that differ.
+#include "engine/model/document/Doc.h"
 #include "engine/model/document/ModelConstants.h"
 #include "engine/model/sections/PageFormat.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Forms.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/PageSettingsDialog.h"
+#include "ui/document/files/DocDispatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -108,6 +116,57 @@ TEST(PageSettingsDialogTest, ThePaperBoxFollowsTheSize) {
   EXPECT_EQ(form.Form().Text("WEdt"), "");
   EXPECT_EQ(form.Form().Value("SizeBx"), -1);
   EXPECT_FALSE(form.Form().Enabled("PasteBtn")) << "nothing copied yet";
+}
+
+// OK asks for the printable area only then, for the paper chosen in the dialog and the scope
+// chosen in it: a printer's border differs from one paper to another.
+TEST(PageSettingsDialogTest, OkAsksThePrintableAreaOfThePaperChosenInTheDialog) {
+  test::TScriptedBoxes boxes;
+  TPageFormat f = LetterPage();
+  TApplyScopeChoice scopes;
+  scopes.Scopes = {TApplyScope::WholeDocument, TApplyScope::ThisSection};
+  scopes.Default = TApplyScope::WholeDocument;
+  TPageFormatForm form(f, f, scopes, TPrintableArea{});
+  std::vector<std::pair<int32_t, TApplyScope>> asked;
+  form.AskPrintableArea([&](const TPageFormat& working, TApplyScope scope) {
+    asked.emplace_back(working.PageWidth, scope);
+    return TPrintableArea{};
+  });
+  form.Open();
+  form.Form().SetValue("SizeBx", 9);  // A4
+  form.Form().NotifyChange("SizeBx");
+  form.Form().SetValue("ApplyBx", 1);
+  form.Form().NotifyChange("ApplyBx");
+  ASSERT_NE(form.Working().PageWidth, f.PageWidth) << "another paper chosen";
+  EXPECT_TRUE(asked.empty()) << "nothing is asked before OK";
+  form.DlgButtons().PerformClick(TDlgButtonKind::OK);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, form.Working().PageWidth);
+  EXPECT_EQ(asked[0].second, TApplyScope::ThisSection);
+  EXPECT_TRUE(boxes.Boxes->Shown.empty());
+}
+
+// Two sections, a header only in the second: the pages of the first show none, so settings for
+// the first section alone need no header distance inside the printable area; the second's
+// pages, and the whole document's, do.
+class PageSettingsHeadersTest : public test::THeadlessShellTest {
+ protected:
+  void SetUp() override {
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/header_in_second_section.rtf")});
+    Boxes = test::InstallHeadlessBoxes();
+  }
+};
+
+TEST_F(PageSettingsHeadersTest, HeadersCountForTheSectionsTheScopeReaches) {
+  TDoc& doc = *GetActiveDoc();
+  ASSERT_EQ(doc.SectionsInOrder().size(), 2u);
+  ClearSelection(doc, 0);
+  doc.Caret = TDocPos{0, 0};
+  EXPECT_FALSE(PagesShowHeadersOrFooters(doc, TApplyScope::ThisSection)) << "the first section's pages";
+  EXPECT_TRUE(PagesShowHeadersOrFooters(doc, TApplyScope::WholeDocument));
+  EXPECT_TRUE(PagesShowHeadersOrFooters(doc, TApplyScope::ThisPointForward));
+  doc.Caret = TDocPos{doc.SectionsInOrder()[1]->FirstPar, 0};
+  EXPECT_TRUE(PagesShowHeadersOrFooters(doc, TApplyScope::ThisSection)) << "the second section's pages";
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 #include "ui/dialogs/SaveAsWebDialog.h"
 
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/ModelConstants.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/sections/Section.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
@@ -23,6 +27,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 
 namespace qlx {
@@ -98,6 +103,58 @@ TEST_F(SaveAsWebDialogTest, TheChoicesReachThePageAndStayWithTheDocument) {
   // The next export starts from what the user typed, not from the properties.
   EXPECT_EQ(platform::Utf16ToUtf8(WebPageInfoOf(*Doc).Title), "Caf\xC3\xA9 <web> & co");
   EXPECT_EQ(GetOptionsHolder().SaveAsWeb.BkClr, 0xE0FFFF);
+}
+
+// Browse opens the picture open dialog in the current picture's folder; the picture chosen
+// there becomes the background.
+TEST_F(SaveAsWebDialogTest, BrowseOpensThePictureDialogAtTheCurrentPicture) {
+  GetOptionsHolder().SaveAsWeb.BkImg = Picture;
+  const String other = test::PrivateFixtureCopy("data/rtf/pictures/command_picture.png");
+  std::optional<platform::TFileDialogSpec> asked;
+  platform::SetFileDialogAnswerer([&](const platform::TFileDialogSpec& spec) {
+    asked = spec;
+    platform::TFileDialogResult result;
+    result.Accepted = true;
+    result.Files = {other};
+    return result;
+  });
+  std::string shownAfter;
+  SetSaveAsWebRunner([&](TSaveAsWebForm& form) {
+    form.Form().Click("BrowseBtn");
+    shownAfter = form.Form().Text("PictureEdt");
+    return false;
+  });
+  EXPECT_EQ(SaveAsWebPage(*Doc), TSaveResult::NotSaved);
+  platform::SetFileDialogAnswerer(nullptr);
+  ASSERT_TRUE(asked.has_value()) << "no file dialog opened";
+  EXPECT_EQ(asked->Title, "Open Picture");
+  EXPECT_EQ(asked->Folder, Picture.substr(0, Picture.find_last_of(u'/') + 1)) << "it starts where the current picture is";
+  EXPECT_EQ(asked->FileName, Picture);
+  EXPECT_EQ(shownAfter, platform::Utf16ToUtf8(other));
+}
+
+// Notes that restart in each section are numbered on through the page, and the document
+// keeps its own numbering afterwards.
+TEST_F(SaveAsWebDialogTest, NotesAreNumberedOnThroughThePageAndTheDocumentKeepsItsNumbering) {
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(test::PrivateFixtureCopy("data/rtf/notes_section_restart.rtf")));
+  TDoc& notes = *GetActiveDoc();
+  ASSERT_EQ(notes.SectionsInOrder().size(), 2u);
+  const auto marks = [&] {
+    std::string shown;
+    for (const auto& f : notes.RangeObjects())
+      if (f->Kind == TRangeKind::NoteReference) shown += platform::Utf16ToUtf8(f->MarkText) + " ";
+    return shown;
+  };
+  const std::string before = marks();
+  ASSERT_EQ(before, "1 1 ") << "each section starts again at 1";
+  SetSaveAsWebRunner([](TSaveAsWebForm&) { return true; });
+  ASSERT_EQ(SaveAsWebPage(notes), TSaveResult::Saved);
+  std::string text = std::regex_replace(Page(), std::regex("<[^>]*>"), "");
+  text = std::regex_replace(text, std::regex("\\s+"), "");
+  EXPECT_NE(text.find("Alpha1beta."), std::string::npos) << text;
+  EXPECT_NE(text.find("Gamma2delta."), std::string::npos) << text;
+  EXPECT_EQ(marks(), before);
+  EXPECT_EQ(notes.SectionsInOrder()[1]->Footnotes.Restart, 1);
 }
 
 TEST_F(SaveAsWebDialogTest, CancelOrAMissingPictureWritesNothingAndKeepsWhatWasThere) {

@@ -4,6 +4,7 @@
 // holding a note, a table and a list; one Undo (Ctrl+Z) gives back the document's RTF byte
 // for byte. Then the three envelopes are printed to the PDF printer with a portrait feed in
 // the middle of the sheet, and pdftotext finds every address where the feed puts it.
+#include "engine/layout/view/DocView.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/sections/Section.h"
 #include "foundation/addresses/AddressBook.h"
@@ -24,8 +25,11 @@
 #include "ui/dialogs/EnvelopeDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/printing/PrintJob.h"
+#include "ui/document/window/CaretLocation.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
+#include "ui/shell/window/StatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,10 @@ TEST(EnvelopeAddresseesOnDisplayTest, ThreeChosenAddresseesAreAddedAsOneStepAndP
   ASSERT_NE(doc, nullptr);
   const Bytes before = test::SavedRtfOf(*doc);
   const size_t sectionsBefore = doc->SectionsInOrder().size();
+  ASSERT_EQ(sectionsBefore, 1u);
+  // The caret's section and the count of sections, as the user reads them in the status bar.
+  ViewOptions().SBarPanels3 |= 1u << StatusPanel::Position;
+  const auto positionText = [] { return GetMainForm()->StatusBar().PanelText(StatusPanel::Position); };
 
   test::TXServerInput x;
   ASSERT_TRUE(x.Ok());
@@ -150,12 +158,26 @@ TEST(EnvelopeAddresseesOnDisplayTest, ThreeChosenAddresseesAreAddedAsOneStepAndP
   ASSERT_EQ(doc->SectionsInOrder().size(), sectionsBefore + 3);
   EXPECT_TRUE(shown->Shown.empty()) << shown->Shown[0].Text;
   TDocForm& window = *GetDocDispatcher()->FormOf(*doc);
+  // The view goes to the envelopes: the caret stands in the last one, on a page in view, and
+  // the status bar counts the new sections.
+  const std::string sectionsAdded = "Sec 4/4";
+  EXPECT_TRUE(test::IdleUntil([&] { return positionText().find(sectionsAdded) != std::string::npos; },
+                              "the status bar's \"" + sectionsAdded + "\""))
+      << "the status bar shows " << positionText();
+  const TCaretLocation caret = LocateCaret(window.View(), false);
+  ASSERT_TRUE(caret.Located);
+  EXPECT_GE(caret.Page - 1, window.View().FirstVisiblePage());
+  EXPECT_LE(caret.Page - 1, window.View().LastVisiblePage()) << "the envelopes are not in view";
   x.Focus(test::TopLevelWindowOf(window));
   const TRect page = test::ScreenRectOf(window);
   x.Click({page.Left + page.Width() / 2, page.Top + page.Height() / 2});
   x.Key('z', Ctrl);
   EXPECT_EQ(doc->SectionsInOrder().size(), sectionsBefore);
   EXPECT_EQ(test::SavedRtfOf(*doc), before);
+  // The status bar counts the one section left.
+  EXPECT_TRUE(test::IdleUntil([&] { return positionText().find("Sec 1/1") != std::string::npos; },
+                              "the status bar's \"Sec 1/1\" after Undo"))
+      << "the status bar shows " << positionText();
 
   // Printed on the PDF printer (the only one here): a portrait sheet per envelope, each with
   // the envelope across its top, in the middle; the address at 40 % and 50 % of the envelope.

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -254,6 +255,45 @@ TEST_F(OverusedWordsOnDisplayTest, TheWindowFindsRepetitionsCountsWordsAndFindsO
   ASSERT_TRUE(Input.ClickChild("L"));
   test::SettleEvents();
   EXPECT_FALSE(test::DialogIsUp("OverusedWordsForm"));
+}
+
+// The six toggles over the frequency list are small picture buttons with their hints, each
+// down while its option is on: "Report phrases" pressed up takes the repeated phrase "garden
+// path" from the list, pressed down again brings it back.
+TEST_F(OverusedWordsOnDisplayTest, TheListTogglesArePictureButtonsDownWhileTheirOptionIsOn) {
+  PutCaret(0, 0);
+  OpenFromToolsMenu();
+  ASSERT_TRUE(test::DialogIsUp("OverusedWordsForm"));
+  TOverusedWordsForm* window = OverusedWordsWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(Input.ClickTab("PgCtrl", 1));
+  test::SettleEvents();
+  ASSERT_EQ(window->Form().Value("PgCtrl"), 1);
+  platform::TForm& f = window->Form();
+  const std::pair<const char*, const char*> toggles[] = {
+      {"SortAlphaBtn", "Sort in alphabetical order"}, {"SortFreqBtn", "Sort by frequency"},
+      {"UnwantedTopBtn", "Bring unwanted words to top"}, {"GroupBtn", "Group inflected forms"},
+      {"NumeralsBtn", "Report numerals"}, {"PhrasesBtn", "Report phrases"}};
+  for (const auto& [name, hint] : toggles) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(f.Text(name), "") << "a caption stands where the picture belongs";
+    EXPECT_EQ(f.Hint(name), hint);
+  }
+  EXPECT_NE(f.Value("SortAlphaBtn"), f.Value("SortFreqBtn")) << "one order is down";
+  const auto listsPhrases = [&] {
+    return std::any_of(window->Entries().begin(), window->Entries().end(), [](const TFrequencyEntry& e) { return e.Phrase; });
+  };
+  const bool phrasesAtFirst = f.Value("PhrasesBtn") == 1;
+  EXPECT_EQ(listsPhrases(), phrasesAtFirst);
+  for (const bool down : {!phrasesAtFirst, phrasesAtFirst}) {
+    SCOPED_TRACE(down ? "pressed down" : "pressed up");
+    ASSERT_TRUE(Input.ClickChild("PhrasesBtn"));
+    test::SettleEvents();
+    EXPECT_EQ(f.Value("PhrasesBtn"), down ? 1 : 0);
+    EXPECT_EQ(listsPhrases(), down);
+  }
+  ASSERT_TRUE(Input.ClickChild("L"));
+  test::SettleEvents();
 }
 
 // "Words to Ignore...": a pair typed into the list editor is no longer reported; the phrase it

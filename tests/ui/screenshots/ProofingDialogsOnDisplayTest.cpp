@@ -24,6 +24,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
@@ -117,9 +118,11 @@ TEST_F(ProofingDialogsOnDisplayTest, TheHyphenationDialogsSetOptionsAndPlaceAHyp
   Doc().Caret = TDocPos{1, 0};
   test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
   platform::TSurface options, manual;
+  TRect first, second;
   WhenDialogUp("HyphOptForm", [] {}, &options, [&] {
-    WhenDialogUp("ManualHyphForm", [] {}, &manual, [&] {
-      WhenDialogUp("ManualHyphForm", [] {}, nullptr, [&] { Input.ClickChild("CancelBtn"); });
+    WhenDialogUp("ManualHyphForm", [&] { first = test::ModalDialogScreenBounds(); }, &manual, [&] {
+      WhenDialogUp("ManualHyphForm", [&] { second = test::ModalDialogScreenBounds(); }, nullptr,
+                   [&] { Input.ClickChild("CancelBtn"); });
       Input.ClickChild("YesBtn");
     });
     Input.ClickChild("ManBtn");
@@ -128,6 +131,16 @@ TEST_F(ProofingDialogsOnDisplayTest, TheHyphenationDialogsSetOptionsAndPlaceAHyp
   test::SettleEvents();
   SaveProofingShot(options, "hyphenation_options_dialog");
   ASSERT_EQ(Dialogs.Seen, (std::vector<std::string>{"HyphOptForm", "ManualHyphForm", "ManualHyphForm"}));
+  // The first word's dialog stands centred over the main window, raised by a fifteenth of its
+  // height; the next one where the last one was left (its left edge and its bottom).
+  TMainForm& main = *GetMainForm();
+  const TPoint origin = main.ClientToScreen({0, 0});
+  const TSize client = main.ClientSize();
+  EXPECT_NEAR((first.Left + first.Right) / 2, origin.X + client.Width / 2, 1);
+  EXPECT_NEAR((first.Top + first.Bottom) / 2, origin.Y + client.Height / 2 - client.Height / 15, 1)
+      << "the dialog's middle is not a fifteenth of the main window above the window's middle";
+  EXPECT_EQ(second.Left, first.Left);
+  EXPECT_EQ(second.Bottom, first.Bottom);
   SaveProofingShot(manual, "manual_hyphenation_dialog");
   EXPECT_EQ(CountOptionalHyphensIn(Doc()), 1);
   ExpectOneUndoRestores();
@@ -175,6 +188,34 @@ TEST_F(ProofingDialogsOnDisplayTest, CancellingTheOptionsTakesBackTheCustomPatte
   EXPECT_EQ(patternsWhileOpen, std::vector<std::string>{"hy-phen"});
   EXPECT_TRUE(english.UserPatterns.empty());
   EXPECT_EQ(test::DumpModel(Doc()), Loaded);
+}
+
+// Shift+F7 with the caret inside an initialism: the thesaurus looks up the word as spelling
+// reads it, "U.S.A." whole, not the one letter between two dots.
+class ThesaurusWordOnDisplayTest : public test::TDialogsOnDisplayTest {
+ protected:
+  ThesaurusWordOnDisplayTest() : TDialogsOnDisplayTest("data/rtf/thesaurus_initialism.rtf") {}
+  void TearDown() override {
+    Dialogs.Clear();
+    TDialogsOnDisplayTest::TearDown();
+  }
+  test::TDialogPoller Dialogs;
+};
+
+TEST_F(ThesaurusWordOnDisplayTest, TheWordAtTheCaretIsTheOneSpellingReads) {
+  ClearSelection(Doc(), 0);
+  const String text = Doc().Paragraph(0).PlainText();
+  const std::size_t at = text.find(u"S.A.");
+  ASSERT_NE(at, String::npos);
+  Doc().Caret = TDocPos{0, static_cast<int32_t>(at)};
+  test::TOneShotTimer guard(60000, [] { test::RejectModalDialog(); });
+  std::string looked;
+  Dialogs.WhenUp("ThesForm", [&] { looked = test::ModalDialogText("LookupEdt"); }, nullptr,
+                 [&] { Input.ClickChild(platform::kCancelButton); });
+  Input.Key(kF7Key, XModifier::Shift);
+  test::SettleEvents();
+  ASSERT_EQ(Dialogs.Seen, std::vector<std::string>{"ThesForm"});
+  EXPECT_EQ(looked, "U.S.A.");
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct TSkippedRange {
 // Commands whose change is by design no undo step, each with why: the sweep takes their
 // change as it is and starts the next command from the fixture again.
 constexpr TSkippedRange kSweepNoUndoByDesign[] = {
+    {280, 280, "printing records when the document was printed in its information, which is no edit"},
     {5810, 5813, "collapsing and expanding headings is a view of the outline kept in the file, not an edit"},
     {6550, 6551, "collapsing and expanding headings is a view of the outline kept in the file, not an edit"},
     {6590, 6591, "collapsing and expanding headings is a view of the outline kept in the file, not an edit"},
@@ -50,7 +51,6 @@ constexpr TSkippedRange kSweepSkips[] = {
     {120, 125, "opens another document, the backups or the templates folder"},
     {140, 170, "closes the document (Close and Delete also deletes its file)"},
     {180, 235, "writes files: the sweep compares the document saved into memory"},
-    {280, 280, "prints"},
     {300, 325, "hands the document to the mail program"},
     {345, 350, "tidies the program's lists of inserted files"},
     {360, 360, "ends the program"},

@@ -12,6 +12,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Forms.h"
 #include "platform/PopupMenu.h"
+#include "platform/Printers.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
@@ -45,10 +46,15 @@ class TSweepShell {
   void Stop() {
     if (Session) test::StopTestShell(std::move(Session));
     Home.reset();
+    platform::SetTestDefaultPrinter(u"");
   }
 
  private:
   TSweepShell() {
+    // Print runs with no dialog when there is no display, on the default printer: the PDF
+    // printer stands in for it, so the sweep prints every fixture to a file beside its copy
+    // and nothing reaches a queue of the machine's.
+    platform::SetTestDefaultPrinter(platform::kPdfPrinterName);
     Home = std::make_unique<test::TFakeHome>();
     Session = test::StartTestShell({u"-dss"});
     test::InstallHeadlessBoxes();
@@ -275,6 +281,36 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CommandSweep, testing::ValuesIn(AllSweepCases
                              name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// Print is swept like any command: on a fixture with fields, a bookmark and a picture it writes
+// the whole document to the PDF file beside it, and the document is left as it was.
+TEST(CommandSweepPrint, PrintIsSweptAndWritesThePdfBesideTheDocumentUnchanged) {
+  constexpr int32_t kPrintCommand = 280;
+  EXPECT_EQ(test::SweepSkipReason(kPrintCommand), nullptr) << "the sweep leaves Print out";
+  TSweepShell::Get();
+  const String fixture = test::PrivateFixtureCopy("data/rtf/sweep/objects.rtf");
+  ASSERT_TRUE(GetDocDispatcher()->OpenDocument(fixture));
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  const std::string before = test::SavedRtf(*doc);
+  const std::string pdf = platform::Utf16ToUtf8(fixture.substr(0, fixture.rfind(u'.'))) + ".pdf";
+  std::remove(pdf.c_str());
+  ASSERT_TRUE(GetCommandManager()->IsEnabled(kPrintCommand));
+  ExecuteCommand(kPrintCommand);
+  platform::ProcessPendingEvents();
+  std::ifstream written(pdf, std::ios::binary);
+  ASSERT_TRUE(written.good()) << "no PDF at " << pdf;
+  std::string head(5, '\0');
+  written.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+  // The time of printing goes into the document's information; nothing else changes.
+  std::string after = test::SavedRtf(*doc);
+  const size_t printed = after.find("{\\printim");
+  ASSERT_NE(printed, std::string::npos) << "the print time is not recorded";
+  after.erase(printed, after.find('}', printed) + 1 - printed);
+  EXPECT_EQ(after, before);
+  GetDocDispatcher()->CloseDocument(*doc);
+}
 
 // The commands the sweep leaves out, each with its reason: the closing note lists them.
 TEST(CommandSweepList, SkippedCommandsAreListedWithTheirReasons) {

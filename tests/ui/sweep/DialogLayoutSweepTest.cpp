@@ -10,6 +10,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Forms.h"
 #include "platform/PopupMenu.h"
+#include "platform/Printers.h"
 #include "tests/platform/screenshots/FormLayoutCheck.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -48,12 +49,12 @@ constexpr TLayoutPlace kLayoutPlaces[] = {
     {"objects", test::TSweepStateKind::Word},
 };
 
-// Commands the sweep leaves out that still open dialogs worth checking: cancelled, they write,
-// print and change nothing.
+// Commands the sweep leaves out that still open dialogs worth checking: cancelled, they write
+// and change nothing.
 // Customize Toolbars (645, 646) is left out: it is no dialog but a mode of the bars, in which
 // commands are dragged rather than run.
 bool OpensOnlyADialogWhenCancelled(int32_t id) {
-  return (id >= 180 && id <= 235) || id == 280 || (id >= 640 && id <= 644);
+  return (id >= 180 && id <= 235) || (id >= 640 && id <= 644);
 }
 
 struct TLayoutMode {
@@ -66,6 +67,9 @@ struct TLayoutMode {
 class TLayoutSweepShell : public testing::Environment {
  public:
   void SetUp() override {
+    // Print runs with no dialog when there is no display: the PDF printer stands in for the
+    // machine's default, so nothing reaches a queue.
+    platform::SetTestDefaultPrinter(platform::kPdfPrinterName);
     Home = std::make_unique<test::TFakeHome>();
     Session = test::StartTestShell({u"-dss"});
     test::InstallHeadlessBoxes();
@@ -73,6 +77,7 @@ class TLayoutSweepShell : public testing::Environment {
   void TearDown() override {
     test::StopTestShell(std::move(Session));
     Home.reset();
+    platform::SetTestDefaultPrinter(u"");
   }
 
  private:

@@ -9,6 +9,7 @@
 #include "proofing/hyphenation/HyphManager.h"
 #include "ui/dialogs/MeasuredLayout.h"
 #include "ui/dialogs/proofing/CustomizeHyphenationDialog.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
 #include <optional>
@@ -59,6 +60,17 @@ platform::TFormSpec ManualHyphenationSpec(int32_t language) {
 
 // Where the dialog stood when it last closed (its left edge and bottom), for this run.
 std::optional<TPoint> gManualHyphenationLeftBottom;
+
+// The first time: centred over the main window and raised by a fifteenth of its height, so
+// that the line whose end is being hyphenated, usually near the middle, stays in sight below.
+void PlaceFirstManualHyphenation(platform::TForm& form) {
+  TMainForm* main = GetMainForm();
+  if (!main || !main->IsVisible()) return;
+  const TSize client = main->ClientSize();
+  const TPoint origin = main->ClientToScreen({0, 0});
+  const TSize size = form.ClientSize();
+  form.MoveTo({origin.X + (client.Width - size.Width) / 2, origin.Y + (client.Height - size.Height) / 2 - client.Height / 15});
+}
 
 // The word with "-" at every suggested point, lower-cased: what the custom patterns dialog
 // starts from.
@@ -196,7 +208,7 @@ void THyphenationBox::OnMouseDown(platform::TMouseButton button, platform::TShif
 
 TManualHyphForm::TManualHyphForm(const String& word, int32_t language, const std::vector<int32_t>& suggested,
                                  int32_t rightLimit, int32_t leftLimit)
-    : TFormEx(ManualHyphenationSpec(language)), Word(word), Language(language),
+    : TFormEx(ManualHyphenationSpec(language), GetMainForm()), Word(word), Language(language),
       Box_(std::make_unique<THyphenationBox>()) {
   Box_->SetWord(word, suggested, leftLimit, rightLimit);
   Box_->OnSelect = [this] { SelectionChanged(); };
@@ -277,6 +289,8 @@ bool ExecuteManualHyphenationDialog(const String& word, int32_t language, const 
   platform::TForm& f = form.Form();
   if (gManualHyphenationLeftBottom) {
     f.MoveTo({gManualHyphenationLeftBottom->X, gManualHyphenationLeftBottom->Y - f.ClientSize().Height});
+  } else {
+    PlaceFirstManualHyphenation(f);
   }
   const int result = form.ShowModal();
   const TPoint at = f.ScreenPosition();

@@ -32,6 +32,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/shell/bars/IconStrip.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
@@ -65,21 +66,27 @@ constexpr TWordListEditor kWordListEditors[] = {
      "Enter sets of two or more words.\nSeparate words with a comma.\n\nExamples:\nI,eye\nallusion,elusion,illusion", false},
 };
 
-// The toggles over the list: the name, its caption, its hint and the flag it stands for.
+// The toggles over the list, small picture buttons that stay down while their option is on:
+// the name, the caption shown only when the picture is missing, the hint, the flag it stands
+// for and the command whose picture it carries.
 struct TBarToggle {
   const char* Name;
   const char* Caption;
   const char* Hint;
   uint8_t Flag;
+  int32_t PictureCommand;
 };
 constexpr TBarToggle kBarToggles[] = {
-    {"SortAlphaBtn", "A-Z", "Sort in alphabetical order", OverusedFlag::Alphabetical},
-    {"SortFreqBtn", "9-1", "Sort by frequency", OverusedFlag::Alphabetical},
-    {"UnwantedTopBtn", "!", "Bring unwanted words to top", OverusedFlag::UnwantedOnTop},
-    {"GroupBtn", "~", "Group inflected forms", OverusedFlag::GroupInflected},
-    {"NumeralsBtn", "#", "Report numerals", OverusedFlag::Numerals},
-    {"PhrasesBtn", "\"\"", "Report phrases", OverusedFlag::Phrases},
+    {"SortAlphaBtn", "A-Z", "Sort in alphabetical order", OverusedFlag::Alphabetical, 1000000015},
+    {"SortFreqBtn", "9-1", "Sort by frequency", OverusedFlag::Alphabetical, 1000000016},
+    {"UnwantedTopBtn", "!", "Bring unwanted words to top", OverusedFlag::UnwantedOnTop, 1000000030},
+    {"GroupBtn", "~", "Group inflected forms", OverusedFlag::GroupInflected, 1000000031},
+    {"NumeralsBtn", "#", "Report numerals", OverusedFlag::Numerals, 1000000032},
+    {"PhrasesBtn", "\"\"", "Report phrases", OverusedFlag::Phrases, 1000000033},
 };
+
+// The square a toggle takes: 22 design pixels, or the picture and a small border if larger.
+int32_t OverusedToggleSize() { return std::max(ScaleDesignPixels(22), IconStripCellSize() + ScaleDesignPixels(6)); }
 constexpr uint8_t kListShapingFlags =
     OverusedFlag::UnwantedOnTop | OverusedFlag::GroupInflected | OverusedFlag::Numerals | OverusedFlag::Phrases;
 
@@ -156,23 +163,41 @@ bool RunSentenceSearch(TDoc& doc, bool forward, bool fromBrowse) {
 
 // The frequency list's lines: the text at the left, cut with an ellipsis before the count,
 // which stands bold at the right; unwanted entries in red.
-void DrawFrequencyLine(TListBoxEx& list, const std::vector<TFrequencyEntry>& entries, platform::TCanvas& canvas,
-                       int32_t index, const TRect& rect, bool selected) {
+TControlText& FrequencyLineText() {
   static TControlText text;
-  const TControlThemeColors& theme = ControlTheme();
-  canvas.FillRect(rect, selected ? theme.Selection : theme.Window);
-  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return;
-  const TFrequencyEntry& entry = entries[static_cast<std::size_t>(index)];
-  const TColor color = entry.Unwanted ? kUnwantedColor : selected ? theme.SelectionText : theme.Text;
-  const String count = platform::Utf8ToUtf16(IntToGroupedStr(static_cast<int64_t>(entry.Occurrences.size())));
+  return text;
+}
+
+String FrequencyCountText(const TFrequencyEntry& entry) {
+  return platform::Utf8ToUtf16(IntToGroupedStr(static_cast<int64_t>(entry.Occurrences.size())));
+}
+
+// Bold digits run a little wider than the regular ones the measure gives.
+int32_t FrequencyCountWidth(const String& count) {
+  return FrequencyLineText().Width(count) + FrequencyLineText().Width(u"0") / 2;
+}
+
+// A line: the entry at the left, cut with "..." before the count, which stands bold at the
+// right; the entry in red when unwanted.
+void DrawFrequencyEntry(platform::TCanvas& canvas, const TFrequencyEntry& entry, const TRect& rect, TColor ink) {
+  TControlText& text = FrequencyLineText();
+  const TColor color = entry.Unwanted ? kUnwantedColor : ink;
+  const String count = FrequencyCountText(entry);
   const int32_t pad = ScaleDesignPixels(4);
-  // Bold digits run a little wider than the regular ones the measure gives.
-  const int32_t countWidth = text.Width(count) + text.Width(u"0") / 2;
+  const int32_t countWidth = FrequencyCountWidth(count);
   const int32_t y = rect.Top + (rect.Height() - text.Height()) / 2;
   text.Draw(canvas, rect.Right - pad - countWidth, y, count, color, 0, true);
   text.Draw(canvas, rect.Left + pad, y, entry.Text, color, std::max(1, rect.Width() - 3 * pad - countWidth));
-  (void)list;
 }
+
+void DrawFrequencyLine(const std::vector<TFrequencyEntry>& entries, platform::TCanvas& canvas, int32_t index,
+                       const TRect& rect, bool selected) {
+  const TControlThemeColors& theme = ControlTheme();
+  canvas.FillRect(rect, selected ? theme.Selection : theme.Window);
+  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return;
+  DrawFrequencyEntry(canvas, entries[static_cast<std::size_t>(index)], rect, selected ? theme.SelectionText : theme.Text);
+}
+
 
 
 // A custom list's line: no comma at its end, no empty word, two words for a pair to ignore
@@ -266,8 +291,7 @@ TOverusedWordsForm::TOverusedWordsForm() {
   add({.Name = "StatsTabSheet", .Kind = TControlKind::Page, .Caption = " Frequencies ", .Parent = "PgCtrl"});
   on("StatsTabSheet", "WordsLbl", TControlKind::Label, "&Words && phrases:");
   for (const TBarToggle& toggle : kBarToggles)
-    on("StatsTabSheet", toggle.Name, toggle.Flag == OverusedFlag::Alphabetical ? TControlKind::RadioButton : TControlKind::CheckBox,
-       toggle.Caption);
+    add({.Name = toggle.Name, .Kind = TControlKind::Button, .Caption = toggle.Caption, .Parent = "StatsTabSheet", .Toggle = true});
   on("StatsTabSheet", "WordLstBx", TControlKind::Custom, "");
   on("StatsTabSheet", "AbortedLbl", TControlKind::Label, "Operation aborted by user.");
   on("StatsTabSheet", "ResumeBtn", TControlKind::Button, "Resume");
@@ -292,7 +316,7 @@ TOverusedWordsForm::TOverusedWordsForm() {
   List = std::make_unique<TListBoxControl>(ScaleDesignPixels(18));
   List->Attach(f, "WordLstBx");
   List->List().OnDrawItem = [this](platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
-    DrawFrequencyLine(List->List(), Entries_, canvas, index, rect, selected);
+    DrawFrequencyLine(Entries_, canvas, index, rect, selected);
   };
   f.SetContextMenu("WordLstBx", true);
   f.OnContextMenu = [this](const std::string& name, TPoint at) {
@@ -303,7 +327,11 @@ TOverusedWordsForm::TOverusedWordsForm() {
     if (platform::TrackPopupMenu({item}, at) == kSendToClipboardCommand) SendListToClipboard();
   };
   f.SetAllowGrey("InflectChkBx", false);
-  for (const TBarToggle& toggle : kBarToggles) f.SetHint(toggle.Name, toggle.Hint);
+  for (const TBarToggle& toggle : kBarToggles) {
+    f.SetHint(toggle.Name, toggle.Hint);
+    platform::TSurface picture;
+    if (PaintCommandPicture(picture, toggle.PictureCommand)) f.SetButtonPicture(toggle.Name, picture);
+  }
   f.SetHint("AddToUnwantedBtn", "Add highlighted item to Unwanted Words & Phrases");
   f.SetHint("RmvFromUnwantedBtn", "Remove highlighted item from Unwanted Words & Phrases");
   f.SetValue("MinDistUpDnEdt", std::clamp(OverusedOptions().MinDistance, 1, 500));
@@ -353,8 +381,13 @@ void TOverusedWordsForm::Arrange() {
   // Frequencies: the toggles over the list's right end, the list, the buttons at the right.
   const int32_t occurButtons = layout.ButtonWidth({"PrevOccurBtn", "NextOccurBtn", "SelAllBtn", "UnwantedBtn"});
   // The list is at least as wide as the toggles that end at its right edge.
-  int32_t togglesWidth = -gap;
-  for (const TBarToggle& toggle : kBarToggles) togglesWidth += layout.Width(toggle.Name) + gap;
+  // A picture button needs room for its frame around the picture, as the toolkit measures it.
+  int32_t toggleSize = OverusedToggleSize();
+  for (const TBarToggle& toggle : kBarToggles) {
+    const TSize needed = Form_->PreferredSize(toggle.Name);
+    toggleSize = std::max({toggleSize, needed.Width, needed.Height});
+  }
+  const int32_t togglesWidth = static_cast<int32_t>(std::size(kBarToggles)) * (toggleSize + gap) - gap;
   const int32_t listWidth = std::max(ScaleDesignPixels(230), togglesWidth);
   const int32_t listHeight = ScaleDesignPixels(190);
   // The label stands on its own row; the toggles end at the list's right edge on the next.
@@ -362,9 +395,8 @@ void TOverusedWordsForm::Arrange() {
   int32_t toggleRight = m + listWidth;
   int32_t toggleBottom = toggleTop;
   for (auto it = std::rbegin(kBarToggles); it != std::rend(kBarToggles); ++it) {
-    const int32_t width = layout.Width(it->Name);
-    toggleBottom = std::max(toggleBottom, layout.Place(it->Name, toggleRight - width, toggleTop, width).Bottom);
-    toggleRight -= width + gap;
+    toggleBottom = std::max(toggleBottom, layout.Place(it->Name, toggleRight - toggleSize, toggleTop, toggleSize, toggleSize).Bottom);
+    toggleRight -= toggleSize + gap;
   }
   const int32_t listTop = toggleBottom + layout.LabelGap();
   layout.Place("WordLstBx", m, listTop, listWidth, listHeight);
@@ -686,6 +718,11 @@ void TOverusedWordsForm::Clicked(const std::string& name) {
   else if (name == "IgnoreBtn") IgnoreSelectedPair();
   else if (name == "InflectBtn" || name == "HomophoneBtn" || name == "IgnoredBtn") EditWordList(name);
   else if (name == "UnwantedBtn") EditUnwantedWords();
+  else if (std::any_of(std::begin(kBarToggles), std::end(kBarToggles), [&](const TBarToggle& t) { return name == t.Name; })) {
+    BarToggled(name);
+    // A toggle whose option stays as it was (the order already chosen) shows that option again.
+    RefreshControls();
+  }
   else if (name == "AddToUnwantedBtn" || name == "RmvFromUnwantedBtn") AddRemoveUnwanted(name == "AddToUnwantedBtn");
   else if (name == "ResumeBtn") {
     Aborted_ = false;
@@ -706,11 +743,6 @@ void TOverusedWordsForm::Changed(const std::string& name) {
     RefreshFrequencies();
   } else if (name == "WordLstBx") {
     RefreshControls();
-  } else if (std::any_of(std::begin(kBarToggles), std::end(kBarToggles),
-                         [&](const TBarToggle& t) { return name == t.Name; })) {
-    // A radio button reports the one switched off too: only the one now on counts.
-    if ((name == "SortAlphaBtn" || name == "SortFreqBtn") && Form_->Value(name) != 1) return;
-    BarToggled(name);
   }
 }
 

@@ -3,6 +3,7 @@
 // through the Insert Clip command.
 #pragma once
 
+#include "platform/Surface.h"
 #include "platform/Types.h"
 
 #include <string>
@@ -23,6 +24,13 @@ std::string QuickTableName(const String& path);
 void InsertQuickTable(const String& file);
 // Fills the drop-down: one item per file, then "Edit Quick Tables..."; "(Empty)" without files.
 void BuildQuickTablesMenu(TMenuNode& menu);
+
+// The preview of a quick table as the drop-down shows it: the table as the file's first page
+// paints it, its ink moved to the left edge, unscaled, 6 pixels down in a picture of 250 by
+// 100 design pixels on the window colour, its bottom 40 rows fading into that colour. Kept
+// per file until the file's time changes; an empty picture when the file cannot be read.
+const platform::TSurface& QuickTablePreview(const String& file);
+TSize QuickTablePreviewSize();
 
 // The clip that Insert Clip (5200) inserts: chosen in the clip library or a quick table.
 String& CurrentClip();

@@ -6,6 +6,7 @@
 #include "engine/operations/text/Typing.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "platform/Locale.h"
+#include "proofing/spelling/SpellcheckManager.h"
 #include "ui/dialogs/proofing/ThesaurusDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/HyphenationCommands.h"
@@ -52,9 +53,20 @@ std::optional<TDocRange> SelectedThesaurusWord(TDoc& doc) {
   return range;
 }
 
+// The word at the caret as spelling reads it, which keeps initialisms ("U.S.A.") and
+// similar words whole where the document's word boundaries stop at each dot; the document's
+// word when spelling finds none there.
+TTextSpan CaretThesaurusWord(TDoc& doc) {
+  TSpellWord spelled;
+  int32_t language = 0;
+  GetSpellcheckManager().GetNextWord(doc, doc.Caret, spelled, language);
+  if (spelled.Word.Length > 0) return TTextSpan{spelled.Word.Par, spelled.Word.Offset, spelled.Word.Length};
+  return GetWordAtPos(doc, doc.Caret);
+}
+
 std::optional<TDocRange> ThesaurusWordRange(TDoc& doc) {
   if (!IsEmpty(&doc.Selection())) return SelectedThesaurusWord(doc);
-  const TTextSpan word = GetWordAtPos(doc, doc.Caret);
+  const TTextSpan word = CaretThesaurusWord(doc);
   if (word.Length < 1 || word.Length > kLongestThesaurusWord) return std::nullopt;
   return TDocRange{TDocPos{word.Par, word.Offset}, TDocPos{word.Par, word.Offset + word.Length}};
 }

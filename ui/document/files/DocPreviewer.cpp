@@ -97,6 +97,20 @@ bool PaintFirstPage(TDoc& doc, int32_t zoom, platform::TSurface& out, int32_t in
   return true;
 }
 
+TRect TrimToContent(const platform::TSurface& picture, TColor background, int32_t band) {
+  const platform::TPixel paper = platform::ColorToPixel(background) & 0xFFFFFF;
+  TRect ink{picture.Width(), picture.Height(), 0, 0};
+  for (int32_t y = 0; y < picture.Height(); ++y) {
+    const platform::TPixel* row = picture.Row(y);
+    for (int32_t x = 0; x < picture.Width(); ++x)
+      if ((row[x] & 0xFFFFFF) != paper)
+        ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1)};
+  }
+  if (ink.Left >= ink.Right) return {};
+  return {std::max(0, ink.Left - band), std::max(0, ink.Top - band), std::min(picture.Width(), ink.Right + band),
+          std::min(picture.Height(), ink.Bottom + band)};
+}
+
 bool TDocPreviewer::LoadFile(const String& path, int32_t format) {
   Clear();
   TStatusTextKeeper status;

@@ -33,6 +33,10 @@ TColor PaletteColorOr(TPaletteEntry entry, TColor fallback);
 // into a bitmap of exactly its size. False when there is no page to paint.
 bool PaintFirstPage(TDoc& doc, int32_t zoom, platform::TSurface& out, int32_t inset = 0);
 
+// The smallest rectangle of the picture holding every pixel that is not the background, with
+// up to `band` pixels of background around it; empty when the picture is all background.
+TRect TrimToContent(const platform::TSurface& picture, TColor background, int32_t band);
+
 enum class TPreviewFit : uint8_t { NaturalSize, FitBitmap };
 
 class TDocPreviewer {

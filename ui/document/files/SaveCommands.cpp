@@ -2,7 +2,10 @@
 
 #include "engine/operations/statistics/EditingTime.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/fields/Field.h"
+#include "engine/model/fields/NoteNumbering.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/model/sections/Section.h"
 #include "engine/operations/undo/ObjectSubOperations.h"
 #include "engine/writers/saving/FormatLoss.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
@@ -366,8 +369,59 @@ TSaveResult SaveDocumentAs(TDoc& doc, const String& proposed, bool withDialog) {
   return TSaveResult::Saved;
 }
 
+namespace {
+
+// A web page is one long page: its notes are numbered on through the whole document, whatever
+// the sections restart. For the export the sections' restart rules are set aside and the notes
+// numbered in text order (those in text under collapsed headings too, which pagination leaves
+// alone); afterwards the rules and every note mark are put back as they were.
+class TContinuousNotesForExport {
+ public:
+  explicit TContinuousNotesForExport(TDoc& doc) {
+    if (doc.StorySize(TStory::Footnotes) + doc.StorySize(TStory::Endnotes) == 0) return;
+    for (TSection* s : doc.SectionsInOrder()) {
+      Restarts.push_back({s, s->Footnotes.Restart, s->Endnotes.Restart});
+      s->Footnotes.Restart = 0;
+      s->Endnotes.Restart = 0;
+    }
+    for (const auto& f : doc.RangeObjects())
+      if (f->Kind == TRangeKind::NoteReference || f->Kind == TRangeKind::NoteOwnMark)
+        Marks.push_back({f.get(), f->Number, f->MarkText});
+    NumberDocumentNotes(doc);
+  }
+  ~TContinuousNotesForExport() {
+    for (const TRestart& r : Restarts) {
+      r.Section->Footnotes.Restart = r.Footnotes;
+      r.Section->Endnotes.Restart = r.Endnotes;
+    }
+    for (const TMark& m : Marks) {
+      m.Field->Number = m.Number;
+      m.Field->MarkText = m.Text;
+    }
+  }
+  TContinuousNotesForExport(const TContinuousNotesForExport&) = delete;
+  TContinuousNotesForExport& operator=(const TContinuousNotesForExport&) = delete;
+
+ private:
+  struct TRestart {
+    TSection* Section;
+    uint8_t Footnotes, Endnotes;
+  };
+  struct TMark {
+    TField* Field;
+    int32_t Number;
+    String Text;
+  };
+  std::vector<TRestart> Restarts;
+  std::vector<TMark> Marks;
+};
+
+}  // namespace
+
 TSaveResult SaveAsWebPage(TDoc& doc) {
   if (!SaveAsRunner()) return TSaveResult::NotSaved;
+  // The notes numbered on for the export, and back as they were when it is over.
+  const TContinuousNotesForExport notes(doc);
   TSaveAsRequest request;
   request.Title = "Save Document As Web Page...";
   request.Filter = kWebPageFilter;

@@ -114,22 +114,6 @@ String ClipDisplayName(const String& file) {
   return dot == String::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
-// The smallest rectangle of the picture whose outer bands of five pixels are not all
-// background: the ink plus up to five pixels of paper around it.
-TRect TrimToContent(const platform::TSurface& picture, TColor background) {
-  const platform::TPixel paper = platform::ColorToPixel(background) & 0xFFFFFF;
-  TRect ink{picture.Width(), picture.Height(), 0, 0};
-  for (int32_t y = 0; y < picture.Height(); ++y) {
-    const platform::TPixel* row = picture.Row(y);
-    for (int32_t x = 0; x < picture.Width(); ++x)
-      if ((row[x] & 0xFFFFFF) != paper)
-        ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1)};
-  }
-  if (ink.Left >= ink.Right) return {};
-  return {std::max(0, ink.Left - kTrimBand), std::max(0, ink.Top - kTrimBand),
-          std::min(picture.Width(), ink.Right + kTrimBand), std::min(picture.Height(), ink.Bottom + kTrimBand)};
-}
-
 }  // namespace
 
 void ForgetChangedClipPictures(TClipLibrary& library);
@@ -692,7 +676,7 @@ void TClipLibPanel::BuildPreview() {
       platform::TSurface page;
       const TColor paper = PaletteColorOr(TPaletteEntry::PageBackground, 0xFFFFFF);
       if (previewer.LoadFile(PreviewedPath_, kFormatDetect) && previewer.PaintToBitmap(page, TPreviewFit::NaturalSize)) {
-        const TRect content = TrimToContent(page, paper);
+        const TRect content = TrimToContent(page, paper, kTrimBand);
         // Content taller than the box leaves room for the vertical scroll bar beside it.
         const int32_t across = content.Height() > room.Height
                                    ? platform::GetSystemMetric(platform::TSystemMetric::VScrollWidth) : 0;

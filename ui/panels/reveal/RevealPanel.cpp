@@ -517,7 +517,13 @@ void TRevealPanel::LinkClicked(const THyperBoxHLink& link, bool ctrl) {
     reset.Target.Fragment = fragment;
     const bool characters = id == RevealLink::RemoveDirectChars || id == RevealLink::RemoveRangeChars;
     reset.Kind = characters ? 1 : 0;
-    PerformOperation(*doc, OpCode::ResetFormatting, reset);
+    // Only what the clicked line lists goes back to the style; a link the report no longer
+    // names properties for does nothing rather than clear everything.
+    const auto listed = state.RemovedProperties.find(link.SubId);
+    if (listed != state.RemovedProperties.end() && !listed->second.empty()) {
+      reset.Only = listed->second;
+      PerformOperation(*doc, OpCode::ResetFormatting, reset);
+    }
     doc->Caret = fragment->GetRange(0).Start;
     RefreshFormAfterCommand(*doc);
   } else if (id == RevealLink::CompareOk) {

@@ -109,6 +109,7 @@ class TRevealWriter {
 
   String Build() {
     State.LinkFragments.clear();
+    State.RemovedProperties.clear();
     State.ListNames.clear();
     State.UnusedStyles.clear();
     State.ScopeShapes.clear();
@@ -366,7 +367,7 @@ class TRevealWriter {
   // rangeAction: the icon link each range carries (0: none); removeAction: a second one that
   // removes the range's direct formatting (0: none).
   void FragmentList(const TCompoundFragment& fragment, const String& name, int32_t rangeAction, bool trailingBreak,
-                    int32_t removeAction = 0) {
+                    int32_t removeAction = 0, const std::vector<int32_t>& removed = {}) {
     if (fragment.GetCount() <= 1) return;
     if (!OpenableListLink(name)) return;
     Out += u":";
@@ -379,7 +380,7 @@ class TRevealWriter {
       Out += HyperCode::Indent2;
       Out += Link(RevealLink::SelectRange, kept, u"Click to select fragment in the document", u"#" + Bold(Num(i + 1)));
       if (rangeAction != 0) Out += u" " + Link(rangeAction, kept, {}, Icon(kIconEdit));
-      if (removeAction != 0) Out += u" " + Link(removeAction, kept, u"Click to remove direct formatting", Icon(kIconRemove));
+      if (removeAction != 0) Out += u" " + RemoveLink(removeAction, kept, removed);
       Out += HyperCode::Indent2;
     }
     if (trailingBreak) Break();
@@ -499,8 +500,7 @@ class TRevealWriter {
     const String description = EntryDescription(whole, characters, &chars);
     Out += Link(characters ? RevealLink::FontOfStyleParagraphs : RevealLink::ParagraphOfStyleParagraphs, paragraphs, {}, description);
     if (characters) Out += FontNote(chars);
-    Out += u" " + Link(characters ? RevealLink::RemoveDirectChars : RevealLink::RemoveDirectPars, paragraphs,
-                       u"Click to remove direct formatting", Icon(kIconRemove));
+    Out += u" " + RemoveLink(characters ? RevealLink::RemoveDirectChars : RevealLink::RemoveDirectPars, paragraphs, PropertiesOf(whole));
     Out += u" " + Link(characters ? RevealLink::IncludeChars : RevealLink::IncludePars, paragraphs, IncludeHint(*used.Style),
                        Icon(kIconInclude));
     if (!entries.empty()) {
@@ -524,14 +524,28 @@ class TRevealWriter {
                 Count(count, u"fragment", u"fragments"));
     Out += u" formatted with " + Link(describeLink, kept, {}, description);
     if (characters) Out += FontNote(chars);
+    const std::vector<int32_t> removed = PropertiesOf(line);
     if (removeLink != 0) {
-      Out += u" " + Link(removeLink, kept, u"Click to remove direct formatting", Icon(kIconRemove));
+      Out += u" " + RemoveLink(removeLink, kept, removed);
       if (style)
         Out += u" " + Link(characters ? RevealLink::IncludeChars : RevealLink::IncludePars, kept, IncludeHint(*style),
                            Icon(kIconInclude));
     }
     FragmentList(fragment, listName, rangeLink, false,
-                 removeLink == 0 ? 0 : characters ? RevealLink::RemoveRangeChars : RevealLink::RemoveRangePars);
+                 removeLink == 0 ? 0 : characters ? RevealLink::RemoveRangeChars : RevealLink::RemoveRangePars, removed);
+  }
+
+  // The properties a line of the report lists: what its remove link sets back.
+  static std::vector<int32_t> PropertiesOf(const std::vector<const TRevealedEntry*>& line) {
+    std::vector<int32_t> properties;
+    for (const TRevealedEntry* e : line)
+      if (std::find(properties.begin(), properties.end(), e->Property) == properties.end()) properties.push_back(e->Property);
+    return properties;
+  }
+
+  String RemoveLink(int32_t id, int32_t kept, const std::vector<int32_t>& properties) {
+    State.RemovedProperties[kept] = properties;
+    return Link(id, kept, u"Click to remove direct formatting", Icon(kIconRemove));
   }
 
   static String IncludeHint(const TStyle& style) {

@@ -200,7 +200,7 @@ TPickerWindow::TPickerWindow(int32_t command, const TRect& buttonScreen)
     case TPickerKind::Underline: BuildUnderline(); break;
     case TPickerKind::Colour: BuildColour(); break;
     case TPickerKind::Columns: BuildColumns(); break;
-    case TPickerKind::Table: BuildTable(); break;
+    case TPickerKind::Table: BuildTable(buttonScreen); break;
     case TPickerKind::Palette: BuildPalette(buttonScreen); break;
     case TPickerKind::None: break;
   }
@@ -262,7 +262,9 @@ void TPickerWindow::BuildColumns() {
   Extent = {2 * wide + 4, 4 * high + 4};
 }
 
-void TPickerWindow::BuildTable() {
+TRect ButtonWorkArea(const TRect& button);
+
+void TPickerWindow::BuildTable(const TRect& buttonScreen) {
   const int32_t side = ScaleDesignPixels(18);
   const int32_t top = Text->Height() + 8;
   for (int row = 0; row < kGridRows; ++row)
@@ -273,22 +275,30 @@ void TPickerWindow::BuildTable() {
       cell.Value = (row + 1) * 100 + column + 1;
       Cells_.push_back(cell);
     }
-  int32_t y = top + kGridRows * side + 6;
-  const int32_t width = kGridColumns * side;
+  const int32_t filesTop = top + kGridRows * side + 6;
+  int32_t width = kGridColumns * side, bottom = filesTop;
   TableFiles = QuickTableFiles();
+  // Each file shows its preview with its name in bold below, in columns as long menus are.
+  const TSize preview = QuickTablePreviewSize();
+  const TSize item{preview.Width + 4, preview.Height + ScaleDesignPixels(30) + 4};
+  const int32_t perColumn = MenuItemsPerColumn(int32_t(TableFiles.size()),
+                                               DropDownRoom(buttonScreen, ButtonWorkArea(buttonScreen)) - filesTop, item.Height);
   for (size_t i = 0; i < TableFiles.size(); ++i) {
     TPickerCell cell;
     cell.Caption = QuickTableName(TableFiles[i]);
-    cell.Bounds = {4, y, 4 + width, y + Text->Height() + 6};
+    const int32_t column = int32_t(i) / std::max(1, perColumn), row = int32_t(i) % std::max(1, perColumn);
+    const int32_t x = 4 + column * item.Width, y = filesTop + row * item.Height;
+    cell.Bounds = {x, y, x + item.Width, y + item.Height};
     cell.Value = int32_t(i);
     cell.IsFile = true;
+    // The last of a column has no line under it.
+    cell.Checked = row + 1 == perColumn || i + 1 == TableFiles.size();
     Cells_.push_back(cell);
-    y = cell.Bounds.Bottom;
+    width = std::max(width, cell.Bounds.Right - 4);
+    bottom = std::max(bottom, cell.Bounds.Bottom);
   }
-  Extent = {width + 8, y + 4};
+  Extent = {width + 8, bottom + 4};
 }
-
-TRect ButtonWorkArea(const TRect& button);
 
 void TPickerWindow::BuildPalette(const TRect& buttonScreen) {
   PalettePictures = std::make_unique<TPaletteMenuPictures>();
@@ -380,9 +390,7 @@ void TPickerWindow::PaintCell(platform::TCanvas& canvas, const TPickerCell& cell
     }
     case TPickerKind::Table: {
       if (cell.IsFile) {
-        canvas.FillRect(r, hot ? kPickerHot : 0xFFFFFF);
-        if (hot) canvas.FrameRect(r, kPickerFrame);
-        Text->Draw(canvas, r.Left + 4, r.Top + 3, platform::Utf8ToUtf16(cell.Caption), text, r.Right - r.Left - 8);
+        PaintQuickTableCell(canvas, cell, hot);
         break;
       }
       // Every cell up to the hot one's row and column is marked: the table that would come.
@@ -397,6 +405,26 @@ void TPickerWindow::PaintCell(platform::TCanvas& canvas, const TPickerCell& cell
     case TPickerKind::Palette: PalettePictures->Paint(canvas, {cell.Bounds, cell.Value}, hot); break;
     case TPickerKind::None: break;
   }
+}
+
+void TPickerWindow::PaintQuickTableCell(platform::TCanvas& canvas, const TPickerCell& cell, bool hot) {
+  const TRect& r = cell.Bounds;
+  const TControlThemeColors& theme = ControlTheme();
+  canvas.FillRect(r, theme.Window);
+  if (size_t(cell.Value) < TableFiles.size()) {
+    const platform::TSurface& preview = QuickTablePreview(TableFiles[size_t(cell.Value)]);
+    if (preview.IsAllocated())
+      canvas.CopyFrom({r.Left + 2, r.Top + 2, r.Left + 2 + preview.Width(), r.Top + 2 + preview.Height()}, preview, {0, 0});
+  }
+  const String caption = platform::Utf8ToUtf16(cell.Caption);
+  const int32_t captionTop = r.Top + 2 + QuickTablePreviewSize().Height + (ScaleDesignPixels(30) - Text->Height()) / 2;
+  Text->Draw(canvas, r.Left + 4, captionTop, caption, theme.Text, r.Width() - 8, true);
+  // A two-pixel frame in the highlight colour on the chosen one; a line under the others
+  // that do not end their column.
+  const TRect outer = r, inner{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+  canvas.FrameRect(outer, hot ? theme.Selection : theme.Window);
+  canvas.FrameRect(inner, hot ? theme.Selection : theme.Window);
+  if (!hot && !cell.Checked) canvas.FillRect({r.Left + 2, r.Bottom - 1, r.Right - 2, r.Bottom}, kPickerBorder);
 }
 
 void TPickerWindow::OnPaint(platform::TCanvas& canvas, const TRect&) {

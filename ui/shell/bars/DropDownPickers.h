@@ -30,7 +30,7 @@ struct TPickerCell {
   std::string Caption;
   int32_t Value = 0;  // for a Format Palette format: its item
   bool Checked = false;
-  bool IsFile = false;  // a quick-table file: Value indexes the file list
+  bool IsFile = false;  // a quick-table file: Value indexes the file list; Checked: it ends its column
 };
 
 class TPickerWindow final : public platform::TWindow {
@@ -69,9 +69,10 @@ class TPickerWindow final : public platform::TWindow {
   void BuildUnderline();
   void BuildColour();
   void BuildColumns();
-  void BuildTable();
+  void BuildTable(const TRect& buttonScreen);
   void BuildPalette(const TRect& buttonScreen);
   void PaintCell(platform::TCanvas& canvas, const TPickerCell& cell, bool hot);
+  void PaintQuickTableCell(platform::TCanvas& canvas, const TPickerCell& cell, bool hot);
   size_t CellAt(TPoint point) const;
   // The cell an arrow key leads to from `from` (dx, dy one of -1, 0, 1): the nearest one
   // ahead, preferring those in the same row or column; from no cell, the first (Down,

@@ -129,6 +129,10 @@ TDocView* ViewOf(TDoc& doc) {
   return form ? &form->View() : nullptr;
 }
 
+// The sections the text has now. The document keeps every section it ever made (an undone
+// section break leaves its section behind, for Redo), so their number is not the count.
+int32_t SectionsInDocument(TDoc& doc) { return int32_t(doc.SectionsInOrder().size()); }
+
 int32_t SectionNumberOfCaret(TDoc& doc) {
   TSection* section = doc.GetSectionOfParagraph(doc.Caret.Par);
   const std::vector<TSection*>& sections = doc.SectionsInOrder();
@@ -299,7 +303,7 @@ void TStatusBar::UpdatePanels(TDoc* doc) {
       case StatusPanel::Line: {
         TDocView* view = ViewOf(*doc);
         if (!view) {
-          if (panel == StatusPanel::Position) text = Format("Sec %d/%d", SectionNumberOfCaret(*doc), doc->SectionCount());
+          if (panel == StatusPanel::Position) text = Format("Sec %d/%d", SectionNumberOfCaret(*doc), SectionsInDocument(*doc));
           break;
         }
         if (!caretLocated) {
@@ -309,7 +313,7 @@ void TStatusBar::UpdatePanels(TDoc* doc) {
         }
         text = panel == StatusPanel::Line
                    ? LinePanelText(*view, caret)
-                   : PositionPanelText(*view, caret, SectionNumberOfCaret(*doc), doc->SectionCount());
+                   : PositionPanelText(*view, caret, SectionNumberOfCaret(*doc), SectionsInDocument(*doc));
         break;
       }
       case StatusPanel::Modified: text = doc->Modified() ? "Modified" : ""; break;
@@ -626,11 +630,11 @@ bool TStatusBar::ShowBookmarkMenu(TPoint point) {
 int32_t TStatusBar::GoToKindOfClick(int panel, TPoint point) {
   if (panel == StatusPanel::Line) return GoToKind::Line;
   // The position panel shows the page on its left and the section on its right.
-  const TDoc* doc = GetCommandTargetDoc();
+  TDoc* doc = GetCommandTargetDoc();
   if (!doc || doc->ViewMode != 0) return GoToKind::Section;
   const TRect r = GetPanelRect(panel);
   const bool leftHalf = point.X < (r.Left + r.Right) / 2;
-  return leftHalf || doc->SectionCount() <= 1 ? GoToKind::Page : GoToKind::Section;
+  return leftHalf || SectionsInDocument(*doc) <= 1 ? GoToKind::Page : GoToKind::Section;
 }
 
 void TStatusBar::ClickPanel(int panel, TPoint point) {

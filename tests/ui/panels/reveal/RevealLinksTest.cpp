@@ -72,7 +72,7 @@ std::vector<TFoundLink> ReportLinks(const String& text) {
 class RevealLinksTest : public test::THeadlessShellTest {
  protected:
   void SetUp() override {
-    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/reveal_links.rtf")});
+    Session = test::StartTestShell({u"-dss", test::PrivateFixtureCopy(Fixture())});
     Boxes = test::InstallHeadlessBoxes();
     KeptFlags = GeneralOptions().Flags;
     // The whole document, direct formatting only: the report the panel shows a new user.
@@ -84,6 +84,7 @@ class RevealLinksTest : public test::THeadlessShellTest {
     GeneralOptions().Flags = KeptFlags;
     test::THeadlessShellTest::TearDown();
   }
+  virtual std::string Fixture() const { return "data/rtf/reveal_links.rtf"; }
   TDoc& Doc() { return *GetActiveDoc(); }
   TRevealPanel& Panel() { return *RevealPanelIfMade(); }
 
@@ -295,6 +296,66 @@ TEST_F(RevealLinksTest, AnEditedHeaderOrFooterIsTheScopeOfTheReport) {
   LeaveHeaderFooterEditing(form);
   Panel().UpdateContent();
   EXPECT_EQ(Panel().Form().Text("ScopeCmbBx"), "of whole document");
+}
+
+// Bold over "One two", italic over "two three"; two centred paragraphs, the second of them
+// also indented. Each is its own line of the report, and each line's remove icon sets back
+// only what that line lists: the overlapping word keeps the other line's formatting.
+class RevealRemoveLinesTest : public RevealLinksTest {
+ protected:
+  std::string Fixture() const override { return "data/rtf/reveal_remove_lines.rtf"; }
+  // The remove icon on the line whose description holds the text.
+  std::optional<TFoundLink> RemoveIconOfLine(int32_t describeLink, int32_t removeLink, const std::u16string& description) {
+    const std::optional<TFoundLink> line = FindLink(describeLink, description);
+    if (!line) return std::nullopt;
+    for (const TFoundLink& found : ReportLinks(Panel().Report().Text()))
+      if (found.Link.Id == removeLink && found.Link.SubId == line->Link.SubId) return found;
+    return std::nullopt;
+  }
+};
+
+TEST_F(RevealRemoveLinesTest, ALinesRemoveIconSetsBackOnlyThePropertiesThatLineLists) {
+  struct TCase {
+    const char* Name;
+    int32_t Describe, Remove;
+    std::u16string Description;
+    std::function<void()> CheckAfter;
+  };
+  const std::vector<TCase> cases = {
+      {"the bold line", RevealLink::FontOfFragment, RevealLink::RemoveDirectChars, u"bold",
+       [&] {
+         EXPECT_EQ(CharAt(0, 1, TCharProp::Bold), 0) << "\"One\" stays bold";
+         EXPECT_EQ(CharAt(0, 5, TCharProp::Bold), 0) << "\"two\" stays bold";
+         EXPECT_EQ(CharAt(0, 5, TCharProp::Italic), 1) << "\"two\" lost the italic of the other line";
+         EXPECT_EQ(CharAt(0, 9, TCharProp::Italic), 1);
+       }},
+      {"the italic line", RevealLink::FontOfFragment, RevealLink::RemoveDirectChars, u"italic",
+       [&] {
+         EXPECT_EQ(CharAt(0, 9, TCharProp::Italic), 0);
+         EXPECT_EQ(CharAt(0, 5, TCharProp::Italic), 0);
+         EXPECT_EQ(CharAt(0, 5, TCharProp::Bold), 1) << "\"two\" lost the bold of the other line";
+         EXPECT_EQ(CharAt(0, 1, TCharProp::Bold), 1);
+       }},
+      {"the centred line", RevealLink::ParagraphOfFragment, RevealLink::RemoveDirectPars, u"centered",
+       [&] {
+         EXPECT_EQ(GetParFormatField(Doc().Paragraph(1).Format, TParProp::Alignment), 0);
+         EXPECT_EQ(GetParFormatField(Doc().Paragraph(2).Format, TParProp::Alignment), 0);
+         EXPECT_EQ(GetParFormatField(Doc().Paragraph(2).Format, TParProp::LeftIndent), 720)
+             << "the indented paragraph lost the indent of the other line";
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string before = test::DocumentPartOfDump(test::DumpModel(Doc()));
+    const int32_t steps = History(Doc()).Current;
+    const std::optional<TFoundLink> icon = RemoveIconOfLine(c.Describe, c.Remove, c.Description);
+    ASSERT_TRUE(icon) << platform::Utf16ToUtf8(Panel().Report().Text());
+    Panel().LinkClicked(icon->Link, false);
+    c.CheckAfter();
+    EXPECT_EQ(History(Doc()).Current, steps + 1) << "one step";
+    UndoStep(Doc(), true);
+    EXPECT_EQ(test::DocumentPartOfDump(test::DumpModel(Doc())), before);
+  }
 }
 
 }  // namespace

@@ -38,8 +38,14 @@
 #include "platform/PopupMenu.h"
 #include "platform/SystemMetrics.h"
 #include "ui/shell/bars/DropDownMenus.h"
+#include "ui/document/commands/QuickTables.h"
+#include "foundation/environment/AppFolders.h"
+#include "foundation/colors/ControlTheme.h"
+#include "platform/Surface.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace qlx {
 namespace {
@@ -188,6 +194,35 @@ TEST_F(DropDownPickersTest, TableGridInsertsTheTableItShowsAndShadingColoursItsC
   EXPECT_TRUE(ExecuteCommandWithParam(215100, red));
   EXPECT_EQ(row->Format.Cells[size_t(cell)].Shading, uint32_t(kRedStored));
   EXPECT_EQ(row->Format.Cells[size_t(cell + 1)].Shading, kPaletteNoColour);
+}
+
+// The quick tables under the table grid each show their preview, the table's ink at the top
+// of a picture of 250 by 100 design pixels on the window colour, with the name below it.
+TEST_F(DropDownPickersTest, QuickTablesShowTheirPreviews) {
+  ASSERT_TRUE(ForceFolders(QuickTablesFolder()));
+  const String file = QuickTablesFolder() + u"Two by two.rtf";
+  std::filesystem::copy_file(test::TestsFolder() + "/data/rtf/quick_table_2x2.rtf", platform::Utf16ToUtf8(file));
+  ASSERT_TRUE(OpenPicker(15900, {0, 0}));
+  TPickerWindow& picker = *OpenPickerWindow();
+  const TPickerCell* cell = nullptr;
+  for (const TPickerCell& c : picker.Cells())
+    if (c.IsFile) cell = &c;
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->Caption, "Two by two");
+  EXPECT_GE(cell->Bounds.Width(), ScaleDesignPixels(250));
+  EXPECT_GE(cell->Bounds.Height(), ScaleDesignPixels(100) + ScaleDesignPixels(30)) << "room for the preview and the name";
+  const platform::TSurface& preview = QuickTablePreview(file);
+  ASSERT_TRUE(preview.IsAllocated());
+  EXPECT_EQ(preview.Width(), ScaleDesignPixels(250));
+  EXPECT_EQ(preview.Height(), ScaleDesignPixels(100));
+  const platform::TPixel window = platform::ColorToPixel(ControlTheme().Window);
+  int32_t ink = 0, inkAtTop = 0;
+  for (int32_t y = 0; y < preview.Height(); ++y)
+    for (int32_t x = 0; x < preview.Width(); ++x)
+      if ((preview.PixelAt(x, y) & 0xFFFFFF) != (window & 0xFFFFFF)) (y < 6 ? inkAtTop : ink) += 1;
+  EXPECT_GT(ink, 50) << "the table's lines and text";
+  EXPECT_EQ(inkAtTop, 0) << "the picture starts 6 pixels down";
+  picker.Dismiss();
 }
 
 TEST_F(DropDownPickersTest, ColumnPresetsSplitTheTextWidth) {
