@@ -226,7 +226,10 @@ void TWordReader::ResetParagraph(const TWordPiece& piece) {
   ApplyPieceProperties(piece, &Par, nullptr);
   if (IsTextBoxStory(StoryRead)) Par.InTable = 0;  // a text box's table comes in as plain paragraphs
   if (Par.InTable == 0) Par.Depth = 0;
-  SetParFormatField(Par.Format, TParProp::TableLevel, Par.InTable != 0 ? std::max(Par.Depth, 1) : 0);
+  // A table inside a cell keeps its text as paragraphs of the outer cell, however deep it is
+  // nested: tables are laid out one level deep, and the rows of every level taken as one
+  // table made cells of no width out of the inner tables' different boundaries.
+  SetParFormatField(Par.Format, TParProp::TableLevel, Par.InTable != 0 ? 1 : 0);
   StyleCharFormat = StyleChar(ParIstd);
 }
 
@@ -279,6 +282,13 @@ void TWordReader::StartParagraph() {
   CurPar->Format = Par.Format;
   // The run's tags are written once the new paragraph's own properties are known.
   PrevFormat = DefaultCharFormat();
+}
+
+// The row mark of a table inside a cell: a paragraph that holds no text stays open for the
+// next one (what tags it holds, bookmarks among them, go on with it); one with text ends as
+// an ordinary paragraph.
+void TWordReader::DropInnerRowEnd() {
+  if (!CurPar->PlainText().empty()) EndParagraph();
 }
 
 void TWordReader::EndParagraph() {
@@ -360,9 +370,9 @@ void TWordReader::HandleCharacter(uint32_t code, uint32_t cp) {
       else CurPar->AppendTag(TTagKind::Special, Par.InTable != 0 ? SpecialChar::LineBreak : SpecialChar::PageBreak);
       return;
     case 13:
-      // In a nested table the paragraph mark ends the inner cells and rows.
-      if (Par.InTable != 0 && Par.Depth > 1 && Par.InnerRowEnd != 0) RowEnd();
-      else if (Par.InTable != 0 && Par.Depth > 1 && Par.InnerCellEnd != 0) CellEnd();
+      // In a nested table the paragraph mark ends the inner cells and rows; their text stays
+      // in the outer cell, and an inner row's mark, which holds no text, leaves nothing.
+      if (Par.InTable != 0 && Par.Depth > 1 && Par.InnerRowEnd != 0) DropInnerRowEnd();
       else EndParagraph();
       return;
     case 14:

@@ -205,6 +205,7 @@ class TWordReader {
   void HandleCharacter(uint32_t code, uint32_t cp);
   void HandleSpecialCharacter(uint32_t code, uint32_t cp);
   void EndParagraph();
+  void DropInnerRowEnd();
   void StartParagraph();
   // --- drop caps (WordBinaryDropCaps.cpp) ---
   // Turns the letters of a drop-cap paragraph into a drop-cap range at the start of the

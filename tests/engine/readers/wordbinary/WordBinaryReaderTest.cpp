@@ -802,6 +802,27 @@ TEST_F(WordBinaryReaderTest, Word6TablesKeepTheirCellWidths) {
   EXPECT_EQ(MainLines(*doc).back(), "After");
 }
 
+// Tables inside a cell, whose rows differ in their cell boundaries, keep their text as
+// paragraphs of the outer cell: the table has the outer rows only, each cell keeps a width,
+// the text reads as the suite's and takes the suite's one page.
+TEST_F(WordBinaryReaderTest, NestedTablesKeepTheirTextInTheOuterCell) {
+  auto doc = NewDoc();
+  ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/table_nested.doc"), kFormatDoc));
+  const auto rows = Rows(*doc);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& seen : rows) {
+    EXPECT_EQ(seen.Level, 1);
+    const TTableRowFormat& row = seen.Row->Format;
+    ASSERT_EQ(row.Count(), 2);
+    EXPECT_GT(row.Cell(0).Right, row.LeftEdge + 1000);
+    EXPECT_GT(row.Cell(1).Right, row.Cell(0).Right + 1000);
+  }
+  for (int32_t i = doc->GetStoryStart(TStory::Main); i <= doc->GetStoryEnd(TStory::Main); ++i)
+    EXPECT_LE(GetParFormatField(doc->Paragraph(i).Format, TParProp::TableLevel), 1) << i;
+  EXPECT_EQ(MainLines(*doc), SuiteLines("data/doc/table_nested.txt"));
+  EXPECT_EQ(LaidOutPages(*doc), 1);
+}
+
 TEST_F(WordBinaryReaderTest, Word6ParagraphNumberingBecomesLists) {
   auto doc = NewDoc();
   ASSERT_TRUE(LoadAs(*doc, ReadFixture("data/doc/word6_numbering.doc"), kFormatDoc));
