@@ -70,7 +70,7 @@ class IFindHost {
 
 // The host of a session without windows: it records the messages and answers every
 // question with Answer.
-class THeadlessFindHost final : public IFindHost {
+class THeadlessFindHost : public IFindHost {
  public:
   std::vector<String> Messages;
   bool Answer = false;

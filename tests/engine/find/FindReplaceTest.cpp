@@ -270,25 +270,12 @@ TEST_F(FindReplaceTest, ReplaceAllMovesDifferentlyFormattedGroupsAsReplaceDoes) 
 
 // A host whose message pump runs what the program may run while a search lets messages
 // through: the find panel's refresh, which compiles the same pattern and searches with it.
-class TPumpingFindHost final : public IFindHost {
+class TPumpingFindHost final : public THeadlessFindHost {
  public:
   std::function<void()> OnPump;
-  void ShowMessage(const String&) override {}
-  bool AskOptional(int32_t, const String&) override { return false; }
-  bool Confirm(const String&) override { return false; }
-  void FocusPatternBox(bool) override {}
-  void EnterSearchMode() override {}
-  void LeaveSearchMode() override {}
   void Pump() override {
     if (OnPump) OnPump();
   }
-  void BeginProgress(int32_t) override {}
-  void Progress(int32_t) override {}
-  void EndProgress() override {}
-  void ShowSelection(TDoc&) override {}
-  void PlayFoundSound() override {}
-  bool ScopeChoiceShown(bool&) override { return false; }
-  void ScopeChanged(TDoc&) override {}
 };
 
 // The find panel compiles the find pattern again and searches with it whenever the program

@@ -22,6 +22,7 @@
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/commands/InsertCommands.h"
@@ -167,7 +168,10 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
     // The hand rests on the document, off the bars, whose overflow windows then close; the
     // window lays out and paginates what changed in its idle passes, each asking for the next
     // until the work is done.
-    platform::MovePointerTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height * 2 / 3}));
+    // The move goes through the X server and is waited for until handled: a bar that has not
+    // yet heard the pointer leave would open its overflow window after the wait below.
+    const TPoint rest = Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height * 2 / 3});
+    test::RunAsUser([rest](test::TXServerInput& user) { user.MoveTo(rest); });
     const auto overflowShown = [] {
       TCommandBarBand& band = GetMainForm()->Band();
       for (int bar = 0; bar < 32; ++bar)
