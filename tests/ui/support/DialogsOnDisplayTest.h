@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,10 +75,12 @@ class TDialogsOnDisplayTest : public testing::Test {
     // The keys that open a dialog return only once it closes (it runs its own loop), so the
     // script waits for the dialog by looking again every few moments.
     std::vector<std::unique_ptr<TOneShotTimer>> polls;
+    const auto givenUp = std::chrono::steady_clock::now() + std::chrono::seconds(45);
     std::function<void()> poll = [&] {
       if (!DialogIsUp(formName)) {
-        // Fifteen seconds without it: whatever opened instead is closed, so that the test ends.
-        if (polls.size() > 150) {
+        // Long without it (a guard against a hang only: a busy machine may take many seconds
+        // to show a dialog): whatever opened instead is closed, so that the test ends.
+        if (std::chrono::steady_clock::now() > givenUp) {
           Input.Keys({{XKey::Escape}, {XKey::Escape}});
           return;
         }
