@@ -81,6 +81,7 @@ const TDialogHelpCase kDialogHelpCases[] = {
     {"SplitCells", "alt+i t|Return", "alt+a s", "Split Cells", "table_creating.htm"},
     {"DeleteCells", "alt+i t|Return", "alt+a d", "Delete Cells", "table_creating.htm"},
     {"ConvertTableToText", "alt+i t|Return", "alt+a c", "Convert Table to Text", "table_creating.htm"},
+    {"TableProperties", "alt+i t|Return", "alt+a p", "Table Properties", "table_formatting.htm"},
 };
 
 // A folder of stand-in desktop programs, made once for the test process and removed as it
