@@ -59,6 +59,7 @@ TEST(TablePropertiesOnDisplay, OkOnANewTableKeepsTheProgramAndTheTable) {
       return std::any_of(windows.begin(), windows.end(), [&](const TProgramWindow& w) { return !w.Popup && w.Id != main; });
     })) << "Ctrl+S opened no Save As dialog";
     ASSERT_TRUE(program.Settle());
+    ASSERT_TRUE(program.WaitForKeyboard()) << "the Save As dialog never took the keyboard";
     program.Type(saved + "\n");
     ASSERT_TRUE(program.WaitForTitle("table.rtf")) << program.Title(program.MainWindow());
     program.Terminate();
