@@ -106,6 +106,10 @@ struct TFormSpec {
 using TDesignScale = int32_t (*)(int32_t designPixels);
 void SetFormDesignScale(TDesignScale scale);
 
+// F1 in a form that sets no OnHelp opens its HelpContext's topic here: the layer that holds
+// the help installs it at start-up. Empty: such a form has no help.
+void SetFormTopicHelp(std::function<void(int32_t helpContext)> show);
+
 class TForm;
 // Called from inside each modal loop once the form runs, for every form whoever shows it:
 // where no user is there to answer (scripted sessions, tests), it answers the dialog that is
@@ -143,7 +147,8 @@ class TForm {
   int Result() const;
   // What the close box does: Cancel, unless a handler vetoes the close.
   void CloseBox();
-  // What F1 does.
+  // What F1 does: the form's OnHelp, else the topic of its HelpContext opens through the
+  // help set by SetFormTopicHelp.
   void Help();
   // The title the form shows (UTF-8), and the width the title bar needs to show it whole with
   // the window's buttons beside it (pixels).

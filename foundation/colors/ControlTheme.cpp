@@ -2,6 +2,8 @@
 
 #include "platform/SystemColors.h"
 
+#include <optional>
+
 namespace qlx {
 
 namespace {
@@ -19,10 +21,43 @@ TControlThemeColors& Theme() {
   return theme;
 }
 
+std::optional<TControlThemeColors>& PanelTheme() {
+  static std::optional<TControlThemeColors> theme;
+  return theme;
+}
+
+bool gPanelThemeInForce = false;
+
 }  // namespace
 
-const TControlThemeColors& ControlTheme() { return Theme(); }
+const TControlThemeColors& ControlTheme() { return gPanelThemeInForce ? PanelControlTheme() : Theme(); }
 void SetControlTheme(const TControlThemeColors& colors) { Theme() = colors; }
+
+const TControlThemeColors& PanelControlTheme() { return PanelTheme() ? *PanelTheme() : Theme(); }
+void SetPanelControlTheme(const TControlThemeColors& colors) { PanelTheme() = colors; }
+
+TControlThemeColors DarkPanelControlTheme() {
+  TControlThemeColors c;
+  c.Window = 0x202020;  // the dark bars' boxes
+  c.Text = 0xF0F0F0;
+  c.Secondary = 0x505050;
+  c.Selection = 0xA05A00;  // 0x00BBGGRR: a deep blue that white text reads on
+  c.SelectionText = 0xFFFFFF;
+  c.Emphasis = 0xFFFFFF;
+  c.Track = 0x2B2B2B;
+  c.TrackText = 0xF0F0F0;
+  c.Disabled = 0x8C8C8C;
+  c.Frame = 0x606060;
+  c.ButtonFace = 0x333333;
+  c.ButtonShadow = 0x808080;
+  c.DarkShadow = 0x101010;
+  return c;
+}
+
+TPanelThemeScope::TPanelThemeScope(bool onPanel) : Before(gPanelThemeInForce) {
+  gPanelThemeInForce = gPanelThemeInForce || onPanel;
+}
+TPanelThemeScope::~TPanelThemeScope() { gPanelThemeInForce = Before; }
 
 TColor BlendColor(TColor from, TColor to, int32_t percent) {
   TColor out = 0;

@@ -33,6 +33,28 @@ struct TControlThemeColors {
 // The theme in force; the shell replaces it when the user picks a colour mode.
 const TControlThemeColors& ControlTheme();
 void SetControlTheme(const TControlThemeColors& colors);
+
+// The theme of the controls on the program's panels (the Control Board's lists), which follow
+// the colour mode of the bars around them while dialogs keep the desktop's light theme: the
+// shell sets it with the mode; until then it is the theme in force.
+const TControlThemeColors& PanelControlTheme();
+void SetPanelControlTheme(const TControlThemeColors& colors);
+// The panel theme for a dark mode: light text on dark rows.
+TControlThemeColors DarkPanelControlTheme();
+
+// While it lives, ControlTheme() answers with the panel theme (when `onPanel`), so a panel's
+// list and every row its owner draws take the panel's colours. Painting is not nested across
+// windows, so one scope at a time holds.
+class TPanelThemeScope {
+ public:
+  explicit TPanelThemeScope(bool onPanel);
+  ~TPanelThemeScope();
+  TPanelThemeScope(const TPanelThemeScope&) = delete;
+  TPanelThemeScope& operator=(const TPanelThemeScope&) = delete;
+
+ private:
+  bool Before;
+};
 // The colour halfway (percent 50) or any percent of the way from one colour to another.
 TColor BlendColor(TColor from, TColor to, int32_t percent);
 

@@ -68,7 +68,10 @@ void TListBoxControl::SetControlItems(const std::vector<std::string>& items) {
   FList.SetItems(std::move(list));
 }
 
-void TListBoxControl::OnPaint(platform::TCanvas& canvas, const TRect&) { FList.Paint(canvas); }
+void TListBoxControl::OnPaint(platform::TCanvas& canvas, const TRect&) {
+  const TPanelThemeScope theme(OnPanel);
+  FList.Paint(canvas);
+}
 
 void TListBoxControl::OnResize(TSize clientSize) { FList.SetSize(clientSize); }
 

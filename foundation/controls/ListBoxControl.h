@@ -53,6 +53,9 @@ class TListBoxControl : public platform::TWindow, public platform::ICustomContro
   // other ids, or they would stop the repeat (and the repeat would run them).
   static constexpr uint32_t kScrollRepeatTimer = 1;
 
+  // A list on one of the program's panels paints in the panel theme (PanelControlTheme).
+  bool OnPanel = false;
+
   // Keys the list does not use go here (a panel hands them to the program's hot keys);
   // true when taken.
   std::function<bool(const platform::TMappedKey& key, platform::TShiftState shift)> OnUnusedKey;

@@ -25,7 +25,12 @@ constexpr const char* kRowSpacer = "DlgButtonsRow";
 
 }  // namespace
 
-void SetHelpTopicViewer(THelpTopicViewer viewer) { HelpViewer() = std::move(viewer); }
+// Forms built straight on the platform's form, without this base, open their topics the same way.
+void SetHelpTopicViewer(THelpTopicViewer viewer) {
+  platform::SetFormTopicHelp(viewer ? std::function<void(int32_t)>([](int32_t topic) { ShowHelpTopic(uint32_t(topic)); })
+                                    : std::function<void(int32_t)>());
+  HelpViewer() = std::move(viewer);
+}
 
 void ShowHelpTopic(uint32_t topic) {
   if (HelpViewer().Get()) HelpViewer().Get()(topic);

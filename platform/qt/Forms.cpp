@@ -1,4 +1,5 @@
 #include "platform/Forms.h"
+#include "platform/HookRegistry.h"
 #include "platform/ModalFormHook.h"
 
 #include "platform/Application.h"
@@ -58,6 +59,10 @@ constexpr int32_t kTabBar = 24;        // room for a page control's tabs
 
 int32_t Unscaled(int32_t designPixels) { return designPixels; }
 TDesignScale gDesignScale = &Unscaled;
+
+// The help of forms that handle no F1 themselves: the program's help fills it at start-up.
+THook<std::function<void(int32_t)>> gFormTopicHelp{"forms: the help topic of a form without its own help handler",
+                                                    THookFiller::Program};
 
 int32_t S(int32_t designPixels) { return gDesignScale(designPixels); }
 
@@ -709,8 +714,12 @@ void TForm::CloseBox() {
 }
 
 void TForm::Help() {
-  if (OnHelp) OnHelp(Dialog->Spec.HelpContext);
+  const int32_t topic = Dialog->Spec.HelpContext;
+  if (OnHelp) OnHelp(topic);
+  else if (topic > 0 && gFormTopicHelp) gFormTopicHelp(topic);
 }
+
+void SetFormTopicHelp(std::function<void(int32_t helpContext)> show) { gFormTopicHelp = std::move(show); }
 
 bool TForm::HasControl(const std::string& name) const { return Dialog->Find(name) != nullptr; }
 

@@ -323,8 +323,10 @@ TProgramOnDisplay::TProgramOnDisplay(TProgramStart start)
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
-    if (name == "HOME" || name.rfind("XDG_", 0) == 0 || name == "QT_QPA_PLATFORM" || name == "FONTCONFIG_FILE" ||
-        name == "LC_ALL" || (name == "DISPLAY" && !start.Display.empty()))
+    const bool given = std::any_of(start.Environment.begin(), start.Environment.end(),
+                                   [&](const std::string& own) { return own.rfind(name + "=", 0) == 0; });
+    if (given || name == "HOME" || name.rfind("XDG_", 0) == 0 || name == "QT_QPA_PLATFORM" ||
+        name == "FONTCONFIG_FILE" || name == "LC_ALL" || (name == "DISPLAY" && !start.Display.empty()))
       continue;
     environment.push_back(entry);
   }

@@ -63,7 +63,8 @@ struct TProgramStart {
   std::string Display;
   // A window manager on the display (started when none runs).
   bool WindowManager = true;
-  // More "NAME=value" entries of the program's environment (the desktop's data folders ...).
+  // More "NAME=value" entries of the program's environment (the desktop's data folders ...); an
+  // entry replaces the test's own of that name (a PATH with a folder of stand-in programs).
   std::vector<std::string> Environment;
   // The program file to start; empty: the one the build made (BuiltProgram).
   std::string Program;

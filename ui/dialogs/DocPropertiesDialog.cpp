@@ -67,6 +67,7 @@ platform::TFormSpec TDocPropertiesForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "DocPropertiesForm";
   spec.Caption = "Document Properties";
+  spec.HelpContext = 204000;  // the page on saving, where the properties go with the file
   spec.ClientSize = {392, 324};
   spec.Buttons = platform::FormButtons::OK | platform::FormButtons::Cancel;
   constexpr int32_t kLabelLeft = 8, kEditLeft = 96, kEditWidth = 288, kRowStep = 27;

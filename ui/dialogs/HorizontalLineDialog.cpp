@@ -77,6 +77,7 @@ platform::TFormSpec THRForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "HRForm";
   spec.Caption = "Horizontal Line";
+  spec.HelpContext = 226100;  // the page on paragraph borders, which tells of the line too
   spec.ClientSize = {360, 214};
   const auto c = [](const char* name, TControlKind kind, const char* caption, TRect bounds) {
     return platform::FormControl(name, kind, caption, bounds);

@@ -47,8 +47,9 @@ void TStrEditForm::ButtonClick(const TDlgButton* button, TDlgButtonKind kind) {
   }
 }
 
-bool ExecuteStrEditDialog(String& text, const std::string& caption, TStrValidator validator) {
+bool ExecuteStrEditDialog(String& text, const std::string& caption, TStrValidator validator, uint32_t helpTopic) {
   TStrEditForm form(text, caption, std::move(validator));
+  if (helpTopic != 0) form.SetHelpTopic(helpTopic);
   if (form.ShowModal() != platform::FormResult::OK) return false;
   text = form.Text();
   return true;

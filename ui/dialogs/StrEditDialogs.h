@@ -29,7 +29,8 @@ class TStrEditForm final : public TStdDlgForm {
   TStrValidator Validator;
 };
 
-// True on OK with the text replaced.
-bool ExecuteStrEditDialog(String& text, const std::string& caption, TStrValidator validator = {});
+// True on OK with the text replaced. F1 opens the help topic the caller names (0: none).
+bool ExecuteStrEditDialog(String& text, const std::string& caption, TStrValidator validator = {},
+                          uint32_t helpTopic = 0);
 
 }  // namespace qlx

@@ -82,4 +82,17 @@ void FitTableColumns(std::span<TRowWidths> rows, int32_t width, bool fixedWidth)
   }
 }
 
+bool FitUnsetCellEdges(TTableRowFormat& format, int32_t width) {
+  if (width <= 0) return false;
+  TRowWidths widths;
+  widths.LeftEdge = format.LeftEdge;
+  widths.RelativeWidth = format.PreferredWidth;
+  for (int32_t c = 0; c < format.Count(); ++c) widths.CellRight.push_back(format.Cell(c).Right);
+  if (!HasUndefinedBoundary(widths)) return false;
+  TRowWidths fitted[1] = {widths};
+  FitTableColumns(fitted, width, true);
+  for (int32_t c = 0; c < format.Count(); ++c) format.Cell(c).Right = fitted[0].CellRight[static_cast<size_t>(c)];
+  return true;
+}
+
 }  // namespace qlx

@@ -1,7 +1,10 @@
 // The tolerance rules table code uses when it compares column edges (edges up to 3 twips
 // apart are one edge), and the fitting of rows to a width: even spreading of rows whose
-// cells have no boundaries yet, and proportional scaling of rows with a relative width.
+// cells have no boundaries yet (also for a single row format), and proportional scaling of
+// rows with a relative width.
 #pragma once
+
+#include "engine/model/tables/TableRow.h"
 
 #include <cstdint>
 #include <span>
@@ -33,5 +36,11 @@ struct TRowWidths {
 // edge to the first row's share of the width; every row then records the width it was laid
 // out for and must be laid out again.
 void FitTableColumns(std::span<TRowWidths> rows, int32_t width, bool fixedWidth);
+
+// Gives a row whose cells have no boundaries yet (a new table's, or a file's that named none)
+// real ones: its cells spread evenly over `width` twips from its left edge, as the layout
+// shows them. Returns whether it changed anything; a row whose boundaries are all set, or a
+// width of nothing, is left as it is.
+bool FitUnsetCellEdges(TTableRowFormat& format, int32_t width);
 
 }  // namespace qlx

@@ -1,12 +1,12 @@
 #include "engine/writers/saving/SaveDispatcher.h"
 
 #include "engine/model/document/Doc.h"
+#include "engine/model/tables/TableWidths.h"
 #include "engine/model/fields/Field.h"
 #include "engine/model/document/ModelConstants.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/sections/Section.h"
 #include "engine/model/tables/TableRow.h"
-#include "engine/model/tables/TableWidths.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/undo/Operation.h"
@@ -172,19 +172,7 @@ void ResolveAutoCellWidthsForSave(TDoc& doc) {
                                         static_cast<uint8_t>(TTagKind::RowEnd));
     TTableRow* row = handle ? doc.TableRowOf(handle) : nullptr;
     if (!row) continue;
-    TTableRowFormat& format = row->Format;
-    TRowWidths widths;
-    widths.LeftEdge = format.LeftEdge;
-    widths.RelativeWidth = format.PreferredWidth;
-    bool unset = false;
-    for (int32_t c = 0; c < format.Count(); ++c) {
-      widths.CellRight.push_back(format.Cell(c).Right);
-      unset |= format.Cell(c).Right == kUndefined32;
-    }
-    if (!unset) continue;
-    TRowWidths fitted[1] = {widths};
-    FitTableColumns(fitted, width, true);
-    for (int32_t c = 0; c < format.Count(); ++c) format.Cell(c).Right = fitted[0].CellRight[static_cast<size_t>(c)];
+    FitUnsetCellEdges(row->Format, width);
   }
 }
 

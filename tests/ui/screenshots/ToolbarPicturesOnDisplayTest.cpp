@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,22 @@ TButtonLook LookAt(const platform::TSurface& shot, const TRect& button) {
   return look;
 }
 
+// The largest difference in brightness (the sum of the channels, 0 to 765) between the face at
+// the button's corner and any pixel inside it.
+int StrongestContrast(const platform::TSurface& shot, const TRect& button) {
+  const uint32_t face = shot.PixelAt(button.Left + 1, button.Top + 1) & 0xFFFFFF;
+  const int faceLight = Channel(face, 16) + Channel(face, 8) + Channel(face, 0);
+  int strongest = 0;
+  for (int32_t y = button.Top + 1; y < button.Bottom - 1; ++y)
+    for (int32_t x = button.Left + 1; x < button.Right - 1; ++x) {
+      const uint32_t pixel = shot.PixelAt(x, y) & 0xFFFFFF;
+      strongest = std::max(strongest, std::abs(Channel(pixel, 16) + Channel(pixel, 8) + Channel(pixel, 0) - faceLight));
+    }
+  return strongest;
+}
+// Fifty steps in each channel: a disabled (faded) arrow on the light face keeps a little more.
+constexpr int kReadableContrast = 150;
+
 class ToolbarPicturesOnDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -154,6 +172,9 @@ class ToolbarPicturesOnDisplayTest : public testing::Test {
       EXPECT_FALSE(look.Tile) << "a tile of letters";
       EXPECT_GE(look.Ink, 12) << "a blank button";
       if (dark && look.DarkFace) EXPECT_GE(look.LightInk, 12) << "no light ink on the dark face";
+      // A split button's arrow stands out from its face as clearly as a picture's ink does.
+      if (item.Arrow.Right > item.Arrow.Left)
+        EXPECT_GE(StrongestContrast(shot, item.Arrow), kReadableContrast) << "an arrow that can hardly be seen";
     }
   }
 

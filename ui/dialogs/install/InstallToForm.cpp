@@ -60,6 +60,7 @@ platform::TFormSpec InstallToSpec() {
   platform::TFormSpec spec;
   spec.Name = "InstallToForm";
   spec.Caption = InstallerText(InstallerDialogTitles);
+  spec.HelpContext = 232000;
   spec.ClientSize = {460, 300};
   spec.Buttons = DlgButtonSet::Cancel;
   spec.Controls = {

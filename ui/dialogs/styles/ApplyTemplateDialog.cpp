@@ -35,6 +35,7 @@ platform::TFormSpec ApplyTemplateSpec() {
   platform::TFormSpec spec;
   spec.Name = "ApplyTemplateForm";
   spec.Caption = "Apply Document Template";
+  spec.HelpContext = 201000;  // the page on document templates
   spec.ClientSize = {400, 300};
   auto control = [](const char* name, TControlKind kind, const char* caption) {
     return platform::FormControl(name, kind, caption, {});

@@ -44,6 +44,7 @@ platform::TFormSpec InsertTableSpec(TInsertTableMode mode) {
   platform::TFormSpec spec;
   spec.Name = "InsTableForm";
   spec.Caption = mode == TInsertTableMode::InsertTable ? "Insert Table" : "Convert Text to Table";
+  spec.HelpContext = kCreatingTablesHelp;
   auto& c = spec.Controls;
   c.push_back(platform::FormControl("SizeGrpBx", TControlKind::GroupBox, "Table size", {0, 0, 1, 1}));
   c.push_back(platform::FormControl("ColLbl", TControlKind::Label, "Number of &columns:", {0, 0, 1, 1}, "SizeGrpBx"));

@@ -18,6 +18,9 @@ namespace qlx {
 
 class TDoc;
 
+// The help topic of the dialogs that make, split and undo tables (the page on creating tables).
+constexpr int32_t kCreatingTablesHelp = 218150;
+
 // The text of each selected paragraph (the first from the selection's start, the last up to
 // its end; a last paragraph the selection only touches at its start is left out), as Convert
 // Text to Table makes rows of them.

@@ -1,4 +1,5 @@
 #include "ui/dialogs/tables/ShiftCellsDialog.h"
+#include "ui/dialogs/tables/InsertTableDialog.h"
 
 #include "engine/operations/tables/TableEditing.h"
 #include "engine/operations/tables/TableSelection.h"
@@ -28,6 +29,7 @@ platform::TFormSpec ShiftCellsSpec(const TShiftCellsChoice& choice) {
   platform::TFormSpec spec;
   spec.Name = choice.FormName;
   spec.Caption = choice.Caption;
+  spec.HelpContext = kCreatingTablesHelp;
   spec.Controls = {
       platform::FormControl(choice.FirstButton, platform::TControlKind::RadioButton, choice.FirstCaption, {0, 0, 1, 1}),
       platform::FormControl(choice.SecondButton, platform::TControlKind::RadioButton, choice.SecondCaption, {0, 0, 1, 1}),

@@ -1,4 +1,5 @@
 #include "ui/dialogs/tables/SplitCellsDialog.h"
+#include "ui/dialogs/tables/InsertTableDialog.h"
 
 #include "engine/operations/tables/TableEditing.h"
 #include "engine/operations/undo/OperationDispatcher.h"
@@ -25,6 +26,7 @@ platform::TFormSpec SplitCellsSpec() {
   platform::TFormSpec spec;
   spec.Name = "SplitCellsForm";
   spec.Caption = "Split Cells";
+  spec.HelpContext = kCreatingTablesHelp;
   spec.Controls = {
       platform::FormControl("ColLbl", TControlKind::Label, "Number of &columns:", {0, 0, 1, 1}),
       platform::FormControl("ColEdt", TControlKind::Edit, "", {0, 0, 1, 1}),

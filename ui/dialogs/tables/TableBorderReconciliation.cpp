@@ -17,8 +17,10 @@ TCellSide OppositeSide(TCellSide side) {
   }
 }
 
-int32_t CellLeftEdge(const TTableWorkingRows& rows, const TCellRef& c) { return rows.Row(c.Row).CellLeft(c.Cell); }
-int32_t CellRightEdge(const TTableWorkingRows& rows, const TCellRef& c) { return rows.Cell(c).Right; }
+// Edges in a wider type: a file may leave a boundary unset (the sentinel is the least value),
+// and the tolerance taken from it must not overflow.
+int64_t CellLeftEdge(const TTableWorkingRows& rows, const TCellRef& c) { return rows.Row(c.Row).CellLeft(c.Cell); }
+int64_t CellRightEdge(const TTableWorkingRows& rows, const TCellRef& c) { return rows.Cell(c).Right; }
 
 bool HorizontallyOverlap(const TTableWorkingRows& rows, const TCellRef& a, const TCellRef& b) {
   return CellLeftEdge(rows, a) < CellRightEdge(rows, b) - kColumnEdgeTolerance &&
@@ -71,7 +73,7 @@ bool FacingSideFollows(const TTableWorkingRows& rows, const std::vector<TCellRef
   const std::vector<int32_t>& adjacent = around[size_t(neighbour)].On(facing);
   const TCellRef& n = table[size_t(neighbour)];
   bool allTargets = !adjacent.empty();
-  int32_t leftmost = 0, rightmost = 0;
+  int64_t leftmost = 0, rightmost = 0;
   for (size_t i = 0; i < adjacent.size(); ++i) {
     const TCellRef& a = table[size_t(adjacent[i])];
     allTargets = allTargets && IndexOfCell(targets, a) >= 0;

@@ -1,4 +1,5 @@
 #include "ui/dialogs/tables/TableToTextDialog.h"
+#include "ui/dialogs/tables/InsertTableDialog.h"
 
 #include "engine/operations/tables/TableBuilding.h"
 #include "engine/operations/undo/OperationDispatcher.h"
@@ -22,6 +23,7 @@ platform::TFormSpec TableToTextSpec() {
   platform::TFormSpec spec;
   spec.Name = "TableToTextForm";
   spec.Caption = "Convert Table to Text";
+  spec.HelpContext = kCreatingTablesHelp;
   spec.Controls.push_back(
       platform::FormControl("SepGrpBx", platform::TControlKind::GroupBox, "Separate text with", {0, 0, 1, 1}));
   AddSeparatorControls(spec.Controls, "SepGrpBx",

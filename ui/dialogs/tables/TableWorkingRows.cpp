@@ -28,7 +28,7 @@ bool TableCellIsChosen(const TCompoundFragment& sel, int32_t first, int32_t last
 
 }  // namespace
 
-bool NearlyEqualEdges(int32_t a, int32_t b) { return std::abs(a - b) <= kColumnEdgeTolerance; }
+bool NearlyEqualEdges(int32_t a, int32_t b) { return std::abs(int64_t{a} - b) <= kColumnEdgeTolerance; }
 
 int32_t TTableWorkingRows::TableLeft() const {
   int32_t left = 0;

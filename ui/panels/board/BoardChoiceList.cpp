@@ -47,7 +47,10 @@ bool PassUnusedBoardListKey(const platform::TMappedKey& key, platform::TShiftSta
   return hotKeys && hotKeys->HandleKey(shift, key);
 }
 
-void PassUnusedKeysToProgram(TListBoxControl& list) { list.OnUnusedKey = PassUnusedBoardListKey; }
+void MakeBoardList(TListBoxControl& list) {
+  list.OnUnusedKey = PassUnusedBoardListKey;
+  list.OnPanel = true;
+}
 
 TBoardChoiceList::TBoardChoiceList(int32_t goCommand, int32_t deleteCommand,
                                    std::function<TField*(TDoc& doc, int32_t row)> objectAt)
@@ -57,7 +60,7 @@ TBoardChoiceList::TBoardChoiceList(int32_t goCommand, int32_t deleteCommand,
     DrawItem(canvas, index, rect);
   };
   List().EraseBelowItemsOnly = true;
-  PassUnusedKeysToProgram(*this);
+  MakeBoardList(*this);
 }
 
 TBoardChoiceList::~TBoardChoiceList() = default;

@@ -22,8 +22,9 @@ class TField;
 // Hot keys typed while a board list has the keyboard: Ctrl and function-key chords the list
 // leaves alone go to the program's hot keys (Ctrl+Z undoes, F-keys run their commands).
 bool PassUnusedBoardListKey(const platform::TMappedKey& key, platform::TShiftState shift);
-// Makes the list hand the keys it does not use to PassUnusedBoardListKey.
-void PassUnusedKeysToProgram(TListBoxControl& list);
+// Makes a list a board list: it hands the keys it does not use to PassUnusedBoardListKey and
+// takes the board's colours (dark in dark mode).
+void MakeBoardList(TListBoxControl& list);
 
 class TBoardChoiceList final : public TListBoxControl {
  public:

@@ -83,6 +83,7 @@ void NewBookmarkWithEditor(TDoc& doc) {
   if (HasSelection(doc)) range = doc.Selection().GetRange(0);
   String name = SuggestBookmarkName(doc, range);
   StrEditMaxLength() = kBookmarkNameMaxLength;
+  constexpr uint32_t kBookmarksHelp = 218125;
   const bool accepted = ExecuteStrEditDialog(name, "New bookmark", [&doc](const String& text) {
     if (!BookmarkNameFollowsRules(text)) return false;
     for (const String& existing : BookmarkNameList(doc))
@@ -92,7 +93,7 @@ void NewBookmarkWithEditor(TDoc& doc) {
         return AgreesToReplaceBookmark(text);
       }
     return true;
-  });
+  }, kBookmarksHelp);
   if (!accepted) return;
   TBookmarkNameArgs args;
   args.Name = WithForbiddenCharactersReplaced(name);

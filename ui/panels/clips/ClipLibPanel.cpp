@@ -470,7 +470,7 @@ void TClipLibPanel::MakeList(int32_t itemHeight) {
   if (List && List->List().ItemHeight() == itemHeight) return;
   List = std::make_unique<TClipListBox>(*this, itemHeight, *Icons);
   List->SetParentWindow(*this);
-  PassUnusedKeysToProgram(*List);
+  MakeBoardList(*List);
   if (!ListRect.IsEmpty()) List->SetBounds(ListRect);
   List->Show();
 }

@@ -83,7 +83,7 @@ class TDocMapControl final : public TListBoxControl {
     SidewaysBar->Bar().OnThumbTrack = [this] { ScrolledSideways(); };
     // After a click or a drag the map holds the focus: Ctrl+Z and the other hot keys still
     // reach the program.
-    PassUnusedKeysToProgram(*this);
+    MakeBoardList(*this);
   }
 
   TDoc* Doc = nullptr;

@@ -138,7 +138,7 @@ TSectionPanel::TSectionPanel(platform::TWindow& host)
     : platform::TWindow(&host, platform::TWindowKind::Child), Text(std::make_unique<TControlText>()) {
   List_ = std::make_unique<TSectionListBox>(*this);
   List_->SetParentWindow(*this);
-  PassUnusedKeysToProgram(*List_);
+  MakeBoardList(*List_);
   Box_ = std::make_unique<THyperBoxWindow>(this);
   THyperBox& box = Box_->Box();
   box.OnLinkClick = [this](const THyperBoxHLink& link, TPoint point, bool) { LinkClicked(link, Box_->ClientToScreen(point)); };

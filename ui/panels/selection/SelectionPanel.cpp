@@ -158,7 +158,7 @@ class TSelListBox final : public TListBoxControl {
 TSelPanel::TSelPanel(platform::TWindow& host)
     : platform::TWindow(&host, platform::TWindowKind::Child), Text(std::make_unique<TControlText>()) {
   List_ = std::make_unique<TSelListBox>(*this);
-  PassUnusedKeysToProgram(*List_);
+  MakeBoardList(*List_);
   List_->SetParentWindow(*this);
   List_->Hide();
 }

@@ -240,7 +240,7 @@ TStylePanel::TStylePanel(platform::TWindow& host) : platform::TWindow(&host, pla
   platform::SetCaptionBold(*Form_, "StylesLbl", true);
   Gallery_ = std::make_unique<TStyleGalleryBox>(*this);
   Gallery_->Attach(*Form_, "GalleryBox");
-  PassUnusedKeysToProgram(*Gallery_);
+  MakeBoardList(*Gallery_);
   Form_->OnClick = [this](const std::string& name) {
     if (name == "TreeRb" || name == "ListRb") {
       SetStylePanelFlag(kGeneralFlagsStylePanelList, name == "ListRb");

@@ -141,6 +141,9 @@ std::unique_ptr<TRowsResizeLine> gRowsResizeLine;
 
 bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
+// A split button's arrow on the dark face, enabled and disabled.
+constexpr TColor kDarkModeArrowInk = 0xE6E6E6, kDarkModeDisabledArrowInk = 0x8C8C8C;
+
 void DrawArrowGlyph(platform::TCanvas& canvas, const TRect& rect, TColor color) {
   const int32_t cx = (rect.Left + rect.Right) / 2, cy = (rect.Top + rect.Bottom) / 2;
   for (int32_t d = 0; d < 3; ++d) canvas.DrawLine({cx - 2 + d, cy - 1 + d}, {cx + 3 - d, cy - 1 + d}, color);
@@ -530,7 +533,7 @@ void TCommandBar::PaintButton(platform::TCanvas& canvas, const TBarItem& item, c
         Text->Draw(face, padding, (scratch.Height() - Text->Height()) / 2, caption, 0x000000,
                    std::max(1, scratch.Width() - 2 * padding));
       }
-    } else
+    } else if (!colors.DarkMode)
       DrawArrowGlyph(face, scratch.Bounds(), 0x404040);
     scratch.Flush();
     TButtonTint tint;
@@ -541,6 +544,12 @@ void TCommandBar::PaintButton(platform::TCanvas& canvas, const TBarItem& item, c
     TintButtonPixels(scratch, scratch.Bounds(), tint, colors);
     if (darkPicture)
       LayCommandImageForDarkMode(scratch, scratch.Bounds(), GetCommandImageIndex(item.Command), state.Enabled);
+    // A split button's arrow in dark mode: dark ink tinted with the face would vanish into it,
+    // so the arrow is drawn in light ink on the tinted face, as the pictures are.
+    if (part == TPart::Arrow && colors.DarkMode) {
+      DrawArrowGlyph(scratch.Canvas(), scratch.Bounds(), state.Enabled ? kDarkModeArrowInk : kDarkModeDisabledArrowInk);
+      scratch.Flush();
+    }
     canvas.CopyFrom(rect, scratch, {0, 0});
     if (pressed && hot) {
       canvas.FrameRect(rect, 0x8B0000);  // RGB(0, 0, 139)

@@ -510,6 +510,8 @@ void TPersonalizeForm::ShowStep(int step) {
   Filling = false;
   for (int i = 0; i < kPersonalizeStepCount; ++i) f.SetVisible(kStepPages[size_t(i)], i == step);
   f.SetVisible("MoreInfoBtn", PersonalizeStep(step).HelpTopic != 0);
+  // F1 tells of the step shown, as "More Info..." does.
+  SetHelpTopic(PersonalizeStep(step).HelpTopic);
   f.SetVisible("BackBtn", step > 0);
   f.SetText("NextBtn", step == kPersonalizeStepCount - 1 ? "&Finish" : "&Next >");
   SidePanel->Invalidate();

@@ -72,6 +72,7 @@
 #include "ui/shell/startup/OptionsApplication.h"
 #include "ui/shell/startup/ProgramSeams.h"
 #include "ui/shell/startup/ShellOptionsServices.h"
+#include "foundation/colors/ControlTheme.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarManager.h"
 #include "ui/shell/startup/SoundEvents.h"
@@ -410,6 +411,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   // The bars, menus and windows take the colours of the selected mode.
   SetApplyColorModeHook([] {
     SetToolbarBaseColour(LiveColorMode(SelectedColorMode()).UiColor);
+    // The board's lists follow the bars around them; dialogs keep the light theme.
+    SetPanelControlTheme(ToolbarColors().DarkMode ? DarkPanelControlTheme() : ControlTheme());
     if (TMainForm* form = GetMainForm()) form->RepaintInterface();
   });
   ApplyColorModeToUI();

@@ -105,6 +105,20 @@ TEST(TableBorderReconciliationTest, AVerticalMergeIsOneCellWhenNeighboursAreFoun
   EXPECT_EQ(table.MergedRowSpan({2, 1}), std::make_pair(2, 2));
 }
 
+// A file may leave a boundary unset: the neighbours are still found and the shown slots
+// read, without arithmetic on the sentinel overflowing.
+TEST(TableBorderReconciliationTest, AnUnsetBoundaryFromAFileIsComparedSafely) {
+  std::vector<TTableRowFormat> rows = BorderedGrid();
+  rows[1].Cell(2).Right = kUndefined32;
+  rows[2].Cell(1).Right = kUndefined32;
+  TTableWorkingRows table(rows);
+  const std::vector<TCellRef> cells = table.AllCells(true);
+  const std::vector<TCellNeighbors> around = FindCellNeighbors(table, cells);
+  EXPECT_EQ(around.size(), cells.size());
+  const TBorderSlots slots = DisplayedBorderSlots(table, cells);
+  EXPECT_EQ(slots[size_t(kSlotLeft)].Style, kBorderStyleSingle);
+}
+
 TEST(TableBorderReconciliationTest, LayoutAndShownSlots) {
   std::vector<TTableRowFormat> rows = BorderedGrid();
   TTableWorkingRows table(rows);
