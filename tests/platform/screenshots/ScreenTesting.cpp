@@ -522,6 +522,20 @@ bool WaitForModalDialog(const std::string& objectName) {
   return ready();
 }
 
+bool WaitForActiveModalDialog() {
+  const auto active = [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    return dialog && dialog->isActiveWindow();
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (!active() && waited.elapsed() < kHangGuardMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  SettleEvents();
+  if (active()) return true;
+  std::fprintf(stderr, "WaitForActiveModalDialog: no dialog became the active window within %d ms\n", kHangGuardMs);
+  return false;
+}
+
 bool TypeIntoModalChild(const std::string& childName, const std::u16string& text) {
   QWidget* child = ModalChild(childName);
   if (!child) return false;

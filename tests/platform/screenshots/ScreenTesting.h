@@ -134,6 +134,10 @@ testing::AssertionResult MatchesExpectedImage(const platform::TSurface& actual, 
 // an item with Home and Down; the child's rectangle in the dialog; and the dialog's picture
 // as the display shows it.
 bool WaitForModalDialog(const std::string& objectName);
+// Waits until the dialog shown on top is the active window, as the window system makes it
+// some moments after it shows on a busy machine: only then does its focused list draw its
+// selection as a focused one. False after a guard against a hang.
+bool WaitForActiveModalDialog();
 bool TypeIntoModalChild(const std::string& childName, const std::u16string& text);
 bool PressKeyInModalChild(const std::string& childName, TDisplayKey key, unsigned modifiers = 0);
 bool ClickModalChild(const std::string& childName);

@@ -118,6 +118,7 @@ class SpellingOnDisplayTest : public testing::Test {
   }
   void ClickButton(platform::TForm& form, const std::string& name) { X.Click(CentreOf(form.ControlScreenBounds(name))); }
   void ExpectPicture(platform::TForm& form, const std::string& name) {
+    EXPECT_TRUE(test::WaitForActiveModalDialog()) << name;
     test::WaitForIdle();
     platform::TSurface shot;
     ASSERT_TRUE(form.Grab(shot));
