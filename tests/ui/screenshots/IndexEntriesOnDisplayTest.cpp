@@ -313,7 +313,14 @@ TEST_F(IndexEntriesOnDisplayTest, AutoMarkMarksTheConcordanceWordsInOneStep) {
   const auto chooseFile = [&](const std::string& path) {
     TRun run;
     RunDialog(
-        run, "OpenDialog", [&] { Input.Click(autoMark); },
+        run, "OpenDialog",
+        [&] {
+          // The pointer comes to the button as a user's does: after the first choice it still
+          // rests there, and under load the second click, made without a move after the
+          // dialog over it closed, opened nothing.
+          Input.MoveTo({autoMark.X + 40, autoMark.Y + 40});
+          Input.Click(autoMark);
+        },
         [&] {
           test::RunAsUser([&](test::TXServerInput& user) {
             user.Focus(test::ModalDialogWindow());

@@ -151,9 +151,19 @@ TEST_P(DialogHelpKeyOnDisplayTest, F1OpensTheDialogsOwnPage) {
   test::TProgramOnDisplay program(start);
   ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
   ASSERT_TRUE(program.WaitForTitle("Doc01"));
-  for (const std::string& step : PreparationSteps(dialog.Prepare)) {
-    program.Keys(step);
+  // A preparation step before another opens the dialog the next one answers (Insert Table,
+  // then Enter); the last one closes it. Each waits for its window to come or go, as the
+  // keys would otherwise reach the window below.
+  const std::vector<std::string> steps = PreparationSteps(dialog.Prepare);
+  const auto windowsShown = [](const std::vector<test::TProgramWindow>& windows) {
+    return std::count_if(windows.begin(), windows.end(), [](const auto& w) { return !w.Popup; });
+  };
+  for (size_t step = 0; step < steps.size(); ++step) {
+    program.Keys(steps[step]);
     ASSERT_TRUE(program.Settle());
+    const bool dialogOpen = step + 1 < steps.size();
+    ASSERT_TRUE(program.WaitForWindows([&](const auto& windows) { return (windowsShown(windows) > 1) == dialogOpen; }))
+        << "after \"" << steps[step] << "\", windows:" << WindowTitles(program);
     ASSERT_TRUE(program.WaitForKeyboard());
   }
   program.Keys(dialog.Keys);
