@@ -118,23 +118,10 @@ class TDisplayDriver {
     DrainDamage();
     const TClock::time_point sent = TClock::now();
     input();
-    TDrawBurst burst;
-    TClock::time_point last = sent;
-    const auto ms = [sent](TClock::time_point t) { return std::chrono::duration<double, std::milli>(t - sent).count(); };
-    while (TClock::now() - sent < limit) {
-      int64_t pixels = 0;
-      if (PollDamageIn(area, &pixels)) {
-        const TClock::time_point now = TClock::now();
-        if (burst.FirstMs < 0) burst.FirstMs = ms(now);
-        burst.LastMs = ms(now);
-        burst.Pixels += pixels;
-        last = now;
-        continue;
-      }
-      if (burst.LastMs >= 0 && TClock::now() - last >= quiet) break;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return burst;
+    return CollectBurst(sent, quiet, limit, [&](int64_t& pixels, bool& starts) {
+      starts = true;  // the area's reports are already wider than a caret
+      return PollDamageIn(area, &pixels);
+    });
   }
 
   // Gives the keyboard focus to the largest window on the screen (the program's main window:
@@ -294,14 +281,27 @@ class TDisplayDriver {
   static constexpr int kCaretWidth = 4;
 
   TDrawBurst CollectBurst(TClock::time_point sent, std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+    return CollectBurst(sent, quiet, limit, [&](int64_t& pixels, bool& starts) {
+      int64_t wide = 0;
+      const bool reported = PollDamage(&pixels, &wide);
+      starts = wide > 0;
+      return reported;
+    });
+  }
+
+  // The reports `poll` gives until none came for `quiet` (or `limit` passed); a report starts
+  // the burst's time only where `poll` says it may (a caret's blink does not).
+  TDrawBurst CollectBurst(TClock::time_point sent, std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                          const std::function<bool(int64_t& pixels, bool& starts)>& poll) {
     TDrawBurst burst;
     TClock::time_point last = sent;
     const auto ms = [sent](TClock::time_point t) { return std::chrono::duration<double, std::milli>(t - sent).count(); };
     while (TClock::now() - sent < limit) {
-      int64_t pixels = 0, wide = 0;
-      if (PollDamage(&pixels, &wide)) {
+      int64_t pixels = 0;
+      bool starts = false;
+      if (poll(pixels, starts)) {
         const TClock::time_point now = TClock::now();
-        if (burst.FirstMs < 0 && wide > 0) burst.FirstMs = ms(now);
+        if (burst.FirstMs < 0 && starts) burst.FirstMs = ms(now);
         burst.LastMs = ms(now);
         burst.Pixels += pixels;
         last = now;
