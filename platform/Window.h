@@ -138,7 +138,9 @@ class TWindow {
   virtual void OnFocus(bool /*focused*/) {}
   virtual void OnMouseDown(TMouseButton, TShiftState, TPoint) {}
   virtual void OnMouseUp(TMouseButton, TShiftState, TPoint) {}
-  virtual void OnDoubleClick(TMouseButton, TShiftState, TPoint) {}
+  // The second press of a double click. A window that has no use for double clicks takes it as
+  // a press: two quick clicks on a button are two clicks.
+  virtual void OnDoubleClick(TMouseButton button, TShiftState shift, TPoint point) { OnMouseDown(button, shift, point); }
   virtual void OnMouseMove(TShiftState, TPoint) {}
   virtual void OnMouseLeave() {}
   // The mouse has rested on one place for the hover time.

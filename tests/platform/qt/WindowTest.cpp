@@ -322,6 +322,23 @@ TEST(WindowTest, MouseButtonsDoubleClickAndWheel) {
   EXPECT_EQ(window.Log, expected);
 }
 
+// A window with no use for double clicks (a toolbar's button) hears the second press as a press.
+TEST(WindowTest, TheSecondPressOfADoubleClickIsAPressWhereDoubleClicksMeanNothing) {
+  class TPressWindow : public TWindow {
+   public:
+    using TWindow::TWindow;
+    int Presses = 0;
+   protected:
+    void OnMouseDown(TMouseButton, TShiftState, TPoint) override { ++Presses; }
+  } window(nullptr);
+  window.SetClientSize({50, 50});
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+    QMouseEvent event(type, QPointF(3, 4), QPointF(3, 4), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.Private().Widget, &event);
+  }
+  EXPECT_EQ(window.Presses, 2);
+}
+
 TEST(WindowTest, CaptureTakenByAnotherWindowCancelsTheMode) {
   TLoggingWindow first;
   TLoggingWindow second;

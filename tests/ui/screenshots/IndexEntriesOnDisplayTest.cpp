@@ -314,13 +314,9 @@ TEST_F(IndexEntriesOnDisplayTest, AutoMarkMarksTheConcordanceWordsInOneStep) {
     TRun run;
     RunDialog(
         run, "OpenDialog",
-        [&] {
-          // The pointer comes to the button as a user's does: after the first choice it still
-          // rests there, and under load the second click, made without a move after the
-          // dialog over it closed, opened nothing.
-          Input.MoveTo({autoMark.X + 40, autoMark.Y + 40});
-          Input.Click(autoMark);
-        },
+        // The second choice comes soon after the first: its press may reach the button as
+        // the second of a double click, which must still count as a click.
+        [&] { Input.Click(autoMark); },
         [&] {
           test::RunAsUser([&](test::TXServerInput& user) {
             user.Focus(test::ModalDialogWindow());

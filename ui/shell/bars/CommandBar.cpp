@@ -805,15 +805,18 @@ int TCommandBar::RowsHoldingAllItems() const {
   return std::max(1, LayoutCommandBar(List, 0, params, CommandBarMetrics()).RowsUsed);
 }
 
-// A double click on a handle gives back the default width, or fits the rows to the contents.
-void TCommandBar::OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint point) {
-  if (button != platform::TMouseButton::Left) return;
+// A double click on a handle gives back the default width, or fits the rows to the contents;
+// anywhere else it is a second press: two quick clicks on a button run its command twice.
+void TCommandBar::OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint point) {
   int32_t combo = 0;
   for (size_t i = 0; OnComboResize && i < Layout.Items.size() && combo == 0; ++i)
     if (ComboHandleRect(i).Contains(point)) combo = Layout.Items[i].Command;
   const bool width = OnResize && ResizeHandleRect().Contains(point);
   const bool rows = !width && OnRowsResize && RowsHandleRect().Contains(point);
-  if (!width && !rows && combo == 0) return;
+  if (button != platform::TMouseButton::Left || (!width && !rows && combo == 0)) {
+    OnMouseDown(button, shift, point);
+    return;
+  }
   EndResizeDrag();
   if (width) OnResize(0);
   else if (rows) OnRowsResize(RowsHoldingAllItems());
