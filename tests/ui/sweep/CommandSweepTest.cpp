@@ -7,6 +7,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
+#include "engine/operations/statistics/EditingTime.h"
 #include "engine/operations/undo/Operation.h"
 #include "platform/Application.h"
 #include "platform/FileDialog.h"
@@ -115,6 +116,7 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
     test::ApplySweepState(*Doc, GetParam().State);
     StartRtf = test::SavedRtf(*Doc);
     StartDump = test::DumpModel(*Doc);
+    StartEditingMs = EditingTimeOf(*Doc).Milliseconds;
   }
 
   std::string RunName(int32_t id) const {
@@ -209,6 +211,10 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
     ++Counts.Run;
     const int32_t before = History(*Doc).Current;
     const uint32_t lastId = LastOperationId(*Doc);
+    // Every edit, undo and redo adds to the document's editing time, which is saved in whole
+    // minutes: over many commands on a busy machine it passes half a minute, and the saved file
+    // changes with no command to blame. Each command starts from the fixture's time.
+    EditingTimeOf(*Doc).Milliseconds = StartEditingMs;
     RunCommand(id);
     {
       // Idle steps a command leaves behind (the jump to the next misspelling opens the spelling
@@ -256,6 +262,7 @@ class CommandSweep : public testing::TestWithParam<TSweepCase> {
   TDoc* Doc = nullptr;
   String FixtureFile, PictureFile, InsertedFile;
   std::string StartRtf, StartDump;
+  double StartEditingMs = 0;
   TSweepCounts Counts;
   bool Verbose = std::getenv("QLX_SWEEP_VERBOSE") != nullptr;
   int VerboseCount = 0;
