@@ -68,6 +68,10 @@ void TListRowHint::OnPaint(platform::TCanvas& canvas, const TRect&) {
   const TRect area{0, 0, size.Width, size.Height};
   canvas.FillRect(area, kRowHintBack);
   canvas.FrameRect(area, kRowHintText);
+  if (PaintLine) {
+    PaintLine(canvas, {1, 1, size.Width - 1, size.Height - 1});
+    return;
+  }
   Font.Draw(canvas, TextLeft, (size.Height - Font.Height()) / 2, Shown, kRowHintText, 0, Bold);
 }
 

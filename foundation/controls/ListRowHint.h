@@ -8,6 +8,8 @@
 #include "foundation/colors/ControlTheme.h"
 #include "platform/Window.h"
 
+#include <functional>
+
 namespace qlx {
 
 // A row needs the hint when its text and the 6 pixels around it take the width left beside
@@ -35,6 +37,9 @@ class TListRowHint final : public platform::TWindow {
   void ShowOver(const TRect& bounds, int32_t textLeft, StringView text);
   void HideHint();
   const String& Text() const { return Shown; }
+  // Draws the line itself in the hint's area inside its frame (the list's own drawing of the
+  // row, with a count or colours the plain text lacks); without it the text is drawn.
+  std::function<void(platform::TCanvas& canvas, const TRect& area)> PaintLine;
 
   void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
 

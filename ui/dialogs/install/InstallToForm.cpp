@@ -18,6 +18,7 @@
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/install/InstallPicture.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/help/PollingProgressBar.h"
 #include "ui/shell/help/ProgressFooter.h"
@@ -61,9 +62,10 @@ platform::TFormSpec InstallToSpec() {
   spec.Name = "InstallToForm";
   spec.Caption = InstallerText(InstallerDialogTitles);
   spec.HelpContext = 232000;
-  spec.ClientSize = {460, 300};
+  spec.ClientSize = {540, 300};
   spec.Buttons = DlgButtonSet::Cancel;
   spec.Controls = {
+      platform::FormControl("PictureBx", TControlKind::Custom, "", {}),
       platform::FormControl("IntroLbl", TControlKind::Label, InstallerText(InstallerExplanations).c_str(), {}),
       platform::FormControl("DestinationLbl", TControlKind::Label, InstallerText(InstallerFolderPrompts).c_str(), {}),
       platform::FormControl("DriveCmb", TControlKind::ComboBox, "", {}),
@@ -91,8 +93,10 @@ TInstallToForm::TInstallToForm()
       Direction(InstallDirection()),
       DriveBox(std::make_unique<TDriveComboBox>(
           Form(), "DriveCmb", Direction == TInstallDirection::ToComputer ? TDriveFilter::Fixed : TDriveFilter::Removable)),
-      FolderList(std::make_unique<TDirectoryListBox>()) {
+      FolderList(std::make_unique<TDirectoryListBox>()),
+      Picture(std::make_unique<TInstallPicture>(Direction)) {
   platform::TForm& f = Form();
+  f.AttachWindow("PictureBx", *Picture);
   f.AttachWindow("ProgressBx", *Progress);
   FolderList->Attach(f, "FolderLst");
   FolderList->SetProgramsFolder(platform::GetSpecialFolder(platform::SpecialFolder::Home));
@@ -118,19 +122,24 @@ void TInstallToForm::Arrange() {
   platform::TForm& f = Form();
   TMeasuredLayout layout(f);
   const int32_t m = layout.Margin(), gap = layout.Gap();
-  const int32_t width = std::max(f.ClientSize().Width, layout.Width("DestinationLbl") / 2 + 2 * m);
-  const int32_t inner = width - 2 * m;
+  // The picture stands at the left; the pages' texts and controls take the room right of it.
+  const TSize card = Picture->CardSize();
+  const int32_t left = m + card.Width + 2 * gap;
+  const int32_t width = std::max(f.ClientSize().Width, left + layout.Width("DestinationLbl") / 2 + m);
+  const int32_t inner = width - left - m;
+  layout.Place("PictureBx", m, m, card.Width, card.Height);
   int32_t y = m;
-  if (f.Visible("IntroLbl")) y = layout.PlaceWrapped("IntroLbl", m, y, inner).Bottom + 2 * gap;
+  if (f.Visible("IntroLbl")) y = layout.PlaceWrapped("IntroLbl", left, y, inner).Bottom + 2 * gap;
   if (f.Visible("DestinationLbl")) {
-    y = layout.PlaceWrapped("DestinationLbl", m, y, inner).Bottom + layout.LabelGap();
-    y = layout.Place("DriveCmb", m, y, inner).Bottom + gap;
+    y = layout.PlaceWrapped("DestinationLbl", left, y, inner).Bottom + layout.LabelGap();
+    y = layout.Place("DriveCmb", left, y, inner).Bottom + gap;
     const int32_t browseWidth = layout.ButtonWidth({"BrowseBtn"});
-    layout.Place("FolderEdt", m, y, inner - browseWidth - gap, layout.EditHeight());
-    y = layout.Place("BrowseBtn", m + inner - browseWidth, y, browseWidth, layout.EditHeight()).Bottom + gap;
-    y = layout.Place("FolderLst", m, y, inner, kFolderListRows * ScaledListItemHeight() + 2).Bottom + 2 * gap;
-    y = layout.PlaceWrapped("NoteLbl", m, y, inner).Bottom + 2 * gap;
+    layout.Place("FolderEdt", left, y, inner - browseWidth - gap, layout.EditHeight());
+    y = layout.Place("BrowseBtn", left + inner - browseWidth, y, browseWidth, layout.EditHeight()).Bottom + gap;
+    y = layout.Place("FolderLst", left, y, inner, kFolderListRows * ScaledListItemHeight() + 2).Bottom + 2 * gap;
+    y = layout.PlaceWrapped("NoteLbl", left, y, inner).Bottom + 2 * gap;
   }
+  y = std::max(y, m + card.Height + 2 * gap);
   PlaceProgressFooter(*this, layout, y, width, {"NextBtn", "InstallBtn"});
 }
 

@@ -18,6 +18,7 @@ namespace qlx {
 class TPollingProgressBar;
 class TDriveComboBox;
 class TDirectoryListBox;
+class TInstallPicture;
 
 class TInstallToForm : public TStdDlgForm {
  public:
@@ -54,6 +55,7 @@ class TInstallToForm : public TStdDlgForm {
   String Destination;
   String Installed;
   std::unique_ptr<TInstallWorker> Worker;
+  std::unique_ptr<TInstallPicture> Picture;
 };
 
 class TCommandManager;

@@ -11,7 +11,7 @@
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "foundation/colors/ControlTheme.h"
-#include "foundation/controls/ListBoxControl.h"
+#include "ui/dialogs/proofing/FrequencyListBox.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/text/NumberTexts.h"
@@ -47,7 +47,6 @@ using platform::TControlKind;
 
 constexpr int32_t kOverusedWordsHelp = 20020;
 constexpr int32_t kSendToClipboardCommand = 1;
-constexpr TColor kUnwantedColor = 0x0000FF;  // red, as 0x00BBGGRR
 
 // The lists the Custom... and Words to Ignore... buttons edit, with their editor's texts.
 struct TWordListEditor {
@@ -160,45 +159,6 @@ bool RunSentenceSearch(TDoc& doc, bool forward, bool fromBrowse) {
   ShowStatusMessage("Words in sentence: " + std::to_string(found->Words));
   return true;
 }
-
-// The frequency list's lines: the text at the left, cut with an ellipsis before the count,
-// which stands bold at the right; unwanted entries in red.
-TControlText& FrequencyLineText() {
-  static TControlText text;
-  return text;
-}
-
-String FrequencyCountText(const TFrequencyEntry& entry) {
-  return platform::Utf8ToUtf16(IntToGroupedStr(static_cast<int64_t>(entry.Occurrences.size())));
-}
-
-// Bold digits run a little wider than the regular ones the measure gives.
-int32_t FrequencyCountWidth(const String& count) {
-  return FrequencyLineText().Width(count) + FrequencyLineText().Width(u"0") / 2;
-}
-
-// A line: the entry at the left, cut with "..." before the count, which stands bold at the
-// right; the entry in red when unwanted.
-void DrawFrequencyEntry(platform::TCanvas& canvas, const TFrequencyEntry& entry, const TRect& rect, TColor ink) {
-  TControlText& text = FrequencyLineText();
-  const TColor color = entry.Unwanted ? kUnwantedColor : ink;
-  const String count = FrequencyCountText(entry);
-  const int32_t pad = ScaleDesignPixels(4);
-  const int32_t countWidth = FrequencyCountWidth(count);
-  const int32_t y = rect.Top + (rect.Height() - text.Height()) / 2;
-  text.Draw(canvas, rect.Right - pad - countWidth, y, count, color, 0, true);
-  text.Draw(canvas, rect.Left + pad, y, entry.Text, color, std::max(1, rect.Width() - 3 * pad - countWidth));
-}
-
-void DrawFrequencyLine(const std::vector<TFrequencyEntry>& entries, platform::TCanvas& canvas, int32_t index,
-                       const TRect& rect, bool selected) {
-  const TControlThemeColors& theme = ControlTheme();
-  canvas.FillRect(rect, selected ? theme.Selection : theme.Window);
-  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return;
-  DrawFrequencyEntry(canvas, entries[static_cast<std::size_t>(index)], rect, selected ? theme.SelectionText : theme.Text);
-}
-
-
 
 // A custom list's line: no comma at its end, no empty word, two words for a pair to ignore
 // and at least two for a group.
@@ -313,11 +273,8 @@ TOverusedWordsForm::TOverusedWordsForm() {
 
   Form_ = std::make_unique<platform::TForm>(spec, GetMainForm());
   platform::TForm& f = *Form_;
-  List = std::make_unique<TListBoxControl>(ScaleDesignPixels(18));
+  List = std::make_unique<TFrequencyListBox>(Entries_);
   List->Attach(f, "WordLstBx");
-  List->List().OnDrawItem = [this](platform::TCanvas& canvas, int32_t index, const TRect& rect, bool selected) {
-    DrawFrequencyLine(Entries_, canvas, index, rect, selected);
-  };
   f.SetContextMenu("WordLstBx", true);
   f.OnContextMenu = [this](const std::string& name, TPoint at) {
     if (name != "WordLstBx") return;
@@ -472,6 +429,7 @@ void TOverusedWordsForm::FillList(const String& keepText) {
   std::vector<TListItem> items;
   for (const TFrequencyEntry& entry : Entries_) items.push_back({entry.Text, 0});
   const int32_t oldTop = List->List().TopIndex(), oldIndex = List->List().ItemIndex();
+  List->HideRowHint();
   List->List().SetItems(std::move(items));
   int32_t chosen = Entries_.empty() ? -1 : 0;
   for (std::size_t i = 0; i < Entries_.size() && !keepText.empty(); ++i) {
@@ -523,6 +481,7 @@ void TOverusedWordsForm::RefreshFrequencies(bool resortOnly) {
   if (!table) {
     Aborted_ = true;
     Entries_.clear();
+    List->HideRowHint();
     List->List().SetItems({});
     CachedTable = nullptr;
     CachedFlags = 0xFF;

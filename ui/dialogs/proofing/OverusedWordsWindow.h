@@ -16,7 +16,7 @@
 namespace qlx {
 
 class TDoc;
-class TListBoxControl;
+class TFrequencyListBox;
 
 class TOverusedWordsForm {
  public:
@@ -31,6 +31,7 @@ class TOverusedWordsForm {
   void RefreshFrequencies(bool resortOnly = false);
   const std::vector<TFrequencyEntry>& Entries() const { return Entries_; }
   bool Aborted() const { return Aborted_; }
+  TFrequencyListBox& FrequencyList() { return *List; }
 
   // The buttons: Previous and Next of each tab (browse commands pass fromBrowse, which
   // keeps the "nothing found" boxes away).
@@ -55,7 +56,7 @@ class TOverusedWordsForm {
   const TFrequencyEntry* SelectedEntry() const;
 
   std::unique_ptr<platform::TForm> Form_;
-  std::unique_ptr<TListBoxControl> List;
+  std::unique_ptr<TFrequencyListBox> List;
   std::vector<TFrequencyEntry> Entries_;
   bool Updating = false;
   bool Aborted_ = false;

@@ -80,12 +80,7 @@ bool IsClipPanelCommand(int32_t id) {
          id == kCopyClipCommand;
 }
 
-bool IsReferenceDialogCommand(int32_t id) {
-  switch (id) {
-    case 5260: return true;
-    default: return false;
-  }
-}
+constexpr int32_t kQuickTablesCommand = 5260;
 
 void UpdateAllFields(TDoc& doc) {
   TFieldContext context;
@@ -186,18 +181,14 @@ class TReferenceCommands final : public TFrontExecutor {
 
  protected:
   bool Claims(int32_t id) const override {
-    return IsReferenceCommandBuilt(id) || IsReferenceDialogCommand(id) || IsClipPanelCommand(id);
+    return IsReferenceCommandBuilt(id) || id == kQuickTablesCommand || IsClipPanelCommand(id);
   }
   bool Allowed(int32_t id) override {
     // The library's commands need no document; the clip ones need a clip chosen in the panel.
-    if (id == kClipLibraryOptionsCommand) return true;
+    if (id == kClipLibraryOptionsCommand || id == kQuickTablesCommand) return true;
     if (id == kDeleteClipCommand || id == kEditClipCommand || id == kRenameClipCommand || id == kCopyClipCommand) {
       if (ClipChosenInPanel()) return true;
       RefuseCommand(kNoClipChosenReason);
-      return false;
-    }
-    if (IsReferenceDialogCommand(id)) {
-      RefuseCommand(Reason::DialogNotAvailable);
       return false;
     }
     TDoc* doc = GetCommandTargetDoc();
@@ -228,6 +219,10 @@ class TReferenceCommands final : public TFrontExecutor {
   void Run(int32_t id, const TVarCommandParam*) override {
     if (id == kClipLibraryOptionsCommand) {
       ExecuteClipLibraryOptions();
+      return;
+    }
+    if (id == kQuickTablesCommand) {
+      ShowQuickTablesInClipLibrary();
       return;
     }
     if (id == kDeleteClipCommand) {

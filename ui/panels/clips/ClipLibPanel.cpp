@@ -630,6 +630,21 @@ bool TClipLibPanel::SelectClip(const String& path) {
   return true;
 }
 
+bool TClipLibPanel::SelectFolder(const String& path) {
+  TClipLibFolder* root = ClipLibrary().Root();
+  TClipLibFolder* folder = root ? root->FindByPath(path) : nullptr;
+  const auto node = std::find(NodeFolders.begin(), NodeFolders.end(), folder);
+  if (!folder || node == NodeFolders.end()) return false;
+  const int32_t id = int32_t(node - NodeFolders.begin());
+  Tree->Tree().SelectedId = id;
+  if (TTreeNodeEx* shown = Tree->Tree().Root.FindNode(id)) shown->ExpandParents();
+  Tree->Tree().RebuildView();
+  Tree->Tree().MakeNodeVisible(id);
+  Tree->Invalidate();
+  FolderSelected();
+  return true;
+}
+
 void TClipLibPanel::ForgetPreviewIfChanged() {
   if (PreviewedPath_.empty()) return;
   const std::optional<platform::TFileInfo> info = platform::GetFileInfo(PreviewedPath_);
@@ -948,6 +963,22 @@ void EditChosenClip() {
   // Pictures and other files go to the desktop's program for them, the path as one argument.
   if (!platform::LaunchProgram(u"xdg-open", {clip}))
     MessageDlgFmtW(kEditClipFailed, clip, TMsgDlgType::Error, MsgDlgButtons::OK);
+}
+
+constexpr const char* kQuickTablesNote =
+    "Quick Tables are stored under the \"Tables\" folder of the Clip Library. They can be inserted directly from the "
+    "Clip Library panel. Quick Tables can be also edited as any other clip of the Clip Library.";
+
+void ShowQuickTablesInClipLibrary() {
+  ShowControlBoardPanel(BoardPanel::ClipLibrary);
+  if (TClipLibPanel* panel = ClipLibraryPanelIfMade(); panel && ControlBoardPanelShown(BoardPanel::ClipLibrary)) {
+    // The panel reads the library now, so a folder made since it last looked is there to choose.
+    RequestClipLibraryRefresh();
+    panel->UpdateContent();
+    panel->SelectFolder(QuickTablesFolder());
+    panel->FolderTree().SetFocus();
+  }
+  ShowInformation(kQuickTablesNote);
 }
 
 void FreeClipLibrary() {

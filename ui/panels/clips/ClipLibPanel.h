@@ -41,6 +41,9 @@ class TClipLibPanel final : public platform::TWindow {
   TClipLibFolder* SelectedFolder() const;
   // Chooses a clip by its full path (its folder first); false when the library lacks it.
   bool SelectClip(const String& path);
+  // Chooses a folder by its full path (ending in "/"), shown and with its clips listed; false
+  // when the library lacks it.
+  bool SelectFolder(const String& path);
   const String& PreviewedPath() const { return PreviewedPath_; }
   // When the previewed clip changed on disk, the next refresh builds its preview again.
   void ForgetPreviewIfChanged();
@@ -126,6 +129,10 @@ bool CopyChosenClipToClipboard();
 // Opens the chosen clip: a document in a window of its own, a picture in the desktop's
 // program for it.
 void EditChosenClip();
+// Where the quick tables are edited: the Control Board's Clip Library panel brought up with
+// the library's "Tables" folder chosen in its tree, which takes the keyboard, and a word on
+// how quick tables are kept and edited.
+void ShowQuickTablesInClipLibrary();
 
 // The library made current for a reader outside the panel (the clip-name list): rescanned
 // unless the shown panel keeps it so; after a change the panel rebuilds its tree. Its root.

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int32_t kUnderlineCommand = 12160, kUnderlineColourCommand = 12150, kColumnsCommand = 15600,
                   kTableCommand = 15900, kHighlightCommand = 704, kFontColourCommand = 705,
-                  kCellShadingCommand = 16180, kFormatBrushCommand = 702;
+                  kCellShadingCommand = 16180, kFormatBrushCommand = 702, kEditQuickTablesCommand = 5260;
 constexpr int32_t kUnderlineKinds[] = {0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43};
 constexpr int kGridColumns = 10, kGridRows = 8;
 constexpr TColor kPickerHot = 0xF7DFC8;    // light blue (stored as BGR)
@@ -278,11 +278,20 @@ void TPickerWindow::BuildTable(const TRect& buttonScreen) {
   const int32_t filesTop = top + kGridRows * side + 6;
   int32_t width = kGridColumns * side, bottom = filesTop;
   TableFiles = QuickTableFiles();
-  // Each file shows its preview with its name in bold below, in columns as long menus are.
+  if (TableFiles.empty()) {
+    Extent = {width + 8, bottom + 4};
+    return;
+  }
+  // Each file shows its preview with its name in bold below, in columns as long menus are;
+  // the row of "Edit Quick Tables..." (or "More...") ends the picker.
   const TSize preview = QuickTablePreviewSize();
   const TSize item{preview.Width + 4, preview.Height + ScaleDesignPixels(30) + 4};
-  const int32_t perColumn = MenuItemsPerColumn(int32_t(TableFiles.size()),
-                                               DropDownRoom(buttonScreen, ButtonWorkArea(buttonScreen)) - filesTop, item.Height);
+  const int32_t commandRow = Text->Height() + ScaleDesignPixels(8);
+  const TRect workArea = ButtonWorkArea(buttonScreen);
+  const int32_t room = DropDownRoom(buttonScreen, workArea) - filesTop - commandRow;
+  const TQuickTablesShown shown = QuickTablesThatFit(TableFiles.size(), MenuRowsInRoom(room, item.Height), workArea.Width());
+  TableFiles.resize(shown.Files);
+  const int32_t perColumn = MenuItemsPerColumn(int32_t(TableFiles.size()), room, item.Height);
   for (size_t i = 0; i < TableFiles.size(); ++i) {
     TPickerCell cell;
     cell.Caption = QuickTableName(TableFiles[i]);
@@ -297,7 +306,21 @@ void TPickerWindow::BuildTable(const TRect& buttonScreen) {
     width = std::max(width, cell.Bounds.Right - 4);
     bottom = std::max(bottom, cell.Bounds.Bottom);
   }
-  Extent = {width + 8, bottom + 4};
+  TPickerCell edit;
+  edit.Caption = shown.More ? "More..." : "Edit Quick Tables...";
+  edit.Command = kEditQuickTablesCommand;
+  edit.Value = -1;
+  edit.Bounds = {4, bottom + 2, 4 + width, bottom + 2 + commandRow};
+  Cells_.push_back(edit);
+  Extent = {width + 8, edit.Bounds.Bottom + 4};
+}
+
+TQuickTablesShown QuickTablesThatFit(size_t files, int32_t rows, int32_t screenWidth) {
+  const size_t columnsAtMost = screenWidth > 0 ? size_t(std::max(1, screenWidth / ScaleDesignPixels(250))) : SIZE_MAX;
+  const size_t perColumn = size_t(std::max(1, rows));
+  const size_t items = files + 1;  // the files and "Edit Quick Tables..."
+  if (columnsAtMost == SIZE_MAX || (items + perColumn - 1) / perColumn <= columnsAtMost) return {files, false};
+  return {columnsAtMost * perColumn - 1, true};
 }
 
 void TPickerWindow::BuildPalette(const TRect& buttonScreen) {
@@ -314,7 +337,7 @@ void TPickerWindow::BuildPalette(const TRect& buttonScreen) {
 
 std::string TPickerWindow::GridCaption() const {
   if (Kind_ != TPickerKind::Table) return {};
-  if (Hot >= Cells_.size() || Cells_[Hot].IsFile) return "Insert Table";
+  if (Hot >= Cells_.size() || Cells_[Hot].IsFile || Cells_[Hot].Command != 0) return "Insert Table";
   char text[48];
   std::snprintf(text, sizeof text, "%d x %d Table", Cells_[Hot].Value / 100, Cells_[Hot].Value % 100);
   return text;
@@ -393,9 +416,13 @@ void TPickerWindow::PaintCell(platform::TCanvas& canvas, const TPickerCell& cell
         PaintQuickTableCell(canvas, cell, hot);
         break;
       }
+      if (cell.Command != 0) {
+        PaintCommandCell(canvas, cell, hot);
+        break;
+      }
       // Every cell up to the hot one's row and column is marked: the table that would come.
       bool marked = false;
-      if (Hot < Cells_.size() && !Cells_[Hot].IsFile)
+      if (Hot < Cells_.size() && !Cells_[Hot].IsFile && Cells_[Hot].Command == 0)
         marked = cell.Value / 100 <= Cells_[Hot].Value / 100 && cell.Value % 100 <= Cells_[Hot].Value % 100;
       const TRect inner{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
       canvas.FillRect(inner, marked ? kPickerHot : 0xFFFFFF);
@@ -425,6 +452,16 @@ void TPickerWindow::PaintQuickTableCell(platform::TCanvas& canvas, const TPicker
   canvas.FrameRect(outer, hot ? theme.Selection : theme.Window);
   canvas.FrameRect(inner, hot ? theme.Selection : theme.Window);
   if (!hot && !cell.Checked) canvas.FillRect({r.Left + 2, r.Bottom - 1, r.Right - 2, r.Bottom}, kPickerBorder);
+}
+
+// The picker's text item, bold as a menu's default item, highlighted while hot.
+void TPickerWindow::PaintCommandCell(platform::TCanvas& canvas, const TPickerCell& cell, bool hot) {
+  const TRect& r = cell.Bounds;
+  const TControlThemeColors& theme = ControlTheme();
+  canvas.FillRect(r, hot ? theme.Selection : theme.Window);
+  const String caption = platform::Utf8ToUtf16(cell.Caption);
+  Text->Draw(canvas, r.Left + ScaleDesignPixels(6), r.Top + (r.Height() - Text->Height()) / 2, caption,
+             hot ? theme.SelectionText : theme.Text, 0, true);
 }
 
 void TPickerWindow::OnPaint(platform::TCanvas& canvas, const TRect&) {
@@ -559,7 +596,9 @@ void TPickerWindow::Choose(size_t index) {
     case TPickerKind::Colour: ApplyPaletteColour(command, uint32_t(cell.Value)); break;
     case TPickerKind::Columns: ApplyColumnPreset(cell.Value); break;
     case TPickerKind::Table:
-      if (cell.IsFile) {
+      if (cell.Command != 0) {
+        ExecuteCommand(cell.Command);
+      } else if (cell.IsFile) {
         if (size_t(cell.Value) < files.size()) InsertQuickTable(files[size_t(cell.Value)]);
       } else {
         InsertGridTable(cell.Value / 100, cell.Value % 100);

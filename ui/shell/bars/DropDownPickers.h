@@ -31,7 +31,19 @@ struct TPickerCell {
   int32_t Value = 0;  // for a Format Palette format: its item
   bool Checked = false;
   bool IsFile = false;  // a quick-table file: Value indexes the file list; Checked: it ends its column
+  int32_t Command = 0;  // a text item that runs this command ("Edit Quick Tables...", "More...")
 };
+
+// How many of the quick tables the table picker shows, and whether "More..." ends them
+// rather than "Edit Quick Tables...": the files and that item go in columns of `rows`, at
+// most as many columns as the screen width holds previews (250 design pixels each); when
+// they need more, the trailing files make way until they and "More..." fill those columns.
+// A screen width of 0 (no desktop) sets no limit.
+struct TQuickTablesShown {
+  size_t Files = 0;
+  bool More = false;
+};
+TQuickTablesShown QuickTablesThatFit(size_t files, int32_t rows, int32_t screenWidth);
 
 class TPickerWindow final : public platform::TWindow {
  public:
@@ -73,6 +85,7 @@ class TPickerWindow final : public platform::TWindow {
   void BuildPalette(const TRect& buttonScreen);
   void PaintCell(platform::TCanvas& canvas, const TPickerCell& cell, bool hot);
   void PaintQuickTableCell(platform::TCanvas& canvas, const TPickerCell& cell, bool hot);
+  void PaintCommandCell(platform::TCanvas& canvas, const TPickerCell& cell, bool hot);
   size_t CellAt(TPoint point) const;
   // The cell an arrow key leads to from `from` (dx, dy one of -1, 0, 1): the nearest one
   // ahead, preferring those in the same row or column; from no cell, the first (Down,

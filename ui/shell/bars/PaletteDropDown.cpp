@@ -21,10 +21,13 @@ bool PaletteMenuBrushOn() { return MouseToolState().Tool == TMouseTool::FormatBr
 
 }  // namespace
 
+int32_t MenuRowsInRoom(int32_t room, int32_t itemHeight) {
+  return std::max(1, std::min(kMenuRowsAtMost, (room - ScaleDesignPixels(6)) / std::max(1, itemHeight)));
+}
+
 int32_t MenuItemsPerColumn(int32_t count, int32_t room, int32_t itemHeight) {
   if (count <= 0) return 1;
-  const int32_t rows =
-      std::max(1, std::min(kMenuRowsAtMost, (room - ScaleDesignPixels(6)) / std::max(1, itemHeight)));
+  const int32_t rows = MenuRowsInRoom(room, itemHeight);
   const int32_t columns = (count + rows - 1) / rows;
   return (count + columns - 1) / columns;
 }

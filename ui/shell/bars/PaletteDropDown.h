@@ -21,6 +21,8 @@ namespace qlx {
 // beside the opening button (less 6 design pixels), at most 12 and at least 1; the columns
 // that takes share the items evenly, the last one taking what is left.
 int32_t MenuItemsPerColumn(int32_t count, int32_t room, int32_t itemHeight);
+// The rows a column of a long drop-down may have in that room: at most 12, at least 1.
+int32_t MenuRowsInRoom(int32_t room, int32_t itemHeight);
 
 // The room a drop-down has for its rows: the larger of the space from the button's bottom
 // to the work area's bottom and from the work area's top to the button's top. An empty work

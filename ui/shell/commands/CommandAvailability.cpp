@@ -229,7 +229,7 @@ bool IsFileCommandEnabled(int32_t id, const TRuleTests& t) {
 
 // --- 3000-5999 ---
 bool IsEditCommandEnabled(int32_t id, const TRuleTests& t) {
-  if (IsOneOf(id, {3370, 3485, 3486, 3669, 3670, 3671, 3672, 3675, 3676, 3678, 3679, 3682, 4227, 4548, 5105, 5215}) ||
+  if (IsOneOf(id, {3370, 3485, 3486, 3669, 3670, 3671, 3672, 3675, 3676, 3678, 3679, 3682, 4227, 4548, 5105, 5215, 5260}) ||
       IsBetween(id, 4230, 4242))
     return true;
   if (id == 3460) {

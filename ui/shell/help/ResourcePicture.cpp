@@ -8,12 +8,15 @@
 
 namespace qlx {
 
-TResourcePicture::TResourcePicture(std::string_view name) {
+bool LoadResourceSurface(std::string_view name, platform::TSurface& picture) {
   platform::TBitmap bitmap;
-  if (!LoadPNGResource(name, bitmap) || !Picture.Allocate(bitmap.Width(), bitmap.Height())) return;
+  if (!LoadPNGResource(name, bitmap) || !picture.Allocate(bitmap.Width(), bitmap.Height())) return false;
   for (int32_t y = 0; y < bitmap.Height(); ++y)
-    for (int32_t x = 0; x < bitmap.Width(); ++x) Picture.Row(y)[x] = bitmap.GetPixel(x, y) & 0xFFFFFF;
+    for (int32_t x = 0; x < bitmap.Width(); ++x) picture.Row(y)[x] = bitmap.GetPixel(x, y) & 0xFFFFFF;
+  return true;
 }
+
+TResourcePicture::TResourcePicture(std::string_view name) { LoadResourceSurface(name, Picture); }
 
 TSize TResourcePicture::ScaledSize() const {
   if (!Picture.IsAllocated()) return {0, 0};

@@ -9,6 +9,9 @@
 
 namespace qlx {
 
+// The PNG resource as a surface of its own size; false when the program has none of the name.
+bool LoadResourceSurface(std::string_view name, platform::TSurface& picture);
+
 class TResourcePicture final : public platform::TWindow {
  public:
   explicit TResourcePicture(std::string_view name);

@@ -297,7 +297,6 @@ TEST_F(DocumentCommandsTest, RefusalsNameTheirReasonAndHelpOpensOnlySafeAddresse
     const char* Reason;
   } refused[] = {
       {3649, "the dialog or panel it works through is not available in this version"},
-      {5260, "the dialog or panel it works through is not available in this version"},
       {15910, "no table selected"},                                 // no table at the caret
       {3340, "nothing is selected in the active document"},         // nothing selected
       // An installation without an update server cannot check.

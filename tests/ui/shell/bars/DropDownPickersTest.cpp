@@ -225,6 +225,44 @@ TEST_F(DropDownPickersTest, QuickTablesShowTheirPreviews) {
   picker.Dismiss();
 }
 
+// The quick tables and the item after them fill at most as many columns as the screen width
+// holds previews of 250 design pixels; beyond that, trailing tables make way for "More...".
+TEST_F(DropDownPickersTest, QuickTablesBeyondTheScreensColumnsEndInMore) {
+  const int32_t preview = ScaleDesignPixels(250);
+  const struct {
+    size_t Files;
+    int32_t Rows, ScreenWidth;
+    size_t Shown;
+    bool More;
+  } cases[] = {
+      {2, 3, 4 * preview, 2, false},    // room to spare: "Edit Quick Tables..." ends them
+      {11, 3, 4 * preview, 11, false},  // the files and the item fill four columns of three
+      {12, 3, 4 * preview, 11, true},   // one more would need a fifth column
+      {30, 3, 4 * preview, 11, true},
+      {30, 12, 4 * preview, 30, false},
+      {5, 1, preview, 0, true},         // one column of one row holds only "More..."
+      {30, 3, 0, 30, false},            // no desktop, no limit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Files);
+    const TQuickTablesShown shown = QuickTablesThatFit(c.Files, c.Rows, c.ScreenWidth);
+    EXPECT_EQ(shown.Files, c.Shown);
+    EXPECT_EQ(shown.More, c.More);
+  }
+  // With a few tables the picker ends in "Edit Quick Tables...", which runs the Quick Tables
+  // command, bold as a menu's default item.
+  ASSERT_TRUE(ForceFolders(QuickTablesFolder()));
+  for (const char16_t* name : {u"One.rtf", u"Two.rtf"})
+    std::filesystem::copy_file(test::TestsFolder() + "/data/rtf/quick_table_2x2.rtf", platform::Utf16ToUtf8(QuickTablesFolder() + name));
+  ASSERT_TRUE(OpenPicker(15900, {0, 0}));
+  const TPickerCell& last = OpenPickerWindow()->Cells().back();
+  EXPECT_EQ(last.Caption, "Edit Quick Tables...");
+  EXPECT_EQ(last.Command, 5260);
+  EXPECT_FALSE(last.IsFile);
+  EXPECT_TRUE(GetCommandManager()->IsEnabled(5260)) << "the Quick Tables command is built";
+  OpenPickerWindow()->Dismiss();
+}
+
 TEST_F(DropDownPickersTest, ColumnPresetsSplitTheTextWidth) {
   const struct {
     int Index;
