@@ -95,7 +95,7 @@ bool RowPartHasPixel(const platform::TSurface& row, int left, int right, platfor
 bool ShippedCommandIcon(int32_t command, platform::TSurface& icon) {
   constexpr int kCell = 24;
   const auto table = FindResource("TOOLBARIMAGES", "TOOLBARIMAGECOMMANDS");
-  const auto strip = FindResource("TOOLBARIMAGES", "TOOLBARIMAGES");
+  const auto strip = FindResource("TOOLBARIMAGES", "TOOLBARIMAGES24");
   if (!table || !strip) return false;
   int cell = -1;
   for (size_t at = 0; at + 4 <= table->size() && cell < 0; at += 4) {

@@ -1,13 +1,16 @@
 #include "ui/shell/bars/IconStrip.h"
 
+#include "foundation/interface/Resources.h"
 #include "foundation/pictures/PngImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -62,6 +65,103 @@ TEST(IconStripTest, CommandsShowTheirThemeIconsAndTheOthersPaintedPictures) {
   for (int32_t y = 0; y < 24; ++y)
     for (int32_t x = 0; x < 24; ++x) inked += (strip.PixelAt(painted * 24 + x, y) & 0xFFFFFF) != 0xFFFFFFu;
   EXPECT_GT(inked, 60);
+}
+
+
+// A theme's picture decoded by the program's own decoder (laid on white) and reduced to n × n,
+// each pixel the average of the area it covers (0x00RRGGBB); empty when it cannot be read.
+std::vector<uint32_t> ThemePictureAreaReduced(const std::string& path, int32_t n) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  TPNGImage png;
+  if (!file || !png.LoadFromStream(bytes.str()).Ok() || png.Width() < n || png.Width() != png.Height()) return {};
+  const double step = double(png.Width()) / n;
+  std::vector<uint32_t> reduced;
+  for (int32_t y = 0; y < n; ++y)
+    for (int32_t x = 0; x < n; ++x) {
+      double sum[3] = {}, covered = 0;
+      for (int32_t sy = int32_t(y * step); sy < png.Height() && sy < (y + 1) * step; ++sy)
+        for (int32_t sx = int32_t(x * step); sx < png.Width() && sx < (x + 1) * step; ++sx) {
+          const double share = (std::min(sx + 1.0, (x + 1) * step) - std::max(double(sx), x * step)) *
+                               (std::min(sy + 1.0, (y + 1) * step) - std::max(double(sy), y * step));
+          for (int c = 0; c < 3; ++c) sum[c] += share * ((png.GetPixel(sx, sy) >> (16 - 8 * c)) & 0xFF);
+          covered += share;
+        }
+      uint32_t pixel = 0;
+      for (int c = 0; c < 3; ++c) pixel |= uint32_t(sum[c] / covered + 0.5) << (16 - 8 * c);
+      reduced.push_back(pixel);
+    }
+  return reduced;
+}
+
+// Adwaita draws its full-colour icons at 24 and 48 pixels: the normal icons are its 24-pixel
+// pictures, the small ones those reduced, the large ones its 48-pixel pictures reduced, never
+// a smaller picture blown up (which blurs every edge).
+struct TIconSizeCase {
+  int32_t IconPixels;
+  int32_t ThemeSize;
+};
+
+TEST(IconStripTest, EachIconSizeShowsTheThemesPictureOfThatSizeOrALargerOneReduced) {
+  for (const TIconSizeCase size : {TIconSizeCase{20, 24}, TIconSizeCase{24, 24}, TIconSizeCase{28, 48}}) {
+    const int32_t n = size.IconPixels;
+    SCOPED_TRACE(std::to_string(n) + "-pixel icons");
+    SetupIconStrip(n);
+    const platform::TSurface& strip = IconStripSurface();
+    ASSERT_EQ(IconStripCellSize(), n);
+    EXPECT_EQ(DrawnIconCellFor(n), n);
+    for (const TThemeIconCase& item : {TThemeIconCase{100, "document-new"}, TThemeIconCase{12120, "format-text-bold"},
+                                       TThemeIconCase{3420, "edit-cut"}, TThemeIconCase{3640, "edit-find"}}) {
+      SCOPED_TRACE(item.Icon);
+      const std::string folder = "/usr/share/icons/Adwaita/" + std::to_string(size.ThemeSize) + "x" +
+                                 std::to_string(size.ThemeSize) + "/legacy/";
+      const std::vector<uint32_t> wanted = ThemePictureAreaReduced(folder + item.Icon + ".png", n);
+      ASSERT_EQ(wanted.size(), size_t(n * n)) << "adwaita-icon-theme is installed by scripts/install-deps";
+      const int32_t cell = GetCommandImageIndex(item.Command);
+      ASSERT_GT(cell, 0);
+      int differing = 0;
+      for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n; ++x) {
+          const uint32_t shown = strip.PixelAt(cell * n + x, y) & 0xFFFFFF;
+          const uint32_t expected = wanted[size_t(y * n + x)];
+          for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int((shown >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 3) {
+              ++differing;
+              break;
+            }
+        }
+      EXPECT_LE(differing, n * n / 100) << "of " << n * n << " pixels";
+    }
+  }
+}
+
+// An interface scaled with its font asks for sizes the build does not draw: the next larger
+// drawing serves them, reduced; past the largest, the largest.
+TEST(IconStripTest, SizesTheBuildDoesNotDrawComeFromTheNextLargerDrawing) {
+  struct TCase {
+    int32_t IconPixels, Drawn;
+  };
+  for (const TCase item : {TCase{16, 20}, TCase{21, 24}, TCase{26, 28}, TCase{35, 28}}) {
+    SCOPED_TRACE(item.IconPixels);
+    EXPECT_EQ(DrawnIconCellFor(item.IconPixels), item.Drawn);
+    SetupIconStrip(item.IconPixels);
+    const platform::TSurface& strip = IconStripSurface();
+    ASSERT_EQ(IconStripCellSize(), item.IconPixels);
+    const auto drawn = FindResource("TOOLBARIMAGES", "TOOLBARIMAGES" + std::to_string(item.Drawn));
+    ASSERT_TRUE(drawn);
+    TPNGImage png;
+    ASSERT_TRUE(png.LoadFromStream(*drawn).Ok());
+    EXPECT_EQ(strip.Width() / item.IconPixels, png.Width() / item.Drawn) << "one cell for each command";
+    // The New button's page is inked in the reduced cell as in the drawing.
+    int inked = 0;
+    const int32_t cell = GetCommandImageIndex(100);
+    for (int32_t y = 0; y < item.IconPixels; ++y)
+      for (int32_t x = 0; x < item.IconPixels; ++x)
+        inked += (strip.PixelAt(cell * item.IconPixels + x, y) & 0xFFFFFF) != 0xFFFFFFu;
+    EXPECT_GT(inked, item.IconPixels * item.IconPixels / 8);
+  }
+  SetupIconStrip(24);
 }
 
 }  // namespace
