@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # Draws the command icon strips at build time, one for each icon size the command bars use
-# (small, normal and large buttons: 20, 24 and 28 pixels; the Control Board's tabs are bars of
-# the same style): OUTDIR/TOOLBARIMAGES<SIZE>.png, one row of SIZE x SIZE cells. The table
+# (small, normal and large buttons: 20, 24 and 28 pixels at the design font, grown with the
+# interface font, so 22, 26 and 30 with a font a pixel taller, up to 32; the Control Board's
+# tabs are bars of the same style): OUTDIR/TOOLBARIMAGES<SIZE>.png, one row of SIZE x SIZE
+# cells. The table
 # OUTDIR/TOOLBARIMAGECOMMANDS.bin, one little-endian int32 per cell naming the command whose
 # icon the cell holds (cell 0 is command 0, no image), is the same for every size.
 # Every command a toolbar, a Control Board tab or a panel's bar shows has a picture: the icon
@@ -12,7 +14,8 @@
 # are painted at that size, and a theme icon is taken from the theme's folder of that size,
 # else rendered from the theme's scalable drawing at that size, else (Adwaita ships its
 # full-colour icons at 24 and 48 pixels only) reduced here from the theme's next larger
-# rendition by averaging the area each pixel covers; a rendition is never enlarged.
+# rendition by averaging the area each pixel covers, its edges sharpened again where it shrinks
+# to less than two thirds; a rendition is never enlarged.
 # OUTDIR/TOOLBARIMAGESDARK<SIZE>.png is the same strip for dark mode: its first row of cells
 # holds the colours (ink made light) laid on black, its second row each pixel's cover as grey,
 # so the program lays the pictures on any dark face. The separator, row break, scroll and
@@ -20,6 +23,7 @@
 # Plain python3 (zlib only), with rsvg-convert (Debian's librsvg2-bin) for scalable drawings.
 # Usage: make-toolbar-images.py OUTDIR SIZE draws the two strips of one size;
 #        make-toolbar-images.py OUTDIR commands writes the table of the cells' commands.
+import functools
 import os
 import shutil
 import struct
@@ -34,9 +38,11 @@ import vectorshapes  # noqa: E402
 OUTDIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.getcwd()
 WHAT = sys.argv[2] if len(sys.argv) > 2 else "24"
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
-# The icon sizes of the command bars (Small, Normal, Large at 96 DPI); the program takes the
-# strip of its size, or reduces the next larger one on a screen that scales the interface.
-SIZES = (20, 24, 28)
+# The icon sizes of the command bars: Small, Normal and Large (20, 24, 28) times the interface
+# font's height over the design height of 13 pixels, for fonts of 13 and 14 pixels, and every
+# even size between; the program takes the strip of its size, or reduces the next larger one
+# by a pixel for a size between.
+SIZES = (20, 22, 24, 26, 28, 30, 32)
 CELL = 24 if WHAT == "commands" else int(WHAT)
 if WHAT != "commands" and CELL not in SIZES:
     raise SystemExit("make-toolbar-images.py: no strip of %s pixels is drawn" % WHAT)
@@ -195,8 +201,10 @@ THEMES = [
 ]
 
 
-def fixed_renditions(sized_folders, name):
-    """The theme's pictures of the icon, by their size, as RGBA rows."""
+@functools.lru_cache(maxsize=None)
+def fixed_renditions(theme, name):
+    """The theme's pictures of the icon, by their size, as RGBA rows (read once)."""
+    sized_folders = THEMES[theme][0]
     found = {}
     for size, folders in sized_folders.items():
         for folder in folders:
@@ -259,12 +267,34 @@ def area_reduced(rows, size):
     return reduced
 
 
+def sharpened(rows, amount=0.5):
+    """RGBA rows with their edges' contrast raised (an unsharp mask over each pixel's 3 x 3
+    neighbourhood, on colours weighted by cover): a picture reduced to little more than half
+    its size loses the contrast of its thin outlines, and a disabled button, drawn faded,
+    would then hardly show it."""
+    n = len(rows)
+    weighted = [[(r * a / 255.0, g * a / 255.0, b * a / 255.0, float(a)) for r, g, b, a in row] for row in rows]
+    result = []
+    for y in range(n):
+        line = []
+        for x in range(n):
+            around = [weighted[ny][nx] for ny in range(max(0, y - 1), min(n, y + 2))
+                      for nx in range(max(0, x - 1), min(n, x + 2))]
+            mean = [sum(p[k] for p in around) / len(around) for k in range(4)]
+            value = [min(255.0, max(0.0, weighted[y][x][k] + amount * (weighted[y][x][k] - mean[k]))) for k in range(4)]
+            cover = value[3]
+            line.append(tuple(int(round(min(255.0, c * 255.0 / cover))) if cover > 0 else 0 for c in value[:3]) +
+                        (int(round(cover)),))
+        result.append(line)
+    return result
+
+
 def theme_rgba(name):
     """The icon `name` at CELL pixels from the first theme that has it, as RGBA rows, or None:
     the theme's own picture of that size, else its scalable drawing rendered at that size,
     else its next larger picture reduced (its largest, should none be larger)."""
-    for sized_folders, scalable_folders in THEMES:
-        fixed = fixed_renditions(sized_folders, name)
+    for theme, (_, scalable_folders) in enumerate(THEMES):
+        fixed = fixed_renditions(theme, name)
         if CELL in fixed:
             return fixed[CELL]
         drawing = scalable_drawing(scalable_folders, name)
@@ -272,7 +302,9 @@ def theme_rgba(name):
             return rendered_svg(drawing, CELL)
         if fixed:
             larger = [size for size in fixed if size > CELL]
-            return area_reduced(fixed[min(larger) if larger else max(fixed)], CELL)
+            source = min(larger) if larger else max(fixed)
+            reduced = area_reduced(fixed[source], CELL)
+            return sharpened(reduced) if source >= 1.5 * CELL else reduced
     return None
 
 

@@ -14,9 +14,10 @@ namespace qlx {
 namespace {
 
 // The icon sizes the build draws the strips at (the converter's SIZES): the command bars'
-// small, normal and large icons at 96 DPI. The strip of size n is the resource
+// small, normal and large icons (20, 24, 28) at the design font and at a font a pixel taller
+// (22, 26, 30), and the even sizes up to 32. The strip of size n is the resource
 // "TOOLBARIMAGES<n>", its dark-mode twin "TOOLBARIMAGESDARK<n>".
-constexpr int32_t kDrawnCells[] = {20, 24, 28};
+constexpr int32_t kDrawnCells[] = {20, 22, 24, 26, 28, 30, 32};
 
 struct TAlias {
   int32_t Command, Shows;

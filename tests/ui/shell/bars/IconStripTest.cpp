@@ -68,14 +68,14 @@ TEST(IconStripTest, CommandsShowTheirThemeIconsAndTheOthersPaintedPictures) {
 }
 
 
-// A theme's picture decoded by the program's own decoder (laid on white) and reduced to n × n,
+// A theme's picture decoded by the program's own decoder (laid on white) and resized to n × n,
 // each pixel the average of the area it covers (0x00RRGGBB); empty when it cannot be read.
 std::vector<uint32_t> ThemePictureAreaReduced(const std::string& path, int32_t n) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream bytes;
   bytes << file.rdbuf();
   TPNGImage png;
-  if (!file || !png.LoadFromStream(bytes.str()).Ok() || png.Width() < n || png.Width() != png.Height()) return {};
+  if (!file || !png.LoadFromStream(bytes.str()).Ok() || png.Width() != png.Height()) return {};
   const double step = double(png.Width()) / n;
   std::vector<uint32_t> reduced;
   for (int32_t y = 0; y < n; ++y)
@@ -95,43 +95,50 @@ std::vector<uint32_t> ThemePictureAreaReduced(const std::string& path, int32_t n
   return reduced;
 }
 
-// Adwaita draws its full-colour icons at 24 and 48 pixels: the normal icons are its 24-pixel
-// pictures, the small ones those reduced, the large ones its 48-pixel pictures reduced, never
-// a smaller picture blown up (which blurs every edge).
-struct TIconSizeCase {
-  int32_t IconPixels;
-  int32_t ThemeSize;
-};
+// The mean over the cell's pixels of the largest channel difference from the picture.
+double MeanDifferenceFromPicture(const platform::TSurface& strip, int32_t cell, int32_t n,
+                                 const std::vector<uint32_t>& picture) {
+  double sum = 0;
+  for (int32_t y = 0; y < n; ++y)
+    for (int32_t x = 0; x < n; ++x) {
+      const uint32_t shown = strip.PixelAt(cell * n + x, y) & 0xFFFFFF, wanted = picture[size_t(y * n + x)];
+      int largest = 0;
+      for (int shift = 0; shift < 24; shift += 8)
+        largest = std::max(largest, std::abs(int((shown >> shift) & 0xFF) - int((wanted >> shift) & 0xFF)));
+      sum += largest;
+    }
+  return sum / (n * n);
+}
 
+// Adwaita draws its full-colour icons at 24 and 48 pixels. Icons up to 24 pixels are its
+// 24-pixel pictures, reduced below; larger ones come from its 48-pixel pictures (reduced, their
+// edges sharpened again), never from a smaller picture blown up, which blurs every edge: they
+// stand much nearer the 48-pixel picture reduced than the 24-pixel one enlarged.
 TEST(IconStripTest, EachIconSizeShowsTheThemesPictureOfThatSizeOrALargerOneReduced) {
-  for (const TIconSizeCase size : {TIconSizeCase{20, 24}, TIconSizeCase{24, 24}, TIconSizeCase{28, 48}}) {
-    const int32_t n = size.IconPixels;
+  const std::string adwaita = "/usr/share/icons/Adwaita/";
+  for (const int32_t n : {20, 22, 24, 26, 28, 30, 32}) {
     SCOPED_TRACE(std::to_string(n) + "-pixel icons");
     SetupIconStrip(n);
     const platform::TSurface& strip = IconStripSurface();
     ASSERT_EQ(IconStripCellSize(), n);
     EXPECT_EQ(DrawnIconCellFor(n), n);
     for (const TThemeIconCase& item : {TThemeIconCase{100, "document-new"}, TThemeIconCase{12120, "format-text-bold"},
-                                       TThemeIconCase{3420, "edit-cut"}, TThemeIconCase{3640, "edit-find"}}) {
+                                       TThemeIconCase{3420, "edit-cut"}, TThemeIconCase{3640, "edit-find"},
+                                       TThemeIconCase{4547, "go-next"}}) {
       SCOPED_TRACE(item.Icon);
-      const std::string folder = "/usr/share/icons/Adwaita/" + std::to_string(size.ThemeSize) + "x" +
-                                 std::to_string(size.ThemeSize) + "/legacy/";
-      const std::vector<uint32_t> wanted = ThemePictureAreaReduced(folder + item.Icon + ".png", n);
-      ASSERT_EQ(wanted.size(), size_t(n * n)) << "adwaita-icon-theme is installed by scripts/install-deps";
+      const std::vector<uint32_t> small = ThemePictureAreaReduced(adwaita + "24x24/legacy/" + item.Icon + ".png", n);
+      const std::vector<uint32_t> large = ThemePictureAreaReduced(adwaita + "48x48/legacy/" + item.Icon + ".png", n);
+      ASSERT_EQ(small.size(), size_t(n * n)) << "adwaita-icon-theme is installed by scripts/install-deps";
+      ASSERT_EQ(large.size(), size_t(n * n));
       const int32_t cell = GetCommandImageIndex(item.Command);
       ASSERT_GT(cell, 0);
-      int differing = 0;
-      for (int32_t y = 0; y < n; ++y)
-        for (int32_t x = 0; x < n; ++x) {
-          const uint32_t shown = strip.PixelAt(cell * n + x, y) & 0xFFFFFF;
-          const uint32_t expected = wanted[size_t(y * n + x)];
-          for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(int((shown >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 3) {
-              ++differing;
-              break;
-            }
-        }
-      EXPECT_LE(differing, n * n / 100) << "of " << n * n << " pixels";
+      if (n <= 24) {
+        EXPECT_LT(MeanDifferenceFromPicture(strip, cell, n, small), 1.0);
+      } else {
+        const double fromLarge = MeanDifferenceFromPicture(strip, cell, n, large);
+        EXPECT_LT(fromLarge, MeanDifferenceFromPicture(strip, cell, n, small) / 2) << "the small picture blown up";
+        EXPECT_LT(fromLarge, 12.0);
+      }
     }
   }
 }
@@ -142,7 +149,7 @@ TEST(IconStripTest, SizesTheBuildDoesNotDrawComeFromTheNextLargerDrawing) {
   struct TCase {
     int32_t IconPixels, Drawn;
   };
-  for (const TCase item : {TCase{16, 20}, TCase{21, 24}, TCase{26, 28}, TCase{35, 28}}) {
+  for (const TCase item : {TCase{16, 20}, TCase{21, 22}, TCase{27, 28}, TCase{35, 32}}) {
     SCOPED_TRACE(item.IconPixels);
     EXPECT_EQ(DrawnIconCellFor(item.IconPixels), item.Drawn);
     SetupIconStrip(item.IconPixels);
