@@ -1,7 +1,7 @@
 // The program's command icons: a strip of cells with a table naming the command of each cell,
 // drawn by the build at each icon size of the toolbar settings (small, normal and large
-// icons, grown with the interface font) and taken at the size the settings ask for. Some commands show the icon of another
-// command.
+// icons, grown with the interface font) and taken at the size the settings ask for. Some
+// commands show the icon of another command.
 #pragma once
 
 #include "platform/Canvas.h"
