@@ -34,9 +34,14 @@ def paeth(a, b, c):
 
 
 def read_png_rgba(path):
-    """Decodes an 8-bit, non-interlaced RGB, RGBA or palette PNG into rows of (r, g, b, a)."""
+    """Decodes an 8-bit, non-interlaced RGB, RGBA or palette PNG file into rows of (r, g, b, a)."""
     with open(path, "rb") as f:
-        data = f.read()
+        return decode_png_rgba(f.read(), path)
+
+
+def decode_png_rgba(data, path="PNG data"):
+    """Decodes the bytes of an 8-bit, non-interlaced RGB, RGBA or palette PNG into rows of
+    (r, g, b, a); `path` names the data in errors."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(path + ": not a PNG")
     at, idat, header, palette, alphas = 8, b"", None, [], b""

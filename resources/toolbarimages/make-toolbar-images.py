@@ -1,29 +1,51 @@
 #!/usr/bin/python3
-# Draws the command icon strip at build time: OUTDIR/TOOLBARIMAGES.png, one row of 24 x 24
-# cells, and OUTDIR/TOOLBARIMAGECOMMANDS.bin, one little-endian int32 per cell naming the
-# command whose icon the cell holds (cell 0 is command 0, no image).
+# Draws the command icon strips at build time, one for each icon size the command bars use
+# (small, normal and large buttons: 20, 24 and 28 pixels at the design font, grown with the
+# interface font, so 22, 26 and 30 with a font a pixel taller, up to 32; the Control Board's
+# tabs are bars of the same style): OUTDIR/TOOLBARIMAGES<SIZE>.png, one row of SIZE x SIZE
+# cells. The table
+# OUTDIR/TOOLBARIMAGECOMMANDS.bin, one little-endian int32 per cell naming the command whose
+# icon the cell holds (cell 0 is command 0, no image), is the same for every size.
 # Every command a toolbar, a Control Board tab or a panel's bar shows has a picture: the icon
 # of a freely licensed theme Debian ships where one fits (Adwaita first, then Tango; see
 # LICENSES.md), else one painted here from simple shapes that explain the command (a table
 # with a red cross deletes a table), often a theme icon with a small sign on its corner.
-# OUTDIR/TOOLBARIMAGESDARK.png is the same strip for dark mode: its first row of cells holds
-# the colours (ink made light) laid on black, its second row each pixel's cover as grey, so the
-# program lays the pictures on any dark face. The separator, row break, scroll and drop-down
-# arrows are our own glyphs.
-# Plain python3 (zlib only). Usage: make-toolbar-images.py OUTDIR
+# Each size gets its own drawing, never a resampled copy of another size: the painted pictures
+# are painted at that size, and a theme icon is taken from the theme's folder of that size,
+# else rendered from the theme's scalable drawing at that size, else (Adwaita ships its
+# full-colour icons at 24 and 48 pixels only) reduced here from the theme's next larger
+# rendition by averaging the area each pixel covers, its edges sharpened again where it shrinks
+# to less than two thirds; a rendition is never enlarged.
+# OUTDIR/TOOLBARIMAGESDARK<SIZE>.png is the same strip for dark mode: its first row of cells
+# holds the colours (ink made light) laid on black, its second row each pixel's cover as grey,
+# so the program lays the pictures on any dark face. The separator, row break, scroll and
+# drop-down arrows are our own glyphs.
+# Plain python3 (zlib only), with rsvg-convert (Debian's librsvg2-bin) for scalable drawings.
+# Usage: make-toolbar-images.py OUTDIR SIZE draws the two strips of one size;
+#        make-toolbar-images.py OUTDIR commands writes the table of the cells' commands.
+import functools
 import os
+import shutil
 import struct
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "png"))
-from pngfile import read_theme_icon, write_rgb_png  # noqa: E402
+from pngfile import decode_png_rgba, read_theme_icon, write_rgb_png  # noqa: E402
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vectorshapes  # noqa: E402
 
 OUTDIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.getcwd()
+WHAT = sys.argv[2] if len(sys.argv) > 2 else "24"
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
-CELL = 24
-THEME = "/usr/share/icons/Adwaita/24x24/legacy"
+# The icon sizes of the command bars: Small, Normal and Large (20, 24, 28) times the interface
+# font's height over the design height of 13 pixels, for fonts of 13 and 14 pixels, and every
+# even size between; the program takes the strip of its size, or reduces the next larger one
+# by a pixel for a size between.
+SIZES = (20, 22, 24, 26, 28, 30, 32)
+CELL = 24 if WHAT == "commands" else int(WHAT)
+if WHAT != "commands" and CELL not in SIZES:
+    raise SystemExit("make-toolbar-images.py: no strip of %s pixels is drawn" % WHAT)
 
 # The commands the theme has a fitting icon for, by the icon's name.
 THEME_ICONS = {
@@ -167,17 +189,122 @@ BOARD_COMMANDS = """
 5355 15800 706 15810 15820 15835 15830 5200 5210 5212 5205 5213 5250 5215 150230 150231 150233 150236 150237
 """.split()
 
-# The themes the pictures come from, in the order they are asked (see LICENSES.md).
-THEME_FOLDERS = [THEME] + ["/usr/share/icons/Tango/24x24/" + kind for kind in (
-    "actions", "apps", "categories", "devices", "emblems", "mimetypes", "places", "status")]
+# The themes the pictures come from, in the order they are asked (see LICENSES.md): each is
+# its folders of fixed-size pictures, by size, and its folders of scalable drawings.
+ADWAITA = "/usr/share/icons/Adwaita"
+TANGO = "/usr/share/icons/Tango"
+TANGO_KINDS = ("actions", "apps", "categories", "devices", "emblems", "mimetypes", "places", "status")
+THEMES = [
+    ({size: [ADWAITA + "/%dx%d/legacy" % (size, size)] for size in (24, 48)}, []),
+    ({size: [TANGO + "/%dx%d/%s" % (size, size, kind) for kind in TANGO_KINDS] for size in (16, 22, 24, 32)},
+     [TANGO + "/scalable/" + kind for kind in TANGO_KINDS]),
+]
+
+
+@functools.lru_cache(maxsize=None)
+def fixed_renditions(theme, name):
+    """The theme's pictures of the icon, by their size, as RGBA rows (read once)."""
+    sized_folders = THEMES[theme][0]
+    found = {}
+    for size, folders in sized_folders.items():
+        for folder in folders:
+            rows = read_theme_icon(folder, name, size)
+            if rows is not None:
+                found[size] = rows
+                break
+    return found
+
+
+def scalable_drawing(folders, name):
+    for folder in folders:
+        path = os.path.join(folder, name + ".svg")
+        if os.path.exists(path):
+            return path
+    return None
+
+
+def rendered_svg(path, size):
+    """The scalable drawing rendered at size x size pixels by rsvg-convert."""
+    tool = shutil.which("rsvg-convert")
+    if tool is None:
+        raise SystemExit("make-toolbar-images.py: rsvg-convert (Debian's librsvg2-bin) renders " + path)
+    png = subprocess.run([tool, "--width", str(size), "--height", str(size), path], check=True,
+                         stdout=subprocess.PIPE).stdout
+    rows = decode_png_rgba(png, path)
+    if len(rows) != size or len(rows[0]) != size:
+        raise SystemExit("make-toolbar-images.py: %s rendered at another size than %d" % (path, size))
+    return rows
+
+
+def area_reduced(rows, size):
+    """RGBA rows reduced to size x size: each pixel averages the area of the source it covers,
+    weighted by cover, so edges stay as sharp as the smaller grid allows."""
+    source = len(rows)
+    step = source / size
+    reduced = []
+    for oy in range(size):
+        y0, y1 = oy * step, (oy + 1) * step
+        line = []
+        for ox in range(size):
+            x0, x1 = ox * step, (ox + 1) * step
+            red = green = blue = cover = area = 0.0
+            for sy in range(int(y0), min(source, int(-(-y1 // 1)))):
+                height = min(y1, sy + 1) - max(y0, sy)
+                for sx in range(int(x0), min(source, int(-(-x1 // 1)))):
+                    share = height * (min(x1, sx + 1) - max(x0, sx))
+                    if share <= 0:
+                        continue
+                    r, g, b, a = rows[sy][sx]
+                    red, green, blue = red + r * a * share, green + g * a * share, blue + b * a * share
+                    cover += a * share
+                    area += share
+            if cover <= 0:
+                line.append((0, 0, 0, 0))
+            else:
+                line.append((int(round(red / cover)), int(round(green / cover)), int(round(blue / cover)),
+                             int(round(cover / area))))
+        reduced.append(line)
+    return reduced
+
+
+def sharpened(rows, amount=0.5):
+    """RGBA rows with their edges' contrast raised (an unsharp mask over each pixel's 3 x 3
+    neighbourhood, on colours weighted by cover): a picture reduced to little more than half
+    its size loses the contrast of its thin outlines, and a disabled button, drawn faded,
+    would then hardly show it."""
+    n = len(rows)
+    weighted = [[(r * a / 255.0, g * a / 255.0, b * a / 255.0, float(a)) for r, g, b, a in row] for row in rows]
+    result = []
+    for y in range(n):
+        line = []
+        for x in range(n):
+            around = [weighted[ny][nx] for ny in range(max(0, y - 1), min(n, y + 2))
+                      for nx in range(max(0, x - 1), min(n, x + 2))]
+            mean = [sum(p[k] for p in around) / len(around) for k in range(4)]
+            value = [min(255.0, max(0.0, weighted[y][x][k] + amount * (weighted[y][x][k] - mean[k]))) for k in range(4)]
+            cover = value[3]
+            line.append(tuple(int(round(min(255.0, c * 255.0 / cover))) if cover > 0 else 0 for c in value[:3]) +
+                        (int(round(cover)),))
+        result.append(line)
+    return result
 
 
 def theme_rgba(name):
-    """The icon `name` of the first theme that has it, as RGBA rows, or None."""
-    for folder in THEME_FOLDERS:
-        rows = read_theme_icon(folder, name, CELL)
-        if rows is not None:
-            return rows
+    """The icon `name` at CELL pixels from the first theme that has it, as RGBA rows, or None:
+    the theme's own picture of that size, else its scalable drawing rendered at that size,
+    else its next larger picture reduced (its largest, should none be larger)."""
+    for theme, (_, scalable_folders) in enumerate(THEMES):
+        fixed = fixed_renditions(theme, name)
+        if CELL in fixed:
+            return fixed[CELL]
+        drawing = scalable_drawing(scalable_folders, name)
+        if drawing is not None:
+            return rendered_svg(drawing, CELL)
+        if fixed:
+            larger = [size for size in fixed if size > CELL]
+            source = min(larger) if larger else max(fixed)
+            reduced = area_reduced(fixed[source], CELL)
+            return sharpened(reduced) if source >= 1.5 * CELL else reduced
     return None
 
 
@@ -225,77 +352,76 @@ def for_dark_mode(rows):
 
 
 def glyph(command):
-    cell = blank()
+    """The glyph as RGBA rows, painted in the 24-unit square at CELL pixels; at 24 pixels its
+    straight strokes fall on whole pixels."""
+    p = vectorshapes.Picture(CELL)
     dark = (80, 80, 80)
     if command == 150100:  # separator: a vertical line
-        for y in range(3, 21):
-            cell[y][12] = (160, 160, 160)
+        p.rect(12, 3, 13, 21, (160, 160, 160))
     elif command == 1000000017:  # address book: a closed book, its spine at the left, address lines on it
         cover, fill = (60, 90, 150), (214, 228, 248)
-        for y in range(3, 21):
-            for x in range(5, 19):
-                cell[y][x] = cover if x in (5, 18) or y in (3, 20) or x == 8 else fill
-        for y in (8, 11, 14):
-            for x in range(10, 17 if y != 14 else 15):
-                cell[y][x] = dark
+        p.frame(5, 3, 19, 21, cover, 1.0, fill)
+        p.rect(8, 4, 9, 20, cover)
+        for y, end in ((8, 17), (11, 17), (14, 15)):
+            p.rect(10, y, end, y + 1, dark)
     elif command == 150101:  # row break: a bent arrow
-        for x in range(6, 18):
-            cell[16][x] = dark
-        for y in range(6, 17):
-            cell[y][17] = dark
-        for d in range(4):
-            for k in range(-d, d + 1):
-                cell[16 + k][6 + d] = dark
+        p.rect(9, 16, 18, 17, dark)
+        p.rect(17, 6, 18, 16, dark)
+        p.polygon([(6, 16.5), (10, 12.5), (10, 20.5)], dark)
     else:  # triangles: left, right, up, down, drop-down
         direction = {151120: "L", 151121: "R", 151122: "U", 151123: "D", 151130: "D"}[command]
         size = 4 if command == 151130 else 6
-        for d in range(size):
-            for k in range(-(size - 1 - d), size - d):
-                x, y = {"L": (9 + d, 12 + k), "R": (15 - d, 12 + k), "U": (12 + k, 9 + d), "D": (12 + k, 15 - d)}[direction]
-                cell[y][x] = dark
-    return cell
+        tip = {"L": (9, 12.5), "R": (16, 12.5), "U": (12.5, 9), "D": (12.5, 16)}[direction]
+        ahead = {"L": (1, 0), "R": (-1, 0), "U": (0, 1), "D": (0, -1)}[direction]
+        base = (tip[0] + ahead[0] * size, tip[1] + ahead[1] * size)
+        half = size - 0.5
+        p.polygon([tip, (base[0] + ahead[1] * half, base[1] + ahead[0] * half),
+                   (base[0] - ahead[1] * half, base[1] - ahead[0] * half)], dark)
+    return p.rows
 
 
 def blank():
-    return [[None] * CELL for _ in range(CELL)]
-
-
-def rgba(cell):
-    return [[(0, 0, 0, 0) if c is None else c + (255,) for c in row] for row in cell]
+    return [[(0, 0, 0, 0)] * CELL for _ in range(CELL)]
 
 
 def strip_rows(cells):
     return [[cell[y][x] for cell in cells for x in range(CELL)] for y in range(CELL)]
 
 
-def main():
+def cell_commands():
+    """The commands of the cells in strip order: cell 0 holds none, the glyphs come last."""
     ids = [0]
-    cells = [rgba(blank())]
-    seen = set()
     for key in TOOLBAR_COMMANDS.split() + BOARD_COMMANDS:
-        command = int(key)
-        if command in seen:
-            continue
-        seen.add(command)
-        ids.append(command)
-        if command in THEME_ICONS:
-            cells.append(theme_rgba(THEME_ICONS[command]))
-        elif command in PICTURES:
-            cells.append(painted(PICTURES[command]))
-        else:
-            raise SystemExit("make-toolbar-images.py: no picture for command %d" % command)
-        if cells[-1] is None:
+        if int(key) not in ids:
+            ids.append(int(key))
+    return ids + GLYPHS
+
+
+def picture_of(command):
+    if command in GLYPHS:
+        return glyph(command)
+    if command in THEME_ICONS:
+        rows = theme_rgba(THEME_ICONS[command])
+        if rows is None:
             raise SystemExit("make-toolbar-images.py: the theme lacks the icon of command %d" % command)
-    for command in GLYPHS:
-        ids.append(command)
-        cells.append(rgba(glyph(command)))
+        return rows
+    if command in PICTURES:
+        return painted(PICTURES[command])
+    raise SystemExit("make-toolbar-images.py: no picture for command %d" % command)
+
+
+def main():
+    ids = cell_commands()
     os.makedirs(OUTDIR, exist_ok=True)
-    write_rgb_png(os.path.join(OUTDIR, "TOOLBARIMAGES.png"), strip_rows([on_white(cell) for cell in cells]))
+    if WHAT == "commands":
+        with open(os.path.join(OUTDIR, "TOOLBARIMAGECOMMANDS.bin"), "wb") as f:
+            f.write(struct.pack("<%di" % len(ids), *ids))
+        return
+    cells = [blank()] + [picture_of(command) for command in ids[1:]]
+    write_rgb_png(os.path.join(OUTDIR, "TOOLBARIMAGES%d.png" % CELL), strip_rows([on_white(cell) for cell in cells]))
     dark = [for_dark_mode(cell) for cell in cells]
-    write_rgb_png(os.path.join(OUTDIR, "TOOLBARIMAGESDARK.png"),
+    write_rgb_png(os.path.join(OUTDIR, "TOOLBARIMAGESDARK%d.png" % CELL),
                   strip_rows([colours for colours, _ in dark]) + strip_rows([covers for _, covers in dark]))
-    with open(os.path.join(OUTDIR, "TOOLBARIMAGECOMMANDS.bin"), "wb") as f:
-        f.write(struct.pack("<%di" % len(ids), *ids))
 
 
 main()

@@ -56,23 +56,36 @@ class Picture:
     # Shapes ---------------------------------------------------------------------------------
 
     def polygon(self, points, colour, alpha=1.0):
-        xs, ys = [p[0] for p in points], [p[1] for p in points]
-
-        def inside(x, y):
-            hit = False
-            j = len(points) - 1
-            for i in range(len(points)):
-                xi, yi = points[i]
-                xj, yj = points[j]
-                if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                    hit = not hit
-                j = i
-            return hit
-
-        self.paint(inside, (min(xs), min(ys), max(xs), max(ys)), colour, alpha)
+        """Fills the polygon by the even-odd rule, sampled as paint() samples: along each row of
+        samples the edges' crossings bound the runs of samples inside, so that a picture of
+        any size is painted in time that grows with its rows rather than with every sample."""
+        scale = self.size / 24.0
+        ys = [p[1] for p in points]
+        xs = [p[0] for p in points]
+        px0, px1 = max(0, int(min(xs) * scale) - 1), min(self.size, int(max(xs) * scale) + 2)
+        py0, py1 = max(0, int(min(ys) * scale) - 1), min(self.size, int(max(ys) * scale) + 2)
+        edges = [(points[i - 1], points[i]) for i in range(len(points))]
+        per_unit = SAMPLES * scale  # samples per unit along a row
+        first, last = px0 * SAMPLES, px1 * SAMPLES  # the samples of the pixels in reach
+        for py in range(py0, py1):
+            hits = [0] * (px1 - px0)
+            for sy in range(SAMPLES):
+                y = (py + (sy + 0.5) / SAMPLES) / scale
+                crossings = sorted((xj - xi) * (y - yi) / (yj - yi) + xi
+                                   for (xj, yj), (xi, yi) in edges if (yi > y) != (yj > y))
+                # A sample at x is inside when an odd number of crossings lie beyond it: the
+                # samples from the even crossings up to (not at) the odd ones.
+                for k in range(0, len(crossings) - 1, 2):
+                    start = max(first, math.ceil(crossings[k] * per_unit - 0.5))
+                    stop = min(last, math.ceil(crossings[k + 1] * per_unit - 0.5))
+                    for sample in range(start, stop):
+                        hits[sample // SAMPLES - px0] += 1
+            for px, count in enumerate(hits):
+                if count:
+                    self.over(px0 + px, py, colour, alpha * count / (SAMPLES * SAMPLES))
 
     def rect(self, x0, y0, x1, y1, colour, alpha=1.0):
-        self.paint(lambda x, y: x0 <= x < x1 and y0 <= y < y1, (x0, y0, x1, y1), colour, alpha)
+        self.polygon([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], colour, alpha)
 
     def frame(self, x0, y0, x1, y1, colour, width=1.0, fill=None):
         if fill is not None:

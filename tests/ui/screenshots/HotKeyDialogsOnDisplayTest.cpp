@@ -21,6 +21,7 @@
 #include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/MemoryClipboard.h"
+#include "ui/shell/bars/IconStrip.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/HotKeyManager.h"
 
@@ -90,12 +91,13 @@ bool RowPartHasPixel(const platform::TSurface& row, int left, int right, platfor
   return false;
 }
 
-// The command's 24-pixel cell as the program ships it: the strip picture and the table of
-// the cells' commands, read from the resources here rather than through the program.
+// The command's cell as the program ships it for the icon size in use: the strip picture of
+// that size and the table of the cells' commands, read from the resources here rather than
+// through the program.
 bool ShippedCommandIcon(int32_t command, platform::TSurface& icon) {
-  constexpr int kCell = 24;
+  const int kCell = DrawnIconCellFor(IconStripCellSize());
   const auto table = FindResource("TOOLBARIMAGES", "TOOLBARIMAGECOMMANDS");
-  const auto strip = FindResource("TOOLBARIMAGES", "TOOLBARIMAGES");
+  const auto strip = FindResource("TOOLBARIMAGES", "TOOLBARIMAGES" + std::to_string(kCell));
   if (!table || !strip) return false;
   int cell = -1;
   for (size_t at = 0; at + 4 <= table->size() && cell < 0; at += 4) {

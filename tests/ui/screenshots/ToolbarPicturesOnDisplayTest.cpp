@@ -1,7 +1,7 @@
 // Every button of every built-in toolbar, of the Control Board's tabs and of its panels' bars
-// shows a picture on a real display (Xvfb), in the light and in the dark colour mode: never a
-// tile with a command's initials, never an empty face, and in dark mode with light ink that
-// reads on the dark face.
+// shows a picture on a real display (Xvfb), at each button size (small, normal and large
+// icons) in the light and in the dark colour mode: never a tile with a command's initials,
+// never an empty face, and in dark mode with light ink that reads on the dark face.
 #include "foundation/colors/ColorModes.h"
 #include "platform/Surface.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
@@ -141,6 +141,7 @@ class ToolbarPicturesOnDisplayTest : public testing::Test {
   }
   void TearDown() override {
     SelectColorMode(0);
+    UseButtonSize(Settings().ButtonSize);
     TShellOptions options;
     options.OwnsToolkit = false;
     options.RestorePlacement = false;
@@ -178,16 +179,27 @@ class ToolbarPicturesOnDisplayTest : public testing::Test {
     }
   }
 
+  // The metrics and icon strip of a button size, as the band sets them up from the settings.
+  static const TToolbarSettings& Settings() { return GetToolbarManager()->GetCurrentSettings(); }
+  static void UseButtonSize(uint8_t size) {
+    SetupCommandBarMetrics(Settings().CompactSpacing, size);
+    SetupIconStrip(CommandBarMetrics().IconPixels);
+  }
+
   test::TFakeHome Home;
   std::unique_ptr<TShellSession> Session;
   TMainForm* Form = nullptr;
 };
 
 TEST_F(ToolbarPicturesOnDisplayTest, EveryBuiltInBarShowsPicturesInLightAndDarkMode) {
-  for (const bool dark : {false, true}) {
-    SelectColorMode(dark ? 1 : 0);
-    test::SettleEvents();
-    for (const TBarUnderTest& bar : BuiltInBars()) CheckBar(bar, dark);
+  for (const uint8_t size : {0, 1, 2}) {
+    SCOPED_TRACE("button size " + std::to_string(size));
+    UseButtonSize(size);
+    for (const bool dark : {false, true}) {
+      SelectColorMode(dark ? 1 : 0);
+      test::SettleEvents();
+      for (const TBarUnderTest& bar : BuiltInBars()) CheckBar(bar, dark);
+    }
   }
 }
 

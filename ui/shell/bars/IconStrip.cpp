@@ -6,13 +6,18 @@
 #include "platform/Bitmap.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace qlx {
 namespace {
 
-constexpr int32_t kDesignCell = 24;
+// The icon sizes the build draws the strips at (the converter's SIZES): the command bars'
+// small, normal and large icons (20, 24, 28) at the design font and at a font a pixel taller
+// (22, 26, 30), and the even sizes up to 32. The strip of size n is the resource
+// "TOOLBARIMAGES<n>", its dark-mode twin "TOOLBARIMAGESDARK<n>".
+constexpr int32_t kDrawnCells[] = {20, 22, 24, 26, 28, 30, 32};
 
 struct TAlias {
   int32_t Command, Shows;
@@ -47,7 +52,7 @@ const std::vector<int32_t>& CellCommands() {
 platform::TSurface gStrip;
 int32_t gCellSize = 0;
 
-bool DecodeStrip(platform::TSurface& out, std::string_view name = "TOOLBARIMAGES") {
+bool DecodeStrip(platform::TSurface& out, const std::string& name) {
   const auto data = FindResource("TOOLBARIMAGES", name);
   TPNGImage png;
   if (!data || !png.LoadFromStream(*data).Ok()) return false;
@@ -71,41 +76,49 @@ int32_t GetCommandImageIndex(int32_t id) {
   return found == cells.end() ? -1 : int32_t(found - cells.begin());
 }
 
+int32_t DrawnIconCellFor(int32_t iconPixels) {
+  for (const int32_t drawn : kDrawnCells)
+    if (drawn >= iconPixels) return drawn;
+  return std::end(kDrawnCells)[-1];
+}
+
 namespace {
 
-// The size the toolbar settings ask for; the strip is decoded and resampled for it when an
-// icon is first drawn, so start-up (and a run that never shows the bars) skips the work.
+// The size the toolbar settings ask for; the strip of that size is decoded when an icon is
+// first drawn, so start-up (and a run that never shows the bars) skips the work.
 int32_t gWantedCell = 0;
 bool gStripBuilt = false;  // for gWantedCell, successfully or not: a failure is not retried
 
 // The dark-mode strip: row 0 the colours laid on black, row 1 (at y = cell size) the cover.
 platform::TSurface gDarkStrip;
 
-// Resamples a strip of `rows` rows of design cells to cells of iconPixels; each cell on its
-// own, so neighbours never bleed into each other.
-bool ResampleStrip(platform::TSurface& out, std::string_view name, int32_t iconPixels, int32_t rows) {
-  // At the design size the decoded strip is the strip: no second copy.
-  if (iconPixels == kDesignCell) return DecodeStrip(out, name);
+// The strip `base` for cells of iconPixels, with `rows` rows of cells: the build's drawing of
+// that size as it is; for a size the build does not draw (an interface scaled with its font),
+// the drawing of the next larger size reduced cell by cell, so neighbours never bleed into
+// each other and no picture is blown up from a smaller one while a larger one exists.
+bool BuildStrip(platform::TSurface& out, std::string_view base, int32_t iconPixels, int32_t rows) {
+  const int32_t drawn = DrawnIconCellFor(iconPixels);
+  const std::string name = std::string(base) + std::to_string(drawn);
+  if (iconPixels == drawn) return DecodeStrip(out, name);
   platform::TSurface design;
   if (!DecodeStrip(design, name)) return false;
-  const int32_t count = design.Width() / kDesignCell;
-  if (!out.Allocate(count * iconPixels, std::max(kDesignCell, iconPixels) * rows)) return false;
+  const int32_t count = design.Width() / drawn;
+  if (!out.Allocate(count * iconPixels, iconPixels * rows)) return false;
   platform::TCanvas& canvas = out.Canvas();
   canvas.FillRect(out.Bounds(), rows > 1 ? 0 : 0xFFFFFF);
   for (int32_t row = 0; row < rows; ++row)
     for (int32_t i = 0; i < count; ++i)
       canvas.StretchFrom({i * iconPixels, row * iconPixels, (i + 1) * iconPixels, (row + 1) * iconPixels}, design,
-                         {i * kDesignCell, row * kDesignCell, (i + 1) * kDesignCell, (row + 1) * kDesignCell},
-                         platform::TStretchMode::Smooth);
+                         {i * drawn, row * drawn, (i + 1) * drawn, (row + 1) * drawn}, platform::TStretchMode::Smooth);
   out.Flush();
   return true;
 }
 
 void BuildIconStrip(int32_t iconPixels) {
-  if (iconPixels == gCellSize && gStrip.IsAllocated()) return;
-  if (!ResampleStrip(gStrip, "TOOLBARIMAGES", iconPixels, 1)) return;
+  if (iconPixels <= 0 || (iconPixels == gCellSize && gStrip.IsAllocated())) return;
+  if (!BuildStrip(gStrip, "TOOLBARIMAGES", iconPixels, 1)) return;
   gCellSize = iconPixels;
-  if (!ResampleStrip(gDarkStrip, "TOOLBARIMAGESDARK", iconPixels, 2)) gDarkStrip.Free();
+  if (!BuildStrip(gDarkStrip, "TOOLBARIMAGESDARK", iconPixels, 2)) gDarkStrip.Free();
 }
 
 void EnsureIconStrip() {

@@ -1,6 +1,7 @@
-// The program's command icons: one strip of 24-pixel cells with a table naming the command of
-// each cell, resampled once to the icon size of the toolbar settings. Some commands show the
-// icon of another command.
+// The program's command icons: a strip of cells with a table naming the command of each cell,
+// drawn by the build at each icon size of the toolbar settings (small, normal and large
+// icons, grown with the interface font) and taken at the size the settings ask for. Some
+// commands show the icon of another command.
 #pragma once
 
 #include "platform/Canvas.h"
@@ -12,6 +13,9 @@ namespace qlx {
 
 // The cell of the command (after its alias); -1 when it has none.
 int32_t GetCommandImageIndex(int32_t id);
+// The cell size of the build's strip that serves icons of iconPixels: that size when the build
+// draws it, else the next larger size drawn (reduced to iconPixels), else the largest.
+int32_t DrawnIconCellFor(int32_t iconPixels);
 // Sets the icon size (the metrics' IconPixels) the strip is built for; the building waits
 // for the first icon drawn (or the strip asked for) and is done again when the size changes.
 void SetupIconStrip(int32_t iconPixels);
