@@ -25,10 +25,27 @@ def command_names():
 
 # page: (title, what it is for, [(control, what it does)], [keys], [command ids], [related pages])
 T = {}
+# page: the dialogs it describes, in order: (anchor, caption, [command ids that open it], what it
+# is for, [(control caption, what it does)], [keys]). A dialog's F1 opens the page it is on.
+DIALOGS = {}
 
 
 def topic(page, title, purpose, controls=(), keys=(), commands=(), related=()):
     T[page] = (title, purpose, list(controls), list(keys), list(commands), list(related))
+
+
+def dialog(page, anchor, caption, opened_by, purpose, controls, keys=()):
+    DIALOGS.setdefault(page, []).append((anchor, caption, list(opened_by), purpose, list(controls), list(keys)))
+
+
+def command_pages():
+    """The page (and anchor) that describes the dialog each command opens."""
+    pages = {}
+    for page, dialogs in DIALOGS.items():
+        for anchor, _caption, opened_by, _purpose, _controls, _keys in dialogs:
+            for command in opened_by:
+                pages.setdefault(command, page + "#" + anchor)
+    return pages
 
 
 # Dialogs ------------------------------------------------------------------------------------
@@ -354,20 +371,184 @@ for page, title, purpose, commands, related in FEATURES:
         topic(page, title, purpose, commands=commands, related=related)
 
 
-def render(page, names):
+# Dialogs that share the page of their feature -----------------------------------------------
+OK_CANCEL = ("OK, Cancel", "OK applies every change of the dialog as one step that Edit - Undo takes back; Cancel "
+             "closes the dialog and leaves the document as it was.")
+dialog("paragraph_borders.htm", "borders", "Paragraph Borders & Shading", [9285],
+       "Draws lines around the selected paragraphs, and between paragraphs that stand one below the other, and fills "
+       "the colour behind them. The picture in the middle shows two paragraphs with their five lines: left, top, right, "
+       "bottom and the line between them.",
+       [("Border width to apply", "The width the next line you set takes, from ¼ pt to 6 pt; each width is drawn beside its number."),
+        ("Border color to apply", "The colour the next line you set takes; Auto draws it in the colour of the text."),
+        ("Click below to apply borders", "Click a line of the picture to set it with the chosen width and colour; clicking a "
+         "line that already has them takes it away again. Hold the left button down on a line for a second to pick up its "
+         "width and colour into the two lists. Resting the mouse on a line tells its width and colour. A right click on "
+         "the picture offers Copy Border, Copy All Borders, Paste Border and Paste All Borders, to carry lines from one "
+         "paragraph's dialog to another's."),
+        ("None, Inside, Outside, All", "Remove every line; set only the line between the paragraphs; set only the four "
+         "outside lines; set all five. The lines set take the chosen width and colour."),
+        ("Border Spacing...", "Opens the Border Spacing dialog, for the distance between the text and each line. It is "
+         "available once a line is set."),
+        ("Shading", "The colour behind the paragraphs; (None) leaves them without one."),
+        OK_CANCEL])
+dialog("paragraph_borders.htm", "spacing", "Border Spacing", [],
+       "Sets how far each line of the paragraph borders stands from the text. It opens from the Border Spacing... button "
+       "of the Paragraph Borders & Shading dialog, and its values go back there.",
+       [("Distance from text", "The four distances, in the measurement unit of the options."),
+        ("Left, Top, Right, Bottom", "The distance of that side's line from the text."),
+        ("OK, Cancel", "OK takes the distances back to the borders dialog; Cancel forgets them.")])
+dialog("paragraph_borders.htm", "hline", "Horizontal Line", [3590, 15110],
+       "A horizontal line is a line across the page that stands in a paragraph of its own. The dialog sets the line's "
+       "width, thickness, colour and alignment when you insert one, and again when you double-click a line of the "
+       "document or choose Horizontal line format with lines selected: then every selected line takes the new format.",
+       [("Width", "How long the line is: a percentage of the text width (from 1 % to 100 %), or a length in the "
+         "measurement unit, up to the width of the text."),
+        ("Measure in", "Percent, or the measurement unit of the options: what the width is kept as, so that a line in "
+         "percent follows the text width when the margins change."),
+        ("Height", "The thickness of the line in points."),
+        ("Color", "The colour of the line."),
+        ("Alignment: left, center, right", "Where a line shorter than the text stands."),
+        ("Don't display this dialog to create horizontal lines. Automatically use the default formatting.",
+         "From then on Insert horizontal line inserts a line at once, with the default format. To have the dialog back, "
+         "double-click any horizontal line of a document and clear this box."),
+        ("Default...", "Asks whether the line's format shown now should become the default, the format new lines take."),
+        OK_CANCEL])
+dialog("saving_documents.htm", "properties", "Document Properties", [240],
+       "The properties are texts that describe the document: they are saved with it in the formats that keep them "
+       "(the program's own, RTF and Word documents) and shown by other programs and file managers that read them.",
+       [("Title, Subject, Author, Manager, Company, Category, Keywords", "One line each, up to 2048 characters."),
+        ("Comments", "Several lines of text; Enter starts a new line."),
+        ("Editing time", "How long the document has been open for editing in all, as the file records it; it cannot be changed."),
+        ("OK, Cancel", "OK keeps the texts as one step that Edit - Undo takes back; they are written with the document "
+         "when it is next saved. Cancel leaves the properties as they were.")])
+dialog("table_creating.htm", "insert", "Insert Table", [15900],
+       "Inserts a new table at the caret. When text is selected, the same command converts that text into a table "
+       "instead, and the dialog is called Convert Text to Table.",
+       [("Table size: Number of columns", "From 1 to 63. When converting, the count follows the separator chosen; you "
+         "may change it when each paragraph becomes a cell."),
+        ("Table size: Number of rows", "From 1 to 16384 for a new table. When converting, the rows follow the text and "
+         "the box only shows their number."),
+        ("Separate text at", "Shown when converting text: what divides the text into cells. Paragraph end marks makes "
+         "every paragraph a cell, filling the rows from left to right; Tab characters and Commas make every paragraph a "
+         "row, divided at each tab or comma; Other divides at the character you type in its box, which may not be left "
+         "empty. The dialog proposes the separator that every selected line holds equally often."),
+        ("Paragraph end marks, Tab characters, Commas, Other", "The separators of Separate text at."),
+        ("Default Properties", "A menu: Edit opens the default table, a document of its own whose table you format as "
+         "new tables should look; Restore goes back to the built-in properties (available when you have edited them)."),
+        ("OK, Cancel", "OK inserts or converts as one step that Edit - Undo takes back; the counts of a new table are "
+         "remembered for the next one. Cancel changes nothing.")])
+dialog("table_creating.htm", "totext", "Convert Table to Text", [16160],
+       "Turns the table that holds the caret or the selection back into paragraphs of text.",
+       [("Separate text with", "What stands between the texts of two cells of a row: Paragraph end marks puts each "
+         "cell in a paragraph of its own; Tab characters and Commas keep each row in one paragraph; Other uses the "
+         "character you type in its box, which may not be left empty. The choice is remembered."),
+        ("Paragraph end marks, Tab characters, Commas, Other", "The separators of Separate text with."),
+        ("OK, Cancel", "OK converts the table as one step that Edit - Undo takes back; Cancel leaves it.")])
+dialog("table_creating.htm", "split", "Split Cells", [16111],
+       "Divides each selected cell, or the cell that holds the caret, into several cells.",
+       [("Number of columns", "How many cells side by side each cell becomes, from 1 to 63. A row cannot hold more "
+         "than 63 cells: a split that would pass that is refused, and the dialog stays open."),
+        ("Number of rows", "How many cells one below the other each cell becomes, from 1 to 63."),
+        ("OK, Cancel", "OK splits as one step that Edit - Undo takes back, and remembers the counts; Cancel changes nothing.")])
+dialog("table_creating.htm", "inscells", "Insert Cells", [15930],
+       "Inserts new cells where the selected cells are, and asks which way the cells there move.",
+       [("Shift cells right", "The new cells push the cells of their row to the right."),
+        ("Shift cells down", "The new cells push the cells of their column down."),
+        ("OK, Cancel", "OK inserts as one step that Edit - Undo takes back, and remembers the way chosen.")])
+dialog("table_creating.htm", "delcells", "Delete Cells", [16150],
+       "Deletes the selected cells, or the cell that holds the caret, and asks which cells close the gap. When whole "
+       "rows, whole columns or the whole table are selected, they are deleted without the question.",
+       [("Shift cells left", "The cells to the right of the deleted ones move left."),
+        ("Shift cells up", "The cells below the deleted ones move up."),
+        ("OK, Cancel", "OK deletes as one step that Edit - Undo takes back, and remembers the way chosen.")])
+dialog("table_formatting.htm", "dlg", "Table Properties", [16000],
+       "Formats the table that holds the caret, on six pages. The pages for rows, columns and cells work on the "
+       "selected ones (or the one holding the caret), and the document shows every change at once, so you can see it "
+       "while the dialog is open.",
+       [("Table", "The page for the whole table."),
+        ("Width", "On the Table page: the width of the table, in percent of the text width or in the measurement unit, "
+         "as the list beside it chooses. On the Column and Cell pages: the width of the selected columns or cells, in "
+         "percent of the table's width or in the unit."),
+        ("Alignment: Left, Center, Right", "Where the table stands between the margins."),
+        ("Indent from left", "How far a left-aligned table stands from the left margin."),
+        ("Default cell margins: Left, Top, Right, Bottom", "The space between each cell's edges and its text, for every "
+         "cell that has no margins of its own."),
+        ("Row", "The page for the selected rows; its title tells which rows they are."),
+        ("<< Previous, Next >>", "Select the row (or column) before or after the ones shown, and show its properties."),
+        ("Specify height", "Gives the rows a height: at least the height typed (the row grows with its text) or exactly "
+         "that height (text that does not fit is cut)."),
+        ("Allow row to break across pages", "Lets a row that does not fit at the bottom of a page continue on the next; "
+         "cleared, the whole row moves to the next page."),
+        ("Repeat as header row at the top of each page", "Repeats the rows at the top of every page the table continues on."),
+        ("Column", "The page for the selected columns: their width."),
+        ("Cell", "The page for the selected cells."),
+        ("Vertical alignment: Top, Center, Bottom", "Where the text of the cells stands between the cell's top and bottom."),
+        ("Cell margins", "The space between the edges of the selected cells and their text."),
+        ("Same as the whole table", "The cells take the default cell margins of the Table page; cleared, the Left, Top, "
+         "Right and Bottom boxes give them their own."),
+        ("Borders", "The page for the table's lines."),
+        ("Modify borders of", "Whether the lines are changed for the selected cells (or the current cell) or for the "
+         "whole table."),
+        ("Border width to apply, Border color to apply", "The width and colour the next line you set takes."),
+        ("Click below to apply borders", "A picture of the cells with their outside and inside lines: click a line to "
+         "set it with the chosen width and colour, click it again to take it away. A right click offers Copy Border, "
+         "Copy All Borders, Paste Border and Paste All Borders."),
+        ("None, Inside, Outside, All", "Remove every line; set only the inside lines; set only the outside lines; set them all."),
+        ("Shading", "The page for the colour behind the cells."),
+        ("Modify shading of", "Whether the selected cells or the whole table take the colour."),
+        ("Shading color", "The colour behind the cells."),
+        ("Default...", "Makes the table's properties the ones new tables take (not available in the default table itself)."),
+        ("OK, Cancel", "OK keeps every change as one step that Edit - Undo takes back; Cancel puts the table back as it "
+         "was when the dialog opened.")],
+       ["Ctrl+Page Down and Ctrl+Page Up show the next and the previous page, as in any dialog with pages"])
+
+
+def render_controls(controls, heading):
+    out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
+    out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]
+    out.append('</dl>')
+    return out
+
+
+def render_keys(keys, heading):
+    return ['<%s>Keys</%s>\n<ul>' % (heading, heading) + "".join('<li>%s</li>' % html.escape(k) for k in keys) + '</ul>']
+
+
+def command_item(command, names, page, linked):
+    """A command's name, linked to the page of the dialog it opens when another page tells of it."""
+    target = linked.get(command, "")
+    if not target or target.split("#")[0] == page:
+        return html.escape(names[command])
+    return '<a href="%s">%s</a>' % (target, html.escape(names[command]))
+
+
+def render_dialog(section, names):
+    anchor, caption, opened_by, purpose, controls, keys = section
+    out = ['<h2 id="%s">The %s dialog</h2>' % (anchor, html.escape(caption)), '<p>%s</p>' % html.escape(purpose)]
+    opening = [names[c] for c in opened_by if c in names]
+    if opening:
+        out.append('<p>Opens with: %s.</p>' % ", ".join("<b>%s</b>" % html.escape(n) for n in opening))
+    out += render_controls(controls, "h3")
+    if keys:
+        out += render_keys(keys, "h3")
+    return out
+
+
+def render(page, names, linked):
     title, purpose, controls, keys, commands, related = T[page]
     out = ['<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8"><title>%s</title>' % html.escape(title),
            '<style>%s</style></head>\n<body>' % STYLE, '<h1>%s</h1>' % html.escape(title),
            '<p>%s</p>' % html.escape(purpose)]
     if controls:
-        out.append('<h2>Controls</h2>\n<dl>')
-        out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]
-        out.append('</dl>')
+        out += render_controls(controls, "h2")
     if keys:
-        out.append('<h2>Keys</h2>\n<ul>' + "".join('<li>%s</li>' % html.escape(k) for k in keys) + '</ul>')
+        out += render_keys(keys, "h2")
+    for section in DIALOGS.get(page, []):
+        out += render_dialog(section, names)
     listed = [c for c in commands if c in names]
     if listed:
-        out.append('<h2>Commands</h2>\n<ul>' + "".join('<li>%s</li>' % html.escape(names[c]) for c in listed) + '</ul>')
+        out.append('<h2>Commands</h2>\n<ul>' + "".join('<li>%s</li>' % command_item(c, names, page, linked)
+                                                       for c in listed) + '</ul>')
     links = [r for r in related if r in T]
     out.append('<p>' + " · ".join('<a href="%s">%s</a>' % (r, html.escape(T[r][0])) for r in links) +
                (" · " if links else "") + '<a href="hotkeys.htm">Hot keys</a> · <a href="index.htm">Contents</a></p>')
@@ -377,11 +558,12 @@ def render(page, names):
 
 def main():
     names = command_names()
+    linked = command_pages()
     for page in T:
         if page == "hotkeys.htm":
             continue  # written by the program from the keys in force
         with open(os.path.join(HERE, page), "w", encoding="utf-8") as f:
-            f.write(render(page, names))
+            f.write(render(page, names, linked))
     items = "".join('<li><a href="%s">%s</a></li>\n' % (p, html.escape(T[p][0])) for p in sorted(T, key=lambda p: T[p][0].lower()))
     with open(os.path.join(HERE, "index.htm"), "w", encoding="utf-8") as f:
         f.write('<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8"><title>Quillora Help</title>\n'

@@ -1,0 +1,205 @@
+// The help pages as a user reads them: every link of every shipped page leads to a page and a
+// place that exist, and the page F1 opens in a dialog tells of every control the dialog shows,
+// by the caption the user sees on it.
+#include "engine/model/document/Doc.h"
+#include "engine/operations/tables/TableBuilding.h"
+#include "engine/operations/text/Typing.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "foundation/forms/FormBase.h"
+#include "platform/Application.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/Unicode.h"
+#include "tests/support/FakeHome.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/keys/DocEditCommands.h"
+#include "ui/shell/help/HelpManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+// The file a page's address names ("file:///..."), read whole.
+std::string ReadHelpPage(THelpManager& help, const std::string& page) {
+  const std::string address = platform::Utf16ToUtf8(help.PageAddress(page));
+  const std::string prefix = "file://";
+  if (address.rfind(prefix, 0) != 0) return {};
+  const std::string path = address.substr(prefix.size(), address.find('#') - prefix.size());
+  const auto text = platform::ReadWholeFile(platform::Utf8ToUtf16(path));
+  return text ? *text : std::string();
+}
+
+// The text a reader sees: tags dropped, the entities the pages use decoded, runs of white
+// space made one space.
+std::string VisibleText(const std::string& page) {
+  std::string plain;
+  bool inTag = false;
+  for (char c : page) {
+    if (c == '<') inTag = true;
+    else if (c == '>') inTag = false, plain += ' ';
+    else if (!inTag) plain += c;
+  }
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#x27;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, character] : entities)
+    for (size_t at = plain.find(entity); at != std::string::npos; at = plain.find(entity, at + 1))
+      plain.replace(at, std::string(entity).size(), character);
+  std::string text;
+  for (char c : plain) {
+    const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (space && (text.empty() || text.back() == ' ')) continue;
+    text += space ? ' ' : c;
+  }
+  return text;
+}
+
+// A caption as the reader names the control: access marks gone ("&&" is an ampersand), lines
+// joined, and the colon that leads to a field's box left out.
+std::string CaptionAsNamed(const std::string& caption) {
+  std::string named;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&') named += caption[++i];
+      continue;
+    }
+    named += caption[i] == '\n' || caption[i] == '\r' ? ' ' : caption[i];
+  }
+  while (!named.empty() && (named.back() == ' ' || named.back() == ':')) named.pop_back();
+  return named;
+}
+
+// Every link of every page the help holds: the page it names exists, and so does the place
+// (an element's id) after its "#". Links leave the help for nothing: it works without a network.
+TEST(HelpPagesTest, EveryLinkOfEveryPageLeadsToAPageAndPlaceThatExist) {
+  test::TFakeHome home;
+  THelpManager help;
+  ASSERT_FALSE(ReadHelpPage(help, "index.htm").empty());
+  const std::filesystem::path folder = home.Home + "/state/Quillora/tmp/help";
+  std::vector<std::string> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".htm") pages.push_back(entry.path().filename().string());
+  ASSERT_FALSE(pages.empty());
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    const std::string text = ReadHelpPage(help, page);
+    for (size_t at = text.find("href=\""); at != std::string::npos; at = text.find("href=\"", at + 1)) {
+      const std::string target = text.substr(at + 6, text.find('"', at + 6) - at - 6);
+      EXPECT_EQ(target.find(':'), std::string::npos) << target << " leaves the help";
+      const size_t hash = target.find('#');
+      const std::string file = hash == std::string::npos ? target : target.substr(0, hash);
+      const std::string linked = file.empty() ? text : ReadHelpPage(help, file);
+      EXPECT_TRUE(file.empty() || std::filesystem::exists(folder / file)) << target;
+      if (hash != std::string::npos)
+        EXPECT_NE(linked.find("id=\"" + target.substr(hash + 1) + "\""), std::string::npos) << target;
+    }
+  }
+}
+
+// How to reach a dialog: what the document needs, then the command that opens it.
+enum class TDialogPlace { Text, SelectedText, InTable };
+struct TDialogPageCase {
+  const char* Caption;  // the dialog's title, which the case expects to see
+  TDialogPlace Place;
+  int32_t Command;
+};
+
+const TDialogPageCase kDialogPageCases[] = {
+    {"Paragraph Borders & Shading", TDialogPlace::Text, 9285},
+    {"Horizontal Line", TDialogPlace::Text, 3590},
+    {"Document Properties", TDialogPlace::Text, 240},
+    {"Insert Table", TDialogPlace::Text, 15900},
+    {"Convert Text to Table", TDialogPlace::SelectedText, 15900},
+    {"Convert Table to Text", TDialogPlace::InTable, 16160},
+    {"Split Cells", TDialogPlace::InTable, 16111},
+    {"Insert Cells", TDialogPlace::InTable, 15930},
+    {"Delete Cells", TDialogPlace::InTable, 16150},
+    {"Table Properties", TDialogPlace::InTable, 16000},
+};
+
+// The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
+// the labels of its fields, on every page; the help button is the way to the page itself.
+std::set<std::string> CaptionsShown(platform::TForm& form) {
+  std::set<std::string> captions;
+  const auto collect = [&] {
+    for (const auto& [name, kind] : form.ControlList()) {
+      if (name == platform::kHelpButton || !form.ShownWithForm(name)) continue;
+      const std::string caption = CaptionAsNamed(form.Text(name));
+      const bool named = kind == platform::TControlKind::Button || kind == platform::TControlKind::CheckBox ||
+                         kind == platform::TControlKind::RadioButton || kind == platform::TControlKind::GroupBox ||
+                         (kind == platform::TControlKind::Label && form.Text(name).find(':') != std::string::npos &&
+                          form.Text(name).back() == ':');
+      if (named && !caption.empty()) captions.insert(caption);
+    }
+  };
+  std::vector<std::string> pageControls;
+  for (const auto& [name, kind] : form.ControlList())
+    if (kind == platform::TControlKind::PageControl && form.ShownWithForm(name)) pageControls.push_back(name);
+  collect();
+  for (const std::string& pages : pageControls) {
+    const int32_t first = form.Value(pages);
+    for (int32_t page = 0; page < form.ItemCount(pages); ++page) {
+      form.SetValue(pages, page);
+      platform::ProcessPendingEvents();
+      captions.insert(CaptionAsNamed(form.Text(pages)));
+      collect();
+    }
+    form.SetValue(pages, first);
+  }
+  return captions;
+}
+
+using HelpPagesOfDialogsTest = test::THeadlessShellTest;
+
+// Each dialog opened by its command as the user opens it; F1 names the page, and that page
+// names every caption the dialog shows.
+TEST_F(HelpPagesOfDialogsTest, ThePageOfEachDialogNamesEveryControlItShows) {
+  THelpManager help;
+  for (const TDialogPageCase& c : kDialogPageCases) {
+    SCOPED_TRACE(c.Caption);
+    ExecuteCommand(100);  // a new, empty document for each case
+    TDoc* doc = GetActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    if (c.Place == TDialogPlace::SelectedText) {
+      TTypeTextArgs typing;
+      typing.Text = u"one,two";
+      ASSERT_TRUE(PerformOperation(*doc, OpCode::TypeText, typing));
+      ExecuteCommand(EditCmd::SelectAll);
+    } else if (c.Place == TDialogPlace::InTable) {
+      TInsertTableArgs table;
+      table.Rows = 2;
+      table.Columns = 2;
+      ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertTable, table));
+    }
+    std::string caption;
+    std::set<std::string> captions;
+    std::vector<uint32_t> topics;
+    SetHelpTopicViewer([&](uint32_t topic) { topics.push_back(topic); });
+    platform::SetModalFormHook([&](platform::TForm& form) {
+      if (!caption.empty()) return;  // a question the dialog asks is not the dialog
+      caption = form.Caption();
+      captions = CaptionsShown(form);
+      form.Help();
+      if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
+    });
+    ExecuteCommand(c.Command);
+    platform::SetModalFormHook(nullptr);
+    InstallHelpTopicViewer();
+    EXPECT_EQ(caption, c.Caption);
+    ASSERT_EQ(topics.size(), 1u) << "F1 opened one topic";
+    const std::string page = THelpManager::PageOfTopic(topics[0]);
+    ASSERT_FALSE(page.empty()) << topics[0];
+    const std::string text = VisibleText(ReadHelpPage(help, page.substr(0, page.find('#'))));
+    ASSERT_FALSE(text.empty()) << page;
+    for (const std::string& shown : captions) EXPECT_NE(text.find(shown), std::string::npos) << page << ": " << shown;
+  }
+}
+
+}  // namespace
+}  // namespace qlx
