@@ -13,6 +13,7 @@
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/shell/help/HelpManager.h"
 
