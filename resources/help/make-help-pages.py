@@ -503,6 +503,44 @@ dialog("table_formatting.htm", "dlg", "Table Properties", [16000],
        ["Ctrl+Page Down and Ctrl+Page Up show the next and the previous page, as in any dialog with pages"])
 
 
+ZOOM_CHOICES = [("200%, 100%, 75%", "Show the document at that size."),
+                ("Page width", "Fits the width of the page into the window."),
+                ("Text width", "Fits the width of the text, without the margins, into the window."),
+                ("Whole pages", "Fits a whole page into the window."),
+                ("Two pages", "Shows two whole pages side by side.")]
+dialog("zooming.htm", "zoom", "Zoom", [6200],
+       "Sets the zoom of the active document. The document follows each choice at once, so you see the size before "
+       "you keep it. In draft view the choices that fit pages (Page width, Whole pages, Two pages) are not available, "
+       "and in draft view with wrapping Text width is not either.",
+       [("Percentage", "The box at the top: any zoom from 10% to 500%; typing a number shows it at once.")] + ZOOM_CHOICES +
+       [("Default...", "Opens the Default Zoom dialog, the zoom documents open with."),
+        ("OK, Cancel", "OK keeps the zoom; Cancel puts back the zoom the document had when the dialog opened.")],
+       ["Ctrl with the mouse wheel zooms in and out without the dialog"])
+dialog("zooming.htm", "default", "Default Zoom", [],
+       "Sets the zoom documents take when they open. It opens from the Default... button of the Zoom dialog.",
+       [("Always open documents with specified zoom", "Every document opens at the zoom chosen below; cleared, each "
+         "document opens at the zoom it was saved with.")] +
+       [("Percentage", "The box below the check box: a zoom from 10% to 500%.")] + ZOOM_CHOICES +
+       [("OK, Cancel", "OK keeps the default zoom for the documents you open from then on; Cancel leaves it as it was.")])
+dialog("line_numbers.htm", "dlg", "Line Numbers", [],
+       "Numbers the lines of the sections in the left margin, as legal documents and manuscripts often need. It opens "
+       "from the Line Numbers... button of the Page Settings dialog (on its layout page) and from the Control Board's "
+       "Sections panel, and works on the sections the selection meets, or the section of the caret. When those "
+       "sections are numbered differently, a box left empty keeps what each section has.",
+       [("Enable line numbering", "Numbers the lines; cleared, the lines have no numbers and the other controls are "
+         "not available. It shows grey when some of the sections are numbered and others are not."),
+        ("Start at", "The number of the first line, from 1 to 32767."),
+        ("From text", "How far the numbers stand from the text, in the measurement unit of the options; Auto lets the "
+         "program choose the distance."),
+        ("Count by", "Which lines show their number: 1 numbers every line, 5 every fifth line, up to 100."),
+        ("Numbering", "When the numbers start again."),
+        ("Restart each page", "Every page starts again at Start at."),
+        ("Restart each section", "Every section starts again at Start at."),
+        ("Continuous", "The numbers run on through the document."),
+        ("OK, Cancel", "OK applies the numbering as one step that Edit - Undo takes back (from Page Settings, together "
+         "with that dialog's other settings); Cancel changes nothing.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]

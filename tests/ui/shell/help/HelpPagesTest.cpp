@@ -103,12 +103,14 @@ TEST(HelpPagesTest, EveryLinkOfEveryPageLeadsToAPageAndPlaceThatExist) {
   }
 }
 
-// How to reach a dialog: what the document needs, then the command that opens it.
+// How to reach a dialog: what the document needs, the command, and the button of the
+// dialog the command opens that opens this one ("" when the command opens it).
 enum class TDialogPlace { Text, SelectedText, InTable };
 struct TDialogPageCase {
   const char* Caption;  // the dialog's title, which the case expects to see
   TDialogPlace Place;
   int32_t Command;
+  const char* Through = "";
 };
 
 const TDialogPageCase kDialogPageCases[] = {
@@ -122,6 +124,9 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Insert Cells", TDialogPlace::InTable, 15930},
     {"Delete Cells", TDialogPlace::InTable, 16150},
     {"Table Properties", TDialogPlace::InTable, 16000},
+    {"Zoom", TDialogPlace::Text, 6200},
+    {"Default Zoom", TDialogPlace::Text, 6200, "DefaultBtn"},
+    {"Line Numbers", TDialogPlace::Text, 260, "LineNumBtn"},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
@@ -182,11 +187,17 @@ TEST_F(HelpPagesOfDialogsTest, ThePageOfEachDialogNamesEveryControlItShows) {
     std::set<std::string> captions;
     std::vector<uint32_t> topics;
     SetHelpTopicViewer([&](uint32_t topic) { topics.push_back(topic); });
+    bool through = false;
     platform::SetModalFormHook([&](platform::TForm& form) {
       if (!caption.empty()) return;  // a question the dialog asks is not the dialog
-      caption = form.Caption();
-      captions = CaptionsShown(form);
-      form.Help();
+      if (form.Caption() == c.Caption) {
+        caption = form.Caption();
+        captions = CaptionsShown(form);
+        form.Help();
+      } else if (*c.Through && !through) {
+        through = true;
+        form.Click(c.Through);
+      }
       if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
     });
     ExecuteCommand(c.Command);
