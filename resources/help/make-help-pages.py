@@ -541,6 +541,48 @@ dialog("line_numbers.htm", "dlg", "Line Numbers", [],
          "with that dialog's other settings); Cancel changes nothing.")])
 
 
+dialog("_scale_font.htm", "dlg", "Proportional Font Scaling", [12300],
+       "Makes every font size of the selection larger or smaller by one percentage, so that a heading, its text and "
+       "its footnote marks keep their proportions to one another.",
+       [("Scale by", "The percentage, from 1% to 1000%: 120% makes every size a fifth larger, 50% halves it. The value "
+         "is remembered for the next time."),
+        ("OK, Cancel", "OK scales the sizes as one step that Edit - Undo takes back (100% changes nothing); Cancel "
+         "leaves them.")])
+dialog("_lang_coding.htm", "dlg", "Language", [12440],
+       "Sets the language of the selected text: the spelling checker, the hyphenation and "
+       "the thesaurus work on each piece of text in its own language.",
+       [("Languages", "The list of languages, the ones you chose most recently at the top. A tick before a language "
+         "tells that a spelling checker for it is installed."),
+        ("OK, Cancel", "OK gives the text the language as one step that Edit - Undo takes back; Cancel leaves it.")])
+dialog("bookmarks.htm", "new", "New bookmark", [4531],
+       "Gives the selection, or the place of the caret, a bookmark: a name to go back to with Go to bookmark, and to "
+       "link to from a hyperlink or a page reference field.",
+       [("Name", "The box of the dialog: the bookmark's name, proposed from the selected text. It may hold up to 40 "
+         "letters, digits and underscores and may not begin with a digit; a reserved name is refused. When the "
+         "document has a bookmark of that name already, the Control Board's Bookmarks panel shows it and the program "
+         "asks whether to delete it first."),
+        ("OK, Cancel", "OK inserts the bookmark as one step that Edit - Undo takes back; Cancel inserts nothing.")])
+dialog("fields.htm", "dlg", "Field", [3630],
+       "Inserts a field at the caret: a piece of text the program fills in and keeps up to date, such as the page "
+       "number, the number of pages, a date, the document's title or a reference to the page of a bookmark.",
+       [("Fields", "Every field the program can insert, by name; the text beside the list tells what the chosen one "
+         "shows. A double click inserts it."),
+        ("Formatting", "Whether the field's text keeps its case or shows in Uppercase, Lowercase, First capital or Title case."),
+        ("Number format", "For fields that show a number: 1, 2, 3; a, b, c; A, B, C; i, ii, iii or I, II, III."),
+        ("Date format, Time format", "For fields that show a date or a time: the formats of the language at the "
+         "caret, each shown as it will look."),
+        ("Style", "For a style reference: the style whose nearest paragraph the field shows."),
+        ("Search the page from: top, bottom", "Whether a style reference takes the first or the last paragraph of that "
+         "style on its page."),
+        ("Bookmarks", "For a page reference: the bookmark whose page number the field shows."),
+        ("Insert as hyperlink", "The field also works as a link: Ctrl+click goes to the bookmark or note."),
+        ("Display relative position", "A page reference tells where the bookmark stands from the field: above or below it."),
+        ("Reference to", "For a note reference: footnotes or endnotes."),
+        ("Select footnote", "The note whose number the field shows."),
+        ("Insert formatted", "The note number keeps the format of the note mark (superscript)."),
+        ("OK, Cancel", "OK inserts the field as one step that Edit - Undo takes back; Cancel inserts nothing.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -73,7 +74,7 @@ std::string CaptionAsNamed(const std::string& caption) {
     named += caption[i] == '\n' || caption[i] == '\r' ? ' ' : caption[i];
   }
   while (!named.empty() && (named.back() == ' ' || named.back() == ':')) named.pop_back();
-  return named;
+  return named.substr(std::min(named.size(), named.find_first_not_of(' ')));
 }
 
 // Every link of every page the help holds: the page it names exists, and so does the place
@@ -127,6 +128,10 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Zoom", TDialogPlace::Text, 6200},
     {"Default Zoom", TDialogPlace::Text, 6200, "DefaultBtn"},
     {"Line Numbers", TDialogPlace::Text, 260, "LineNumBtn"},
+    {"Proportional Font Scaling", TDialogPlace::Text, 12300},
+    {"Language", TDialogPlace::Text, 12440},
+    {"New bookmark", TDialogPlace::Text, 4531},
+    {"Field", TDialogPlace::Text, 3630},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
@@ -161,6 +166,65 @@ std::set<std::string> CaptionsShown(platform::TForm& form) {
   return captions;
 }
 
+// What a dialog showed when it was opened: its title, its captions and the topics its F1 opened.
+struct TDialogSeen {
+  std::string Caption;
+  std::set<std::string> Captions;
+  std::vector<uint32_t> Topics;
+};
+
+void LookAtDialog(platform::TForm& form, TDialogSeen& seen) {
+  seen.Caption = form.Caption();
+  seen.Captions = CaptionsShown(form);
+  form.Help();
+}
+
+// Opens the case's dialog as the user does and looks at it: a dialog with a loop of its own
+// once it runs, a tool window (one the user works beside) once the command is done. Each is
+// cancelled or closed, so the document is never changed by it.
+TDialogSeen OpenAndLookAt(const TDialogPageCase& c) {
+  TDialogSeen seen;
+  SetHelpTopicViewer([&](uint32_t topic) { seen.Topics.push_back(topic); });
+  std::set<platform::TForm*> before;
+  for (platform::TForm* form : platform::OpenForms()) before.insert(form);
+  bool through = false;
+  platform::SetModalFormHook([&](platform::TForm& form) {
+    if (!seen.Caption.empty()) return;  // a question the dialog asks is not the dialog
+    if (form.Caption() == c.Caption) LookAtDialog(form, seen);
+    else if (*c.Through && !through) through = true, form.Click(c.Through);
+    if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
+  });
+  ExecuteCommand(c.Command);
+  platform::SetModalFormHook(nullptr);
+  platform::ProcessPendingEvents();
+  for (platform::TForm* form : platform::OpenForms()) {
+    if (before.count(form) || form->Embedded()) continue;
+    if (seen.Caption.empty() && form->Caption() == c.Caption) LookAtDialog(*form, seen);
+    if (form->IsOpen()) form->CloseBox();
+    if (form->IsOpen()) form->EndModal(platform::FormResult::Cancel);
+  }
+  platform::ProcessPendingEvents();
+  InstallHelpTopicViewer();
+  return seen;
+}
+
+void PrepareDialogPlace(TDialogPlace place) {
+  ExecuteCommand(100);  // a new, empty document for each case
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  if (place == TDialogPlace::SelectedText) {
+    TTypeTextArgs typing;
+    typing.Text = u"one,two";
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::TypeText, typing));
+    ExecuteCommand(EditCmd::SelectAll);
+  } else if (place == TDialogPlace::InTable) {
+    TInsertTableArgs table;
+    table.Rows = 2;
+    table.Columns = 2;
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertTable, table));
+  }
+}
+
 using HelpPagesOfDialogsTest = test::THeadlessShellTest;
 
 // Each dialog opened by its command as the user opens it; F1 names the page, and that page
@@ -169,47 +233,18 @@ TEST_F(HelpPagesOfDialogsTest, ThePageOfEachDialogNamesEveryControlItShows) {
   THelpManager help;
   for (const TDialogPageCase& c : kDialogPageCases) {
     SCOPED_TRACE(c.Caption);
-    ExecuteCommand(100);  // a new, empty document for each case
-    TDoc* doc = GetActiveDoc();
-    ASSERT_NE(doc, nullptr);
-    if (c.Place == TDialogPlace::SelectedText) {
-      TTypeTextArgs typing;
-      typing.Text = u"one,two";
-      ASSERT_TRUE(PerformOperation(*doc, OpCode::TypeText, typing));
-      ExecuteCommand(EditCmd::SelectAll);
-    } else if (c.Place == TDialogPlace::InTable) {
-      TInsertTableArgs table;
-      table.Rows = 2;
-      table.Columns = 2;
-      ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertTable, table));
+    PrepareDialogPlace(c.Place);
+    const TDialogSeen seen = OpenAndLookAt(c);
+    EXPECT_EQ(seen.Caption, c.Caption);
+    if (seen.Topics.size() != 1) {
+      ADD_FAILURE() << "F1 opened " << seen.Topics.size() << " topics";
+      continue;
     }
-    std::string caption;
-    std::set<std::string> captions;
-    std::vector<uint32_t> topics;
-    SetHelpTopicViewer([&](uint32_t topic) { topics.push_back(topic); });
-    bool through = false;
-    platform::SetModalFormHook([&](platform::TForm& form) {
-      if (!caption.empty()) return;  // a question the dialog asks is not the dialog
-      if (form.Caption() == c.Caption) {
-        caption = form.Caption();
-        captions = CaptionsShown(form);
-        form.Help();
-      } else if (*c.Through && !through) {
-        through = true;
-        form.Click(c.Through);
-      }
-      if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
-    });
-    ExecuteCommand(c.Command);
-    platform::SetModalFormHook(nullptr);
-    InstallHelpTopicViewer();
-    EXPECT_EQ(caption, c.Caption);
-    ASSERT_EQ(topics.size(), 1u) << "F1 opened one topic";
-    const std::string page = THelpManager::PageOfTopic(topics[0]);
-    ASSERT_FALSE(page.empty()) << topics[0];
+    const std::string page = THelpManager::PageOfTopic(seen.Topics[0]);
     const std::string text = VisibleText(ReadHelpPage(help, page.substr(0, page.find('#'))));
-    ASSERT_FALSE(text.empty()) << page;
-    for (const std::string& shown : captions) EXPECT_NE(text.find(shown), std::string::npos) << page << ": " << shown;
+    EXPECT_FALSE(text.empty()) << seen.Topics[0] << " " << page;
+    for (const std::string& shown : seen.Captions)
+      EXPECT_NE(text.find(shown), std::string::npos) << page << ": " << shown;
   }
 }
 
