@@ -117,25 +117,19 @@ topic("_insert_symbol.htm", "The Insert Symbol window",
       [], [6000, 3580], ["special_symbols.htm"])
 topic("_go_to.htm", "The Go To dialog",
       "Moves the caret to a page, a line, a section, a bookmark, a footnote, a table or another object of the document.",
-      [("Go to what", "The kind of place."), ("Number or name", "Which one; + and - move relative to the current one."),
-       ("Go To, Close", "Moves the caret there; closes the dialog.")],
+      [],
       ["Ctrl+G opens this dialog"], [4500], ["bookmarks.htm", "fast_navigation.htm"])
 topic("_date_and_time.htm", "The Date and Time dialog",
       "Inserts the current date or time in one of many formats, as plain text or as a field that updates itself.",
-      [("Formats", "The list shows today's date and the time in each format."),
-       ("Update automatically", "Inserts a field that shows the date or time when the document is printed or updated."),
-       ("OK, Cancel", "Inserts the chosen format at the caret.")],
+      [],
       [], [3520, 3540, 3560], ["fields.htm"])
 topic("_tabs.htm", "The Tabs dialog",
       "Sets the tab stops of the selected paragraphs: their positions, alignment and leaders, and the default stop distance.",
-      [("Tab stop position", "A position in the measurement unit of the options; Set adds it."),
-       ("Alignment", "Left, center, right, decimal or bar."), ("Leader", "None, dots, dashes or a line."),
-       ("Clear, Clear All", "Remove the chosen stop or all stops.")],
+      [],
       [], [], ["_par_format.htm", "ruler.htm"])
 topic("_columns.htm", "The Columns dialog",
       "Sets the number of newspaper columns of the section, their widths and the space between them, with or without a line between.",
-      [("Number of columns", "One to several columns."), ("Width and spacing", "Equal widths, or each column's own."),
-       ("Line between", "Draws a line between the columns.")],
+      [],
       [], [15600], ["columns.htm", "page_settings.htm"])
 topic("_edit_style_list.htm", "The Styles dialog",
       "Lists the styles of the document, creates, modifies and deletes them and applies them to the selection.",
@@ -581,6 +575,99 @@ dialog("fields.htm", "dlg", "Field", [3630],
         ("Select footnote", "The note whose number the field shows."),
         ("Insert formatted", "The note number keeps the format of the note mark (superscript)."),
         ("OK, Cancel", "OK inserts the field as one step that Edit - Undo takes back; Cancel inserts nothing.")])
+
+
+dialog("_go_to.htm", "dlg", "Go To", [4500],
+       "A window that stays open beside the document while you move through it: it takes the caret to a page, "
+       "section, paragraph, line, bookmark, footnote, endnote or table, by number or one after another.",
+       [("Go to", "The kind of place. Page shows only in page view; Footnote, Endnote and Table have nothing to go to "
+         "in a document without them."),
+        ("Enter page number", "The number of the place; the label names the kind chosen (Enter section number, Enter "
+         "paragraph number, Enter line number, Enter footnote number, Enter endnote number, Enter table number). A "
+         "number with + or - in front counts from where the caret is: +2 goes two further, and the count stops at "
+         "the first and the last."),
+        ("Choose bookmark", "For bookmarks, the list of the document's bookmarks instead of a number."),
+        ("Sort bookmarks by: Name, Location", "The order of that list: by name, or as they stand in the document."),
+        ("Previous", "Goes to the place of that kind before the caret (with the number box empty)."),
+        ("Next", "With the number box empty, goes to the next place of that kind; with a number typed (or a bookmark "
+         "chosen) it reads Go and goes there."),
+        ("Close", "Closes the window.")],
+       ["Ctrl+G opens the window", "Enter presses Next or Go"])
+dialog("_date_and_time.htm", "dlg", "Date & Time", [3520],
+       "Inserts the current date or time at the caret, in the format you choose, and sets the formats the commands "
+       "Insert current date and Insert current time use. The formats are those of a language, and each is shown as "
+       "it looks today.",
+       [("Available formats", "The date and time formats of the chosen language; a mark before a format tells that it "
+         "is the default date or the default time. A double click inserts the format."),
+        ("Default Date", "Makes the chosen date format the one Insert current date uses."),
+        ("Default Time", "Makes the chosen time format the one Insert current time uses."),
+        ("Edit...", "Opens the Edit Date/Time Format dialog for the chosen format (the first formats of the list cannot "
+         "be edited)."),
+        ("Restore...", "Asks, then gives the language its original formats back (available once you have edited one)."),
+        ("Language", "The language whose formats the list shows: month and day names follow it."),
+        ("Formatting", "The case of the letters: as the format has them, or all upper case, all lower case, first "
+         "capital or title case."),
+        ("Update automatically", "Inserts a field that shows the date or time of the moment the document is printed or "
+         "its fields are updated, instead of fixed text."),
+        ("OK, Cancel", "OK inserts the date or time as one step that Edit - Undo takes back, and keeps the default "
+         "formats and your edits; Cancel inserts nothing and forgets the changes.")])
+dialog("_date_and_time.htm", "edit", "Edit Date/Time Format", [],
+       "Changes one format of the Date & Time dialog, from the Edit... button there.",
+       [("Format", "The format, written with the elements listed below it; it may not be left empty."),
+        ("Preview", "How the format shows the date and time of now."),
+        ("Use the following elements to construct a date/time format", "The letters that stand for the day, the month, "
+         "the year, the hours, the minutes and the rest; text in single quotation marks appears unchanged."),
+        ("OK, Cancel", "OK takes the format back to the Date & Time dialog; Cancel forgets it.")])
+dialog("_columns.htm", "dlg", "Columns", [15600],
+       "Sets the text of the sections in newspaper columns: how many, how wide, how far apart, and whether a line "
+       "stands between them. The preview shows the page as it will look.",
+       [("Patterns: One, Two, Three, Left, Right", "Ready-made layouts: one, two or three equal columns, or two columns "
+         "with the narrower one at the left or at the right."),
+        ("Number of columns", "From 1 to 64."),
+        ("Line between", "Draws a vertical line between the columns."),
+        ("Width and spacing", "Each column's width and the space after it, three rows at a time; the scroll bar "
+         "shows the others."),
+        ("Col #", "The column number of each row."),
+        ("Width, Spacing", "The width of the column and the space between it and the next one, in the measurement unit "
+         "of the options."),
+        ("Equal column width", "Makes all columns as wide as one another, with the same space between them."),
+        ("Preview", "The page with the columns as set."),
+        ("Apply to", "Which sections take the columns: the section of the caret, the selected sections or the whole "
+         "document, as the list offers."),
+        ("OK, Cancel", "OK applies the columns as one step that Edit - Undo takes back; Cancel changes nothing.")])
+dialog("_tabs.htm", "dlg", "Tabs", [9280],
+       "Sets the tab stops of the selected paragraphs, where Tab moves the text to. It also opens from the Tabs... "
+       "button of the Paragraph dialog and of a style.",
+       [("Tab positions", "The tab stops of the paragraphs, by position; choose one to change its alignment or leader."),
+        ("Default tab positions", "The distance between the stops the program puts where a paragraph has none of its own."),
+        ("Alignment: left, center, right, decimal, bar", "How text stands at the chosen stop: starting there, centred "
+         "on it, ending there, with its decimal point there, or a vertical bar drawn at the stop."),
+        ("Leader: 1 none, 2 .........., 3 ----------, 4 _____", "What fills the space before the stop: nothing, dots, "
+         "dashes or a line."),
+        ("Add...", "Asks for the position of a new stop (the Tab position dialog)."),
+        ("Modify...", "Moves the chosen stop to another position."),
+        ("Delete", "Removes the chosen stop."),
+        ("OK, Cancel", "OK applies the stops as one step that Edit - Undo takes back; Cancel changes nothing.")])
+dialog("_tabs.htm", "position", "Tab position", [],
+       "Asks for the position of a tab stop, from Add... and Modify... of the Tabs dialog.",
+       [("Tab position", "The position of the stop, in the measurement unit of the options."),
+        ("OK, Cancel", "OK adds or moves the stop; Cancel leaves the stops as they were.")])
+dialog("_page_numbering.htm", "insert", "Insert Page Numbers", [15750],
+       "Puts the page number into the header or the footer of the section, where the preview shows it.",
+       [("Position", "Top of page (Header) or Bottom of page (Footer)."),
+        ("Alignment", "Left, Center, Right, or Inside and Outside: on facing pages, by the binding or by the outer edge."),
+        ("Show number on first page", "Cleared, the first page of the section shows no number."),
+        ("Format...", "Opens the Page Numbering Format dialog, for the kind of numbers and where they start."),
+        ("Preview", "A page with the number where it will stand."),
+        ("OK, Cancel", "OK inserts the number as one step that Edit - Undo takes back; Cancel inserts nothing.")])
+dialog("_page_numbering.htm", "format", "Page Numbering Format", [15700],
+       "Sets the kind of page numbers of the sections the selection meets, or of the caret's section, and the number "
+       "they start with.",
+       [("Default format", "1, 2, 3; a, b, c; A, B, C; i, ii, iii; I, II, III and the others the list shows."),
+        ("Numbering", "Where the numbers of the section start."),
+        ("Continue from previous section", "The numbers go on from the section before."),
+        ("Start at", "The section starts at the number typed, from 1 to 32766."),
+        ("OK, Cancel", "OK applies the format as one step that Edit - Undo takes back; Cancel changes nothing.")])
 
 
 def render_controls(controls, heading):

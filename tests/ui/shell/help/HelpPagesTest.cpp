@@ -132,6 +132,13 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Language", TDialogPlace::Text, 12440},
     {"New bookmark", TDialogPlace::Text, 4531},
     {"Field", TDialogPlace::Text, 3630},
+    {"Go To", TDialogPlace::Text, 4500},
+    {"Date & Time", TDialogPlace::Text, 3520},
+    {"Columns", TDialogPlace::Text, 15600},
+    {"Tabs", TDialogPlace::Text, 9280},
+    {"Tab position", TDialogPlace::Text, 9280, "AddTabStopBtn"},
+    {"Insert Page Numbers", TDialogPlace::Text, 15750},
+    {"Page Numbering Format", TDialogPlace::Text, 15700},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
