@@ -52,23 +52,13 @@ def command_pages():
 topic("_font_format.htm", "The Font dialog",
       "Sets the character format of the selected text, or of the text you type next when nothing is selected: "
       "the font, its size and style, underline, colours, effects and the spacing between the characters.",
-      [("Font, Size", "The font family and its size in points; the preview shows the result."),
-       ("Bold, Italic, Underline", "The style of the characters; the underline list offers single, double, dotted and other lines, with their colour."),
-       ("Font color, Highlight", "The colour of the text and the colour behind it."),
-       ("Effects", "Strikeout, double strikeout, superscript, subscript, small caps, all caps and hidden text."),
-       ("Spacing, Offset", "Expands or compresses the space between characters and raises or lowers them from the line."),
-       ("OK, Cancel", "OK applies all changes as one step you can undo; Cancel leaves the text as it was.")],
+      [],
       ["Ctrl+D opens this dialog", "Ctrl+B, Ctrl+I and Ctrl+U switch bold, italic and underline"],
       [12000, 12120, 12140, 12160, 12180, 12200, 12240, 12220, 12320], ["formatting_font.htm", "format_brush.htm"])
 topic("_par_format.htm", "The Paragraph dialog",
       "Sets the format of the selected paragraphs: alignment, indents, spacing, line spacing, the page flow "
       "(keep with next, keep lines together, page break before) and the paragraph's outline level.",
-      [("Alignment", "Left, centered, right or justified."),
-       ("Indents", "Left, right and first-line indents, in the measurement unit of the options."),
-       ("Spacing", "Space before and after the paragraph, and the line spacing (single, 1.5 lines, double, at least, exactly, multiple)."),
-       ("Keep with next, Keep lines together, Page break before", "How the paragraph flows over pages."),
-       ("Tabs...", "Opens the Tabs dialog for the same paragraphs."),
-       ("OK, Cancel", "OK applies all changes as one step you can undo; Cancel leaves the paragraphs as they were.")],
+      [],
       ["Ctrl+L, Ctrl+E, Ctrl+R and Ctrl+J align left, centered, right and justified"],
       [9000, 9080, 9081, 9082, 9083, 9100, 9120, 9180, 9200, 9220, 9270, 9271, 9272],
       ["formatting_paragraphs.htm", "_tabs.htm", "paragraph_borders.htm"])
@@ -91,11 +81,7 @@ topic("_print.htm", "The Print dialog",
 topic("_page_settings.htm", "The Page Setup dialog",
       "Sets the paper size, the orientation, the margins and the header and footer distances of the section that "
       "holds the caret, or of the whole document.",
-      [("Paper", "The paper size, by name or by width and height."),
-       ("Orientation", "Portrait or landscape."),
-       ("Margins", "Top, bottom, left and right margins, and the gutter for bound documents."),
-       ("Header, Footer", "The distance of the header and the footer from the page's edge; a different first page."),
-       ("OK, Cancel", "OK applies the settings as one step you can undo.")],
+      [],
       [], [260, 265, 6020], ["page_settings.htm", "headers.htm", "columns.htm"])
 topic("_sound_settings.htm", "The Sounds dialog",
       "Chooses the sound scheme, switches single events on and off and gives single events a wave file of your own. "
@@ -668,6 +654,95 @@ dialog("_page_numbering.htm", "format", "Page Numbering Format", [15700],
         ("Continue from previous section", "The numbers go on from the section before."),
         ("Start at", "The section starts at the number typed, from 1 to 32766."),
         ("OK, Cancel", "OK applies the format as one step that Edit - Undo takes back; Cancel changes nothing.")])
+
+
+FORMAT_CLIPBOARD = [("Copy", "Keeps every setting the dialog shows now, while the program runs."),
+                    ("Paste", "Puts the settings copied last into the dialog, here or in the same dialog for other "
+                     "text: a quick way to give text the format of other text.")]
+dialog("_font_format.htm", "dlg", "Font Format", [12000],
+       "Sets the character format of the selected text, or of the text you type next when nothing is selected. A "
+       "setting the selected pieces of text do not share shows empty (a check box grey), and stays as each piece has "
+       "it unless you change it. The preview shows the result.",
+       [("Font", "The page of the font, its size, colours and effects."),
+        ("Font (the box and the list)", "The font family: type its name or choose it from the list."),
+        ("Size", "The size in points, from 1 to 1000, in steps of a tenth; the list offers the usual sizes."),
+        ("Font color", "The colour of the characters."),
+        ("Highlight", "The colour behind the characters, as a marker pen."),
+        ("Underline style", "(None), Words only (the words are underlined and the spaces between them are "
+         "not), or one of the kinds of line the list shows: single, double, dotted, dashed, wavy and others."),
+        ("Underline color", "The colour of the underline."),
+        ("Bold, Italic", "The thickness and slant of the letters."),
+        ("Strikeout, Dbl. strikeout", "A line, or two lines, through the characters."),
+        ("Superscript, Subscript", "Smaller characters raised above or lowered below the line."),
+        ("Small caps, All caps", "Lower-case letters shown as small capitals, or as capitals; the text itself keeps its case."),
+        ("Shadow, Outline, Emboss, Engrave", "Effects of the letters' drawing."),
+        ("Spacing", "The page of the width and position of the characters."),
+        ("Scale", "Stretches or narrows the characters, from 1% to 600% of their width."),
+        ("Spacing (the list and by)", "Normal, Expanded or Compressed: more or less space between the characters, by "
+         "the points typed."),
+        ("Location", "Normal, Upper or Lower: raises or lowers the characters from the line by the points typed, without "
+         "making them smaller."),
+        ("Kerning", "Fits pairs of letters such as AV closer together in fonts of the size typed (in points and greater)."),
+        ("Preview", "A sample in the format as set: the selected text when there is one."),
+        ("Default...", "Asks, then makes the font settings the default of the template new documents start from.")] +
+       FORMAT_CLIPBOARD +
+       [("OK, Cancel", "OK applies the format as one step that Edit - Undo takes back; Cancel leaves the text as it was.")],
+       ["Ctrl+B, Ctrl+I and Ctrl+U switch bold, italic and underline without the dialog"])
+dialog("_par_format.htm", "dlg", "Paragraph Format", [9000],
+       "Sets the format of the selected paragraphs, or of the paragraph of the caret. A setting the paragraphs do not "
+       "share shows empty (a check box grey), and stays as each paragraph has it unless you change it.",
+       [("Indents & Intervals", "The page of alignment, indents and spacing."),
+        ("Alignment", "Left, Centered, Right or Justified (both edges even)."),
+        ("Outline level", "Body text, or Level 1 to Level 9: the level the paragraph takes in the outline, as a heading "
+         "does, whatever its style."),
+        ("Left, Right", "The indents from the left and the right margin, in the measurement unit of the options."),
+        ("First line", "(none), Indent (the first line starts further in) or Outdent (a hanging indent: the other "
+         "lines start further in), by the distance at at."),
+        ("at", "The first line's indent or outdent."),
+        ("Before, After", "The space above and below the paragraph."),
+        ("Line spacing", "Single, 1.5 lines, Double; At least or Exactly the distance typed; or Multiple of single "
+         "spacing by the number typed."),
+        ("Don't add space between paragraphs of the same style", "Leaves out the space before and after between two "
+         "paragraphs of one style, as in a list."),
+        ("Line & Page Breaks", "The page of how the paragraph flows over pages."),
+        ("Keep with next paragraph", "The paragraph stays on the page of the next one, as a heading should."),
+        ("Keep lines together", "The paragraph is not split over two pages."),
+        ("Page break before", "The paragraph starts a new page."),
+        ("Widow/Orphan control", "No single first or last line of the paragraph stands alone on a page."),
+        ("Do not hyphenate", "The paragraph's words are not hyphenated."),
+        ("Suppress line numbers", "The paragraph's lines are not counted nor numbered when the section numbers its lines."),
+        ("Default...", "Asks, then makes the paragraph settings the default of the template new documents start from."),
+        ("More", "A menu: Tabs... opens the Tabs dialog and Borders & Shading... the Paragraph Borders & Shading dialog, "
+         "for the same paragraphs.")] +
+       FORMAT_CLIPBOARD +
+       [("OK, Cancel", "OK applies the format as one step that Edit - Undo takes back; Cancel leaves the paragraphs as "
+         "they were.")],
+       ["Ctrl+L, Ctrl+E, Ctrl+R and Ctrl+J align left, centered, right and justified without the dialog"])
+dialog("_page_settings.htm", "dlg", "Page Settings", [260],
+       "Sets the margins, the paper and the layout of the section of the caret, of the selected sections or of the "
+       "whole document, as Apply to chooses. The preview shows the page as set.",
+       [("Margins", "The page of the margins."),
+        ("Top, Bottom, Left, Right", "The margins: the space between the edges of the paper and the text, in the "
+         "measurement unit of the options."),
+        ("Mirror margins", "For pages printed on both sides: the left and right margins become inside and outside "
+         "margins, mirrored on facing pages."),
+        ("From edge: Header, Footer", "How far the header and the footer stand from the top and bottom edge of the paper."),
+        ("Page Format", "The page of the paper."),
+        ("Paper format", "The paper size by name; choosing one sets the width and height."),
+        ("Width, Height", "The paper's size; a size of no name shows as a custom format."),
+        ("Page orientation: Portrait, Landscape", "Upright or on its side: choosing the other swaps the width and height."),
+        ("Layout", "The page of headers, footers and notes."),
+        ("Headers and footers", "Which pages have headers and footers of their own."),
+        ("Different odd and even", "Odd and even pages have different headers and footers."),
+        ("Different first page", "The first page of the section has a header and footer of its own (or none)."),
+        ("Suppress endnotes", "The section's endnotes are not printed at its end, but with the notes of the next section."),
+        ("Line Numbers...", "Opens the Line Numbers dialog for the same sections."),
+        ("Preview", "The page with its margins and paper as set."),
+        ("Apply to", "Which sections take the settings, as the list offers: the section of the caret, the selected "
+         "sections, or the whole document."),
+        ("Default...", "Asks, then makes the page settings the default of the template new documents start from.")] +
+       FORMAT_CLIPBOARD +
+       [("OK, Cancel", "OK applies the settings as one step that Edit - Undo takes back; Cancel changes nothing.")])
 
 
 def render_controls(controls, heading):
