@@ -151,8 +151,7 @@ topic("save_as_web.htm", "Saving as a web page",
 topic("_toc.htm", "The Table of Contents dialog",
       "Inserts or modifies a table of contents built from the headings of the document: the levels it shows, page numbers "
       "and their alignment, the leader and the entries' styles.",
-      [("Levels", "How many heading levels the table shows."), ("Page numbers", "Shown or not, right-aligned with a leader."),
-       ("Entries...", "Opens the Table of Contents Entries dialog.")],
+      [],
       [], [4600, 4601, 4620, 4630], ["toc.htm", "_toc_entries.htm"])
 topic("_toc_entries.htm", "Table of Contents entries",
       "Chooses which styles make entries of the table of contents and at which level.", [], [], [4601], ["_toc.htm", "toc.htm"])
@@ -743,6 +742,77 @@ dialog("_page_settings.htm", "dlg", "Page Settings", [260],
         ("Default...", "Asks, then makes the page settings the default of the template new documents start from.")] +
        FORMAT_CLIPBOARD +
        [("OK, Cancel", "OK applies the settings as one step that Edit - Undo takes back; Cancel changes nothing.")])
+
+
+dialog("hyperlinks.htm", "dlg", "Insert Hyperlink", [4540],
+       "Makes the selected text a link, or inserts a new link at the caret. A link leads to a web address, a file, a "
+       "bookmark of this document or a bookmark of another document. Opened on a link, the dialog is called Edit "
+       "Hyperlink and changes that link.",
+       [("Text to display", "The text the document shows for the link; with text selected, that text."),
+        ("ScreenTip", "A text shown when the mouse rests on the link."),
+        ("Enter the name of the file, bookmark, or Internet address to create a hyperlink to", "The link's target: a web "
+         "address, the path of a file, or # followed by the name of a bookmark. It may not be left empty."),
+        ("File...", "Chooses a file to link to."),
+        ("Bookmark from the active document...", "Chooses one of this document's bookmarks (available when it has some)."),
+        ("Bookmark from another document...", "Opens another document and chooses one of its bookmarks: the link leads "
+         "to that place of that file."),
+        ("Suggest relative file paths", "A file chosen with File... is written relative to this document's folder, so "
+         "that the link still works when both are moved together."),
+        ("Deactivate", "In Edit Hyperlink: turns the link back into plain text, at once."),
+        ("OK, Cancel", "OK makes or changes the link as one step that Edit - Undo takes back; Cancel changes nothing.")],
+       ["Ctrl+click on a link follows it"])
+dialog("_toc.htm", "dlg", "Table Of Contents", [4600],
+       "Inserts a table of contents at the caret, or changes the one the caret is in. The program builds it from the "
+       "document's headings with their page numbers, and updates it when you ask. The preview shows how the table "
+       "will look.",
+       [("Preview", "The table of contents as set, with sample headings."),
+        ("Options", "What the table shows and how."),
+        ("Show title", "Puts a title above the table: the text in the box beside it."),
+        ("Entries...", "Opens the Entries Of Table Of Contents dialog: which paragraphs make the entries."),
+        ("Show page numbers", "Each entry shows the page of its heading."),
+        ("Right align page numbers", "The page numbers stand at the right margin."),
+        ("Tab leader", "What leads from an entry to its right-aligned page number: (none), dots, dashes or a line."),
+        ("Use formats from", "This document's own table-of-contents styles, or those of a template that has them."),
+        ("OK, Cancel", "OK inserts or changes the table as one step that Edit - Undo takes back; Cancel changes nothing.")])
+dialog("_toc_entries.htm", "dlg", "Entries Of Table Of Contents", [],
+       "Chooses the paragraphs that become entries of the table of contents, from the Entries... button of the Table "
+       "Of Contents dialog.",
+       [("Compose table of contents from", "Where the entries come from."),
+        ("outline styles (Heading 1, Heading 2, etc)", "The heading styles make the entries, at their own levels."),
+        ("Collect levels", "How many heading levels the table takes, from level 1 down."),
+        ("include direct outline levels", "Also takes paragraphs whose outline level was set in the Paragraph Format dialog."),
+        ("custom styles", "The styles you choose in the list make the entries."),
+        ("TOC level", "For each style of the list, the level of its entries in the table; empty leaves the style out."),
+        ("Collect entries from fragment marked by bookmark", "Takes entries only from the part of the document a "
+         "bookmark spans; empty takes them from the whole document."),
+        ("OK, Cancel", "OK takes the choices back to the Table Of Contents dialog; Cancel forgets them.")])
+dialog("footnotes.htm", "dlg", "Footnote & Endnote", [5050, 5074],
+       "Inserts a footnote or an endnote at the caret and sets how the notes are placed and numbered. Opened by Note "
+       "options, it only sets the note options, and its first button is Apply instead of Insert.",
+       [("Location", "Where the notes stand."),
+        ("Footnotes", "The note to insert is a footnote; the list beside it says where footnotes stand: Bottom of page, or Below text "
+         "(right after the page's last line)."),
+        ("Endnotes", "The note to insert is an endnote; the list says where endnotes stand: End of section or End of document."),
+        ("Format", "How the notes are marked."),
+        ("Number format", "1, 2, 3; a, b, c; i, ii, iii and the others the list shows."),
+        ("Custom mark", "A mark of your own instead of a number for the note you insert; Symbol... chooses it from "
+         "the characters of a font."),
+        ("Start at", "The number of the first note."),
+        ("Font...", "The font format of the note marks."),
+        ("Numbering", "Continuous, Restart each section, or (for footnotes) Restart each page."),
+        ("Apply changes", "Which part of the document the settings are for."),
+        ("Apply changes to", "The sections the settings go to, as the list offers: this point forward, the selected "
+         "sections or the whole document."),
+        ("Convert...", "Opens the Convert Notes dialog (when the document has notes)."),
+        ("Insert, Apply", "Insert applies the settings and inserts the note; Apply applies the settings without "
+         "inserting a note. Each is a step that Edit - Undo takes back."),
+        ("Cancel", "Closes the dialog; after a conversion it reads Close, as the conversion is done.")])
+dialog("footnotes.htm", "convert", "Convert Notes", [],
+       "Turns footnotes into endnotes or the other way round, from the Convert... button of the Footnote & Endnote dialog.",
+       [("Convert all footnotes to endnotes", "Every footnote becomes an endnote."),
+        ("Convert all endnotes to footnotes", "Every endnote becomes a footnote."),
+        ("Swap footnotes and endnotes", "Footnotes become endnotes and endnotes footnotes."),
+        ("OK, Cancel", "OK converts as one step that Edit - Undo takes back; Cancel changes nothing.")])
 
 
 def render_controls(controls, heading):

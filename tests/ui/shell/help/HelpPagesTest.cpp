@@ -106,7 +106,7 @@ TEST(HelpPagesTest, EveryLinkOfEveryPageLeadsToAPageAndPlaceThatExist) {
 
 // How to reach a dialog: what the document needs, the command, and the button of the
 // dialog the command opens that opens this one ("" when the command opens it).
-enum class TDialogPlace { Text, SelectedText, InTable };
+enum class TDialogPlace { Text, SelectedText, InTable, WithNote };
 struct TDialogPageCase {
   const char* Caption;  // the dialog's title, which the case expects to see
   TDialogPlace Place;
@@ -139,6 +139,15 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Tab position", TDialogPlace::Text, 9280, "AddTabStopBtn"},
     {"Insert Page Numbers", TDialogPlace::Text, 15750},
     {"Page Numbering Format", TDialogPlace::Text, 15700},
+    {"Font Format", TDialogPlace::Text, 12000},
+    {"Paragraph Format", TDialogPlace::Text, 9000},
+    {"Page Settings", TDialogPlace::Text, 260},
+    {"Insert Hyperlink", TDialogPlace::Text, 4540},
+    {"Table Of Contents", TDialogPlace::Text, 4600},
+    {"Entries Of Table Of Contents", TDialogPlace::Text, 4600, "EntrBtn"},
+    {"Footnote & Endnote", TDialogPlace::Text, 5050},
+    {"Footnote & Endnote", TDialogPlace::Text, 5074},
+    {"Convert Notes", TDialogPlace::WithNote, 5050, "ConvertBtn"},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
@@ -229,6 +238,8 @@ void PrepareDialogPlace(TDialogPlace place) {
     table.Rows = 2;
     table.Columns = 2;
     ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertTable, table));
+  } else if (place == TDialogPlace::WithNote) {
+    ExecuteCommand(5051);  // Insert footnote
   }
 }
 
