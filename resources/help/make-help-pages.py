@@ -119,9 +119,7 @@ topic("_columns.htm", "The Columns dialog",
       [], [15600], ["columns.htm", "page_settings.htm"])
 topic("_edit_style_list.htm", "The Styles dialog",
       "Lists the styles of the document, creates, modifies and deletes them and applies them to the selection.",
-      [("Styles", "Paragraph and character styles of the document."),
-       ("New, Modify, Delete", "Create a style, change it in the Style dialog, remove it."),
-       ("Apply", "Applies the chosen style to the selection.")],
+      [],
       [], [9300, 9310, 9600, 9601, 9610, 9625], ["styles.htm", "_edit_style.htm", "control_board_styles.htm"])
 topic("_edit_style.htm", "The Style dialog",
       "Defines one style: its name, the style it is based on, the style of the next paragraph, its hot key and its font and paragraph format.",
@@ -813,6 +811,60 @@ dialog("footnotes.htm", "convert", "Convert Notes", [],
         ("Convert all endnotes to footnotes", "Every endnote becomes a footnote."),
         ("Swap footnotes and endnotes", "Footnotes become endnotes and endnotes footnotes."),
         ("OK, Cancel", "OK converts as one step that Edit - Undo takes back; Cancel changes nothing.")])
+
+
+dialog("_index.htm", "dlg", "Index", [5295],
+       "Inserts an index at the caret, or changes the index the caret is in: an alphabetical list of the index "
+       "entries marked in the document, each with the pages it stands on. The preview shows how it will look.",
+       [("Type: indented, run-in", "Subentries on lines of their own, indented under their entry, or run on in the "
+         "entry's paragraph."),
+        ("Right-align page numbers", "The page numbers stand at the right edge of the column."),
+        ("Tab leader", "What leads from an entry to its right-aligned page numbers."),
+        ("Columns", "The number of columns of the index, from 1 to 4; Auto (or 0) takes the columns of the section."),
+        ("Language", "The language whose alphabet orders the entries."),
+        ("Index headings", "A heading with the letter before each letter's entries."),
+        ("Identifier", "Collects only the entries marked with this identifier, for a separate index of names, places "
+         "and so on; empty collects the entries without one."),
+        ("Bookmark", "Collects only the entries within the part of the document this bookmark spans; empty takes the "
+         "whole document."),
+        ("Preview", "The index as set, with sample entries."),
+        ("OK, Cancel", "OK inserts or changes the index as one step that Edit - Undo takes back; Cancel changes nothing.")])
+XE_CONTROLS = [
+    ("Index entry", "The entry's text, proposed from the selected text. Separate subentries with colons: "
+     "\"mammals:bears\" makes bears a subentry of mammals."),
+    ("Identifier", "Puts the entry in a separate index of that identifier (for an index of names, places ...); "
+     "empty for the main index."),
+    ("Current page", "The entry refers to the page it stands on."),
+    ("Cross-reference", "The entry refers to another entry instead of a page: \"See\" and the text typed."),
+    ("Page range", "The entry refers to the pages a bookmark spans, such as 12-15."),
+    ("Bookmark", "The bookmark of the page range; the program asks when the document has no bookmark of that name."),
+    ("Format page number in: bold, italic", "How the entry's page number shows in the index.")]
+dialog("_xe_new.htm", "dlg", "Mark Index Entry", [5300],
+       "Marks the selected text, or the place of the caret, as an entry of the index. The mark is a hidden field that "
+       "the index collects when it is built or updated.",
+       XE_CONTROLS +
+       [("Mark", "Marks the entry here, as one step that Edit - Undo takes back."),
+        ("Mark All", "Marks every instance of the selected text in the document with the same entry (with the page "
+         "of each instance: only with Current page)."),
+        ("Cancel", "Closes the dialog without marking.")])
+dialog("_xe_modify.htm", "dlg", "Modify Index Entry", [5330],
+       "Changes the index entry the caret is in: its text and what it refers to.",
+       XE_CONTROLS +
+       [("OK, Cancel", "OK changes the entry as one step that Edit - Undo takes back; Cancel leaves it.")])
+dialog("_edit_style_list.htm", "dlg", "Style", [9300],
+       "Lists the styles of the document, to apply one to the selection, or to create, change, delete and import "
+       "styles. The changes to the styles are kept only when the dialog closes with OK or Apply.",
+       [("Styles", "The paragraph and character styles of the document."),
+        ("View as ...: tree, list", "The styles by the style each is based on, or in one alphabetical list."),
+        ("New...", "Creates a new style: its name, the style it is based on and its format."),
+        ("Modify...", "Changes the chosen style."),
+        ("Delete", "Deletes the chosen style, after asking."),
+        ("Import...", "Copies styles from another document or template."),
+        ("Description", "What the chosen style's format is made of."),
+        ("OK", "Keeps the changes made to the styles, without applying a style."),
+        ("Apply", "Keeps the changes and applies the chosen style to the selection; a double click on a style does the "
+         "same."),
+        ("Cancel", "Forgets every change made to the styles in the dialog.")])
 
 
 def render_controls(controls, heading):

@@ -148,6 +148,9 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Footnote & Endnote", TDialogPlace::Text, 5050},
     {"Footnote & Endnote", TDialogPlace::Text, 5074},
     {"Convert Notes", TDialogPlace::WithNote, 5050, "ConvertBtn"},
+    {"Index", TDialogPlace::Text, 5295},
+    {"Mark Index Entry", TDialogPlace::SelectedText, 5300},
+    {"Style", TDialogPlace::Text, 9300},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
