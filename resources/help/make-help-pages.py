@@ -867,6 +867,64 @@ dialog("_edit_style_list.htm", "dlg", "Style", [9300],
         ("Cancel", "Forgets every change made to the styles in the dialog.")])
 
 
+dialog("_hyphenation.htm", "dlg", "Hyphenation", [870],
+       "Sets how the program hyphenates words at the ends of lines, for the language of the text at the caret (the "
+       "dialog's title names it).",
+       [("Automatically hyphenate document", "Words that do not fit at the end of a line are broken where the rules "
+         "of their language allow, and the hyphen shows; cleared, only hyphens you type break words."),
+        ("Hyphenate words in CAPS", "Words written in capitals are hyphenated too; cleared, they never are."),
+        ("Hyphenation zone", "How close to the right margin a word must end for the program to try hyphenating it: a "
+         "wider zone hyphenates less and leaves a more ragged edge, a narrower one hyphenates more."),
+        ("Limit consecutive hyphens to", "How many lines in a row may end in a hyphen; 0 sets no limit."),
+        ("Customize...", "Opens the list of words you want hyphenated your own way, or not at all."),
+        ("Manual...", "Keeps these settings and goes through the document's words that could be hyphenated, so that "
+         "you choose each hyphen."),
+        ("OK, Cancel", "OK keeps the settings; Cancel puts them back, and the customized words too, as they were.")])
+dialog("factory_settings.htm", "dlg", "Factory Settings", [647],
+       "When the program misbehaves, your settings may be the cause. This dialog lets you try the program with the "
+       "settings it was installed with, and go back to them for good if that helps.",
+       [("Launch a test copy of Quillora with factory settings", "Starts a second copy of the program with the factory "
+         "settings. It neither reads nor writes your settings, so trying it changes nothing."),
+        ("Switch to factory settings", "Asks, then closes the program and starts it again with the factory settings, "
+         "which replace yours. Other copies of the program must be closed first."),
+        ("Close", "Closes the dialog and changes nothing.")])
+dialog("_organize_favorites.htm", "dlg", "Organize Favorites", [1270],
+       "The Favorites are links to documents you open often, kept in a folder of your own, whose subfolders group "
+       "them. The File menu lists them.",
+       [("Favorites folder", "Where the links are kept."),
+        ("View...", "Opens the folder in the desktop's file manager, where you rename, move, group into subfolders and "
+         "delete the links as with any file."),
+        ("Add Documents...", "Chooses documents to add; when the folder has subfolders, the Add to Favorites dialog "
+         "asks into which."),
+        ("Remove Obsolete", "Removes the links whose documents no longer exist."),
+        ("Close", "Closes the dialog.")])
+dialog("_organize_favorites.htm", "add", "Add to Favorites", [],
+       "Chooses the subfolder of the Favorites that new links go into.",
+       [("Choose a folder", "The Favorites folder and its subfolders; a double click chooses one."),
+        ("OK, Cancel", "OK adds the documents there; Cancel adds nothing.")])
+dialog("_address_books.htm", "dlg", "Address Books", [5105],
+       "An address book is a text file of addresses that the Envelopes dialog takes the addresses from. The books live in one folder; this dialog creates, edits and deletes them.",
+       [("Address Book folder", "The folder that holds the address books."),
+        ("View...", "Opens the folder in the desktop's file manager."),
+        ("Available Address Books", "The books of the folder."),
+        ("New...", "Creates a new, empty book: choose its name (it is kept in the folder)."),
+        ("Edit...", "Opens the chosen book to add, change and remove addresses."),
+        ("Delete", "Deletes the chosen book, after asking."),
+        ("Close", "Closes the dialog.")])
+dialog("batch_conversion.htm", "dlg", "Batch Conversion", [233],
+       "Converts every document of the chosen types in a folder into another format at once, each into a file of its "
+       "own in the target folder. The originals are not changed.",
+       [("Convert all documents of the following types", "The kinds of file to convert, by extension: RTF, DOC, DOCX, "
+         "ODT, COD (the program's encrypted documents) and TXT; at least one must be chosen."),
+        ("RTF, DOC, DOCX, ODT, COD, TXT", "The types of Convert all documents of the following types."),
+        ("from folder", "The folder the documents are in."),
+        ("Browse...", "Chooses that folder, and beside to folder the target folder."),
+        ("include subfolders", "Converts the documents of the folders inside it too."),
+        ("Format", "The list between to the and format: RTF, DOC, DOCX, COD, TXT or EPUB (an eBook)."),
+        ("to folder", "Where the converted files are put."),
+        ("OK, Cancel", "OK converts the documents; Cancel converts nothing.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]

@@ -151,6 +151,11 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Index", TDialogPlace::Text, 5295},
     {"Mark Index Entry", TDialogPlace::SelectedText, 5300},
     {"Style", TDialogPlace::Text, 9300},
+    {"Hyphenation: English (United States)", TDialogPlace::Text, 870},
+    {"Factory Settings", TDialogPlace::Text, 647},
+    {"Organize Favorites", TDialogPlace::Text, 1270},
+    {"Address Books", TDialogPlace::Text, 5105},
+    {"Batch Conversion", TDialogPlace::Text, 233},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
