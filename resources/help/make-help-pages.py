@@ -925,6 +925,60 @@ dialog("batch_conversion.htm", "dlg", "Batch Conversion", [233],
         ("OK, Cancel", "OK converts the documents; Cancel converts nothing.")])
 
 
+dialog("statusbar.htm", "customize", "Status Bar", [644],
+       "Chooses the panels the status bar at the bottom of the window shows.",
+       [("Check the items that you would like to be displayed on the status bar", "The panels: Caret position (page "
+         "and section), Caret position (line and column), Modified, Insert/Overwrite mode, Status icons, Current "
+         "language, Spellcheck status, Characters without spaces, Characters with spaces, Words, File size, Writing "
+         "time, Writing speed, Writing target, buttons for Draft View, Draft View (wrap to window) and Print Layout "
+         "View, Zoom slider, Zoom and Color mode. A click ticks or unticks an item."),
+        ("Select all", "Ticks every item, or unticks them all."),
+        ("OK, Cancel", "OK keeps the panels; Cancel leaves the bar as it was.")])
+dialog("spotlight.htm", "settings", "Spotlight Settings", [8121],
+       "The spotlight keeps the line or paragraph you write in clear and tones down the rest of the document, so "
+       "that your eyes stay on your words. Spotlight switches it on and off; this dialog sets how it looks, and the "
+       "preview shows the result as you choose.",
+       [("Preview", "A page with the spotlight as set, and a blinking text cursor."),
+        ("Spotlight: current line, current paragraph", "What the spotlight lights: the line or the paragraph of the caret."),
+        ("Blurring outside the spotlight", "Blurs the text around it."),
+        ("Dimming outside the spotlight", "Fades the text around it: light, moderate, strong or heavy."),
+        ("Center spotlight vertically", "Keeps the spotlight in the middle of the window: the document scrolls instead."),
+        ("Spotlight must be at least", "A least height for the spotlight, in pixels tall, so that a short line "
+         "still shows the lines around it."),
+        ("Hide the text cursor", "The caret does not show while the spotlight is on."),
+        ("OK, Cancel", "OK keeps the settings; Cancel leaves them as they were.")])
+dialog("backup_files.htm", "dlg", "Backup Files", [123],
+       "The program can keep backup copies of your documents in a folder of their own, so that an earlier state "
+       "can be taken back. This dialog sets when they are made, where they go and how many are kept, and tells how "
+       "much disk space they take.",
+       [("Back up every", "Makes backup copies at the interval chosen, from 1 minute to 24 hours; cleared, none are made."),
+        ("Backup Folder", "The folder of the backups; it should hold nothing else."),
+        ("Browse...", "Chooses another backup folder."),
+        ("Each document has a separate backup sub-folder", "Keeps each document's copies in a folder of their own."),
+        ("Maximum number of backup files for a document", "How many copies of one document are kept: the oldest go "
+         "when there are more; Max keeps them all."),
+        ("Automatically remove backup files older than", "Deletes copies older than the number of days typed (1 to 3650)."),
+        ("View Backups...", "Opens the backup folder in the desktop's file manager."),
+        ("Delete Backup Files...", "Opens the Delete Backup Files dialog."),
+        ("OK, Cancel", "OK keeps the settings; Cancel leaves them as they were.")])
+dialog("backup_files.htm", "delete", "Delete Backup Files", [],
+       "Deletes every backup copy of the documents you tick, from the Delete Backup Files... button of the Backup "
+       "Files dialog.",
+       [("Choose documents whose backup files you want to delete", "The documents that have backups; a click or Space "
+         "ticks or unticks one."),
+        ("Select all", "Ticks every document, or unticks them all."),
+        ("Delete", "Deletes the backups of the ticked documents."),
+        ("Cancel", "Closes the dialog and deletes nothing.")])
+dialog("_activate_window.htm", "dlg", "Activate Window", [90100],
+       "Lists the open documents, to bring one of them to the front.",
+       [("Documents", "The open documents, by name; a double click brings one to the front."),
+        ("OK, Cancel", "OK brings the chosen document's window to the front; Cancel leaves the windows as they are.")])
+dialog("sidebyside.htm", "partner", "View Side by Side With ...", [90400],
+       "With more than two documents open, View Side by Side asks which document to show beside the active one.",
+       [("Documents", "The other open documents; a double click chooses one."),
+        ("OK, Cancel", "OK shows the chosen document beside the active one; Cancel shows nothing.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]

@@ -156,6 +156,11 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Organize Favorites", TDialogPlace::Text, 1270},
     {"Address Books", TDialogPlace::Text, 5105},
     {"Batch Conversion", TDialogPlace::Text, 233},
+    {"Status Bar", TDialogPlace::Text, 644},
+    {"Spotlight Settings", TDialogPlace::Text, 8121},
+    {"Backup Files", TDialogPlace::Text, 123},
+    {"Activate Window", TDialogPlace::Text, 90100},
+    {"View Side by Side With ...", TDialogPlace::Text, 90400},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
