@@ -190,10 +190,7 @@ topic("_page_numbering.htm", "Page numbering",
 topic("customize_hotkeys.htm", "Customizing hot keys",
       "Gives any command, style, symbol, font or colour a key combination of your own, or takes one away. "
       "The Hot Keys page of the help lists the keys as they are set now.",
-      [("Commands", "The command to give a key, by category."),
-       ("Current keys", "The keys the command has now; Remove takes one away."),
-       ("New key", "Press the combination; the dialog tells whether another command has it. Assign gives it to the command."),
-       ("Reset", "Gives the command its built-in keys back.")],
+      [],
       [], [], ["hotkeys.htm", "hotkeys_edit.htm", "hotkeys_cursor.htm"])
 for page, name in (("_general_settings.htm", "General"), ("_view_settings.htm", "View"), ("_edit_settings.htm", "Edit"),
                    ("_loadsave_settings.htm", "Load and Save"), ("_colors_settings.htm", "Colors"),
@@ -977,6 +974,36 @@ dialog("sidebyside.htm", "partner", "View Side by Side With ...", [90400],
        "With more than two documents open, View Side by Side asks which document to show beside the active one.",
        [("Documents", "The other open documents; a double click chooses one."),
         ("OK, Cancel", "OK shows the chosen document beside the active one; Cancel shows nothing.")])
+
+
+dialog("customize_hotkeys.htm", "dlg", "Hot Keys", [642],
+       "Gives commands, fonts, font sizes, font colours and highlight colours key combinations of your own, and takes "
+       "keys away. The changes are kept only when the dialog closes with OK.",
+       [("Categories", "The list at the left: the command categories, All Commands, and Fonts, Font Sizes, Font Colors "
+         "and Highlight Colors, whose entries a key applies to the selection."),
+        ("Commands", "The list beside it: the commands (or fonts, sizes, colours) of the category chosen, each with its keys."),
+        ("Assigned hot keys", "The keys the chosen command has now."),
+        ("Remove", "Takes the chosen key away from the command."),
+        ("New hot key", "Press the key combination here; it may be a chord of two combinations pressed one after the "
+         "other."),
+        ("...", "Opens the Choose Hot Key dialog, a list of the combinations no command has."),
+        ("Assign", "Gives the combination to the command."),
+        ("Original hot keys", "The keys the command has when the program is installed."),
+        ("Restore Original Hot Keys", "Gives the chosen command its original keys back."),
+        ("Restore All...", "Asks, then gives every command its original keys back and removes the keys of fonts, sizes "
+         "and colours."),
+        ("Show All Assigned Hot Keys...", "Opens the Assigned Hot Keys dialog, every key with what it does."),
+        ("OK, Cancel", "OK keeps the keys (when a new key was typed but not assigned, it asks first); Cancel forgets "
+         "every change made in the dialog.")])
+dialog("customize_hotkeys.htm", "choose", "Choose Hot Key", [],
+       "Lists the key combinations that no command has, from the ... button of the Hot Keys dialog.",
+       [("Free combinations", "The list; a double click chooses one."),
+        ("OK, Cancel", "OK puts the chosen combination into New hot key; Cancel leaves it.")])
+dialog("customize_hotkeys.htm", "assigned", "Assigned Hot Keys", [],
+       "Shows every key combination in use, from Show All Assigned Hot Keys... of the Hot Keys dialog.",
+       [("Hot keys, Commands", "Each combination beside the command, font, size or colour it gives."),
+        ("Copy To Clipboard", "Copies the whole list as text, to print or keep it."),
+        ("Close", "Closes the dialog.")])
 
 
 def render_controls(controls, heading):

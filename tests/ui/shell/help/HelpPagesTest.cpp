@@ -161,6 +161,9 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Backup Files", TDialogPlace::Text, 123},
     {"Activate Window", TDialogPlace::Text, 90100},
     {"View Side by Side With ...", TDialogPlace::Text, 90400},
+    {"Hot Keys", TDialogPlace::Text, 642},
+    {"Choose Hot Key", TDialogPlace::Text, 642, "ChooseBtn"},
+    {"Assigned Hot Keys", TDialogPlace::Text, 642, "ShowAllBtn"},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
