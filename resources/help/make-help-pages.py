@@ -1006,6 +1006,29 @@ dialog("customize_hotkeys.htm", "assigned", "Assigned Hot Keys", [],
         ("Close", "Closes the dialog.")])
 
 
+dialog("dropcaps.htm", "dlg", "Drop Cap", [3595, 15130],
+       "Makes the first letter of the paragraph a large initial that reaches down over several lines, or stands "
+       "beside them in the margin.",
+       [("Position", "How the letter stands; click one of the three pictures."),
+        ("None", "No drop cap: the letter goes back into its line."),
+        ("Dropped", "The letter reaches down beside the paragraph's first lines, which run around it."),
+        ("In margin", "The letter stands in the left margin, beside the lines."),
+        ("Lines to drop", "How many lines tall the letter is, from 1 to 10."),
+        ("Distance from text", "The space between the letter and the text, in the measurement unit of the options."),
+        ("Font", "The font of the letter; it may differ from the paragraph's."),
+        ("OK, Cancel", "OK applies the drop cap as one step that Edit - Undo takes back; Cancel changes nothing.")])
+dialog("writing_target.htm", "dlg", "Writing Target", [],
+       "Sets how much text you mean to add to the document. It opens with a click on the Writing target panel of the "
+       "status bar (the Status Bar dialog shows the panel); the panel then shows how far you have come, and a sound "
+       "tells when you reach the target. What the document held before counts for nothing: only what you add does.",
+       [("Set the target amount of text that you want to add to the document", "Sets a target; cleared, the document "
+         "has none."),
+        ("Amount", "The box below: how much text, from 10 to 1000000."),
+        ("characters (without spaces), characters (with spaces), words", "What the amount counts."),
+        ("OK, Cancel", "OK sets the target (changing only the amount keeps what you have written so far counting); "
+         "Cancel leaves the target as it was.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]

@@ -164,6 +164,7 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Hot Keys", TDialogPlace::Text, 642},
     {"Choose Hot Key", TDialogPlace::Text, 642, "ChooseBtn"},
     {"Assigned Hot Keys", TDialogPlace::Text, 642, "ShowAllBtn"},
+    {"Drop Cap", TDialogPlace::SelectedText, 3595},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
