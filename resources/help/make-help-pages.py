@@ -1029,6 +1029,61 @@ dialog("writing_target.htm", "dlg", "Writing Target", [],
          "Cancel leaves the target as it was.")])
 
 
+dialog("toolbars.htm", "customize", "Customize Toolbars", [645],
+       "While this window is open the toolbars are in customizing mode: drag buttons along a toolbar to reorder them, "
+       "drag a button off its toolbar to remove it, and drag commands from the list of available commands onto a "
+       "toolbar to add them. Every change shows at once.",
+       [("Tool bands, Classic toolbars", "The style of the toolbars: bands of toolbars of their own, each for a kind of "
+         "work, or one classic toolbar."),
+        ("Enabled toolbars", "Tick the toolbars to show, untick those to hide."),
+        ("customize context toolbars", "Lists, and lets you change, the toolbars that show only while the caret is in "
+         "a table, a list, a picture or another object."),
+        ("Button size", "Small, Normal or Large buttons."),
+        ("Command rows", "How many rows of buttons the toolbars across the top have, from 1 to 5."),
+        ("Icon brightness", "With the toolbars at a side: how bright the pictures are drawn, from 0 to 4."),
+        ("More Options", "A menu: Compact button spacing, Toolbar names, Show previews, and the kind of tooltip: Brief "
+         "tooltips, Advanced tooltips, or brief tooltips then advanced ones after a delay."),
+        ("Restore Default", "Asks, then puts the toolbars back as they were when the program was installed."),
+        ("Command category", "The category whose commands the list below shows."),
+        ("Available commands", "The commands of the category, to drag onto a toolbar."),
+        ("OK, Cancel", "OK keeps the toolbars as you made them and ends customizing; Cancel puts back the toolbars, "
+         "their style and the document bar as they were when the window opened.")])
+dialog("ebook.htm", "dlg", "Save As eBook", [231],
+       "Saves the document as an eBook (EPUB), after you choose its file. The dialog asks for the book's information "
+       "and how its pages, fonts, notes and lists are saved. The information is remembered for the document.",
+       [("Book title", "The title readers show; it is the only field that may not be left empty."),
+        ("Author, Subject, Description, Publisher", "The book's information, as readers and shops show it."),
+        ("Identifier", "A unique identifier for the book, such as an ISBN."),
+        ("Coverage", "The scope of the publication."),
+        ("Rights", "A statement about rights."),
+        ("Price", "For example USD 2.99."),
+        ("Publication date", "As YYYY, YYYY-MM or YYYY-MM-DD."),
+        ("Cover image", "(None), one of the document's pictures, or Load from file... for a picture file."),
+        ("Save page margins", "Keeps margins around the pages; Setup... sets them in the Page margins dialog."),
+        ("Setup...", "Opens the Page margins dialog."),
+        ("Fonts", "Don't save (readers use their own fonts), Save, but don't embed (the font names are kept), or Save "
+         "and embed (the font files go into the book)."),
+        ("Exceptions...", "With Save and embed: opens the Font Embedding Exceptions dialog."),
+        ("Number notes continuously", "Numbers the notes through the whole book."),
+        ("Enclose note references in curly brackets", "Writes the note marks as {1}, {2} ..."),
+        ("Save manual lists", "Keeps lists whose numbers or bullets were typed by hand."),
+        ("Limit topic file size to 300 KB", "Divides the text into files of at most 300 KB, which some readers need."),
+        ("Preview in eBook Reader...", "Writes a temporary copy of the book and opens it in the desktop's eBook "
+         "reader; the file you chose is not written yet."),
+        ("Save, Cancel", "Save writes the eBook; Cancel writes nothing.")])
+dialog("ebook.htm", "margins", "Page margins", [],
+       "The margins of the eBook's pages, from the Setup... button of the Save As eBook dialog.",
+       [("Top, Left, Right, Bottom", "The four margins."),
+        ("Units", "What the numbers count: %, in, cm, em, pt or px."),
+        ("OK, Cancel", "OK keeps the margins; Cancel leaves them.")])
+dialog("ebook.htm", "exceptions", "Font Embedding Exceptions", [],
+       "Fonts never to embed in your eBooks, from the Exceptions... button of the Save As eBook dialog.",
+       [("Check the boxes for the fonts that should never be embedded in your eBooks", "The fonts; a tick keeps the "
+         "font out of every eBook."),
+        ("Select all", "Ticks every font, or unticks them all."),
+        ("OK, Cancel", "OK keeps the ticks; Cancel leaves them as they were.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]

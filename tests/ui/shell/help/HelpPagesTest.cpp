@@ -165,6 +165,7 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Choose Hot Key", TDialogPlace::Text, 642, "ChooseBtn"},
     {"Assigned Hot Keys", TDialogPlace::Text, 642, "ShowAllBtn"},
     {"Drop Cap", TDialogPlace::SelectedText, 3595},
+    {"Customize Toolbars", TDialogPlace::Text, 645},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
