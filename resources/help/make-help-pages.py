@@ -1084,6 +1084,26 @@ dialog("ebook.htm", "exceptions", "Font Embedding Exceptions", [],
         ("OK, Cancel", "OK keeps the ticks; Cancel leaves them as they were.")])
 
 
+dialog("spellchecking.htm", "manual", "Spellcheck", [800],
+       "Goes through the document from the caret, stopping at each word the dictionaries of its language do not "
+       "know, and at words written twice in a row. The title names the language checked. The dialog stands at the "
+       "bottom of the window, so that the word it talks about stays in view, selected.",
+       [("Missing from the dictionary", "The word found; for a word written twice the label reads Doubled words."),
+        ("Suggested replacement", "The text that Change puts in the word's place: the first suggestion, or what you type."),
+        ("Suggestions", "The list below: the dictionary's suggestions; a click puts one into the replacement box, a "
+         "double click changes the word to it."),
+        ("Change", "Replaces this instance with the replacement and goes on."),
+        ("Change All", "Replaces every instance of the word in the document and goes on."),
+        ("Ignore", "Leaves this instance and goes on."),
+        ("Ignore All", "Leaves every instance of the word and goes on."),
+        ("Add Document Word to Dictionary", "Adds the word as the document has it to the dictionary chosen below."),
+        ("Add Replacement to Dictionary", "Adds the replacement you typed to that dictionary."),
+        ("Dictionary", "The list beside Edit...: your dictionaries of the language, the one words are added to."),
+        ("Edit...", "Opens the chosen dictionary's word list to change it."),
+        ("Close", "Ends the check.")],
+       ["Enter presses Change"])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]

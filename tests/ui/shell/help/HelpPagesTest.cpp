@@ -106,7 +106,7 @@ TEST(HelpPagesTest, EveryLinkOfEveryPageLeadsToAPageAndPlaceThatExist) {
 
 // How to reach a dialog: what the document needs, the command, and the button of the
 // dialog the command opens that opens this one ("" when the command opens it).
-enum class TDialogPlace { Text, SelectedText, InTable, WithNote };
+enum class TDialogPlace { Text, SelectedText, InTable, WithNote, Misspelt };
 struct TDialogPageCase {
   const char* Caption;  // the dialog's title, which the case expects to see
   TDialogPlace Place;
@@ -166,6 +166,7 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Assigned Hot Keys", TDialogPlace::Text, 642, "ShowAllBtn"},
     {"Drop Cap", TDialogPlace::SelectedText, 3595},
     {"Customize Toolbars", TDialogPlace::Text, 645},
+    {"Spellcheck - English (United States)", TDialogPlace::Misspelt, 800},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
@@ -258,6 +259,10 @@ void PrepareDialogPlace(TDialogPlace place) {
     ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertTable, table));
   } else if (place == TDialogPlace::WithNote) {
     ExecuteCommand(5051);  // Insert footnote
+  } else if (place == TDialogPlace::Misspelt) {
+    TTypeTextArgs typing;
+    typing.Text = u"qwxzv";
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::TypeText, typing));
   }
 }
 
