@@ -1104,6 +1104,34 @@ dialog("spellchecking.htm", "manual", "Spellcheck", [800],
        ["Enter presses Change"])
 
 
+dialog("pictures.htm", "dlg", "Picture", [15001],
+       "Sets how the selected pictures stand in the text, where they stand on the page and how large they are. With "
+       "several pictures selected the title counts them, and a setting they do not share shows empty until you "
+       "change it.",
+       [("Text Wrapping", "The page of how the text flows around the picture."),
+        ("Wrapping style", "In line with text (the picture is a character of its line), Square, Tight, Through, Top "
+         "and bottom, Behind text or In front of text; click the picture above a style or its button."),
+        ("In line with text, Square, Tight, Through, Top and bottom, Behind text, In front of text", "The wrapping styles."),
+        ("Wrap text: both sides, left only, right only, largest only", "For Square, Tight and Through: on which sides "
+         "of the picture the text runs."),
+        ("Distance from text: Top, Bottom, Left, Right", "The space kept between the picture and the text around it."),
+        ("Position", "The page of where a picture that is not in line stands."),
+        ("Horizontal, Vertical", "The position across and down the page."),
+        ("Alignment", "Left, Centered or Right (Top, Centered or Bottom) relative to the margin, the page, the column, "
+         "the paragraph or a margin, as the list relative to offers."),
+        ("Absolute position", "A distance to the right of (or below) the margin, the page, the column, the paragraph or a "
+         "margin, in the measurement unit of the options."),
+        ("relative to, to the right of, below", "What the alignment or the distance is measured from."),
+        ("Size", "The page of the picture's size."),
+        ("Size: Width, Height", "The size the picture shows at, in the measurement unit of the options."),
+        ("Scale: Width, Height", "The same size in percent of the picture's own size."),
+        ("Lock aspect ratio", "Changing the width changes the height in proportion, and the other way round."),
+        ("Zoom to fit page", "For pictures in line with text: the picture shrinks to fit the page when it is larger."),
+        ("Info", "The kind of the pictures (JPEG, PNG or metafile), the space they take in the document and, for "
+         "photographs and other bitmaps, their size in pixels."),
+        ("OK, Cancel", "OK applies the settings as one step that Edit - Undo takes back; Cancel changes nothing.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]
