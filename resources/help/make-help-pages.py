@@ -1132,6 +1132,52 @@ dialog("pictures.htm", "dlg", "Picture", [15001],
         ("OK, Cancel", "OK applies the settings as one step that Edit - Undo takes back; Cancel changes nothing.")])
 
 
+dialog("lists_2.htm", "_2_3", "List", [9315],
+       "Sets the list format of the selected paragraphs: simple bulleted, simple numbered, or an outline of up to nine "
+       "levels, each bulleted or numbered. The preview shows the list as set. With paragraphs that are in no list, or "
+       "in several, the dialog says so: choose a tab to make a list, or load one from the List Gallery below.",
+       [("Simple bulleted, Simple numbered, Outline", "The tabs of the three kinds of list."),
+        ("Level", "For an outline: the level whose format the panel shows, 1 to 9."),
+        ("Level type: bulleted, numbered", "For an outline: whether the level has bullets or numbers."),
+        ("Bullet", "The bullet character or picture."),
+        ("Symbol...", "Chooses the bullet from the characters of a font."),
+        ("Font Properties...", "The font format of the bullet."),
+        ("Picture...", "Uses a picture file as the bullet."),
+        ("Picture Size...", "Opens the Bullet Picture Size dialog."),
+        ("Follow bullet with, Follow text with", "What stands between the bullet or number and the text: Tab, Space "
+         "or Nothing."),
+        ("Indent bullet at, Indent text at", "Where the bullet and the text of the item's lines begin, in the "
+         "measurement unit of the options."),
+        ("Number style", "(None), 1, 2, 3; I, II, III; i, ii, iii; A, B, C; a, b, c and the other styles the list offers."),
+        ("Start at", "The number of the first item."),
+        ("Text", "The number as it is written, with text around it such as \"Chapter 1:\" or \"1.)\"."),
+        ("Insert level number", "For an outline: puts the number of a higher level into the text, for numbers such as 2.3."),
+        ("Font...", "The font format of the number."),
+        ("Restart after higher level", "The level's numbering starts again after each item of a higher level."),
+        ("Legal style numbering", "The numbers of higher levels show as plain numbers (1.2.3) whatever their own style."),
+        ("Number left-aligned at, Number center-aligned at, Number right-aligned at", "How the number stands at the "
+         "position typed beside it."),
+        ("Indent paragraph text at", "Where the text of the item's lines begins."),
+        ("Apply changes to", "Which paragraphs take the format, as the list offers."),
+        ("List Gallery", "Ready-made list formats: click one, then Load to take it into the dialog."),
+        ("Load", "Takes the highlighted format of the gallery into the dialog."),
+        ("Add to Gallery", "Keeps the format shown in the dialog in the gallery."),
+        ("New..., Edit..., Delete", "Make a new format of the gallery, change the highlighted one, remove it."),
+        ("<, >", "Move the highlighted format left or right in the gallery."),
+        ("Default", "Makes the highlighted format the default one of its kind."),
+        ("Restore", "Puts the gallery back as the program ships it."),
+        ("Style-controlled list formats, Associate, Dissociate", "When the dialog is opened for a style: the list "
+         "formats linked to the style, tied to it or set free."),
+        ("OK, Cancel", "OK applies the list format as one step that Edit - Undo takes back; Cancel changes nothing.")])
+dialog("lists_2.htm", "picsize", "Bullet Picture Size", [],
+       "The size of a picture used as a bullet, from the Picture Size... button of the List dialog.",
+       [("Variable size (relative to font size of corresponding paragraph end mark)", "The picture grows and shrinks "
+         "with the text of its item."),
+        ("Fixed size", "The picture is always the size typed."),
+        ("Preview", "The bullet at the size chosen."),
+        ("OK, Cancel", "OK keeps the size; Cancel leaves it.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]

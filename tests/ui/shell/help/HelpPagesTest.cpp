@@ -167,6 +167,7 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Drop Cap", TDialogPlace::SelectedText, 3595},
     {"Customize Toolbars", TDialogPlace::Text, 645},
     {"Spellcheck - English (United States)", TDialogPlace::Misspelt, 800},
+    {"List", TDialogPlace::Text, 9315},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
