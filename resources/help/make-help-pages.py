@@ -34,15 +34,18 @@ def topic(page, title, purpose, controls=(), keys=(), commands=(), related=()):
     T[page] = (title, purpose, list(controls), list(keys), list(commands), list(related))
 
 
-def dialog(page, anchor, caption, opened_by, purpose, controls, keys=()):
-    DIALOGS.setdefault(page, []).append((anchor, caption, list(opened_by), purpose, list(controls), list(keys)))
+def dialog(page, anchor, caption, opened_by, purpose, controls, keys=(), heading=None):
+    """A dialog's section; `heading` names a part of a dialog (a page of it) instead of "The ... dialog". A control
+    may carry a third item, the anchor a topic opens it at."""
+    DIALOGS.setdefault(page, []).append((anchor, caption, list(opened_by), purpose, list(controls), list(keys),
+                                         heading or "The %s dialog" % caption))
 
 
 def command_pages():
     """The page (and anchor) that describes the dialog each command opens."""
     pages = {}
     for page, dialogs in DIALOGS.items():
-        for anchor, _caption, opened_by, _purpose, _controls, _keys in dialogs:
+        for anchor, _caption, opened_by, _purpose, _controls, _keys, _heading in dialogs:
             for command in opened_by:
                 pages.setdefault(command, page + "#" + anchor)
     return pages
@@ -1178,9 +1181,69 @@ dialog("lists_2.htm", "picsize", "Bullet Picture Size", [],
         ("OK, Cancel", "OK keeps the size; Cancel leaves it.")])
 
 
+OPTIONS_BUTTONS = [
+    ("Save to File..., Load from File...", "Below the pages: write all settings to a file, or read them from one (the "
+     "program asks, then starts again with them)."),
+    ("OK, Cancel", "OK keeps the changes of every page; Cancel puts every setting back as it was when the dialog opened.")]
+dialog("_general_settings.htm", "page", "Options", [640],
+       "Settings of documents, histories and units.",
+       [("Create a new document at startup", "The program starts with an empty document."),
+        ("Always show templates window when creating new documents", "New asks for the template each time."),
+        ("Continuous numeration for new documents after restart", "New documents' names (Document 1, 2 ...) go on "
+         "counting after the program starts again."),
+        ("Document Formats & Templates...", "Opens the Document formats dialog: the format and template of new documents."),
+        ("Defaults for", "Formatted documents or plain text documents: whose default format Font..., Paragraph... and "
+         "Page... change. Each opens its dialog on the default template."),
+        ("Font..., Paragraph..., Page...", "The default font format, paragraph format and page settings of new "
+         "documents of the kind chosen in Defaults for."),
+        ("Number of items in the histories", "How many recent files, folders and searches the lists keep, 0 to 30."),
+        ("Automatically remove obsolete files and folders from histories", "Files and folders that no longer exist "
+         "leave the lists."),
+        ("Histories to clear on program close: files, folders, search", "The lists that are emptied when the program closes."),
+        ("Show full filenames including paths", "The recent files show with their folders."),
+        ("Update fields on print", "Fields are updated before a document is printed."),
+        ("Address Books...", "Opens the Address Books dialog."),
+        ("Measurement system", "Centimeters, Inches, Points, Picas or Millimeters: the unit of every distance the dialogs "
+         "show and take.", "Measurements"),
+        ("Optional Messages...", "Chooses the messages the program shows only when you want them."),
+        ("User name", "Your name: the author the Save As eBook dialog proposes for a document that names none.")] + OPTIONS_BUTTONS,
+       heading="The General page of the Options dialog")
+dialog("_loadsave_settings.htm", "page", "Options", [],
+       "Settings of opening and saving documents.",
+       [("User files location", "The folder that holds your own files of the program."),
+        ("Browse...", "Chooses another folder for them (not in a portable copy)."),
+        ("Reload open documents at startup", "The documents open when the program closed open again."),
+        ("Open hyperlinks to supported documents in Quillora", "A link to a document the program reads opens here, "
+         "not in another program."),
+        ("Download images from the Web", "Pictures that a web page names by their address are fetched when the page "
+         "is opened; cleared, nothing is fetched."),
+        ("Always show the \"File conversion\" dialog when opening plain text files", "Shows the File conversion "
+         "dialog, for the encoding, whenever a plain text file is opened."),
+        ("When saving new documents, suggest filename from document text", "Save As proposes a name taken from the "
+         "document's first words."),
+        ("Offer document properties on saving", "The Document Properties dialog opens when a new document is saved."),
+        ("\"Save As\" dialog offers to save in same folder as the original document", "Save As starts in the "
+         "document's own folder."),
+        ("Save cursor position to document files", "The place of the caret is saved with the document, and the "
+         "document opens there again.", "SaveCaretPos"),
+        ("Save compact RTF documents", "RTF files are written in a more compact form.",
+         "SuperCmpctSave"),
+        ("Save binary graphic data to RTF documents", "With compact RTF: pictures are written as binary data "
+         "rather than as text."),
+        ("Double-click buttons of the Document Bar to save documents", "A double click on a document's tab saves it."),
+        ("Save Plain Text Files As...", "Opens the Plain Text Files dialog: whether Save As shows the File "
+         "Conversion dialog for plain text, or always uses the encoding and line ends chosen there."),
+        ("Safeguard every", "Writes safe copies of the open documents every number of minutes typed (1 to 120), "
+         "against system failure and crashes."),
+        ("Backup Files...", "Opens the Backup Files dialog.")] + OPTIONS_BUTTONS,
+       heading="The Load/Save page of the Options dialog")
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
-    out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]
+    for control in controls:
+        anchor = ' id="%s"' % control[2] if len(control) > 2 else ""
+        out.append('<dt%s>%s</dt><dd>%s</dd>' % (anchor, html.escape(control[0]), html.escape(control[1])))
     out.append('</dl>')
     return out
 
@@ -1198,8 +1261,8 @@ def command_item(command, names, page, linked):
 
 
 def render_dialog(section, names):
-    anchor, caption, opened_by, purpose, controls, keys = section
-    out = ['<h2 id="%s">The %s dialog</h2>' % (anchor, html.escape(caption)), '<p>%s</p>' % html.escape(purpose)]
+    anchor, caption, opened_by, purpose, controls, keys, heading = section
+    out = ['<h2 id="%s">%s</h2>' % (anchor, html.escape(heading)), '<p>%s</p>' % html.escape(purpose)]
     opening = [names[c] for c in opened_by if c in names]
     if opening:
         out.append('<p>Opens with: %s.</p>' % ", ".join("<b>%s</b>" % html.escape(n) for n in opening))

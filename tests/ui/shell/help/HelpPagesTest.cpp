@@ -104,6 +104,24 @@ TEST(HelpPagesTest, EveryLinkOfEveryPageLeadsToAPageAndPlaceThatExist) {
   }
 }
 
+// Every topic that names a place on its page ("lists_2.htm#_2_3") finds that place there, so
+// the browser opens the page at the dialog the topic is for.
+TEST(HelpPagesTest, EveryPlaceATopicNamesExistsOnItsPage) {
+  test::TFakeHome home;
+  THelpManager help;
+  int placed = 0;
+  for (uint32_t topic = 1; topic <= 300000; ++topic) {
+    const std::string page = THelpManager::PageOfTopic(topic);
+    const size_t hash = page.find('#');
+    if (hash == std::string::npos) continue;
+    ++placed;
+    SCOPED_TRACE(std::to_string(topic) + " " + page);
+    const std::string text = ReadHelpPage(help, page.substr(0, hash));
+    EXPECT_NE(text.find("id=\"" + page.substr(hash + 1) + "\""), std::string::npos);
+  }
+  EXPECT_GT(placed, 0) << "the index names no places: the check saw nothing";
+}
+
 // How to reach a dialog: what the document needs, the command, and the button of the
 // dialog the command opens that opens this one ("" when the command opens it).
 enum class TDialogPlace { Text, SelectedText, InTable, WithNote, Misspelt };
