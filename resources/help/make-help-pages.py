@@ -99,10 +99,7 @@ topic("_sound_settings.htm", "The Sounds dialog",
 topic("_insert_symbol.htm", "The Insert Symbol window",
       "Inserts characters that the keyboard does not type: symbols, letters of other alphabets, arrows. "
       "Choose a font and a character and insert it; a character can also get a hot key of its own.",
-      [("Font", "The font whose characters are shown."),
-       ("Character grid", "Click a character to choose it, double-click to insert it."),
-       ("Hot key", "Gives the chosen character a key combination that inserts it while you type."),
-       ("Insert, Close", "Inserts the chosen character at the caret; closes the window.")],
+      [],
       [], [6000, 3580], ["special_symbols.htm"])
 topic("_go_to.htm", "The Go To dialog",
       "Moves the caret to a page, a line, a section, a bookmark, a footnote, a table or another object of the document.",
@@ -1237,6 +1234,29 @@ dialog("_loadsave_settings.htm", "page", "Options", [],
          "against system failure and crashes."),
         ("Backup Files...", "Opens the Backup Files dialog.")] + OPTIONS_BUTTONS,
        heading="The Load/Save page of the Options dialog")
+
+
+dialog("_insert_symbol.htm", "dlg", "Symbols & Characters", [3580],
+       "A window that stays open beside the document: it inserts characters the keyboard does not type, keeps your "
+       "favourite ones at hand and gives characters hot keys of their own. The same window, without pages, favourites "
+       "and hot keys, chooses a character for other dialogs (a bullet, a note mark); there its buttons read OK and "
+       "Cancel.",
+       [("Character Map", "The page of every character of a font."),
+        ("Font", "The font whose characters the map shows."),
+        ("Subset", "Jumps to a block of the font's characters, such as Greek letters or arrows."),
+        ("The map", "Click a character to choose it, double-click it to insert it."),
+        ("Favorite symbols", "The characters you keep at hand, below the map; double-click one to insert it."),
+        ("\u2193", "The arrow button: adds the chosen character to the favourite symbols."),
+        ("\u00d7", "Removes the chosen favourite symbol."),
+        ("Symbol code", "The code of the chosen character; type a code to choose that character."),
+        ("decimal, hexadecimal", "How the code is written."),
+        ("Hot key", "The key combination that inserts the chosen character while you type, if it has one."),
+        ("Change...", "Gives the chosen character a hot key, or takes it away."),
+        ("Special Characters", "The page of dashes, spaces, quotation marks and other typographic characters, by name."),
+        ("Add to Clip Library", "Keeps the character as a clip of the Clip Library."),
+        ("Send to Clipboard", "Copies the character to the clipboard."),
+        ("Insert", "Inserts the chosen character at the caret, as one step that Edit - Undo takes back."),
+        ("Close", "Closes the window.")])
 
 
 def render_controls(controls, heading):

@@ -186,6 +186,7 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Customize Toolbars", TDialogPlace::Text, 645},
     {"Spellcheck - English (United States)", TDialogPlace::Misspelt, 800},
     {"List", TDialogPlace::Text, 9315},
+    {"Symbols & Characters", TDialogPlace::Text, 3580},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
