@@ -1259,6 +1259,46 @@ dialog("_insert_symbol.htm", "dlg", "Symbols & Characters", [3580],
         ("Close", "Closes the window.")])
 
 
+dialog("_autocorrect_options.htm", "dlg", "AutoCorrect Options", [860],
+       "Sets what AutoCorrect corrects while you type, for one language (the title names it), and edits its list of "
+       "replacements. Cancel puts every setting and list back as it was when the dialog opened.",
+       [("Autocorrect as you type", "Switches AutoCorrect on and off for the language."),
+        ("Correct TWo INitial CApitals", "A word that starts with two capitals gets its second letter in lower case."),
+        ("Capitalize first letter of sentences", "The first word of a sentence gets a capital."),
+        ("Exceptions...", "Abbreviations after which no capital follows (such as \"approx.\"): each ends with a full "
+         "stop, a question mark or an exclamation mark."),
+        ("Correct accidental use of cAPS LOCK key", "A word typed as cAPITAL with Caps Lock on by mistake is set right."),
+        ("Smart space management", "Puts and removes spaces around punctuation as the language's rules want."),
+        ("Rules...", "Opens the Smart Space Management dialog: the characters that take a space before or after them, "
+         "double spaces between sentences and non-breaking spaces."),
+        ("Replace \"quotes\" with", "Straight quotation marks become the typographic ones chosen beside it."),
+        ("\u201c \u201d, \u00ab \u00bb, \u201e \u201c, \u00bb \u00ab", "The kinds of quotation marks."),
+        ("Format Internet addresses with hyperlinks", "A web or mail address typed becomes a link."),
+        ("Format ordinals (1st, 2nd, etc) with superscript", "The ending of an ordinal number is raised."),
+        ("Ordinals...", "The endings that make ordinals in the language, where it has such a list."),
+        ("Supported File Extensions...", "The file extensions by which a file name in the text is recognized as one."),
+        ("Format fractions (1/2) with superscript and subscript (\u00bd)", "A fraction typed as 1/2 is set as a small "
+         "raised and lowered pair."),
+        ("Other Exceptions...", "Words AutoCorrect leaves as typed."),
+        ("Replace manual bulleting or numbering with automatic", "A paragraph you start with a bullet or a number "
+         "of your own becomes an item of an automatic list when you end it."),
+        ("Replace hyphens with horizontal line", "A short row of dashes typed as a paragraph of its own becomes a "
+         "horizontal line when you end the paragraph."),
+        ("More Options...", "Rules of the language itself, where it has some."),
+        ("Replace text", "Replaces the words of the list below as you type them."),
+        ("Replace, With", "An entry of the list: what you type and what it becomes; the \u03a9 button beside each box "
+         "inserts a character from the character map. Up and Down in Replace move through the list."),
+        ("Add, Replace, Delete", "Add the entry typed, change the entry of that Replace text to the new With text, "
+         "remove the chosen entry."),
+        ("Load From File..., Save To File...", "Read the whole list from a text file (one entry a line, the two texts "
+         "separated by a tab), or write it to one."),
+        ("Restore Default...", "Asks, then gives the language its original list back."),
+        ("Spellchecker's \"Change All\" automatically adds associated words to this list", "When you change all "
+         "instances of a misspelt word in the Spellcheck dialog, the pair is added to the list."),
+        ("OK, Cancel", "OK keeps the settings (when an entry is typed but not added, it asks first); Cancel puts "
+         "everything back.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     for control in controls:

@@ -187,6 +187,7 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Spellcheck - English (United States)", TDialogPlace::Misspelt, 800},
     {"List", TDialogPlace::Text, 9315},
     {"Symbols & Characters", TDialogPlace::Text, 3580},
+    {"AutoCorrect Options: English (United States)", TDialogPlace::Text, 860},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
