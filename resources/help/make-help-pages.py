@@ -1299,6 +1299,39 @@ dialog("_autocorrect_options.htm", "dlg", "AutoCorrect Options", [860],
          "everything back.")])
 
 
+dialog("_doc_formats.htm", "dlg", "Document Formats & Templates", [643],
+       "Chooses the template each document format starts from, and the format new documents are saved in.",
+       [("Document formats", "The formats the program saves; choose one to see its template."),
+        ("Template", "The template new documents of the chosen format start from: its text, styles and page settings."),
+        ("Change Template...", "Chooses another template file for the format."),
+        ("Default format for new documents", "The format new documents are created in."),
+        ("OK, Cancel", "OK keeps the choices; Cancel leaves them as they were.")])
+dialog("_lang_coding.htm", "default", "Default Language", [12445],
+       "Sets the language of all new text typed into the active document, whatever language the text at the caret has.",
+       [("Associate all new text with the following language", "New text takes the language chosen in the list below "
+         "(the languages used most recently at the top); cleared, the document sets no language for new text."),
+        ("Default...", "Asks, then makes the language the default of the template new documents start from."),
+        ("OK, Cancel", "OK sets the document's default language as one step that Edit - Undo takes back; Cancel "
+         "changes nothing.")])
+dialog("thesaurus.htm", "dlg", "Thesaurus", [880],
+       "Looks up words of like meaning for the word at the caret, in the thesaurus of its language (the title names "
+       "it), and puts the one you choose in its place.",
+       [("Word", "The box at the top: the word looked up; type another word to look it up."),
+        ("Words", "The list below it: the thesaurus' words that match; a click looks one up."),
+        ("Definitions", "The meanings of the word, each with its words of like meaning; click one of them to look it "
+         "up, and the back link to return to the word before."),
+        ("Insert", "Puts the word looked up in place of the word of the document, as one step that Edit - Undo takes back."),
+        ("Close", "Closes the dialog and changes nothing.")])
+dialog("_organize_clip_lib.htm", "options", "Clip Library Options", [5215],
+       "The Clip Library keeps pieces of text and pictures as files of a folder, in subfolders you make; the Control "
+       "Board's Clip Library panel shows them.",
+       [("Clip Library Folder", "The folder of the clips."),
+        ("View...", "Opens the folder in the desktop's file manager, where you rename, move and delete clips and "
+         "folders as with any file."),
+        ("Replace clip names As-You-Type", "A clip's name typed in a document is replaced by the clip as you type."),
+        ("Close", "Closes the dialog and keeps the setting.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     for control in controls:

@@ -188,6 +188,10 @@ const TDialogPageCase kDialogPageCases[] = {
     {"List", TDialogPlace::Text, 9315},
     {"Symbols & Characters", TDialogPlace::Text, 3580},
     {"AutoCorrect Options: English (United States)", TDialogPlace::Text, 860},
+    {"Document Formats & Templates", TDialogPlace::Text, 643},
+    {"Default Language", TDialogPlace::Text, 12445},
+    {"Thesaurus - English (United States)", TDialogPlace::Misspelt, 880},
+    {"Clip Library Options", TDialogPlace::Text, 5215},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
