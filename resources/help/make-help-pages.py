@@ -1332,6 +1332,91 @@ dialog("_organize_clip_lib.htm", "options", "Clip Library Options", [5215],
         ("Close", "Closes the dialog and keeps the setting.")])
 
 
+dialog("install_to.htm", "dlg", "Install to Removable Drive", [660],
+       "Copies the program with all its settings and your files: run from the computer, it makes a portable copy on a "
+       "removable drive that runs on any computer and keeps its settings on the drive; run from a portable copy, the "
+       "dialog is called Install to PC and makes a regular installation on the computer. The first page explains; "
+       "Next > leads to the choice of the place.",
+       [("Next >", "Shows the page where you choose the drive and the folder."),
+        ("Drive", "The removable drives (or, to the PC, the fixed drives); with no removable drive connected the page "
+         "asks you to connect one."),
+        ("Folder", "The folder the copy goes into; the list below shows the drive's folders to choose from."),
+        ("Browse...", "Chooses the folder in a folder dialog."),
+        ("Install", "Copies the program, its settings and your files; the progress shows while it works. Files of an "
+         "earlier copy in that place are replaced."),
+        ("Cancel", "Closes the dialog without installing.")])
+
+
+dialog("power_type.htm", "dlg", "Vurad Urar", [863],
+       "Vurad Urar completes what you type: after the first letters of a word or phrase you typed before, it offers "
+       "the rest, and a key takes it. The words come from what you type, for each language (the title names it); this "
+       "dialog edits them and sets how the completion works. Cancel puts the list and the settings back.",
+       [("Enable Vurad Urar", "Switches the completion on and off."),
+        ("Typed words and phrases", "The words and phrases completion offers; type one in the box to add it."),
+        ("Add", "Adds the text of the box to the list."),
+        ("Delete, Delete All", "Remove the chosen entry, or every entry."),
+        ("Load From File..., Save To File...", "Read the list from a text file, or write it to one."),
+        ("Collect words for Vurad Urar", "Words you type are added to the list as you type them."),
+        ("Exclude password-protected documents", "Words typed in documents protected by a password are not collected."),
+        ("Suggestions must be longer than the typed word by at least", "A completion is offered only when it adds at "
+         "least this many characters (1 to 20) to what you typed."),
+        ("OK, Cancel", "OK keeps the list and the settings; Cancel puts them back as they were.")])
+
+
+dialog("_envelopes.htm", "dlg", "Envelopes", [1200],
+       "Prints envelopes, or adds an envelope to the document to print it later: one for an address you type or take "
+       "from an address book, or one for each address of a list.",
+       [("Create envelope for a single addressee", "One envelope, for the delivery address typed below."),
+        ("Create envelopes for multiple addressees", "One envelope for each address chosen from an address book."),
+        ("Print envelope(s) selected in the document", "Prints the envelopes added to the document before."),
+        ("Delivery address", "The address the envelope goes to; the address-book button beside it takes one from an "
+         "address book."),
+        ("Delivery addresses", "For several addressees: the addresses chosen with the address-book button beside the box."),
+        ("Return address", "The sender's address; the address-book button beside it takes one from an address book."),
+        ("Omit", "Prints no return address."),
+        ("Font...", "The font format of the delivery address (beside Delivery address) or of the return address."),
+        ("Feed method", "How the envelope goes into the printer: click one of the pictures."),
+        ("Face up, Face down", "Whether the envelope lies face up or face down in the feed."),
+        ("Options", "The envelope's size and where the addresses stand on it."),
+        ("Envelope size", "A standard size by name, or the Width and Height typed."),
+        ("Width, Height", "The envelope's size, in the measurement unit of the options."),
+        ("Delivery address: From left, From top", "Where the delivery address stands on the envelope."),
+        ("Return address: From left, From top", "Where the return address stands on the envelope."),
+        ("Preview", "The small picture shows the envelope as set; the Preview button shows it larger in a window of its own."),
+        ("Print", "Prints the envelope or envelopes."),
+        ("Add to Document", "Adds the envelope to the document, to print it later."),
+        ("Close", "Closes the dialog without printing.")])
+
+
+dialog("overused_words.htm", "dlg", "Overused Words", [890],
+       "A window beside the document that helps vary your words, on three pages: words repeated close together, how "
+       "often each word is used, and sentences that run too long. It selects each place it finds in the document, so "
+       "that you can change it there while the window stays open.",
+       [("Repetitions", "The page of the same word used again too soon."),
+        ("Options", "What counts as a repetition."),
+        ("Report inflected forms", "Forms of one word (write, wrote, written) count as the same word; Custom... edits "
+         "the list of such forms of your own."),
+        ("Report homophones", "Words that sound alike count as the same; Custom... edits the list of such words of your own."),
+        ("Custom...", "The lists of inflected forms and homophones of your own, for the language."),
+        ("Ignore repetitions separated by at least", "How many words apart (1 to 500) two uses of a word may stand "
+         "before they no longer count."),
+        ("Previous, Next", "Select the repetition before or after the caret."),
+        ("Always Ignore", "Adds the word to the words to ignore, so that it is not reported again."),
+        ("Words to Ignore...", "Edits the list of words never reported."),
+        ("Frequencies", "The page of how often each word and phrase is used."),
+        ("Words & phrases", "The document's words, or phrases, with how often each is used; the buttons above sort "
+         "them from A to Z or by frequency (A-Z, 9-1), bring unwanted words to the top (!), group inflected forms (~), "
+         "and show numerals (#) and phrases (\"\"). A right click offers Send to Clipboard, which copies the list."),
+        ("Previous Occurence, Next Occurence", "Select the use of the chosen word before or after the caret."),
+        ("Select All Occurences", "Selects every use of the chosen word at once."),
+        ("Unwanted Words & Phrases...", "Edits the list of words and phrases you want to avoid; the ! button brings them "
+         "to the top of the list."),
+        ("+, \u2013", "Add the chosen word to the unwanted words, or take it out."),
+        ("Overlong Sentences", "The page of sentences too long to read easily."),
+        ("Sentences of at least", "How many words (2 to 500) make a sentence overlong."),
+        ("Close", "Closes the window.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     for control in controls:

@@ -192,6 +192,10 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Default Language", TDialogPlace::Text, 12445},
     {"Thesaurus - English (United States)", TDialogPlace::Misspelt, 880},
     {"Clip Library Options", TDialogPlace::Text, 5215},
+    {"Install to Removable Drive", TDialogPlace::Text, 660},
+    {"Vurad Urar - English (United States)", TDialogPlace::Text, 863},
+    {"Envelopes", TDialogPlace::Text, 1200},
+    {"Overused Words", TDialogPlace::Text, 890},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
