@@ -123,9 +123,7 @@ topic("_edit_style_list.htm", "The Styles dialog",
       [], [9300, 9310, 9600, 9601, 9610, 9625], ["styles.htm", "_edit_style.htm", "control_board_styles.htm"])
 topic("_edit_style.htm", "The Style dialog",
       "Defines one style: its name, the style it is based on, the style of the next paragraph, its hot key and its font and paragraph format.",
-      [("Name, Based on, Next style", "How the style is named and inherits."),
-       ("Font..., Paragraph...", "Open the font and paragraph format of the style."),
-       ("Hot key", "A key that applies the style while you type.")],
+      [],
       [], [9601], ["styles.htm", "_style_font_format.htm", "_style_par_format.htm"])
 topic("_style_font_format.htm", "Font format of a style",
       "The Font dialog for a style: the character format that every text of the style takes unless it has its own.",
@@ -1415,6 +1413,45 @@ dialog("overused_words.htm", "dlg", "Overused Words", [890],
         ("Overlong Sentences", "The page of sentences too long to read easily."),
         ("Sentences of at least", "How many words (2 to 500) make a sentence overlong."),
         ("Close", "Closes the window.")])
+
+
+dialog("_autocorrect_rules.htm", "dlg", "Smart Space Management", [],
+       "The rules of Smart space management, from the Rules... button of the AutoCorrect Options dialog: which "
+       "characters take a space before or after them as you type.",
+       [("Space BEFORE the following characters", "Characters that get a space in front of them; the \u03a9 button beside the box inserts a character from the character map."),
+        ("Space AFTER the following characters", "Characters that get a space after them."),
+        ("Allow double space between sentences", "Two spaces after a full stop are left as typed."),
+        ("Use nonbreaking spaces when required", "Where the language keeps a space together with the mark beside it, "
+         "the space does not break the line."),
+        ("OK, Cancel", "OK keeps the rules; Cancel leaves them as they were.")])
+dialog("_customize_hyph.htm", "dlg", "Customize Hyphenation", [],
+       "Your own hyphenation of words, for one language (the title names it), from the Customize... button of the "
+       "Hyphenation dialog. A word of this list is hyphenated only where its pattern says, whatever the language's "
+       "rules would do; a word written without hyphens is never hyphenated.",
+       [("Hyphenation pattern", "The word with a hyphen at every place it may break, such as com-bi-na-tion; typing "
+         "another hyphenation of a word of the list chooses that word."),
+        ("Add, Replace", "Adds the pattern to the list; for a word the list has already, the button reads Replace and "
+         "changes its pattern."),
+        ("Delete", "Removes the chosen pattern."),
+        ("Load from File..., Save to File...", "Read patterns from a text file, or write the list to one."),
+        ("OK, Cancel", "OK keeps the list; Cancel closes the dialog (Cancel in the Hyphenation dialog then puts "
+         "the list back as it was).")])
+
+
+dialog("_edit_style.htm", "dlg", "Edit Style", [],
+       "Defines one style, from New... (the dialog is then called New Style) or Modify... of the Style dialog. What "
+       "the style does not set itself it takes from the style it is based on.",
+       [("Name", "The style's name; it may not be empty nor the name of another style."),
+        ("Based on style", "The style whose format this one starts from; changing that style changes this one too."),
+        ("Next paragraph style", "The style the next paragraph takes when you press Enter at the end of one of this style."),
+        ("Hot key", "A key combination that applies the style while you type."),
+        ("Font...", "The font format of the style, in the Font Format dialog."),
+        ("Paragraph...", "The paragraph format of the style, in the Paragraph Format dialog."),
+        ("Tabs...", "The tab stops of the style."),
+        ("List...", "The list format of the style, in the List dialog."),
+        ("Borders & Shading...", "The paragraph borders and shading of the style."),
+        ("Description", "What the style's format is made of: the style it is based on and what it adds."),
+        ("OK, Cancel", "OK keeps the style in the Style dialog's list; Cancel forgets the changes.")])
 
 
 def render_controls(controls, heading):

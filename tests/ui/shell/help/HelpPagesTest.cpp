@@ -196,6 +196,9 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Vurad Urar - English (United States)", TDialogPlace::Text, 863},
     {"Envelopes", TDialogPlace::Text, 1200},
     {"Overused Words", TDialogPlace::Text, 890},
+    {"Smart Space Management", TDialogPlace::Text, 860, "RulesBtn"},
+    {"Customize Hyphenation: English (United States)", TDialogPlace::Text, 870, "CustomizeBtn"},
+    {"Edit Style", TDialogPlace::Text, 9300, "EditBtn"},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
