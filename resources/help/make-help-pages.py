@@ -1454,6 +1454,21 @@ dialog("_edit_style.htm", "dlg", "Edit Style", [],
         ("OK, Cancel", "OK keeps the style in the Style dialog's list; Cancel forgets the changes.")])
 
 
+dialog("_spellcheck_systems.htm", "dlg", "Spellcheckers & Dictionaries", [],
+       "Lists the spelling checkers installed, one for each language, with their dictionaries. It opens from the "
+       "Spelling page of the Options dialog.",
+       [("Spellcheckers", "The spelling checkers; choose one to see its dictionaries."),
+        ("Uninstall", "Asks, then removes the chosen spelling checker and its files (only one installed in your own "
+         "proofing folder)."),
+        ("User dictionaries", "Your own word lists of the chosen checker: words added there are known as correct."),
+        ("Add...", "Adds an existing dictionary file to the checker."),
+        ("Remove", "Takes the chosen user dictionary from the checker."),
+        ("New...", "Creates a new, empty user dictionary."),
+        ("Edit...", "Opens the chosen user dictionary's words to change them."),
+        ("Main dictionaries", "The dictionaries that come with the checker; they cannot be changed."),
+        ("OK, Cancel", "OK keeps the changes; Cancel puts the dictionaries back as they were.")])
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     for control in controls:

@@ -199,6 +199,7 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Smart Space Management", TDialogPlace::Text, 860, "RulesBtn"},
     {"Customize Hyphenation: English (United States)", TDialogPlace::Text, 870, "CustomizeBtn"},
     {"Edit Style", TDialogPlace::Text, 9300, "EditBtn"},
+    {"Spellcheckers & Dictionaries", TDialogPlace::Text, 640, "SpellcheckersBtn"},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
