@@ -169,11 +169,10 @@ topic("overused_words.htm", "Overused Words",
 topic("writing_target.htm", "Writing target",
       "Sets a number of words or characters to reach; the status bar shows your progress and a sound tells when you reach it.",
       [], [], [600], ["statusbar.htm", "sounds.htm"])
-topic("_autocorrect.htm", "The AutoCorrect dialog",
-      "Edits the list of entries AutoCorrect replaces while you type: the text typed and the text it becomes.",
-      [("Replace, With", "An entry: what you type and what replaces it."), ("Add, Delete", "Add the entry or remove the chosen one."),
-       ("Options..., Rules..., Ordinals...", "Open the other AutoCorrect dialogs.")],
-      [], [850], ["autocorrect.htm", "_autocorrect_options.htm", "_autocorrect_rules.htm", "_autocorrect_ordinals.htm"])
+topic("_autocorrect.htm", "AutoCorrect over a document",
+      "The AutoCorrect command runs every AutoCorrect rule over the selection, or over the document from the caret, "
+      "and asks about each correction it would make, so that you decide.",
+      [], [], [850], ["autocorrect.htm", "_autocorrect_options.htm", "_autocorrect_rules.htm", "_autocorrect_ordinals.htm"])
 topic("_autocorrect_options.htm", "AutoCorrect options",
       "Switches the corrections AutoCorrect makes on and off: capitals at the start of sentences, two initial capitals, "
       "quotes, the replacement list and others.", [], [], [850], ["_autocorrect.htm", "autocorrect.htm"])
@@ -1467,6 +1466,20 @@ dialog("_spellcheck_systems.htm", "dlg", "Spellcheckers & Dictionaries", [],
         ("Edit...", "Opens the chosen user dictionary's words to change them."),
         ("Main dictionaries", "The dictionaries that come with the checker; they cannot be changed."),
         ("OK, Cancel", "OK keeps the changes; Cancel puts the dictionaries back as they were.")])
+
+
+dialog("_autocorrect.htm", "dlg", "AutoCorrect", [850],
+       "A small window that stops at each correction AutoCorrect would make over the document, with the text it "
+       "suggests; the title names the language.",
+       [("Suggested correction", "What the text would become."),
+        ("Add to exceptions", "Never corrects this word again, and leaves it as it is here."),
+        ("Options...", "Opens the AutoCorrect Options dialog of the language."),
+        ("Accept", "Makes this correction and goes on."),
+        ("Accept All", "Makes this correction and every later correction of the same kind without asking."),
+        ("AutoCorrect All", "Makes this correction and every later one of any kind without asking."),
+        ("Reject", "Leaves this text and goes on."),
+        ("Reject All", "Leaves this text and every later correction of the same kind."),
+        ("Cancel", "Stops the run.")])
 
 
 def render_controls(controls, heading):
