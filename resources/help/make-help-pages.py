@@ -68,10 +68,7 @@ topic("_par_format.htm", "The Paragraph dialog",
 topic("find_replace.htm", "Find and Replace",
       "Finds text in the document, with or without its format, and replaces it one instance at a time or all at once. "
       "The same search is available in the Control Board's Find/Replace panel.",
-      [("Find what", "The text to look for; the list keeps your recent searches."),
-       ("Replace with", "The text that replaces each instance found."),
-       ("Match case, Whole words, Wildcards", "Narrow the search."),
-       ("Find Next, Replace, Replace All", "Find the next instance, replace the one found, or replace every instance as one step you can undo.")],
+      [],
       ["Ctrl+F opens Find", "Ctrl+H opens Replace", "F3 finds the next instance"],
       [3640, 3660, 3680], ["control_board_findreplace.htm", "saved_searches.htm", "batch_find_replace.htm"])
 topic("_print.htm", "The Print dialog",
@@ -1480,6 +1477,31 @@ dialog("_autocorrect.htm", "dlg", "AutoCorrect", [850],
         ("Reject", "Leaves this text and goes on."),
         ("Reject All", "Leaves this text and every later correction of the same kind."),
         ("Cancel", "Stops the run.")])
+
+
+dialog("find_replace.htm", "dlg", "Find/Replace", [3640, 3641],
+       "A window beside the document that finds text, with or without a format, and replaces it. Find opens it on "
+       "its Find page, Replace on its Replace page.",
+       [("Find, Replace", "The two pages: finding only, or finding and replacing."),
+        ("Find what", "The text to look for; the list keeps your recent searches."),
+        ("Replace with", "The text that takes the place of each instance found."),
+        ("^", "The button beside each box: a menu of special symbols to put into the text, such as a paragraph mark "
+         "or a tab."),
+        ("Format", "Beside each box: look for (or replace with) a format too; the Font..., Paragraph..., Style... and "
+         "Language... buttons that then show set it."),
+        ("Find Next", "Selects the next instance."),
+        ("Find & Select All", "Selects every instance at once."),
+        ("Replace", "Replaces the instance selected and finds the next."),
+        ("Replace All", "Replaces every instance, as one step that Edit - Undo takes back."),
+        ("More \u00bb, \u00ab Less", "Shows or hides the options below."),
+        ("Options", "How the search matches."),
+        ("Whole words", "Finds the text only as a whole word, not inside longer words."),
+        ("Exact match", "Finds the text only in the same capitals and small letters."),
+        ("Use wildcards", "Lets special characters in the text stand for any character or any run of characters."),
+        ("Search direction", "Forward or Backward from the caret."),
+        ("Search: selection, whole document", "Whether the search stays within the selection."),
+        ("Close", "Closes the window.")],
+       ["Ctrl+F opens Find", "Ctrl+H opens Replace", "F3 finds the next instance"])
 
 
 def render_controls(controls, heading):
