@@ -78,7 +78,7 @@ std::string CaptionAsNamed(const std::string& caption) {
 }
 
 // Every link of every page the help holds: the page it names exists, and so does the place
-// (an element's id) after its "#". Links leave the help for nothing: it works without a network.
+// (an element's id) after its "#". No link leaves the help: it works without a network.
 TEST(HelpPagesTest, EveryLinkOfEveryPageLeadsToAPageAndPlaceThatExist) {
   test::TFakeHome home;
   THelpManager help;
@@ -209,11 +209,12 @@ std::set<std::string> CaptionsShown(platform::TForm& form) {
   const auto collect = [&] {
     for (const auto& [name, kind] : form.ControlList()) {
       if (name == platform::kHelpButton || !form.ShownWithForm(name)) continue;
-      const std::string caption = CaptionAsNamed(form.Text(name));
+      const std::string text = form.Text(name);
+      const std::string caption = CaptionAsNamed(text);
+      // A label names a field when it ends in a colon; other labels are notes the page need not repeat.
       const bool named = kind == platform::TControlKind::Button || kind == platform::TControlKind::CheckBox ||
                          kind == platform::TControlKind::RadioButton || kind == platform::TControlKind::GroupBox ||
-                         (kind == platform::TControlKind::Label && form.Text(name).find(':') != std::string::npos &&
-                          form.Text(name).back() == ':');
+                         (kind == platform::TControlKind::Label && !text.empty() && text.back() == ':');
       if (named && !caption.empty()) captions.insert(caption);
     }
   };
