@@ -25,43 +25,50 @@ def command_names():
 
 # page: (title, what it is for, [(control, what it does)], [keys], [command ids], [related pages])
 T = {}
+# page: the dialogs it describes, in order: (anchor, caption, [command ids that open it], what it
+# is for, [(control caption, what it does)], [keys]). A dialog's F1 opens the page it is on.
+DIALOGS = {}
 
 
 def topic(page, title, purpose, controls=(), keys=(), commands=(), related=()):
     T[page] = (title, purpose, list(controls), list(keys), list(commands), list(related))
 
 
+def dialog(page, anchor, caption, opened_by, purpose, controls, keys=(), heading=None):
+    """A dialog's section; `heading` names a part of a dialog (a page of it) instead of "The ... dialog". A control
+    may carry a third item, the anchor a topic opens it at."""
+    DIALOGS.setdefault(page, []).append((anchor, caption, list(opened_by), purpose, list(controls), list(keys),
+                                         heading or "The %s dialog" % caption))
+
+
+def command_pages():
+    """The page (and anchor) that describes the dialog each command opens."""
+    pages = {}
+    for page, dialogs in DIALOGS.items():
+        for anchor, _caption, opened_by, _purpose, _controls, _keys, _heading in dialogs:
+            for command in opened_by:
+                pages.setdefault(command, page + "#" + anchor)
+    return pages
+
+
 # Dialogs ------------------------------------------------------------------------------------
 topic("_font_format.htm", "The Font dialog",
       "Sets the character format of the selected text, or of the text you type next when nothing is selected: "
       "the font, its size and style, underline, colours, effects and the spacing between the characters.",
-      [("Font, Size", "The font family and its size in points; the preview shows the result."),
-       ("Bold, Italic, Underline", "The style of the characters; the underline list offers single, double, dotted and other lines, with their colour."),
-       ("Font color, Highlight", "The colour of the text and the colour behind it."),
-       ("Effects", "Strikeout, double strikeout, superscript, subscript, small caps, all caps and hidden text."),
-       ("Spacing, Offset", "Expands or compresses the space between characters and raises or lowers them from the line."),
-       ("OK, Cancel", "OK applies all changes as one step you can undo; Cancel leaves the text as it was.")],
+      [],
       ["Ctrl+D opens this dialog", "Ctrl+B, Ctrl+I and Ctrl+U switch bold, italic and underline"],
       [12000, 12120, 12140, 12160, 12180, 12200, 12240, 12220, 12320], ["formatting_font.htm", "format_brush.htm"])
 topic("_par_format.htm", "The Paragraph dialog",
       "Sets the format of the selected paragraphs: alignment, indents, spacing, line spacing, the page flow "
       "(keep with next, keep lines together, page break before) and the paragraph's outline level.",
-      [("Alignment", "Left, centered, right or justified."),
-       ("Indents", "Left, right and first-line indents, in the measurement unit of the options."),
-       ("Spacing", "Space before and after the paragraph, and the line spacing (single, 1.5 lines, double, at least, exactly, multiple)."),
-       ("Keep with next, Keep lines together, Page break before", "How the paragraph flows over pages."),
-       ("Tabs...", "Opens the Tabs dialog for the same paragraphs."),
-       ("OK, Cancel", "OK applies all changes as one step you can undo; Cancel leaves the paragraphs as they were.")],
+      [],
       ["Ctrl+L, Ctrl+E, Ctrl+R and Ctrl+J align left, centered, right and justified"],
       [9000, 9080, 9081, 9082, 9083, 9100, 9120, 9180, 9200, 9220, 9270, 9271, 9272],
       ["formatting_paragraphs.htm", "_tabs.htm", "paragraph_borders.htm"])
 topic("find_replace.htm", "Find and Replace",
       "Finds text in the document, with or without its format, and replaces it one instance at a time or all at once. "
       "The same search is available in the Control Board's Find/Replace panel.",
-      [("Find what", "The text to look for; the list keeps your recent searches."),
-       ("Replace with", "The text that replaces each instance found."),
-       ("Match case, Whole words, Wildcards", "Narrow the search."),
-       ("Find Next, Replace, Replace All", "Find the next instance, replace the one found, or replace every instance as one step you can undo.")],
+      [],
       ["Ctrl+F opens Find", "Ctrl+H opens Replace", "F3 finds the next instance"],
       [3640, 3660, 3680], ["control_board_findreplace.htm", "saved_searches.htm", "batch_find_replace.htm"])
 topic("_print.htm", "The Print dialog",
@@ -74,11 +81,7 @@ topic("_print.htm", "The Print dialog",
 topic("_page_settings.htm", "The Page Setup dialog",
       "Sets the paper size, the orientation, the margins and the header and footer distances of the section that "
       "holds the caret, or of the whole document.",
-      [("Paper", "The paper size, by name or by width and height."),
-       ("Orientation", "Portrait or landscape."),
-       ("Margins", "Top, bottom, left and right margins, and the gutter for bound documents."),
-       ("Header, Footer", "The distance of the header and the footer from the page's edge; a different first page."),
-       ("OK, Cancel", "OK applies the settings as one step you can undo.")],
+      [],
       [], [260, 265, 6020], ["page_settings.htm", "headers.htm", "columns.htm"])
 topic("_sound_settings.htm", "The Sounds dialog",
       "Chooses the sound scheme, switches single events on and off and gives single events a wave file of your own. "
@@ -93,44 +96,31 @@ topic("_sound_settings.htm", "The Sounds dialog",
 topic("_insert_symbol.htm", "The Insert Symbol window",
       "Inserts characters that the keyboard does not type: symbols, letters of other alphabets, arrows. "
       "Choose a font and a character and insert it; a character can also get a hot key of its own.",
-      [("Font", "The font whose characters are shown."),
-       ("Character grid", "Click a character to choose it, double-click to insert it."),
-       ("Hot key", "Gives the chosen character a key combination that inserts it while you type."),
-       ("Insert, Close", "Inserts the chosen character at the caret; closes the window.")],
+      [],
       [], [6000, 3580], ["special_symbols.htm"])
 topic("_go_to.htm", "The Go To dialog",
       "Moves the caret to a page, a line, a section, a bookmark, a footnote, a table or another object of the document.",
-      [("Go to what", "The kind of place."), ("Number or name", "Which one; + and - move relative to the current one."),
-       ("Go To, Close", "Moves the caret there; closes the dialog.")],
+      [],
       ["Ctrl+G opens this dialog"], [4500], ["bookmarks.htm", "fast_navigation.htm"])
 topic("_date_and_time.htm", "The Date and Time dialog",
       "Inserts the current date or time in one of many formats, as plain text or as a field that updates itself.",
-      [("Formats", "The list shows today's date and the time in each format."),
-       ("Update automatically", "Inserts a field that shows the date or time when the document is printed or updated."),
-       ("OK, Cancel", "Inserts the chosen format at the caret.")],
+      [],
       [], [3520, 3540, 3560], ["fields.htm"])
 topic("_tabs.htm", "The Tabs dialog",
       "Sets the tab stops of the selected paragraphs: their positions, alignment and leaders, and the default stop distance.",
-      [("Tab stop position", "A position in the measurement unit of the options; Set adds it."),
-       ("Alignment", "Left, center, right, decimal or bar."), ("Leader", "None, dots, dashes or a line."),
-       ("Clear, Clear All", "Remove the chosen stop or all stops.")],
+      [],
       [], [], ["_par_format.htm", "ruler.htm"])
 topic("_columns.htm", "The Columns dialog",
       "Sets the number of newspaper columns of the section, their widths and the space between them, with or without a line between.",
-      [("Number of columns", "One to several columns."), ("Width and spacing", "Equal widths, or each column's own."),
-       ("Line between", "Draws a line between the columns.")],
+      [],
       [], [15600], ["columns.htm", "page_settings.htm"])
 topic("_edit_style_list.htm", "The Styles dialog",
       "Lists the styles of the document, creates, modifies and deletes them and applies them to the selection.",
-      [("Styles", "Paragraph and character styles of the document."),
-       ("New, Modify, Delete", "Create a style, change it in the Style dialog, remove it."),
-       ("Apply", "Applies the chosen style to the selection.")],
+      [],
       [], [9300, 9310, 9600, 9601, 9610, 9625], ["styles.htm", "_edit_style.htm", "control_board_styles.htm"])
 topic("_edit_style.htm", "The Style dialog",
       "Defines one style: its name, the style it is based on, the style of the next paragraph, its hot key and its font and paragraph format.",
-      [("Name, Based on, Next style", "How the style is named and inherits."),
-       ("Font..., Paragraph...", "Open the font and paragraph format of the style."),
-       ("Hot key", "A key that applies the style while you type.")],
+      [],
       [], [9601], ["styles.htm", "_style_font_format.htm", "_style_par_format.htm"])
 topic("_style_font_format.htm", "Font format of a style",
       "The Font dialog for a style: the character format that every text of the style takes unless it has its own.",
@@ -154,8 +144,7 @@ topic("save_as_web.htm", "Saving as a web page",
 topic("_toc.htm", "The Table of Contents dialog",
       "Inserts or modifies a table of contents built from the headings of the document: the levels it shows, page numbers "
       "and their alignment, the leader and the entries' styles.",
-      [("Levels", "How many heading levels the table shows."), ("Page numbers", "Shown or not, right-aligned with a leader."),
-       ("Entries...", "Opens the Table of Contents Entries dialog.")],
+      [],
       [], [4600, 4601, 4620, 4630], ["toc.htm", "_toc_entries.htm"])
 topic("_toc_entries.htm", "Table of Contents entries",
       "Chooses which styles make entries of the table of contents and at which level.", [], [], [4601], ["_toc.htm", "toc.htm"])
@@ -177,11 +166,10 @@ topic("overused_words.htm", "Overused Words",
 topic("writing_target.htm", "Writing target",
       "Sets a number of words or characters to reach; the status bar shows your progress and a sound tells when you reach it.",
       [], [], [600], ["statusbar.htm", "sounds.htm"])
-topic("_autocorrect.htm", "The AutoCorrect dialog",
-      "Edits the list of entries AutoCorrect replaces while you type: the text typed and the text it becomes.",
-      [("Replace, With", "An entry: what you type and what replaces it."), ("Add, Delete", "Add the entry or remove the chosen one."),
-       ("Options..., Rules..., Ordinals...", "Open the other AutoCorrect dialogs.")],
-      [], [850], ["autocorrect.htm", "_autocorrect_options.htm", "_autocorrect_rules.htm", "_autocorrect_ordinals.htm"])
+topic("_autocorrect.htm", "AutoCorrect over a document",
+      "The AutoCorrect command runs every AutoCorrect rule over the selection, or over the document from the caret, "
+      "and asks about each correction it would make, so that you decide.",
+      [], [], [850], ["autocorrect.htm", "_autocorrect_options.htm", "_autocorrect_rules.htm", "_autocorrect_ordinals.htm"])
 topic("_autocorrect_options.htm", "AutoCorrect options",
       "Switches the corrections AutoCorrect makes on and off: capitals at the start of sentences, two initial capitals, "
       "quotes, the replacement list and others.", [], [], [850], ["_autocorrect.htm", "autocorrect.htm"])
@@ -196,10 +184,7 @@ topic("_page_numbering.htm", "Page numbering",
 topic("customize_hotkeys.htm", "Customizing hot keys",
       "Gives any command, style, symbol, font or colour a key combination of your own, or takes one away. "
       "The Hot Keys page of the help lists the keys as they are set now.",
-      [("Commands", "The command to give a key, by category."),
-       ("Current keys", "The keys the command has now; Remove takes one away."),
-       ("New key", "Press the combination; the dialog tells whether another command has it. Assign gives it to the command."),
-       ("Reset", "Gives the command its built-in keys back.")],
+      [],
       [], [], ["hotkeys.htm", "hotkeys_edit.htm", "hotkeys_cursor.htm"])
 for page, name in (("_general_settings.htm", "General"), ("_view_settings.htm", "View"), ("_edit_settings.htm", "Edit"),
                    ("_loadsave_settings.htm", "Load and Save"), ("_colors_settings.htm", "Colors"),
@@ -247,7 +232,8 @@ topic("ebook.htm", "Saving as an eBook",
 topic("batch_conversion.htm", "Batch conversion",
       "Converts many documents at once from one format to another.", [], [], [233], ["_doc_formats.htm"])
 topic("table_formatting.htm", "Table properties",
-      "The format of a table, its rows and cells: widths, heights, alignment, borders and shading.", [], [],
+      "The format of a table, its rows, columns and cells: widths, heights, alignment, cell margins, borders and "
+      "shading. The Table Properties dialog sets them all; the table bar has buttons for the most used ones.", [], [],
       [16000, 16100, 16170, 16180, 16156, 16155, 16190], ["table_creating.htm"])
 topic("_xe_new.htm", "New index entry",
       "Marks the selected text as an entry of the index, with its subentry and page format.", [], [], [5300],
@@ -278,11 +264,11 @@ FEATURES = [
     ("doc_templates.htm", "Document templates", "Documents that new documents start from, with their text, styles and page settings.", [105, 125], ["creating_documents.htm"]),
     ("opening_documents.htm", "Opening documents", "Opens existing documents of any supported format; the drop-down lists the recent ones.", [120], ["_doc_formats.htm", "favorites.htm"]),
     ("closing_documents.htm", "Closing documents", "Closes the active document or all of them; the program asks to save changes.", [160], ["saving_documents.htm"]),
-    ("saving_documents.htm", "Saving documents", "Saves the document in its file, or under another name or format.", [180, 200, 220, 202], ["_doc_formats.htm", "backup_files.htm", "safeguard.htm"]),
+    ("saving_documents.htm", "Saving documents", "Saves the document in its file, or under another name or format. Save As asks for a name and a format (the Document formats page tells which formats keep what). Before a file is replaced, the program can keep its previous version as a backup. The document properties (title, author, keywords and others) are saved with the document in the formats that hold them.", [180, 200, 220, 202], ["_doc_formats.htm", "backup_files.htm", "safeguard.htm"]),
     ("securing_documents.htm", "Securing documents", "Protects a document with a password, so that it cannot be opened without it.", [], ["saving_documents.htm"]),
     ("safeguard.htm", "Safeguard", "Writes safe copies of the open documents at intervals; after a failure the program offers to restore them.", [], ["backup_files.htm"]),
     ("page_settings.htm", "Page settings", "Paper size, orientation, margins, headers and footers of a section.", [260, 265], ["_page_settings.htm"]),
-    ("line_numbers.htm", "Line numbers", "Numbers the lines of a section in the margin.", [], ["page_settings.htm"]),
+    ("line_numbers.htm", "Line numbers", "Numbers the lines of a section in the left margin; the numbers show in page view and in the printout and are no part of the text.", [], ["page_settings.htm"]),
     ("printing_documents.htm", "Printing documents", "Prints the document, part of it, or several copies.", [280, 290], ["_print.htm", "preview.htm"]),
     ("emailing_documents.htm", "Sending documents by email", "Hands the document to your mail program as an attachment.", [300], []),
     ("favorites.htm", "Favorites", "Documents and folders you open often, a click away.", [1260], ["_organize_favorites.htm"]),
@@ -306,7 +292,7 @@ FEATURES = [
     ("styles.htm", "Styles", "Named sets of character and paragraph format, applied in one step and changed in one place.", [9300, 9310], ["_edit_style_list.htm", "control_board_styles.htm"]),
     ("lists.htm", "Bulleted and numbered lists", "Turns paragraphs into bulleted, numbered or outline lists and sets their levels.", [9320, 9321, 9322, 9340, 9341, 9350, 9351], ["lists_2.htm", "control_board_lists.htm"]),
     ("wheel_mouse.htm", "The mouse wheel", "Scrolls the document; with Ctrl it zooms.", [], ["zooming.htm"]),
-    ("zooming.htm", "Zooming", "Shows the document larger or smaller without changing it.", [703], ["view_modes.htm"]),
+    ("zooming.htm", "Zooming", "Shows the document larger or smaller on the screen without changing it or its printout. The zoom belongs to each document window; the Zoom dialog sets it exactly or fits the page or the text into the window, and the zoom commands choose the common sizes at once.", [703, 6200, 6170, 6171, 6172, 6173, 6174], ["view_modes.htm", "wheel_mouse.htm"]),
     ("drag_and_drop.htm", "Drag and drop", "Moves or copies the selection by dragging it; Ctrl copies.", [], ["clipboard.htm"]),
     ("saved_searches.htm", "Saved searches", "Searches you keep and run again with a click.", [], ["find_replace.htm"]),
     ("batch_find_replace.htm", "Batch find and replace", "Runs a list of replacements over the document in one step.", [], ["find_replace.htm"]),
@@ -317,7 +303,7 @@ FEATURES = [
     ("bookmarks.htm", "Bookmarks", "Named places in the document to go back to or to link to.", [4531, 4530, 4532, 4533], ["control_board_bookmarks.htm", "hyperlinks.htm"]),
     ("hyperlinks.htm", "Hyperlinks", "Links to web addresses, files or bookmarks; Ctrl+click follows a link.", [4540, 4541, 4550, 4555, 4560, 4565, 4561], ["bookmarks.htm"]),
     ("address_books.htm", "Address books", "Addresses kept for letters and envelopes.", [5100], ["_address_books.htm"]),
-    ("table_creating.htm", "Creating tables", "Inserts a table of rows and columns, and converts text to a table and back.", [15900, 15940, 16150, 16110, 16111, 16112, 16160], ["table_formatting.htm"]),
+    ("table_creating.htm", "Creating tables", "A table holds text in cells arranged in rows and columns. Insert table puts a new table at the caret, or turns the selected text into one; rows, columns and cells are inserted, deleted, split and merged with the table commands; Convert table to text turns a table back into paragraphs. Table properties sets widths, alignment, borders and shading.", [15900, 15940, 16150, 16110, 16111, 16112, 16160], ["table_formatting.htm"]),
     ("view_modes.htm", "View modes", "Page view, draft view and full screen.", [7000, 8110], ["zooming.htm", "split_view.htm"]),
     ("sidebyside.htm", "Side by side", "Shows two documents next to each other, scrolling together if you wish.", [90400, 90401, 90405, 90406, 90407], ["split_view.htm"]),
     ("split_view.htm", "Split view", "Shows two parts of one document in two panes.", [8125, 8126, 8127], ["sidebyside.htm"]),
@@ -333,8 +319,8 @@ FEATURES = [
     ("ruler.htm", "The ruler", "Shows and sets the margins, indents and tab stops with the mouse.", [6060, 6065], ["_tabs.htm"]),
     ("format_brush.htm", "The Format Brush", "Picks up the format of text and applies it to other text with a click.", [702, 12020, 12040, 9020, 9040], ["control_board_formatpal.htm"]),
     ("formatting_font.htm", "Formatting characters", "Fonts, sizes, styles, colours and effects of the text.", [12000, 12120, 12140, 12160, 12170, 704, 705], ["_font_format.htm"]),
-    ("formatting_paragraphs.htm", "Formatting paragraphs", "Alignment, indents, spacing and flow of paragraphs.", [9000, 9080, 9081, 9082, 9083, 9100, 9120], ["_par_format.htm"]),
-    ("paragraph_borders.htm", "Paragraph borders and shading", "Lines around paragraphs and the colour behind them.", [9285], ["formatting_paragraphs.htm"]),
+    ("formatting_paragraphs.htm", "Formatting paragraphs", "Alignment, indents, spacing and flow of paragraphs.", [9000, 9080, 9081, 9082, 9083, 9100, 9120, 9285, 3590], ["_par_format.htm"]),
+    ("paragraph_borders.htm", "Paragraph borders and shading", "Lines around paragraphs, between them and across the page, and the colour behind them. Borders and shading belong to the paragraph format: the Paragraph Borders & Shading dialog sets them for the selected paragraphs, a style can carry them, and the Format Brush copies them. A horizontal line is not a border but a line of its own that stands in a paragraph; the Horizontal Line dialog sets its format.", [9285], ["formatting_paragraphs.htm"]),
     ("calculations.htm", "Calculations", "Calculates the selected arithmetic expression and inserts the result.", [4120], []),
     ("autocorrect.htm", "AutoCorrect", "Corrects common typing errors while you type and expands abbreviations.", [850], ["_autocorrect.htm"]),
     ("spellchecking.htm", "Checking spelling", "Marks words the spelling checker does not know and offers corrections; the spelling dialog goes through them.", [800], ["_spellcheck_systems.htm", "thesaurus.htm"]),
@@ -354,20 +340,1218 @@ for page, title, purpose, commands, related in FEATURES:
         topic(page, title, purpose, commands=commands, related=related)
 
 
-def render(page, names):
+# Dialogs that share the page of their feature -----------------------------------------------
+OK_CANCEL = ("OK, Cancel", "OK applies every change of the dialog as one step that Edit - Undo takes back; Cancel "
+             "closes the dialog and leaves the document as it was.")
+dialog("paragraph_borders.htm", "borders", "Paragraph Borders & Shading", [9285],
+       "Draws lines around the selected paragraphs, and between paragraphs that stand one below the other, and fills "
+       "the colour behind them. The picture in the middle shows two paragraphs with their five lines: left, top, right, "
+       "bottom and the line between them.",
+       [("Border width to apply", "The width the next line you set takes, from ¼ pt to 6 pt; each width is drawn beside its number."),
+        ("Border color to apply", "The colour the next line you set takes; Auto draws it in the colour of the text."),
+        ("Click below to apply borders", "Click a line of the picture to set it with the chosen width and colour; clicking a "
+         "line that already has them takes it away again. Hold the left button down on a line for a second to pick up its "
+         "width and colour into the two lists. Resting the mouse on a line tells its width and colour. A right click on "
+         "the picture offers Copy Border, Copy All Borders, Paste Border and Paste All Borders, to carry lines from one "
+         "paragraph's dialog to another's."),
+        ("None, Inside, Outside, All", "Remove every line; set only the line between the paragraphs; set only the four "
+         "outside lines; set all five. The lines set take the chosen width and colour."),
+        ("Border Spacing...", "Opens the Border Spacing dialog, for the distance between the text and each line. It is "
+         "available once a line is set."),
+        ("Shading", "The colour behind the paragraphs; (None) leaves them without one."),
+        OK_CANCEL])
+dialog("paragraph_borders.htm", "spacing", "Border Spacing", [],
+       "Sets how far each line of the paragraph borders stands from the text. It opens from the Border Spacing... button "
+       "of the Paragraph Borders & Shading dialog, and its values go back there.",
+       [("Distance from text", "The four distances, in the measurement unit of the options."),
+        ("Left, Top, Right, Bottom", "The distance of that side's line from the text."),
+        ("OK, Cancel", "OK takes the distances back to the borders dialog; Cancel forgets them.")])
+dialog("paragraph_borders.htm", "hline", "Horizontal Line", [3590, 15110],
+       "A horizontal line is a line across the page that stands in a paragraph of its own. The dialog sets the line's "
+       "width, thickness, colour and alignment when you insert one, and again when you double-click a line of the "
+       "document or choose Horizontal line format with lines selected: then every selected line takes the new format.",
+       [("Width", "How long the line is: a percentage of the text width (from 1 % to 100 %), or a length in the "
+         "measurement unit, up to the width of the text."),
+        ("Measure in", "Percent, or the measurement unit of the options: what the width is kept as, so that a line in "
+         "percent follows the text width when the margins change."),
+        ("Height", "The thickness of the line in points."),
+        ("Color", "The colour of the line."),
+        ("Alignment: left, center, right", "Where a line shorter than the text stands."),
+        ("Don't display this dialog to create horizontal lines. Automatically use the default formatting.",
+         "From then on Insert horizontal line inserts a line at once, with the default format. To have the dialog back, "
+         "double-click any horizontal line of a document and clear this box."),
+        ("Default...", "Asks whether the line's format shown now should become the default, the format new lines take."),
+        OK_CANCEL])
+dialog("saving_documents.htm", "properties", "Document Properties", [240],
+       "The properties are texts that describe the document: they are saved with it in the formats that keep them "
+       "(the program's own, RTF and Word documents) and shown by other programs and file managers that read them.",
+       [("Title, Subject, Author, Manager, Company, Category, Keywords", "One line each, up to 2048 characters."),
+        ("Comments", "Several lines of text; Enter starts a new line."),
+        ("Editing time", "How long the document has been open for editing in all, as the file records it; it cannot be changed."),
+        ("OK, Cancel", "OK keeps the texts as one step that Edit - Undo takes back; they are written with the document "
+         "when it is next saved. Cancel leaves the properties as they were.")])
+dialog("table_creating.htm", "insert", "Insert Table", [15900],
+       "Inserts a new table at the caret. When text is selected, the same command converts that text into a table "
+       "instead, and the dialog is called Convert Text to Table.",
+       [("Table size: Number of columns", "From 1 to 63. When converting, the count follows the separator chosen; you "
+         "may change it when each paragraph becomes a cell."),
+        ("Table size: Number of rows", "From 1 to 16384 for a new table. When converting, the rows follow the text and "
+         "the box only shows their number."),
+        ("Separate text at", "Shown when converting text: what divides the text into cells. Paragraph end marks makes "
+         "every paragraph a cell, filling the rows from left to right; Tab characters and Commas make every paragraph a "
+         "row, divided at each tab or comma; Other divides at the character you type in its box, which may not be left "
+         "empty. The dialog proposes the separator that every selected line holds equally often."),
+        ("Paragraph end marks, Tab characters, Commas, Other", "The separators of Separate text at."),
+        ("Default Properties", "A menu: Edit opens the default table, a document of its own whose table you format as "
+         "new tables should look; Restore goes back to the built-in properties (available when you have edited them)."),
+        ("OK, Cancel", "OK inserts or converts as one step that Edit - Undo takes back; the counts of a new table are "
+         "remembered for the next one. Cancel changes nothing.")])
+dialog("table_creating.htm", "totext", "Convert Table to Text", [16160],
+       "Turns the table that holds the caret or the selection back into paragraphs of text.",
+       [("Separate text with", "What stands between the texts of two cells of a row: Paragraph end marks puts each "
+         "cell in a paragraph of its own; Tab characters and Commas keep each row in one paragraph; Other uses the "
+         "character you type in its box, which may not be left empty. The choice is remembered."),
+        ("Paragraph end marks, Tab characters, Commas, Other", "The separators of Separate text with."),
+        ("OK, Cancel", "OK converts the table as one step that Edit - Undo takes back; Cancel leaves it.")])
+dialog("table_creating.htm", "split", "Split Cells", [16111],
+       "Divides each selected cell, or the cell that holds the caret, into several cells.",
+       [("Number of columns", "How many cells side by side each cell becomes, from 1 to 63. A row cannot hold more "
+         "than 63 cells: a split that would pass that is refused, and the dialog stays open."),
+        ("Number of rows", "How many cells one below the other each cell becomes, from 1 to 63."),
+        ("OK, Cancel", "OK splits as one step that Edit - Undo takes back, and remembers the counts; Cancel changes nothing.")])
+dialog("table_creating.htm", "inscells", "Insert Cells", [15930],
+       "Inserts new cells where the selected cells are, and asks which way the cells there move.",
+       [("Shift cells right", "The new cells push the cells of their row to the right."),
+        ("Shift cells down", "The new cells push the cells of their column down."),
+        ("OK, Cancel", "OK inserts as one step that Edit - Undo takes back, and remembers the way chosen.")])
+dialog("table_creating.htm", "delcells", "Delete Cells", [16150],
+       "Deletes the selected cells, or the cell that holds the caret, and asks which cells close the gap. When whole "
+       "rows, whole columns or the whole table are selected, they are deleted without the question.",
+       [("Shift cells left", "The cells to the right of the deleted ones move left."),
+        ("Shift cells up", "The cells below the deleted ones move up."),
+        ("OK, Cancel", "OK deletes as one step that Edit - Undo takes back, and remembers the way chosen.")])
+dialog("table_formatting.htm", "dlg", "Table Properties", [16000],
+       "Formats the table that holds the caret, on six pages. The pages for rows, columns and cells work on the "
+       "selected ones (or the one holding the caret), and the document shows every change at once, so you can see it "
+       "while the dialog is open.",
+       [("Table", "The page for the whole table."),
+        ("Width", "On the Table page: the width of the table, in percent of the text width or in the measurement unit, "
+         "as the list beside it chooses. On the Column and Cell pages: the width of the selected columns or cells, in "
+         "percent of the table's width or in the unit."),
+        ("Alignment: Left, Center, Right", "Where the table stands between the margins."),
+        ("Indent from left", "How far a left-aligned table stands from the left margin."),
+        ("Default cell margins: Left, Top, Right, Bottom", "The space between each cell's edges and its text, for every "
+         "cell that has no margins of its own."),
+        ("Row", "The page for the selected rows; its title tells which rows they are."),
+        ("<< Previous, Next >>", "Select the row (or column) before or after the ones shown, and show its properties."),
+        ("Specify height", "Gives the rows a height: at least the height typed (the row grows with its text) or exactly "
+         "that height (text that does not fit is cut)."),
+        ("Allow row to break across pages", "Lets a row that does not fit at the bottom of a page continue on the next; "
+         "cleared, the whole row moves to the next page."),
+        ("Repeat as header row at the top of each page", "Repeats the rows at the top of every page the table continues on."),
+        ("Column", "The page for the selected columns: their width."),
+        ("Cell", "The page for the selected cells."),
+        ("Vertical alignment: Top, Center, Bottom", "Where the text of the cells stands between the cell's top and bottom."),
+        ("Cell margins", "The space between the edges of the selected cells and their text."),
+        ("Same as the whole table", "The cells take the default cell margins of the Table page; cleared, the Left, Top, "
+         "Right and Bottom boxes give them their own."),
+        ("Borders", "The page for the table's lines."),
+        ("Modify borders of", "Whether the lines are changed for the selected cells (or the current cell) or for the "
+         "whole table."),
+        ("Border width to apply, Border color to apply", "The width and colour the next line you set takes."),
+        ("Click below to apply borders", "A picture of the cells with their outside and inside lines: click a line to "
+         "set it with the chosen width and colour, click it again to take it away. A right click offers Copy Border, "
+         "Copy All Borders, Paste Border and Paste All Borders."),
+        ("None, Inside, Outside, All", "Remove every line; set only the inside lines; set only the outside lines; set them all."),
+        ("Shading", "The page for the colour behind the cells."),
+        ("Modify shading of", "Whether the selected cells or the whole table take the colour."),
+        ("Shading color", "The colour behind the cells."),
+        ("Default...", "Makes the table's properties the ones new tables take (not available in the default table itself)."),
+        ("OK, Cancel", "OK keeps every change as one step that Edit - Undo takes back; Cancel puts the table back as it "
+         "was when the dialog opened.")],
+       ["Ctrl+Page Down and Ctrl+Page Up show the next and the previous page, as in any dialog with pages"])
+
+
+ZOOM_CHOICES = [("200%, 100%, 75%", "Show the document at that size."),
+                ("Page width", "Fits the width of the page into the window."),
+                ("Text width", "Fits the width of the text, without the margins, into the window."),
+                ("Whole pages", "Fits a whole page into the window."),
+                ("Two pages", "Shows two whole pages side by side.")]
+dialog("zooming.htm", "zoom", "Zoom", [6200],
+       "Sets the zoom of the active document. The document follows each choice at once, so you see the size before "
+       "you keep it. In draft view the choices that fit pages (Page width, Whole pages, Two pages) are not available, "
+       "and in draft view with wrapping Text width is not either.",
+       [("Percentage", "The box at the top: any zoom from 10% to 500%; typing a number shows it at once.")] + ZOOM_CHOICES +
+       [("Default...", "Opens the Default Zoom dialog, the zoom documents open with."),
+        ("OK, Cancel", "OK keeps the zoom; Cancel puts back the zoom the document had when the dialog opened.")])
+dialog("zooming.htm", "default", "Default Zoom", [],
+       "Sets the zoom documents take when they open. It opens from the Default... button of the Zoom dialog.",
+       [("Always open documents with specified zoom", "Every document opens at the zoom chosen below; cleared, each "
+         "document opens at the zoom it was saved with.")] +
+       [("Percentage", "The box below the check box: a zoom from 10% to 500%.")] + ZOOM_CHOICES +
+       [("OK, Cancel", "OK keeps the default zoom for the documents you open from then on; Cancel leaves it as it was.")])
+dialog("line_numbers.htm", "dlg", "Line Numbers", [],
+       "Numbers the lines of the sections in the left margin, as legal documents and manuscripts often need. It opens "
+       "from the Line Numbers... button of the Page Settings dialog (on its layout page) and from the Control Board's "
+       "Sections panel, and works on the sections the selection meets, or the section of the caret. When those "
+       "sections are numbered differently, a box left empty keeps what each section has.",
+       [("Enable line numbering", "Numbers the lines; cleared, the lines have no numbers and the other controls are "
+         "not available. It shows grey when some of the sections are numbered and others are not."),
+        ("Start at", "The number of the first line, from 1 to 32767."),
+        ("From text", "How far the numbers stand from the text, in the measurement unit of the options; Auto lets the "
+         "program choose the distance."),
+        ("Count by", "Which lines show their number: 1 numbers every line, 5 every fifth line, up to 100."),
+        ("Numbering", "When the numbers start again."),
+        ("Restart each page", "Every page starts again at Start at."),
+        ("Restart each section", "Every section starts again at Start at."),
+        ("Continuous", "The numbers run on through the document."),
+        ("OK, Cancel", "OK applies the numbering as one step that Edit - Undo takes back (from Page Settings, together "
+         "with that dialog's other settings); Cancel changes nothing.")])
+
+
+dialog("_scale_font.htm", "dlg", "Proportional Font Scaling", [12300],
+       "Makes every font size of the selection larger or smaller by one percentage, so that a heading, its text and "
+       "its footnote marks keep their proportions to one another.",
+       [("Scale by", "The percentage, from 1% to 1000%: 120% makes every size a fifth larger, 50% halves it. The value "
+         "is remembered for the next time."),
+        ("OK, Cancel", "OK scales the sizes as one step that Edit - Undo takes back (100% changes nothing); Cancel "
+         "leaves them.")])
+dialog("_lang_coding.htm", "dlg", "Language", [12440],
+       "Sets the language of the selected text: the spelling checker, the hyphenation and "
+       "the thesaurus work on each piece of text in its own language.",
+       [("Languages", "The list of languages, the ones you chose most recently at the top. A tick before a language "
+         "tells that a spelling checker for it is installed."),
+        ("OK, Cancel", "OK gives the text the language as one step that Edit - Undo takes back; Cancel leaves it.")])
+dialog("bookmarks.htm", "new", "New bookmark", [4531],
+       "Gives the selection, or the place of the caret, a bookmark: a name to go back to with Go to bookmark, and to "
+       "link to from a hyperlink or a page reference field.",
+       [("Name", "The box of the dialog: the bookmark's name, proposed from the selected text. It may hold up to 40 "
+         "letters, digits and underscores and may not begin with a digit; a reserved name is refused. When the "
+         "document has a bookmark of that name already, the Control Board's Bookmarks panel shows it and the program "
+         "asks whether to delete it first."),
+        ("OK, Cancel", "OK inserts the bookmark as one step that Edit - Undo takes back; Cancel inserts nothing.")])
+dialog("fields.htm", "dlg", "Field", [3630],
+       "Inserts a field at the caret: a piece of text the program fills in and keeps up to date, such as the page "
+       "number, the number of pages, a date, the document's title or a reference to the page of a bookmark.",
+       [("Fields", "Every field the program can insert, by name; the text beside the list tells what the chosen one "
+         "shows. A double click inserts it."),
+        ("Formatting", "Whether the field's text keeps its case or shows in Uppercase, Lowercase, First capital or Title case."),
+        ("Number format", "For fields that show a number: 1, 2, 3; a, b, c; A, B, C; i, ii, iii or I, II, III."),
+        ("Date format, Time format", "For fields that show a date or a time: the formats of the language at the "
+         "caret, each shown as it will look."),
+        ("Style", "For a style reference: the style whose nearest paragraph the field shows."),
+        ("Search the page from: top, bottom", "Whether a style reference takes the first or the last paragraph of that "
+         "style on its page."),
+        ("Bookmarks", "For a page reference: the bookmark whose page number the field shows."),
+        ("Insert as hyperlink", "The field also works as a link: Ctrl+click goes to the bookmark or note."),
+        ("Display relative position", "A page reference tells where the bookmark stands from the field: above or below it."),
+        ("Reference to", "For a note reference: footnotes or endnotes."),
+        ("Select footnote", "The note whose number the field shows."),
+        ("Insert formatted", "The note number keeps the format of the note mark (superscript)."),
+        ("OK, Cancel", "OK inserts the field as one step that Edit - Undo takes back; Cancel inserts nothing.")])
+
+
+dialog("_go_to.htm", "dlg", "Go To", [4500],
+       "A window that stays open beside the document while you move through it: it takes the caret to a page, "
+       "section, paragraph, line, bookmark, footnote, endnote or table, by number or one after another.",
+       [("Go to", "The kind of place. Page shows only in page view; Footnote, Endnote and Table have nothing to go to "
+         "in a document without them."),
+        ("Enter page number", "The number of the place; the label names the kind chosen (Enter section number, Enter "
+         "paragraph number, Enter line number, Enter footnote number, Enter endnote number, Enter table number). A "
+         "number with + or - in front counts from where the caret is: +2 goes two further, and the count stops at "
+         "the first and the last."),
+        ("Choose bookmark", "For bookmarks, the list of the document's bookmarks instead of a number."),
+        ("Sort bookmarks by: Name, Location", "The order of that list: by name, or as they stand in the document."),
+        ("Previous", "Goes to the place of that kind before the caret (with the number box empty)."),
+        ("Next", "With the number box empty, goes to the next place of that kind; with a number typed (or a bookmark "
+         "chosen) it reads Go and goes there."),
+        ("Close", "Closes the window.")],
+       ["Ctrl+G opens the window", "Enter presses Next or Go"])
+dialog("_date_and_time.htm", "dlg", "Date & Time", [3520],
+       "Inserts the current date or time at the caret, in the format you choose, and sets the formats the commands "
+       "Insert current date and Insert current time use. The formats are those of a language, and each is shown as "
+       "it looks today.",
+       [("Available formats", "The date and time formats of the chosen language; a mark before a format tells that it "
+         "is the default date or the default time. A double click inserts the format."),
+        ("Default Date", "Makes the chosen date format the one Insert current date uses."),
+        ("Default Time", "Makes the chosen time format the one Insert current time uses."),
+        ("Edit...", "Opens the Edit Date/Time Format dialog for the chosen format (the first formats of the list cannot "
+         "be edited)."),
+        ("Restore...", "Asks, then gives the language its original formats back (available once you have edited one)."),
+        ("Language", "The language whose formats the list shows: month and day names follow it."),
+        ("Formatting", "The case of the letters: as the format has them, or all upper case, all lower case, first "
+         "capital or title case."),
+        ("Update automatically", "Inserts a field that shows the date or time of the moment the document is printed or "
+         "its fields are updated, instead of fixed text."),
+        ("OK, Cancel", "OK inserts the date or time as one step that Edit - Undo takes back, and keeps the default "
+         "formats and your edits; Cancel inserts nothing and forgets the changes.")])
+dialog("_date_and_time.htm", "edit", "Edit Date/Time Format", [],
+       "Changes one format of the Date & Time dialog, from the Edit... button there.",
+       [("Format", "The format, written with the elements listed below it; it may not be left empty."),
+        ("Preview", "How the format shows the date and time of now."),
+        ("Use the following elements to construct a date/time format", "The letters that stand for the day, the month, "
+         "the year, the hours, the minutes and the rest; text in single quotation marks appears unchanged."),
+        ("OK, Cancel", "OK takes the format back to the Date & Time dialog; Cancel forgets it.")])
+dialog("_columns.htm", "dlg", "Columns", [15600],
+       "Sets the text of the sections in newspaper columns: how many, how wide, how far apart, and whether a line "
+       "stands between them. The preview shows the page as it will look.",
+       [("Patterns: One, Two, Three, Left, Right", "Ready-made layouts: one, two or three equal columns, or two columns "
+         "with the narrower one at the left or at the right."),
+        ("Number of columns", "From 1 to 64."),
+        ("Line between", "Draws a vertical line between the columns."),
+        ("Width and spacing", "Each column's width and the space after it, three rows at a time; the scroll bar "
+         "shows the others."),
+        ("Col #", "The column number of each row."),
+        ("Width, Spacing", "The width of the column and the space between it and the next one, in the measurement unit "
+         "of the options."),
+        ("Equal column width", "Makes all columns as wide as one another, with the same space between them."),
+        ("Preview", "The page with the columns as set."),
+        ("Apply to", "Which sections take the columns: the section of the caret, the selected sections or the whole "
+         "document, as the list offers."),
+        ("OK, Cancel", "OK applies the columns as one step that Edit - Undo takes back; Cancel changes nothing.")])
+dialog("_tabs.htm", "dlg", "Tabs", [9280],
+       "Sets the tab stops of the selected paragraphs, where Tab moves the text to. It also opens from the Tabs... "
+       "button of the Paragraph dialog and of a style.",
+       [("Tab positions", "The tab stops of the paragraphs, by position; choose one to change its alignment or leader."),
+        ("Default tab positions", "The distance between the stops the program puts where a paragraph has none of its own."),
+        ("Alignment: left, center, right, decimal, bar", "How text stands at the chosen stop: starting there, centred "
+         "on it, ending there, with its decimal point there, or a vertical bar drawn at the stop."),
+        ("Leader: 1 none, 2 .........., 3 ----------, 4 _____", "What fills the space before the stop: nothing, dots, "
+         "dashes or a line."),
+        ("Add...", "Asks for the position of a new stop (the Tab position dialog)."),
+        ("Modify...", "Moves the chosen stop to another position."),
+        ("Delete", "Removes the chosen stop."),
+        ("OK, Cancel", "OK applies the stops as one step that Edit - Undo takes back; Cancel changes nothing.")])
+dialog("_tabs.htm", "position", "Tab position", [],
+       "Asks for the position of a tab stop, from Add... and Modify... of the Tabs dialog.",
+       [("Tab position", "The position of the stop, in the measurement unit of the options."),
+        ("OK, Cancel", "OK adds or moves the stop; Cancel leaves the stops as they were.")])
+dialog("_page_numbering.htm", "insert", "Insert Page Numbers", [15750],
+       "Puts the page number into the header or the footer of the section, where the preview shows it.",
+       [("Position", "Top of page (Header) or Bottom of page (Footer)."),
+        ("Alignment", "Left, Center, Right, or Inside and Outside: on facing pages, by the binding or by the outer edge."),
+        ("Show number on first page", "Cleared, the first page of the section shows no number."),
+        ("Format...", "Opens the Page Numbering Format dialog, for the kind of numbers and where they start."),
+        ("Preview", "A page with the number where it will stand."),
+        ("OK, Cancel", "OK inserts the number as one step that Edit - Undo takes back; Cancel inserts nothing.")])
+dialog("_page_numbering.htm", "format", "Page Numbering Format", [15700],
+       "Sets the kind of page numbers of the sections the selection meets, or of the caret's section, and the number "
+       "they start with.",
+       [("Default format", "1, 2, 3; a, b, c; A, B, C; i, ii, iii; I, II, III and the others the list shows."),
+        ("Numbering", "Where the numbers of the section start."),
+        ("Continue from previous section", "The numbers go on from the section before."),
+        ("Start at", "The section starts at the number typed, from 1 to 32766."),
+        ("OK, Cancel", "OK applies the format as one step that Edit - Undo takes back; Cancel changes nothing.")])
+
+
+FORMAT_CLIPBOARD = [("Copy", "Keeps every setting the dialog shows now, while the program runs."),
+                    ("Paste", "Puts the settings copied last into the dialog, here or in the same dialog for other "
+                     "text: a quick way to give text the format of other text.")]
+dialog("_font_format.htm", "dlg", "Font Format", [12000],
+       "Sets the character format of the selected text, or of the text you type next when nothing is selected. A "
+       "setting the selected pieces of text do not share shows empty (a check box grey), and stays as each piece has "
+       "it unless you change it. The preview shows the result.",
+       [("Font", "The page of the font, its size, colours and effects."),
+        ("Font (the box and the list)", "The font family: type its name or choose it from the list."),
+        ("Size", "The size in points, from 1 to 1000, in steps of a tenth; the list offers the usual sizes."),
+        ("Font color", "The colour of the characters."),
+        ("Highlight", "The colour behind the characters, as a marker pen."),
+        ("Underline style", "(None), Words only (the words are underlined and the spaces between them are "
+         "not), or one of the kinds of line the list shows: single, double, dotted, dashed, wavy and others."),
+        ("Underline color", "The colour of the underline."),
+        ("Bold, Italic", "The thickness and slant of the letters."),
+        ("Strikeout, Dbl. strikeout", "A line, or two lines, through the characters."),
+        ("Superscript, Subscript", "Smaller characters raised above or lowered below the line."),
+        ("Small caps, All caps", "Lower-case letters shown as small capitals, or as capitals; the text itself keeps its case."),
+        ("Shadow, Outline, Emboss, Engrave", "Effects of the letters' drawing."),
+        ("Spacing", "The page of the width and position of the characters."),
+        ("Scale", "Stretches or narrows the characters, from 1% to 600% of their width."),
+        ("Spacing (the list and by)", "Normal, Expanded or Compressed: more or less space between the characters, by "
+         "the points typed."),
+        ("Location", "Normal, Upper or Lower: raises or lowers the characters from the line by the points typed, without "
+         "making them smaller."),
+        ("Kerning", "Fits pairs of letters such as AV closer together in fonts of the size typed (in points and greater)."),
+        ("Preview", "A sample in the format as set: the selected text when there is one."),
+        ("Default...", "Asks, then makes the font settings the default of the template new documents start from.")] +
+       FORMAT_CLIPBOARD +
+       [("OK, Cancel", "OK applies the format as one step that Edit - Undo takes back; Cancel leaves the text as it was.")],
+       ["Ctrl+B, Ctrl+I and Ctrl+U switch bold, italic and underline without the dialog"])
+dialog("_par_format.htm", "dlg", "Paragraph Format", [9000],
+       "Sets the format of the selected paragraphs, or of the paragraph of the caret. A setting the paragraphs do not "
+       "share shows empty (a check box grey), and stays as each paragraph has it unless you change it.",
+       [("Indents & Intervals", "The page of alignment, indents and spacing."),
+        ("Alignment", "Left, Centered, Right or Justified (both edges even)."),
+        ("Outline level", "Body text, or Level 1 to Level 9: the level the paragraph takes in the outline, as a heading "
+         "does, whatever its style."),
+        ("Left, Right", "The indents from the left and the right margin, in the measurement unit of the options."),
+        ("First line", "(none), Indent (the first line starts further in) or Outdent (a hanging indent: the other "
+         "lines start further in), by the distance at at."),
+        ("at", "The first line's indent or outdent."),
+        ("Before, After", "The space above and below the paragraph."),
+        ("Line spacing", "Single, 1.5 lines, Double; At least or Exactly the distance typed; or Multiple of single "
+         "spacing by the number typed."),
+        ("Don't add space between paragraphs of the same style", "Leaves out the space before and after between two "
+         "paragraphs of one style, as in a list."),
+        ("Line & Page Breaks", "The page of how the paragraph flows over pages."),
+        ("Keep with next paragraph", "The paragraph stays on the page of the next one, as a heading should."),
+        ("Keep lines together", "The paragraph is not split over two pages."),
+        ("Page break before", "The paragraph starts a new page."),
+        ("Widow/Orphan control", "No single first or last line of the paragraph stands alone on a page."),
+        ("Do not hyphenate", "The paragraph's words are not hyphenated."),
+        ("Suppress line numbers", "The paragraph's lines are not counted nor numbered when the section numbers its lines."),
+        ("Default...", "Asks, then makes the paragraph settings the default of the template new documents start from."),
+        ("More", "A menu: Tabs... opens the Tabs dialog and Borders & Shading... the Paragraph Borders & Shading dialog, "
+         "for the same paragraphs.")] +
+       FORMAT_CLIPBOARD +
+       [("OK, Cancel", "OK applies the format as one step that Edit - Undo takes back; Cancel leaves the paragraphs as "
+         "they were.")],
+       ["Ctrl+L, Ctrl+E, Ctrl+R and Ctrl+J align left, centered, right and justified without the dialog"])
+dialog("_page_settings.htm", "dlg", "Page Settings", [260],
+       "Sets the margins, the paper and the layout of the section of the caret, of the selected sections or of the "
+       "whole document, as Apply to chooses. The preview shows the page as set.",
+       [("Margins", "The page of the margins."),
+        ("Top, Bottom, Left, Right", "The margins: the space between the edges of the paper and the text, in the "
+         "measurement unit of the options."),
+        ("Mirror margins", "For pages printed on both sides: the left and right margins become inside and outside "
+         "margins, mirrored on facing pages."),
+        ("From edge: Header, Footer", "How far the header and the footer stand from the top and bottom edge of the paper."),
+        ("Page Format", "The page of the paper."),
+        ("Paper format", "The paper size by name; choosing one sets the width and height."),
+        ("Width, Height", "The paper's size; a size of no name shows as a custom format."),
+        ("Page orientation: Portrait, Landscape", "Upright or on its side: choosing the other swaps the width and height."),
+        ("Layout", "The page of headers, footers and notes."),
+        ("Headers and footers", "Which pages have headers and footers of their own."),
+        ("Different odd and even", "Odd and even pages have different headers and footers."),
+        ("Different first page", "The first page of the section has a header and footer of its own (or none)."),
+        ("Suppress endnotes", "The section's endnotes are not printed at its end, but with the notes of the next section."),
+        ("Line Numbers...", "Opens the Line Numbers dialog for the same sections."),
+        ("Preview", "The page with its margins and paper as set."),
+        ("Apply to", "Which sections take the settings, as the list offers: the section of the caret, the selected "
+         "sections, or the whole document."),
+        ("Default...", "Asks, then makes the page settings the default of the template new documents start from.")] +
+       FORMAT_CLIPBOARD +
+       [("OK, Cancel", "OK applies the settings as one step that Edit - Undo takes back; Cancel changes nothing.")])
+
+
+dialog("hyperlinks.htm", "dlg", "Insert Hyperlink", [4540],
+       "Makes the selected text a link, or inserts a new link at the caret. A link leads to a web address, a file, a "
+       "bookmark of this document or a bookmark of another document. Opened on a link, the dialog is called Edit "
+       "Hyperlink and changes that link.",
+       [("Text to display", "The text the document shows for the link; with text selected, that text."),
+        ("ScreenTip", "A text shown when the mouse rests on the link."),
+        ("Enter the name of the file, bookmark, or Internet address to create a hyperlink to", "The link's target: a web "
+         "address, the path of a file, or # followed by the name of a bookmark. It may not be left empty."),
+        ("File...", "Chooses a file to link to."),
+        ("Bookmark from the active document...", "Chooses one of this document's bookmarks (available when it has some)."),
+        ("Bookmark from another document...", "Opens another document and chooses one of its bookmarks: the link leads "
+         "to that place of that file."),
+        ("Suggest relative file paths", "A file chosen with File... is written relative to this document's folder, so "
+         "that the link still works when both are moved together."),
+        ("Deactivate", "In Edit Hyperlink: turns the link back into plain text, at once."),
+        ("OK, Cancel", "OK makes or changes the link as one step that Edit - Undo takes back; Cancel changes nothing.")],
+       ["Ctrl+click on a link follows it"])
+dialog("_toc.htm", "dlg", "Table Of Contents", [4600],
+       "Inserts a table of contents at the caret, or changes the one the caret is in. The program builds it from the "
+       "document's headings with their page numbers, and updates it when you ask. The preview shows how the table "
+       "will look.",
+       [("Preview", "The table of contents as set, with sample headings."),
+        ("Options", "What the table shows and how."),
+        ("Show title", "Puts a title above the table: the text in the box beside it."),
+        ("Entries...", "Opens the Entries Of Table Of Contents dialog: which paragraphs make the entries."),
+        ("Show page numbers", "Each entry shows the page of its heading."),
+        ("Right align page numbers", "The page numbers stand at the right margin."),
+        ("Tab leader", "What leads from an entry to its right-aligned page number: (none), dots, dashes or a line."),
+        ("Use formats from", "This document's own table-of-contents styles, or those of a template that has them."),
+        ("OK, Cancel", "OK inserts or changes the table as one step that Edit - Undo takes back; Cancel changes nothing.")])
+dialog("_toc_entries.htm", "dlg", "Entries Of Table Of Contents", [],
+       "Chooses the paragraphs that become entries of the table of contents, from the Entries... button of the Table "
+       "Of Contents dialog.",
+       [("Compose table of contents from", "Where the entries come from."),
+        ("outline styles (Heading 1, Heading 2, etc)", "The heading styles make the entries, at their own levels."),
+        ("Collect levels", "How many heading levels the table takes, from level 1 down."),
+        ("include direct outline levels", "Also takes paragraphs whose outline level was set in the Paragraph Format dialog."),
+        ("custom styles", "The styles you choose in the list make the entries."),
+        ("TOC level", "For each style of the list, the level of its entries in the table; empty leaves the style out."),
+        ("Collect entries from fragment marked by bookmark", "Takes entries only from the part of the document a "
+         "bookmark spans; empty takes them from the whole document."),
+        ("OK, Cancel", "OK takes the choices back to the Table Of Contents dialog; Cancel forgets them.")])
+dialog("footnotes.htm", "dlg", "Footnote & Endnote", [5050, 5074],
+       "Inserts a footnote or an endnote at the caret and sets how the notes are placed and numbered. Opened by Note "
+       "options, it only sets the note options, and its first button is Apply instead of Insert.",
+       [("Location", "Where the notes stand."),
+        ("Footnotes", "The note to insert is a footnote; the list beside it says where footnotes stand: Bottom of page, or Below text "
+         "(right after the page's last line)."),
+        ("Endnotes", "The note to insert is an endnote; the list says where endnotes stand: End of section or End of document."),
+        ("Format", "How the notes are marked."),
+        ("Number format", "1, 2, 3; a, b, c; i, ii, iii and the others the list shows."),
+        ("Custom mark", "A mark of your own instead of a number for the note you insert; Symbol... chooses it from "
+         "the characters of a font."),
+        ("Start at", "The number of the first note."),
+        ("Font...", "The font format of the note marks."),
+        ("Numbering", "Continuous, Restart each section, or (for footnotes) Restart each page."),
+        ("Apply changes", "Which part of the document the settings are for."),
+        ("Apply changes to", "The sections the settings go to, as the list offers: this point forward, the selected "
+         "sections or the whole document."),
+        ("Convert...", "Opens the Convert Notes dialog (when the document has notes)."),
+        ("Insert, Apply", "Insert applies the settings and inserts the note; Apply applies the settings without "
+         "inserting a note. Each is a step that Edit - Undo takes back."),
+        ("Cancel", "Closes the dialog; after a conversion it reads Close, as the conversion is done.")])
+dialog("footnotes.htm", "convert", "Convert Notes", [],
+       "Turns footnotes into endnotes or the other way round, from the Convert... button of the Footnote & Endnote dialog.",
+       [("Convert all footnotes to endnotes", "Every footnote becomes an endnote."),
+        ("Convert all endnotes to footnotes", "Every endnote becomes a footnote."),
+        ("Swap footnotes and endnotes", "Footnotes become endnotes and endnotes footnotes."),
+        ("OK, Cancel", "OK converts as one step that Edit - Undo takes back; Cancel changes nothing.")])
+
+
+dialog("_index.htm", "dlg", "Index", [5295],
+       "Inserts an index at the caret, or changes the index the caret is in: an alphabetical list of the index "
+       "entries marked in the document, each with the pages it stands on. The preview shows how it will look.",
+       [("Type: indented, run-in", "Subentries on lines of their own, indented under their entry, or run on in the "
+         "entry's paragraph."),
+        ("Right-align page numbers", "The page numbers stand at the right edge of the column."),
+        ("Tab leader", "What leads from an entry to its right-aligned page numbers."),
+        ("Columns", "The number of columns of the index, from 1 to 4; Auto (or 0) takes the columns of the section."),
+        ("Language", "The language whose alphabet orders the entries."),
+        ("Index headings", "A heading with the letter before each letter's entries."),
+        ("Identifier", "Collects only the entries marked with this identifier, for a separate index of names, places "
+         "and so on; empty collects the entries without one."),
+        ("Bookmark", "Collects only the entries within the part of the document this bookmark spans; empty takes the "
+         "whole document."),
+        ("Preview", "The index as set, with sample entries."),
+        ("OK, Cancel", "OK inserts or changes the index as one step that Edit - Undo takes back; Cancel changes nothing.")])
+XE_CONTROLS = [
+    ("Index entry", "The entry's text, proposed from the selected text. Separate subentries with colons: "
+     "\"mammals:bears\" makes bears a subentry of mammals."),
+    ("Identifier", "Puts the entry in a separate index of that identifier (for an index of names, places ...); "
+     "empty for the main index."),
+    ("Current page", "The entry refers to the page it stands on."),
+    ("Cross-reference", "The entry refers to another entry instead of a page: \"See\" and the text typed."),
+    ("Page range", "The entry refers to the pages a bookmark spans, such as 12-15."),
+    ("Bookmark", "The bookmark of the page range; the program asks when the document has no bookmark of that name."),
+    ("Format page number in: bold, italic", "How the entry's page number shows in the index.")]
+dialog("_xe_new.htm", "dlg", "Mark Index Entry", [5300],
+       "Marks the selected text, or the place of the caret, as an entry of the index. The mark is a hidden field that "
+       "the index collects when it is built or updated.",
+       XE_CONTROLS +
+       [("Mark", "Marks the entry here, as one step that Edit - Undo takes back."),
+        ("Mark All", "Marks every instance of the selected text in the document with the same entry (with the page "
+         "of each instance: only with Current page)."),
+        ("Cancel", "Closes the dialog without marking.")])
+dialog("_xe_modify.htm", "dlg", "Modify Index Entry", [5330],
+       "Changes the index entry the caret is in: its text and what it refers to.",
+       XE_CONTROLS +
+       [("OK, Cancel", "OK changes the entry as one step that Edit - Undo takes back; Cancel leaves it.")])
+dialog("_edit_style_list.htm", "dlg", "Style", [9300],
+       "Lists the styles of the document, to apply one to the selection, or to create, change, delete and import "
+       "styles. The changes to the styles are kept only when the dialog closes with OK or Apply.",
+       [("Styles", "The paragraph and character styles of the document."),
+        ("View as ...: tree, list", "The styles by the style each is based on, or in one alphabetical list."),
+        ("New...", "Creates a new style: its name, the style it is based on and its format."),
+        ("Modify...", "Changes the chosen style."),
+        ("Delete", "Deletes the chosen style, after asking."),
+        ("Import...", "Copies styles from another document or template."),
+        ("Description", "What the chosen style's format is made of."),
+        ("OK", "Keeps the changes made to the styles, without applying a style."),
+        ("Apply", "Keeps the changes and applies the chosen style to the selection; a double click on a style does the "
+         "same."),
+        ("Cancel", "Forgets every change made to the styles in the dialog.")])
+
+
+dialog("_hyphenation.htm", "dlg", "Hyphenation", [870],
+       "Sets how the program hyphenates words at the ends of lines, for the language of the text at the caret (the "
+       "dialog's title names it).",
+       [("Automatically hyphenate document", "Words that do not fit at the end of a line are broken where the rules "
+         "of their language allow, and the hyphen shows; cleared, only hyphens you type break words."),
+        ("Hyphenate words in CAPS", "Words written in capitals are hyphenated too; cleared, they never are."),
+        ("Hyphenation zone", "How close to the right margin a word must end for the program to try hyphenating it: a "
+         "wider zone hyphenates less and leaves a more ragged edge, a narrower one hyphenates more."),
+        ("Limit consecutive hyphens to", "How many lines in a row may end in a hyphen; 0 sets no limit."),
+        ("Customize...", "Opens the list of words you want hyphenated your own way, or not at all."),
+        ("Manual...", "Keeps these settings and goes through the document's words that could be hyphenated, so that "
+         "you choose each hyphen."),
+        ("OK, Cancel", "OK keeps the settings; Cancel puts them back, and the customized words too, as they were.")])
+dialog("factory_settings.htm", "dlg", "Factory Settings", [647],
+       "When the program misbehaves, your settings may be the cause. This dialog lets you try the program with the "
+       "settings it was installed with, and go back to them for good if that helps.",
+       [("Launch a test copy of Quillora with factory settings", "Starts a second copy of the program with the factory "
+         "settings. It neither reads nor writes your settings, so trying it changes nothing."),
+        ("Switch to factory settings", "Asks, then closes the program and starts it again with the factory settings, "
+         "which replace yours. Other copies of the program must be closed first."),
+        ("Close", "Closes the dialog and changes nothing.")])
+dialog("_organize_favorites.htm", "dlg", "Organize Favorites", [1270],
+       "The Favorites are links to documents you open often, kept in a folder of your own, whose subfolders group "
+       "them. The File menu lists them.",
+       [("Favorites folder", "Where the links are kept."),
+        ("View...", "Opens the folder in the desktop's file manager, where you rename, move, group into subfolders and "
+         "delete the links as with any file."),
+        ("Add Documents...", "Chooses documents to add; when the folder has subfolders, the Add to Favorites dialog "
+         "asks into which."),
+        ("Remove Obsolete", "Removes the links whose documents no longer exist."),
+        ("Close", "Closes the dialog.")])
+dialog("_organize_favorites.htm", "add", "Add to Favorites", [],
+       "Chooses the subfolder of the Favorites that new links go into.",
+       [("Choose a folder", "The Favorites folder and its subfolders; a double click chooses one."),
+        ("OK, Cancel", "OK adds the documents there; Cancel adds nothing.")])
+dialog("_address_books.htm", "dlg", "Address Books", [5105],
+       "An address book is a text file of addresses that the Envelopes dialog takes the addresses from. The books live in one folder; this dialog creates, edits and deletes them.",
+       [("Address Book folder", "The folder that holds the address books."),
+        ("View...", "Opens the folder in the desktop's file manager."),
+        ("Available Address Books", "The books of the folder."),
+        ("New...", "Creates a new, empty book: choose its name (it is kept in the folder)."),
+        ("Edit...", "Opens the chosen book to add, change and remove addresses."),
+        ("Delete", "Deletes the chosen book, after asking."),
+        ("Close", "Closes the dialog.")])
+dialog("batch_conversion.htm", "dlg", "Batch Conversion", [233],
+       "Converts every document of the chosen types in a folder into another format at once, each into a file of its "
+       "own in the target folder. The originals are not changed.",
+       [("Convert all documents of the following types", "The kinds of file to convert, by extension: RTF, DOC, DOCX, "
+         "ODT, COD (the program's encrypted documents) and TXT; at least one must be chosen."),
+        ("RTF, DOC, DOCX, ODT, COD, TXT", "The types of Convert all documents of the following types."),
+        ("from folder", "The folder the documents are in."),
+        ("Browse...", "Chooses that folder, and beside to folder the target folder."),
+        ("include subfolders", "Converts the documents of the folders inside it too."),
+        ("Format", "The list between to the and format: RTF, DOC, DOCX, COD, TXT or EPUB (an eBook)."),
+        ("to folder", "Where the converted files are put."),
+        ("OK, Cancel", "OK converts the documents; Cancel converts nothing.")])
+
+
+dialog("statusbar.htm", "customize", "Status Bar", [644],
+       "Chooses the panels the status bar at the bottom of the window shows.",
+       [("Check the items that you would like to be displayed on the status bar", "The panels: Caret position (page "
+         "and section), Caret position (line and column), Modified, Insert/Overwrite mode, Status icons, Current "
+         "language, Spellcheck status, Characters without spaces, Characters with spaces, Words, File size, Writing "
+         "time, Writing speed, Writing target, buttons for Draft View, Draft View (wrap to window) and Print Layout "
+         "View, Zoom slider, Zoom and Color mode. A click ticks or unticks an item."),
+        ("Select all", "Ticks every item, or unticks them all."),
+        ("OK, Cancel", "OK keeps the panels; Cancel leaves the bar as it was.")])
+dialog("spotlight.htm", "settings", "Spotlight Settings", [8121],
+       "The spotlight keeps the line or paragraph you write in clear and tones down the rest of the document, so "
+       "that your eyes stay on your words. Spotlight switches it on and off; this dialog sets how it looks, and the "
+       "preview shows the result as you choose.",
+       [("Preview", "A page with the spotlight as set, and a blinking text cursor."),
+        ("Spotlight: current line, current paragraph", "What the spotlight lights: the line or the paragraph of the caret."),
+        ("Blurring outside the spotlight", "Blurs the text around it."),
+        ("Dimming outside the spotlight", "Fades the text around it: light, moderate, strong or heavy."),
+        ("Center spotlight vertically", "Keeps the spotlight in the middle of the window: the document scrolls instead."),
+        ("Spotlight must be at least", "A least height for the spotlight, in pixels tall, so that a short line "
+         "still shows the lines around it."),
+        ("Hide the text cursor", "The caret does not show while the spotlight is on."),
+        ("OK, Cancel", "OK keeps the settings; Cancel leaves them as they were.")])
+dialog("backup_files.htm", "dlg", "Backup Files", [123],
+       "The program can keep backup copies of your documents in a folder of their own, so that an earlier state "
+       "can be taken back. This dialog sets when they are made, where they go and how many are kept, and tells how "
+       "much disk space they take.",
+       [("Back up every", "Makes backup copies at the interval chosen, from 1 minute to 24 hours; cleared, none are made."),
+        ("Backup Folder", "The folder of the backups; it should hold nothing else."),
+        ("Browse...", "Chooses another backup folder."),
+        ("Each document has a separate backup sub-folder", "Keeps each document's copies in a folder of their own."),
+        ("Maximum number of backup files for a document", "How many copies of one document are kept: the oldest go "
+         "when there are more; Max keeps them all."),
+        ("Automatically remove backup files older than", "Deletes copies older than the number of days typed (1 to 3650)."),
+        ("View Backups...", "Opens the backup folder in the desktop's file manager."),
+        ("Delete Backup Files...", "Opens the Delete Backup Files dialog."),
+        ("OK, Cancel", "OK keeps the settings; Cancel leaves them as they were.")])
+dialog("backup_files.htm", "delete", "Delete Backup Files", [],
+       "Deletes every backup copy of the documents you tick, from the Delete Backup Files... button of the Backup "
+       "Files dialog.",
+       [("Choose documents whose backup files you want to delete", "The documents that have backups; a click or Space "
+         "ticks or unticks one."),
+        ("Select all", "Ticks every document, or unticks them all."),
+        ("Delete", "Deletes the backups of the ticked documents."),
+        ("Cancel", "Closes the dialog and deletes nothing.")])
+dialog("_activate_window.htm", "dlg", "Activate Window", [90100],
+       "Lists the open documents, to bring one of them to the front.",
+       [("Documents", "The open documents, by name; a double click brings one to the front."),
+        ("OK, Cancel", "OK brings the chosen document's window to the front; Cancel leaves the windows as they are.")])
+dialog("sidebyside.htm", "partner", "View Side by Side With ...", [90400],
+       "With more than two documents open, View Side by Side asks which document to show beside the active one.",
+       [("Documents", "The other open documents; a double click chooses one."),
+        ("OK, Cancel", "OK shows the chosen document beside the active one; Cancel shows nothing.")])
+
+
+dialog("customize_hotkeys.htm", "dlg", "Hot Keys", [642],
+       "Gives commands, fonts, font sizes, font colours and highlight colours key combinations of your own, and takes "
+       "keys away. The changes are kept only when the dialog closes with OK.",
+       [("Categories", "The list at the left: the command categories, All Commands, and Fonts, Font Sizes, Font Colors "
+         "and Highlight Colors, whose entries a key applies to the selection."),
+        ("Commands", "The list beside it: the commands (or fonts, sizes, colours) of the category chosen, each with its keys."),
+        ("Assigned hot keys", "The keys the chosen command has now."),
+        ("Remove", "Takes the chosen key away from the command."),
+        ("New hot key", "Press the key combination here; it may be a chord of two combinations pressed one after the "
+         "other."),
+        ("...", "Opens the Choose Hot Key dialog, a list of the combinations no command has."),
+        ("Assign", "Gives the combination to the command."),
+        ("Original hot keys", "The keys the command has when the program is installed."),
+        ("Restore Original Hot Keys", "Gives the chosen command its original keys back."),
+        ("Restore All...", "Asks, then gives every command its original keys back and removes the keys of fonts, sizes "
+         "and colours."),
+        ("Show All Assigned Hot Keys...", "Opens the Assigned Hot Keys dialog, every key with what it does."),
+        ("OK, Cancel", "OK keeps the keys (when a new key was typed but not assigned, it asks first); Cancel forgets "
+         "every change made in the dialog.")])
+dialog("customize_hotkeys.htm", "choose", "Choose Hot Key", [],
+       "Lists the key combinations that no command has, from the ... button of the Hot Keys dialog.",
+       [("Free combinations", "The list; a double click chooses one."),
+        ("OK, Cancel", "OK puts the chosen combination into New hot key; Cancel leaves it.")])
+dialog("customize_hotkeys.htm", "assigned", "Assigned Hot Keys", [],
+       "Shows every key combination in use, from Show All Assigned Hot Keys... of the Hot Keys dialog.",
+       [("Hot keys, Commands", "Each combination beside the command, font, size or colour it gives."),
+        ("Copy To Clipboard", "Copies the whole list as text, to print or keep it."),
+        ("Close", "Closes the dialog.")])
+
+
+dialog("dropcaps.htm", "dlg", "Drop Cap", [3595, 15130],
+       "Makes the first letter of the paragraph a large initial that reaches down over several lines, or stands "
+       "beside them in the margin.",
+       [("Position", "How the letter stands; click one of the three pictures."),
+        ("None", "No drop cap: the letter goes back into its line."),
+        ("Dropped", "The letter reaches down beside the paragraph's first lines, which run around it."),
+        ("In margin", "The letter stands in the left margin, beside the lines."),
+        ("Lines to drop", "How many lines tall the letter is, from 1 to 10."),
+        ("Distance from text", "The space between the letter and the text, in the measurement unit of the options."),
+        ("Font", "The font of the letter; it may differ from the paragraph's."),
+        ("OK, Cancel", "OK applies the drop cap as one step that Edit - Undo takes back; Cancel changes nothing.")])
+dialog("writing_target.htm", "dlg", "Writing Target", [],
+       "Sets how much text you mean to add to the document. It opens with a click on the Writing target panel of the "
+       "status bar (the Status Bar dialog shows the panel); the panel then shows how far you have come, and a sound "
+       "tells when you reach the target. What the document held before counts for nothing: only what you add does.",
+       [("Set the target amount of text that you want to add to the document", "Sets a target; cleared, the document "
+         "has none."),
+        ("Amount", "The box below: how much text, from 10 to 1000000."),
+        ("characters (without spaces), characters (with spaces), words", "What the amount counts."),
+        ("OK, Cancel", "OK sets the target (changing only the amount keeps what you have written so far counting); "
+         "Cancel leaves the target as it was.")])
+
+
+dialog("toolbars.htm", "customize", "Customize Toolbars", [645],
+       "While this window is open the toolbars are in customizing mode: drag buttons along a toolbar to reorder them, "
+       "drag a button off its toolbar to remove it, and drag commands from the list of available commands onto a "
+       "toolbar to add them. Every change shows at once.",
+       [("Tool bands, Classic toolbars", "The style of the toolbars: bands of toolbars of their own, each for a kind of "
+         "work, or one classic toolbar."),
+        ("Enabled toolbars", "Tick the toolbars to show, untick those to hide."),
+        ("customize context toolbars", "Lists, and lets you change, the toolbars that show only while the caret is in "
+         "a table, a list, a picture or another object."),
+        ("Button size", "Small, Normal or Large buttons."),
+        ("Command rows", "How many rows of buttons the toolbars across the top have, from 1 to 5."),
+        ("Icon brightness", "With the toolbars at a side: how bright the pictures are drawn, from 0 to 4."),
+        ("More Options", "A menu: Compact button spacing, Toolbar names, Show previews, and the kind of tooltip: Brief "
+         "tooltips, Advanced tooltips, or brief tooltips then advanced ones after a delay."),
+        ("Restore Default", "Asks, then puts the toolbars back as they were when the program was installed."),
+        ("Command category", "The category whose commands the list below shows."),
+        ("Available commands", "The commands of the category, to drag onto a toolbar."),
+        ("OK, Cancel", "OK keeps the toolbars as you made them and ends customizing; Cancel puts back the toolbars, "
+         "their style and the document bar as they were when the window opened.")])
+dialog("ebook.htm", "dlg", "Save As eBook", [231],
+       "Saves the document as an eBook (EPUB), after you choose its file. The dialog asks for the book's information "
+       "and how its pages, fonts, notes and lists are saved. The information is remembered for the document.",
+       [("Book title", "The title readers show; it is the only field that may not be left empty."),
+        ("Author, Subject, Description, Publisher", "The book's information, as readers and shops show it."),
+        ("Identifier", "A unique identifier for the book, such as an ISBN."),
+        ("Coverage", "The scope of the publication."),
+        ("Rights", "A statement about rights."),
+        ("Price", "For example USD 2.99."),
+        ("Publication date", "As YYYY, YYYY-MM or YYYY-MM-DD."),
+        ("Cover image", "(None), one of the document's pictures, or Load from file... for a picture file."),
+        ("Save page margins", "Keeps margins around the pages; Setup... sets them in the Page margins dialog."),
+        ("Setup...", "Opens the Page margins dialog."),
+        ("Fonts", "Don't save (readers use their own fonts), Save, but don't embed (the font names are kept), or Save "
+         "and embed (the font files go into the book)."),
+        ("Exceptions...", "With Save and embed: opens the Font Embedding Exceptions dialog."),
+        ("Number notes continuously", "Numbers the notes through the whole book."),
+        ("Enclose note references in curly brackets", "Writes the note marks as {1}, {2} ..."),
+        ("Save manual lists", "Keeps lists whose numbers or bullets were typed by hand."),
+        ("Limit topic file size to 300 KB", "Divides the text into files of at most 300 KB, which some readers need."),
+        ("Preview in eBook Reader...", "Writes a temporary copy of the book and opens it in the desktop's eBook "
+         "reader; the file you chose is not written yet."),
+        ("Save, Cancel", "Save writes the eBook; Cancel writes nothing.")])
+dialog("ebook.htm", "margins", "Page margins", [],
+       "The margins of the eBook's pages, from the Setup... button of the Save As eBook dialog.",
+       [("Top, Left, Right, Bottom", "The four margins."),
+        ("Units", "What the numbers count: %, in, cm, em, pt or px."),
+        ("OK, Cancel", "OK keeps the margins; Cancel leaves them.")])
+dialog("ebook.htm", "exceptions", "Font Embedding Exceptions", [],
+       "Fonts never to embed in your eBooks, from the Exceptions... button of the Save As eBook dialog.",
+       [("Check the boxes for the fonts that should never be embedded in your eBooks", "The fonts; a tick keeps the "
+         "font out of every eBook."),
+        ("Select all", "Ticks every font, or unticks them all."),
+        ("OK, Cancel", "OK keeps the ticks; Cancel leaves them as they were.")])
+
+
+dialog("spellchecking.htm", "manual", "Spellcheck", [800],
+       "Goes through the document from the caret, stopping at each word the dictionaries of its language do not "
+       "know, and at words written twice in a row. The title names the language checked. The dialog stands at the "
+       "bottom of the window, so that the word it talks about stays in view, selected.",
+       [("Missing from the dictionary", "The word found; for a word written twice the label reads Doubled words."),
+        ("Suggested replacement", "The text that Change puts in the word's place: the first suggestion, or what you type."),
+        ("Suggestions", "The list below: the dictionary's suggestions; a click puts one into the replacement box, a "
+         "double click changes the word to it."),
+        ("Change", "Replaces this instance with the replacement and goes on."),
+        ("Change All", "Replaces every instance of the word in the document and goes on."),
+        ("Ignore", "Leaves this instance and goes on."),
+        ("Ignore All", "Leaves every instance of the word and goes on."),
+        ("Add Document Word to Dictionary", "Adds the word as the document has it to the dictionary chosen below."),
+        ("Add Replacement to Dictionary", "Adds the replacement you typed to that dictionary."),
+        ("Dictionary", "The list beside Edit...: your dictionaries of the language, the one words are added to."),
+        ("Edit...", "Opens the chosen dictionary's word list to change it."),
+        ("Close", "Ends the check.")],
+       ["Enter presses Change"])
+
+
+dialog("pictures.htm", "dlg", "Picture", [15001],
+       "Sets how the selected pictures stand in the text, where they stand on the page and how large they are. With "
+       "several pictures selected the title counts them, and a setting they do not share shows empty until you "
+       "change it.",
+       [("Text Wrapping", "The page of how the text flows around the picture."),
+        ("Wrapping style", "In line with text (the picture is a character of its line), Square, Tight, Through, Top "
+         "and bottom, Behind text or In front of text; click the picture above a style or its button."),
+        ("In line with text, Square, Tight, Through, Top and bottom, Behind text, In front of text", "The wrapping styles."),
+        ("Wrap text: both sides, left only, right only, largest only", "For Square, Tight and Through: on which sides "
+         "of the picture the text runs."),
+        ("Distance from text: Top, Bottom, Left, Right", "The space kept between the picture and the text around it."),
+        ("Position", "The page of where a picture that is not in line stands."),
+        ("Horizontal, Vertical", "The position across and down the page."),
+        ("Alignment", "Left, Centered or Right (Top, Centered or Bottom) relative to the margin, the page, the column, "
+         "the paragraph or a margin, as the list relative to offers."),
+        ("Absolute position", "A distance to the right of (or below) the margin, the page, the column, the paragraph or a "
+         "margin, in the measurement unit of the options."),
+        ("relative to, to the right of, below", "What the alignment or the distance is measured from."),
+        ("Size", "The page of the picture's size."),
+        ("Size: Width, Height", "The size the picture shows at, in the measurement unit of the options."),
+        ("Scale: Width, Height", "The same size in percent of the picture's own size."),
+        ("Lock aspect ratio", "Changing the width changes the height in proportion, and the other way round."),
+        ("Zoom to fit page", "For pictures in line with text: the picture shrinks to fit the page when it is larger."),
+        ("Info", "The kind of the pictures (JPEG, PNG or metafile), the space they take in the document and, for "
+         "photographs and other bitmaps, their size in pixels."),
+        ("OK, Cancel", "OK applies the settings as one step that Edit - Undo takes back; Cancel changes nothing.")])
+
+
+dialog("lists_2.htm", "_2_3", "List", [9315],
+       "Sets the list format of the selected paragraphs: simple bulleted, simple numbered, or an outline of up to nine "
+       "levels, each bulleted or numbered. The preview shows the list as set. With paragraphs that are in no list, or "
+       "in several, the dialog says so: choose a tab to make a list, or load one from the List Gallery below.",
+       [("Simple bulleted, Simple numbered, Outline", "The tabs of the three kinds of list."),
+        ("Level", "For an outline: the level whose format the panel shows, 1 to 9."),
+        ("Level type: bulleted, numbered", "For an outline: whether the level has bullets or numbers."),
+        ("Bullet", "The bullet character or picture."),
+        ("Symbol...", "Chooses the bullet from the characters of a font."),
+        ("Font Properties...", "The font format of the bullet."),
+        ("Picture...", "Uses a picture file as the bullet."),
+        ("Picture Size...", "Opens the Bullet Picture Size dialog."),
+        ("Follow bullet with, Follow text with", "What stands between the bullet or number and the text: Tab, Space "
+         "or Nothing."),
+        ("Indent bullet at, Indent text at", "Where the bullet and the text of the item's lines begin, in the "
+         "measurement unit of the options."),
+        ("Number style", "(None), 1, 2, 3; I, II, III; i, ii, iii; A, B, C; a, b, c and the other styles the list offers."),
+        ("Start at", "The number of the first item."),
+        ("Text", "The number as it is written, with text around it such as \"Chapter 1:\" or \"1.)\"."),
+        ("Insert level number", "For an outline: puts the number of a higher level into the text, for numbers such as 2.3."),
+        ("Font...", "The font format of the number."),
+        ("Restart after higher level", "The level's numbering starts again after each item of a higher level."),
+        ("Legal style numbering", "The numbers of higher levels show as plain numbers (1.2.3) whatever their own style."),
+        ("Number left-aligned at, Number center-aligned at, Number right-aligned at", "How the number stands at the "
+         "position typed beside it."),
+        ("Indent paragraph text at", "Where the text of the item's lines begins."),
+        ("Apply changes to", "Which paragraphs take the format, as the list offers."),
+        ("List Gallery", "Ready-made list formats: click one, then Load to take it into the dialog."),
+        ("Load", "Takes the highlighted format of the gallery into the dialog."),
+        ("Add to Gallery", "Keeps the format shown in the dialog in the gallery."),
+        ("New..., Edit..., Delete", "Make a new format of the gallery, change the highlighted one, remove it."),
+        ("<, >", "Move the highlighted format left or right in the gallery."),
+        ("Default", "Makes the highlighted format the default one of its kind."),
+        ("Restore", "Puts the gallery back as the program ships it."),
+        ("Style-controlled list formats, Associate, Dissociate", "When the dialog is opened for a style: the list "
+         "formats linked to the style, tied to it or set free."),
+        ("OK, Cancel", "OK applies the list format as one step that Edit - Undo takes back; Cancel changes nothing.")])
+dialog("lists_2.htm", "picsize", "Bullet Picture Size", [],
+       "The size of a picture used as a bullet, from the Picture Size... button of the List dialog.",
+       [("Variable size (relative to font size of corresponding paragraph end mark)", "The picture grows and shrinks "
+         "with the text of its item."),
+        ("Fixed size", "The picture is always the size typed."),
+        ("Preview", "The bullet at the size chosen."),
+        ("OK, Cancel", "OK keeps the size; Cancel leaves it.")])
+
+
+OPTIONS_BUTTONS = [
+    ("Save to File..., Load from File...", "Below the pages: write all settings to a file, or read them from one (the "
+     "program asks, then starts again with them)."),
+    ("OK, Cancel", "OK keeps the changes of every page; Cancel puts every setting back as it was when the dialog opened.")]
+dialog("_general_settings.htm", "page", "Options", [640],
+       "Settings of documents, histories and units.",
+       [("Create a new document at startup", "The program starts with an empty document."),
+        ("Always show templates window when creating new documents", "New asks for the template each time."),
+        ("Continuous numeration for new documents after restart", "New documents' names (Document 1, 2 ...) go on "
+         "counting after the program starts again."),
+        ("Document Formats & Templates...", "Opens the Document formats dialog: the format and template of new documents."),
+        ("Defaults for", "Formatted documents or plain text documents: whose default format Font..., Paragraph... and "
+         "Page... change. Each opens its dialog on the default template."),
+        ("Font..., Paragraph..., Page...", "The default font format, paragraph format and page settings of new "
+         "documents of the kind chosen in Defaults for."),
+        ("Number of items in the histories", "How many recent files, folders and searches the lists keep, 0 to 30."),
+        ("Automatically remove obsolete files and folders from histories", "Files and folders that no longer exist "
+         "leave the lists."),
+        ("Histories to clear on program close: files, folders, search", "The lists that are emptied when the program closes."),
+        ("Show full filenames including paths", "The recent files show with their folders."),
+        ("Update fields on print", "Fields are updated before a document is printed."),
+        ("Address Books...", "Opens the Address Books dialog."),
+        ("Measurement system", "Centimeters, Inches, Points, Picas or Millimeters: the unit of every distance the dialogs "
+         "show and take.", "Measurements"),
+        ("Optional Messages...", "Chooses the messages the program shows only when you want them."),
+        ("User name", "Your name: the author the Save As eBook dialog proposes for a document that names none.")] + OPTIONS_BUTTONS,
+       heading="The General page of the Options dialog")
+dialog("_loadsave_settings.htm", "page", "Options", [],
+       "Settings of opening and saving documents.",
+       [("User files location", "The folder that holds your own files of the program."),
+        ("Browse...", "Chooses another folder for them (not in a portable copy)."),
+        ("Reload open documents at startup", "The documents open when the program closed open again."),
+        ("Open hyperlinks to supported documents in Quillora", "A link to a document the program reads opens here, "
+         "not in another program."),
+        ("Download images from the Web", "Pictures that a web page names by their address are fetched when the page "
+         "is opened; cleared, nothing is fetched."),
+        ("Always show the \"File conversion\" dialog when opening plain text files", "Shows the File conversion "
+         "dialog, for the encoding, whenever a plain text file is opened."),
+        ("When saving new documents, suggest filename from document text", "Save As proposes a name taken from the "
+         "document's first words."),
+        ("Offer document properties on saving", "The Document Properties dialog opens when a new document is saved."),
+        ("\"Save As\" dialog offers to save in same folder as the original document", "Save As starts in the "
+         "document's own folder."),
+        ("Save cursor position to document files", "The place of the caret is saved with the document, and the "
+         "document opens there again.", "SaveCaretPos"),
+        ("Save compact RTF documents", "RTF files are written in a more compact form.",
+         "SuperCmpctSave"),
+        ("Save binary graphic data to RTF documents", "With compact RTF: pictures are written as binary data "
+         "rather than as text."),
+        ("Double-click buttons of the Document Bar to save documents", "A double click on a document's tab saves it."),
+        ("Save Plain Text Files As...", "Opens the Plain Text Files dialog: whether Save As shows the File "
+         "Conversion dialog for plain text, or always uses the encoding and line ends chosen there."),
+        ("Safeguard every", "Writes safe copies of the open documents every number of minutes typed (1 to 120), "
+         "against system failure and crashes."),
+        ("Backup Files...", "Opens the Backup Files dialog.")] + OPTIONS_BUTTONS,
+       heading="The Load/Save page of the Options dialog")
+
+
+dialog("_insert_symbol.htm", "dlg", "Symbols & Characters", [3580],
+       "A window that stays open beside the document: it inserts characters the keyboard does not type, keeps your "
+       "favourite ones at hand and gives characters hot keys of their own. The same window, without pages, favourites "
+       "and hot keys, chooses a character for other dialogs (a bullet, a note mark); there its buttons read OK and "
+       "Cancel.",
+       [("Character Map", "The page of every character of a font."),
+        ("Font", "The font whose characters the map shows."),
+        ("Subset", "Jumps to a block of the font's characters, such as Greek letters or arrows."),
+        ("The map", "Click a character to choose it, double-click it to insert it."),
+        ("Favorite symbols", "The characters you keep at hand, below the map; double-click one to insert it."),
+        ("\u2193", "The arrow button: adds the chosen character to the favourite symbols."),
+        ("\u00d7", "Removes the chosen favourite symbol."),
+        ("Symbol code", "The code of the chosen character; type a code to choose that character."),
+        ("decimal, hexadecimal", "How the code is written."),
+        ("Hot key", "The key combination that inserts the chosen character while you type, if it has one."),
+        ("Change...", "Gives the chosen character a hot key, or takes it away."),
+        ("Special Characters", "The page of dashes, spaces, quotation marks and other typographic characters, by name."),
+        ("Add to Clip Library", "Keeps the character as a clip of the Clip Library."),
+        ("Send to Clipboard", "Copies the character to the clipboard."),
+        ("Insert", "Inserts the chosen character at the caret, as one step that Edit - Undo takes back."),
+        ("Close", "Closes the window.")])
+
+
+dialog("_autocorrect_options.htm", "dlg", "AutoCorrect Options", [860],
+       "Sets what AutoCorrect corrects while you type, for one language (the title names it), and edits its list of "
+       "replacements. Cancel puts every setting and list back as it was when the dialog opened.",
+       [("Autocorrect as you type", "Switches AutoCorrect on and off for the language."),
+        ("Correct TWo INitial CApitals", "A word that starts with two capitals gets its second letter in lower case."),
+        ("Capitalize first letter of sentences", "The first word of a sentence gets a capital."),
+        ("Exceptions...", "Abbreviations after which no capital follows (such as \"approx.\"): each ends with a full "
+         "stop, a question mark or an exclamation mark."),
+        ("Correct accidental use of cAPS LOCK key", "A word typed as cAPITAL with Caps Lock on by mistake is set right."),
+        ("Smart space management", "Puts and removes spaces around punctuation as the language's rules want."),
+        ("Rules...", "Opens the Smart Space Management dialog: the characters that take a space before or after them, "
+         "double spaces between sentences and non-breaking spaces."),
+        ("Replace \"quotes\" with", "Straight quotation marks become the typographic ones chosen beside it."),
+        ("\u201c \u201d, \u00ab \u00bb, \u201e \u201c, \u00bb \u00ab", "The kinds of quotation marks."),
+        ("Format Internet addresses with hyperlinks", "A web or mail address typed becomes a link."),
+        ("Format ordinals (1st, 2nd, etc) with superscript", "The ending of an ordinal number is raised."),
+        ("Ordinals...", "The endings that make ordinals in the language, where it has such a list."),
+        ("Supported File Extensions...", "The file extensions by which a file name in the text is recognized as one."),
+        ("Format fractions (1/2) with superscript and subscript (\u00bd)", "A fraction typed as 1/2 is set as a small "
+         "raised and lowered pair."),
+        ("Other Exceptions...", "Words AutoCorrect leaves as typed."),
+        ("Replace manual bulleting or numbering with automatic", "A paragraph you start with a bullet or a number "
+         "of your own becomes an item of an automatic list when you end it."),
+        ("Replace hyphens with horizontal line", "A short row of dashes typed as a paragraph of its own becomes a "
+         "horizontal line when you end the paragraph."),
+        ("More Options...", "Rules of the language itself, where it has some."),
+        ("Replace text", "Replaces the words of the list below as you type them."),
+        ("Replace, With", "An entry of the list: what you type and what it becomes; the \u03a9 button beside each box "
+         "inserts a character from the character map. Up and Down in Replace move through the list."),
+        ("Add, Replace, Delete", "Add the entry typed, change the entry of that Replace text to the new With text, "
+         "remove the chosen entry."),
+        ("Load From File..., Save To File...", "Read the whole list from a text file (one entry a line, the two texts "
+         "separated by a tab), or write it to one."),
+        ("Restore Default...", "Asks, then gives the language its original list back."),
+        ("Spellchecker's \"Change All\" automatically adds associated words to this list", "When you change all "
+         "instances of a misspelt word in the Spellcheck dialog, the pair is added to the list."),
+        ("OK, Cancel", "OK keeps the settings (when an entry is typed but not added, it asks first); Cancel puts "
+         "everything back.")])
+
+
+dialog("_doc_formats.htm", "dlg", "Document Formats & Templates", [643],
+       "Chooses the template each document format starts from, and the format new documents are saved in.",
+       [("Document formats", "The formats the program saves; choose one to see its template."),
+        ("Template", "The template new documents of the chosen format start from: its text, styles and page settings."),
+        ("Change Template...", "Chooses another template file for the format."),
+        ("Default format for new documents", "The format new documents are created in."),
+        ("OK, Cancel", "OK keeps the choices; Cancel leaves them as they were.")])
+dialog("_lang_coding.htm", "default", "Default Language", [12445],
+       "Sets the language of all new text typed into the active document, whatever language the text at the caret has.",
+       [("Associate all new text with the following language", "New text takes the language chosen in the list below "
+         "(the languages used most recently at the top); cleared, the document sets no language for new text."),
+        ("Default...", "Asks, then makes the language the default of the template new documents start from."),
+        ("OK, Cancel", "OK sets the document's default language as one step that Edit - Undo takes back; Cancel "
+         "changes nothing.")])
+dialog("thesaurus.htm", "dlg", "Thesaurus", [880],
+       "Looks up words of like meaning for the word at the caret, in the thesaurus of its language (the title names "
+       "it), and puts the one you choose in its place.",
+       [("Word", "The box at the top: the word looked up; type another word to look it up."),
+        ("Words", "The list below it: the thesaurus' words that match; a click looks one up."),
+        ("Definitions", "The meanings of the word, each with its words of like meaning; click one of them to look it "
+         "up, and the back link to return to the word before."),
+        ("Insert", "Puts the word looked up in place of the word of the document, as one step that Edit - Undo takes back."),
+        ("Close", "Closes the dialog and changes nothing.")])
+dialog("_organize_clip_lib.htm", "options", "Clip Library Options", [5215],
+       "The Clip Library keeps pieces of text and pictures as files of a folder, in subfolders you make; the Control "
+       "Board's Clip Library panel shows them.",
+       [("Clip Library Folder", "The folder of the clips."),
+        ("View...", "Opens the folder in the desktop's file manager, where you rename, move and delete clips and "
+         "folders as with any file."),
+        ("Replace clip names As-You-Type", "A clip's name typed in a document is replaced by the clip as you type."),
+        ("Close", "Closes the dialog and keeps the setting.")])
+
+
+dialog("install_to.htm", "dlg", "Install to Removable Drive", [660],
+       "Copies the program with all its settings and your files: run from the computer, it makes a portable copy on a "
+       "removable drive that runs on any computer and keeps its settings on the drive; run from a portable copy, the "
+       "dialog is called Install to PC and makes a regular installation on the computer. The first page explains; "
+       "Next > leads to the choice of the place.",
+       [("Next >", "Shows the page where you choose the drive and the folder."),
+        ("Drive", "The removable drives (or, to the PC, the fixed drives); with no removable drive connected the page "
+         "asks you to connect one."),
+        ("Folder", "The folder the copy goes into; the list below shows the drive's folders to choose from."),
+        ("Browse...", "Chooses the folder in a folder dialog."),
+        ("Install", "Copies the program, its settings and your files; the progress shows while it works. Files of an "
+         "earlier copy in that place are replaced."),
+        ("Cancel", "Closes the dialog without installing.")])
+
+
+dialog("power_type.htm", "dlg", "Vurad Urar", [863],
+       "Vurad Urar completes what you type: after the first letters of a word or phrase you typed before, it offers "
+       "the rest, and a key takes it. The words come from what you type, for each language (the title names it); this "
+       "dialog edits them and sets how the completion works. Cancel puts the list and the settings back.",
+       [("Enable Vurad Urar", "Switches the completion on and off."),
+        ("Typed words and phrases", "The words and phrases completion offers; type one in the box to add it."),
+        ("Add", "Adds the text of the box to the list."),
+        ("Delete, Delete All", "Remove the chosen entry, or every entry."),
+        ("Load From File..., Save To File...", "Read the list from a text file, or write it to one."),
+        ("Collect words for Vurad Urar", "Words you type are added to the list as you type them."),
+        ("Exclude password-protected documents", "Words typed in documents protected by a password are not collected."),
+        ("Suggestions must be longer than the typed word by at least", "A completion is offered only when it adds at "
+         "least this many characters (1 to 20) to what you typed."),
+        ("OK, Cancel", "OK keeps the list and the settings; Cancel puts them back as they were.")])
+
+
+dialog("_envelopes.htm", "dlg", "Envelopes", [1200],
+       "Prints envelopes, or adds an envelope to the document to print it later: one for an address you type or take "
+       "from an address book, or one for each address of a list.",
+       [("Create envelope for a single addressee", "One envelope, for the delivery address typed below."),
+        ("Create envelopes for multiple addressees", "One envelope for each address chosen from an address book."),
+        ("Print envelope(s) selected in the document", "Prints the envelopes added to the document before."),
+        ("Delivery address", "The address the envelope goes to; the address-book button beside it takes one from an "
+         "address book."),
+        ("Delivery addresses", "For several addressees: the addresses chosen with the address-book button beside the box."),
+        ("Return address", "The sender's address; the address-book button beside it takes one from an address book."),
+        ("Omit", "Prints no return address."),
+        ("Font...", "The font format of the delivery address (beside Delivery address) or of the return address."),
+        ("Feed method", "How the envelope goes into the printer: click one of the pictures."),
+        ("Face up, Face down", "Whether the envelope lies face up or face down in the feed."),
+        ("Options", "The envelope's size and where the addresses stand on it."),
+        ("Envelope size", "A standard size by name, or the Width and Height typed."),
+        ("Width, Height", "The envelope's size, in the measurement unit of the options."),
+        ("Delivery address: From left, From top", "Where the delivery address stands on the envelope."),
+        ("Return address: From left, From top", "Where the return address stands on the envelope."),
+        ("Preview", "The small picture shows the envelope as set; the Preview button shows it larger in a window of its own."),
+        ("Print", "Prints the envelope or envelopes."),
+        ("Add to Document", "Adds the envelope to the document, to print it later."),
+        ("Close", "Closes the dialog without printing.")])
+
+
+dialog("overused_words.htm", "dlg", "Overused Words", [890],
+       "A window beside the document that helps vary your words, on three pages: words repeated close together, how "
+       "often each word is used, and sentences that run too long. It selects each place it finds in the document, so "
+       "that you can change it there while the window stays open.",
+       [("Repetitions", "The page of the same word used again too soon."),
+        ("Options", "What counts as a repetition."),
+        ("Report inflected forms", "Forms of one word (write, wrote, written) count as the same word; Custom... edits "
+         "the list of such forms of your own."),
+        ("Report homophones", "Words that sound alike count as the same; Custom... edits the list of such words of your own."),
+        ("Custom...", "The lists of inflected forms and homophones of your own, for the language."),
+        ("Ignore repetitions separated by at least", "How many words apart (1 to 500) two uses of a word may stand "
+         "before they no longer count."),
+        ("Previous, Next", "Select the repetition before or after the caret."),
+        ("Always Ignore", "Adds the word to the words to ignore, so that it is not reported again."),
+        ("Words to Ignore...", "Edits the list of words never reported."),
+        ("Frequencies", "The page of how often each word and phrase is used."),
+        ("Words & phrases", "The document's words, or phrases, with how often each is used; the buttons above sort "
+         "them from A to Z or by frequency (A-Z, 9-1), bring unwanted words to the top (!), group inflected forms (~), "
+         "and show numerals (#) and phrases (\"\"). A right click offers Send to Clipboard, which copies the list."),
+        ("Previous Occurence, Next Occurence", "Select the use of the chosen word before or after the caret."),
+        ("Select All Occurences", "Selects every use of the chosen word at once."),
+        ("Unwanted Words & Phrases...", "Edits the list of words and phrases you want to avoid; the ! button brings them "
+         "to the top of the list."),
+        ("+, \u2013", "Add the chosen word to the unwanted words, or take it out."),
+        ("Overlong Sentences", "The page of sentences too long to read easily."),
+        ("Sentences of at least", "How many words (2 to 500) make a sentence overlong."),
+        ("Close", "Closes the window.")])
+
+
+dialog("_autocorrect_rules.htm", "dlg", "Smart Space Management", [],
+       "The rules of Smart space management, from the Rules... button of the AutoCorrect Options dialog: which "
+       "characters take a space before or after them as you type.",
+       [("Space BEFORE the following characters", "Characters that get a space in front of them; the \u03a9 button beside the box inserts a character from the character map."),
+        ("Space AFTER the following characters", "Characters that get a space after them."),
+        ("Allow double space between sentences", "Two spaces after a full stop are left as typed."),
+        ("Use nonbreaking spaces when required", "Where the language keeps a space together with the mark beside it, "
+         "the space does not break the line."),
+        ("OK, Cancel", "OK keeps the rules; Cancel leaves them as they were.")])
+dialog("_customize_hyph.htm", "dlg", "Customize Hyphenation", [],
+       "Your own hyphenation of words, for one language (the title names it), from the Customize... button of the "
+       "Hyphenation dialog. A word of this list is hyphenated only where its pattern says, whatever the language's "
+       "rules would do; a word written without hyphens is never hyphenated.",
+       [("Hyphenation pattern", "The word with a hyphen at every place it may break, such as com-bi-na-tion; typing "
+         "another hyphenation of a word of the list chooses that word."),
+        ("Add, Replace", "Adds the pattern to the list; for a word the list has already, the button reads Replace and "
+         "changes its pattern."),
+        ("Delete", "Removes the chosen pattern."),
+        ("Load from File..., Save to File...", "Read patterns from a text file, or write the list to one."),
+        ("OK, Cancel", "OK keeps the list; Cancel closes the dialog (Cancel in the Hyphenation dialog then puts "
+         "the list back as it was).")])
+
+
+dialog("_edit_style.htm", "dlg", "Edit Style", [],
+       "Defines one style, from New... (the dialog is then called New Style) or Modify... of the Style dialog. What "
+       "the style does not set itself it takes from the style it is based on.",
+       [("Name", "The style's name; it may not be empty nor the name of another style."),
+        ("Based on style", "The style whose format this one starts from; changing that style changes this one too."),
+        ("Next paragraph style", "The style the next paragraph takes when you press Enter at the end of one of this style."),
+        ("Hot key", "A key combination that applies the style while you type."),
+        ("Font...", "The font format of the style, in the Font Format dialog."),
+        ("Paragraph...", "The paragraph format of the style, in the Paragraph Format dialog."),
+        ("Tabs...", "The tab stops of the style."),
+        ("List...", "The list format of the style, in the List dialog."),
+        ("Borders & Shading...", "The paragraph borders and shading of the style."),
+        ("Description", "What the style's format is made of: the style it is based on and what it adds."),
+        ("OK, Cancel", "OK keeps the style in the Style dialog's list; Cancel forgets the changes.")])
+
+
+dialog("_spellcheck_systems.htm", "dlg", "Spellcheckers & Dictionaries", [],
+       "Lists the spelling checkers installed, one for each language, with their dictionaries. It opens from the "
+       "Spelling page of the Options dialog.",
+       [("Spellcheckers", "The spelling checkers; choose one to see its dictionaries."),
+        ("Uninstall", "Asks, then removes the chosen spelling checker and its files (only one installed in your own "
+         "proofing folder)."),
+        ("User dictionaries", "Your own word lists of the chosen checker: words added there are known as correct."),
+        ("Add...", "Adds an existing dictionary file to the checker."),
+        ("Remove", "Takes the chosen user dictionary from the checker."),
+        ("New...", "Creates a new, empty user dictionary."),
+        ("Edit...", "Opens the chosen user dictionary's words to change them."),
+        ("Main dictionaries", "The dictionaries that come with the checker; they cannot be changed."),
+        ("OK, Cancel", "OK keeps the changes; Cancel puts the dictionaries back as they were.")])
+
+
+dialog("_autocorrect.htm", "dlg", "AutoCorrect", [850],
+       "A small window that stops at each correction AutoCorrect would make over the document, with the text it "
+       "suggests; the title names the language.",
+       [("Suggested correction", "What the text would become."),
+        ("Add to exceptions", "Never corrects this word again, and leaves it as it is here."),
+        ("Options...", "Opens the AutoCorrect Options dialog of the language."),
+        ("Accept", "Makes this correction and goes on."),
+        ("Accept All", "Makes this correction and every later correction of the same kind without asking."),
+        ("AutoCorrect All", "Makes this correction and every later one of any kind without asking."),
+        ("Reject", "Leaves this text and goes on."),
+        ("Reject All", "Leaves this text and every later correction of the same kind."),
+        ("Cancel", "Stops the run.")])
+
+
+dialog("find_replace.htm", "dlg", "Find/Replace", [3640, 3641],
+       "A window beside the document that finds text, with or without a format, and replaces it. Find opens it on "
+       "its Find page, Replace on its Replace page.",
+       [("Find, Replace", "The two pages: finding only, or finding and replacing."),
+        ("Find what", "The text to look for; the list keeps your recent searches."),
+        ("Replace with", "The text that takes the place of each instance found."),
+        ("^", "The button beside each box: a menu of special symbols to put into the text, such as a paragraph mark "
+         "or a tab."),
+        ("Format", "Beside each box: look for (or replace with) a format too; the Font..., Paragraph..., Style... and "
+         "Language... buttons that then show set it."),
+        ("Find Next", "Selects the next instance."),
+        ("Find & Select All", "Selects every instance at once."),
+        ("Replace", "Replaces the instance selected and finds the next."),
+        ("Replace All", "Replaces every instance, as one step that Edit - Undo takes back."),
+        ("More \u00bb, \u00ab Less", "Shows or hides the options below."),
+        ("Options", "How the search matches."),
+        ("Whole words", "Finds the text only as a whole word, not inside longer words."),
+        ("Exact match", "Finds the text only in the same capitals and small letters."),
+        ("Use wildcards", "Lets special characters in the text stand for any character or any run of characters."),
+        ("Search direction", "Forward or Backward from the caret."),
+        ("Search: selection, whole document", "Whether the search stays within the selection."),
+        ("Close", "Closes the window.")],
+       ["Ctrl+F opens Find", "Ctrl+H opens Replace", "F3 finds the next instance"])
+
+
+def render_controls(controls, heading):
+    out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
+    for control in controls:
+        anchor = ' id="%s"' % control[2] if len(control) > 2 else ""
+        out.append('<dt%s>%s</dt><dd>%s</dd>' % (anchor, html.escape(control[0]), html.escape(control[1])))
+    out.append('</dl>')
+    return out
+
+
+def render_keys(keys, heading):
+    return ['<%s>Keys</%s>\n<ul>' % (heading, heading) + "".join('<li>%s</li>' % html.escape(k) for k in keys) + '</ul>']
+
+
+def command_item(command, names, page, linked):
+    """A command's name, linked to the page of the dialog it opens when another page tells of it."""
+    target = linked.get(command, "")
+    if not target or target.split("#")[0] == page:
+        return html.escape(names[command])
+    return '<a href="%s">%s</a>' % (target, html.escape(names[command]))
+
+
+def render_dialog(section, names):
+    anchor, caption, opened_by, purpose, controls, keys, heading = section
+    out = ['<h2 id="%s">%s</h2>' % (anchor, html.escape(heading)), '<p>%s</p>' % html.escape(purpose)]
+    opening = [names[c] for c in opened_by if c in names]
+    if opening:
+        out.append('<p>Opens with: %s.</p>' % ", ".join("<b>%s</b>" % html.escape(n) for n in opening))
+    out += render_controls(controls, "h3")
+    if keys:
+        out += render_keys(keys, "h3")
+    return out
+
+
+def render(page, names, linked):
     title, purpose, controls, keys, commands, related = T[page]
     out = ['<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8"><title>%s</title>' % html.escape(title),
            '<style>%s</style></head>\n<body>' % STYLE, '<h1>%s</h1>' % html.escape(title),
            '<p>%s</p>' % html.escape(purpose)]
     if controls:
-        out.append('<h2>Controls</h2>\n<dl>')
-        out += ['<dt>%s</dt><dd>%s</dd>' % (html.escape(c), html.escape(d)) for c, d in controls]
-        out.append('</dl>')
+        out += render_controls(controls, "h2")
     if keys:
-        out.append('<h2>Keys</h2>\n<ul>' + "".join('<li>%s</li>' % html.escape(k) for k in keys) + '</ul>')
+        out += render_keys(keys, "h2")
+    for section in DIALOGS.get(page, []):
+        out += render_dialog(section, names)
     listed = [c for c in commands if c in names]
     if listed:
-        out.append('<h2>Commands</h2>\n<ul>' + "".join('<li>%s</li>' % html.escape(names[c]) for c in listed) + '</ul>')
+        out.append('<h2>Commands</h2>\n<ul>' + "".join('<li>%s</li>' % command_item(c, names, page, linked)
+                                                       for c in listed) + '</ul>')
     links = [r for r in related if r in T]
     out.append('<p>' + " · ".join('<a href="%s">%s</a>' % (r, html.escape(T[r][0])) for r in links) +
                (" · " if links else "") + '<a href="hotkeys.htm">Hot keys</a> · <a href="index.htm">Contents</a></p>')
@@ -377,11 +1561,12 @@ def render(page, names):
 
 def main():
     names = command_names()
+    linked = command_pages()
     for page in T:
         if page == "hotkeys.htm":
             continue  # written by the program from the keys in force
         with open(os.path.join(HERE, page), "w", encoding="utf-8") as f:
-            f.write(render(page, names))
+            f.write(render(page, names, linked))
     items = "".join('<li><a href="%s">%s</a></li>\n' % (p, html.escape(T[p][0])) for p in sorted(T, key=lambda p: T[p][0].lower()))
     with open(os.path.join(HERE, "index.htm"), "w", encoding="utf-8") as f:
         f.write('<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8"><title>Quillora Help</title>\n'

@@ -272,6 +272,7 @@ platform::TFormSpec TDelBackupFilesForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "DelBackupFilesForm";
   spec.Caption = "Delete Backup Files";
+  spec.HelpContext = 31000;  // the page on backup files tells of this dialog too
   spec.ClientSize = {390, 293};
   spec.Buttons = platform::FormButtons::Cancel;
   TControlSpec deleteButton = BackupControl("DeleteBtn", TControlKind::Button, "Delete", {222, 262, 302, 287});

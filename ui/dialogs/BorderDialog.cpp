@@ -58,6 +58,7 @@ platform::TFormSpec BorderSpaceFormSpec() {
   platform::TFormSpec spec;
   spec.Name = "BorderSpaceForm";
   spec.Caption = "Border Spacing";
+  spec.HelpContext = 226100;  // the page on paragraph borders, which tells of this dialog too
   spec.ClientSize = {240, 160};
   auto add = [&spec](TControlSpec c) { spec.Controls.push_back(std::move(c)); };
   add({.Name = "DistLbl", .Kind = TControlKind::Label, .Caption = "Distance from text:", .Bounds = {8, 8, 232, 22}});

@@ -44,6 +44,7 @@ platform::TFormSpec EmbedSpec() {
   platform::TFormSpec spec;
   spec.Name = "EbookEmbedForm";
   spec.Caption = "Font Embedding Exceptions";
+  spec.HelpContext = 37610;  // the page on eBooks tells of this dialog too
   spec.ClientSize = {width + 2 * kMargin, 0};
   spec.Controls = {
       platform::FormControl("Lbl", TControlKind::Label, kEmbedListCaption, {kMargin, kMargin, kMargin + width, kMargin + line}),

@@ -50,6 +50,7 @@ platform::TFormSpec MarginsSpec() {
   platform::TFormSpec spec;
   spec.Name = "EbookPgMargForm";
   spec.Caption = "Page margins";
+  spec.HelpContext = 37610;  // the page on eBooks tells of this dialog too
   spec.ClientSize = {2 * kMargin + 3 * cell, 0};
   for (const auto& pair : {place("TopEdt", TControlKind::Edit, "&Top:", 1, 0, edit),
                            place("LeftEdt", TControlKind::Edit, "&Left:", 0, 1, edit),

@@ -40,6 +40,7 @@ platform::TFormSpec TPgnFmtForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "PgnFmtForm";
   spec.Caption = "Page Numbering Format";
+  spec.HelpContext = 21000;  // the page on page numbering, which tells of this dialog too
   spec.ClientSize = {266, 158};
   platform::TControlSpec styles = platform::FormControl(kPgnFormatBox, TControlKind::ComboBox, "", {12, 28, 254, 49});
   styles.Items = PageNumberStyleSamples();

@@ -51,6 +51,7 @@ platform::TFormSpec EditTabStopFormSpec() {
   platform::TFormSpec spec;
   spec.Name = "EditTabStopForm";
   spec.Caption = "Tab position";
+  spec.HelpContext = 11000;  // the page on tabs, which tells of this dialog too
   spec.ClientSize = {250, 84};
   auto add = [&spec](TControlSpec c) { spec.Controls.push_back(std::move(c)); };
   add({.Name = "EdtLbl", .Kind = TControlKind::Label, .Caption = "&Tab position:", .Bounds = {8, 12, 110, 26}});

@@ -59,6 +59,7 @@ platform::TFormSpec AddToFavoritesSpec() {
   platform::TFormSpec spec;
   spec.Name = "AddToFavForm";
   spec.Caption = "Add to Favorites";
+  spec.HelpContext = kOrganizeFavoritesHelp;  // the page on organizing favorites tells of this dialog too
   spec.Controls = {platform::FormControl("FldrLbl", TControlKind::Label, "Choose a &folder:", {}),
                    platform::FormControl("FldrLstBx", TControlKind::ListBox, "", {})};
   return spec;

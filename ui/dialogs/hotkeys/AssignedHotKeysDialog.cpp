@@ -25,6 +25,7 @@ platform::TFormSpec AssignedHotKeysSpec() {
   platform::TFormSpec spec;
   spec.Name = "AssignedHotKeysForm";
   spec.Caption = "Assigned Hot Keys";
+  spec.HelpContext = 21900;  // the page on customizing hot keys tells of this dialog too
   spec.Controls = {
       platform::FormControl("KeysLbl", TControlKind::Label, "Hot keys:", {}),
       platform::FormControl("CommandsLbl", TControlKind::Label, "Commands:", {}),

@@ -16,6 +16,7 @@ platform::TFormSpec ChooseHotKeySpec() {
   platform::TFormSpec spec;
   spec.Name = "ChooseHotKeyFrm";
   spec.Caption = "Choose Hot Key";
+  spec.HelpContext = 21900;  // the page on customizing hot keys tells of this dialog too
   spec.Controls = {platform::FormControl("KeysLstBx", TControlKind::ListBox, "", {})};
   return spec;
 }

@@ -17,7 +17,7 @@ namespace {
 
 using platform::TControlKind;
 
-constexpr uint32_t kConvertNotesHelp = 37610;
+constexpr uint32_t kConvertNotesHelp = 37600;  // the page on notes, which tells of this dialog
 constexpr const char* kConversionButtons[] = {"F2ERadBtn", "E2FRadBtn", "SwapRadBtn"};
 
 platform::TFormSpec ConvertNotesSpec() {

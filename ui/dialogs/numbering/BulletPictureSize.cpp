@@ -25,6 +25,7 @@ platform::TFormSpec BulletPictureSizeSpec() {
   platform::TFormSpec spec;
   spec.Name = "BulPicSizeFrm";
   spec.Caption = "Bullet Picture Size";
+  spec.HelpContext = 15010;  // the page on list formats tells of this dialog too
   spec.Controls = {
       platform::FormControl("VarBtn", TControlKind::RadioButton,
                             "&Variable size (relative to font size of\ncorresponding paragraph end mark)", {0, 0, 1, 1}),

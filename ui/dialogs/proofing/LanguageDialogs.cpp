@@ -52,6 +52,7 @@ platform::TFormSpec DefLangSpec() {
   platform::TFormSpec spec;
   spec.Name = "DefLangForm";
   spec.Caption = "Default Language";
+  spec.HelpContext = 16000;  // the page on languages tells of this dialog too
   spec.ClientSize = {300, 120};
   spec.Controls = {
       platform::FormControl("ChkBx", TControlKind::CheckBox, "Associate all new text with the following &language:", {}),

@@ -260,6 +260,7 @@ class TViewModeCommands final : public TFrontExecutor {
 bool IsSideBySideCommand(int32_t id) { return id >= 90400 && id <= 90407 && id != 90404; }
 
 constexpr int32_t kActivateWindowHelpTopic = 35000;
+constexpr int32_t kSideBySideHelpTopic = 218200;
 
 // View Side by Side pairs the document with the other one when exactly two are open; with
 // more the partner is chosen from the list of the others.
@@ -278,7 +279,7 @@ bool SideBySideAllowed(int32_t id) {
 TDoc* SideBySidePartner(TDoc& doc) {
   const std::vector<TDoc*>& open = GetDocDispatcher()->Documents();
   if (open.size() == 2) return open[0] == &doc ? open[1] : open[0];
-  return ExecuteDocumentListDialog("View Side by Side With ...", &doc, 0);
+  return ExecuteDocumentListDialog("View Side by Side With ...", &doc, kSideBySideHelpTopic);
 }
 
 // "Activate Window": the chosen document's window comes to the front.

@@ -1,0 +1,327 @@
+// The help pages as a user reads them: every link of every shipped page leads to a page and a
+// place that exist, and the page F1 opens in a dialog tells of every control the dialog shows,
+// by the caption the user sees on it.
+#include "engine/model/document/Doc.h"
+#include "engine/operations/tables/TableBuilding.h"
+#include "engine/operations/text/Typing.h"
+#include "engine/operations/undo/Operation.h"
+#include "engine/operations/undo/OperationDispatcher.h"
+#include "foundation/forms/FormBase.h"
+#include "platform/Application.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/Unicode.h"
+#include "tests/support/FakeHome.h"
+#include "tests/ui/support/ShellTestSupport.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/keys/DocEditCommands.h"
+#include "ui/shell/help/HelpManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qlx {
+namespace {
+
+// The file a page's address names ("file:///..."), read whole.
+std::string ReadHelpPage(THelpManager& help, const std::string& page) {
+  const std::string address = platform::Utf16ToUtf8(help.PageAddress(page));
+  const std::string prefix = "file://";
+  if (address.rfind(prefix, 0) != 0) return {};
+  const std::string path = address.substr(prefix.size(), address.find('#') - prefix.size());
+  const auto text = platform::ReadWholeFile(platform::Utf8ToUtf16(path));
+  return text ? *text : std::string();
+}
+
+// The text a reader sees: tags dropped, the entities the pages use decoded, runs of white
+// space made one space.
+std::string VisibleText(const std::string& page) {
+  std::string plain;
+  bool inTag = false;
+  for (char c : page) {
+    if (c == '<') inTag = true;
+    else if (c == '>') inTag = false, plain += ' ';
+    else if (!inTag) plain += c;
+  }
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#x27;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, character] : entities)
+    for (size_t at = plain.find(entity); at != std::string::npos; at = plain.find(entity, at + 1))
+      plain.replace(at, std::string(entity).size(), character);
+  std::string text;
+  for (char c : plain) {
+    const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (space && (text.empty() || text.back() == ' ')) continue;
+    text += space ? ' ' : c;
+  }
+  return text;
+}
+
+// A caption as the reader names the control: access marks gone ("&&" is an ampersand), lines
+// joined, and the colon that leads to a field's box left out.
+std::string CaptionAsNamed(const std::string& caption) {
+  std::string named;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&') named += caption[++i];
+      continue;
+    }
+    named += caption[i] == '\n' || caption[i] == '\r' ? ' ' : caption[i];
+  }
+  while (!named.empty() && (named.back() == ' ' || named.back() == ':')) named.pop_back();
+  return named.substr(std::min(named.size(), named.find_first_not_of(' ')));
+}
+
+// Every link of every page the help holds: the page it names exists, and so does the place
+// (an element's id) after its "#". No link leaves the help: it works without a network.
+TEST(HelpPagesTest, EveryLinkOfEveryPageLeadsToAPageAndPlaceThatExist) {
+  test::TFakeHome home;
+  THelpManager help;
+  ASSERT_FALSE(ReadHelpPage(help, "index.htm").empty());
+  const std::filesystem::path folder = home.Home + "/state/Quillora/tmp/help";
+  std::vector<std::string> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".htm") pages.push_back(entry.path().filename().string());
+  ASSERT_FALSE(pages.empty());
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    const std::string text = ReadHelpPage(help, page);
+    for (size_t at = text.find("href=\""); at != std::string::npos; at = text.find("href=\"", at + 1)) {
+      const std::string target = text.substr(at + 6, text.find('"', at + 6) - at - 6);
+      EXPECT_EQ(target.find(':'), std::string::npos) << target << " leaves the help";
+      const size_t hash = target.find('#');
+      const std::string file = hash == std::string::npos ? target : target.substr(0, hash);
+      const std::string linked = file.empty() ? text : ReadHelpPage(help, file);
+      EXPECT_TRUE(file.empty() || std::filesystem::exists(folder / file)) << target;
+      if (hash != std::string::npos)
+        EXPECT_NE(linked.find("id=\"" + target.substr(hash + 1) + "\""), std::string::npos) << target;
+    }
+  }
+}
+
+// Every topic that names a place on its page ("lists_2.htm#_2_3") finds that place there, so
+// the browser opens the page at the dialog the topic is for.
+TEST(HelpPagesTest, EveryPlaceATopicNamesExistsOnItsPage) {
+  test::TFakeHome home;
+  THelpManager help;
+  int placed = 0;
+  for (uint32_t topic = 1; topic <= 300000; ++topic) {
+    const std::string page = THelpManager::PageOfTopic(topic);
+    const size_t hash = page.find('#');
+    if (hash == std::string::npos) continue;
+    ++placed;
+    SCOPED_TRACE(std::to_string(topic) + " " + page);
+    const std::string text = ReadHelpPage(help, page.substr(0, hash));
+    EXPECT_NE(text.find("id=\"" + page.substr(hash + 1) + "\""), std::string::npos);
+  }
+  EXPECT_GT(placed, 0) << "the index names no places: the check saw nothing";
+}
+
+// How to reach a dialog: what the document needs, the command, and the button of the
+// dialog the command opens that opens this one ("" when the command opens it).
+enum class TDialogPlace { Text, SelectedText, InTable, WithNote, Misspelt };
+struct TDialogPageCase {
+  const char* Caption;  // the dialog's title, which the case expects to see
+  TDialogPlace Place;
+  int32_t Command;
+  const char* Through = "";
+};
+
+const TDialogPageCase kDialogPageCases[] = {
+    {"Paragraph Borders & Shading", TDialogPlace::Text, 9285},
+    {"Horizontal Line", TDialogPlace::Text, 3590},
+    {"Document Properties", TDialogPlace::Text, 240},
+    {"Insert Table", TDialogPlace::Text, 15900},
+    {"Convert Text to Table", TDialogPlace::SelectedText, 15900},
+    {"Convert Table to Text", TDialogPlace::InTable, 16160},
+    {"Split Cells", TDialogPlace::InTable, 16111},
+    {"Insert Cells", TDialogPlace::InTable, 15930},
+    {"Delete Cells", TDialogPlace::InTable, 16150},
+    {"Table Properties", TDialogPlace::InTable, 16000},
+    {"Zoom", TDialogPlace::Text, 6200},
+    {"Default Zoom", TDialogPlace::Text, 6200, "DefaultBtn"},
+    {"Line Numbers", TDialogPlace::Text, 260, "LineNumBtn"},
+    {"Proportional Font Scaling", TDialogPlace::Text, 12300},
+    {"Language", TDialogPlace::Text, 12440},
+    {"New bookmark", TDialogPlace::Text, 4531},
+    {"Field", TDialogPlace::Text, 3630},
+    {"Go To", TDialogPlace::Text, 4500},
+    {"Date & Time", TDialogPlace::Text, 3520},
+    {"Columns", TDialogPlace::Text, 15600},
+    {"Tabs", TDialogPlace::Text, 9280},
+    {"Tab position", TDialogPlace::Text, 9280, "AddTabStopBtn"},
+    {"Insert Page Numbers", TDialogPlace::Text, 15750},
+    {"Page Numbering Format", TDialogPlace::Text, 15700},
+    {"Font Format", TDialogPlace::Text, 12000},
+    {"Paragraph Format", TDialogPlace::Text, 9000},
+    {"Page Settings", TDialogPlace::Text, 260},
+    {"Insert Hyperlink", TDialogPlace::Text, 4540},
+    {"Table Of Contents", TDialogPlace::Text, 4600},
+    {"Entries Of Table Of Contents", TDialogPlace::Text, 4600, "EntrBtn"},
+    {"Footnote & Endnote", TDialogPlace::Text, 5050},
+    {"Footnote & Endnote", TDialogPlace::Text, 5074},
+    {"Convert Notes", TDialogPlace::WithNote, 5050, "ConvertBtn"},
+    {"Index", TDialogPlace::Text, 5295},
+    {"Mark Index Entry", TDialogPlace::SelectedText, 5300},
+    {"Style", TDialogPlace::Text, 9300},
+    {"Hyphenation: English (United States)", TDialogPlace::Text, 870},
+    {"Factory Settings", TDialogPlace::Text, 647},
+    {"Organize Favorites", TDialogPlace::Text, 1270},
+    {"Address Books", TDialogPlace::Text, 5105},
+    {"Batch Conversion", TDialogPlace::Text, 233},
+    {"Status Bar", TDialogPlace::Text, 644},
+    {"Spotlight Settings", TDialogPlace::Text, 8121},
+    {"Backup Files", TDialogPlace::Text, 123},
+    {"Activate Window", TDialogPlace::Text, 90100},
+    {"View Side by Side With ...", TDialogPlace::Text, 90400},
+    {"Hot Keys", TDialogPlace::Text, 642},
+    {"Choose Hot Key", TDialogPlace::Text, 642, "ChooseBtn"},
+    {"Assigned Hot Keys", TDialogPlace::Text, 642, "ShowAllBtn"},
+    {"Drop Cap", TDialogPlace::SelectedText, 3595},
+    {"Customize Toolbars", TDialogPlace::Text, 645},
+    {"Spellcheck - English (United States)", TDialogPlace::Misspelt, 800},
+    {"List", TDialogPlace::Text, 9315},
+    {"Symbols & Characters", TDialogPlace::Text, 3580},
+    {"AutoCorrect Options: English (United States)", TDialogPlace::Text, 860},
+    {"Document Formats & Templates", TDialogPlace::Text, 643},
+    {"Default Language", TDialogPlace::Text, 12445},
+    {"Thesaurus - English (United States)", TDialogPlace::Misspelt, 880},
+    {"Clip Library Options", TDialogPlace::Text, 5215},
+    {"Install to Removable Drive", TDialogPlace::Text, 660},
+    {"Vurad Urar - English (United States)", TDialogPlace::Text, 863},
+    {"Envelopes", TDialogPlace::Text, 1200},
+    {"Overused Words", TDialogPlace::Text, 890},
+    {"Smart Space Management", TDialogPlace::Text, 860, "RulesBtn"},
+    {"Customize Hyphenation: English (United States)", TDialogPlace::Text, 870, "CustomizeBtn"},
+    {"Edit Style", TDialogPlace::Text, 9300, "EditBtn"},
+    {"Spellcheckers & Dictionaries", TDialogPlace::Text, 640, "SpellcheckersBtn"},
+};
+
+// The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
+// the labels of its fields, on every page; the help button is the way to the page itself.
+std::set<std::string> CaptionsShown(platform::TForm& form) {
+  std::set<std::string> captions;
+  const auto collect = [&] {
+    for (const auto& [name, kind] : form.ControlList()) {
+      if (name == platform::kHelpButton || !form.ShownWithForm(name)) continue;
+      const std::string text = form.Text(name);
+      const std::string caption = CaptionAsNamed(text);
+      // A label names a field when it ends in a colon; other labels are notes the page need not repeat.
+      const bool named = kind == platform::TControlKind::Button || kind == platform::TControlKind::CheckBox ||
+                         kind == platform::TControlKind::RadioButton || kind == platform::TControlKind::GroupBox ||
+                         (kind == platform::TControlKind::Label && !text.empty() && text.back() == ':');
+      if (named && !caption.empty()) captions.insert(caption);
+    }
+  };
+  std::vector<std::string> pageControls;
+  for (const auto& [name, kind] : form.ControlList())
+    if (kind == platform::TControlKind::PageControl && form.ShownWithForm(name)) pageControls.push_back(name);
+  collect();
+  for (const std::string& pages : pageControls) {
+    const int32_t first = form.Value(pages);
+    for (int32_t page = 0; page < form.ItemCount(pages); ++page) {
+      form.SetValue(pages, page);
+      platform::ProcessPendingEvents();
+      captions.insert(CaptionAsNamed(form.Text(pages)));
+      collect();
+    }
+    form.SetValue(pages, first);
+  }
+  return captions;
+}
+
+// What a dialog showed when it was opened: its title, its captions and the topics its F1 opened.
+struct TDialogSeen {
+  std::string Caption;
+  std::set<std::string> Captions;
+  std::vector<uint32_t> Topics;
+};
+
+void LookAtDialog(platform::TForm& form, TDialogSeen& seen) {
+  seen.Caption = form.Caption();
+  seen.Captions = CaptionsShown(form);
+  form.Help();
+}
+
+// Opens the case's dialog as the user does and looks at it: a dialog with a loop of its own
+// once it runs, a tool window (one the user works beside) once the command is done. Each is
+// cancelled or closed, so the document is never changed by it.
+TDialogSeen OpenAndLookAt(const TDialogPageCase& c) {
+  TDialogSeen seen;
+  SetHelpTopicViewer([&](uint32_t topic) { seen.Topics.push_back(topic); });
+  std::set<platform::TForm*> before;
+  for (platform::TForm* form : platform::OpenForms()) before.insert(form);
+  bool through = false;
+  platform::SetModalFormHook([&](platform::TForm& form) {
+    if (!seen.Caption.empty()) return;  // a question the dialog asks is not the dialog
+    if (form.Caption() == c.Caption) LookAtDialog(form, seen);
+    else if (*c.Through && !through) through = true, form.Click(c.Through);
+    if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
+  });
+  ExecuteCommand(c.Command);
+  platform::SetModalFormHook(nullptr);
+  platform::ProcessPendingEvents();
+  for (platform::TForm* form : platform::OpenForms()) {
+    if (before.count(form) || form->Embedded()) continue;
+    if (seen.Caption.empty() && form->Caption() == c.Caption) LookAtDialog(*form, seen);
+    if (form->IsOpen()) form->CloseBox();
+    if (form->IsOpen()) form->EndModal(platform::FormResult::Cancel);
+  }
+  platform::ProcessPendingEvents();
+  InstallHelpTopicViewer();
+  return seen;
+}
+
+void PrepareDialogPlace(TDialogPlace place) {
+  ExecuteCommand(100);  // a new, empty document for each case
+  TDoc* doc = GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  if (place == TDialogPlace::SelectedText) {
+    TTypeTextArgs typing;
+    typing.Text = u"one,two";
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::TypeText, typing));
+    ExecuteCommand(EditCmd::SelectAll);
+  } else if (place == TDialogPlace::InTable) {
+    TInsertTableArgs table;
+    table.Rows = 2;
+    table.Columns = 2;
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertTable, table));
+  } else if (place == TDialogPlace::WithNote) {
+    ExecuteCommand(5051);  // Insert footnote
+  } else if (place == TDialogPlace::Misspelt) {
+    TTypeTextArgs typing;
+    typing.Text = u"qwxzv";
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::TypeText, typing));
+  }
+}
+
+using HelpPagesOfDialogsTest = test::THeadlessShellTest;
+
+// Each dialog opened by its command as the user opens it; F1 names the page, and that page
+// names every caption the dialog shows.
+TEST_F(HelpPagesOfDialogsTest, ThePageOfEachDialogNamesEveryControlItShows) {
+  THelpManager help;
+  for (const TDialogPageCase& c : kDialogPageCases) {
+    SCOPED_TRACE(c.Caption);
+    PrepareDialogPlace(c.Place);
+    const TDialogSeen seen = OpenAndLookAt(c);
+    EXPECT_EQ(seen.Caption, c.Caption);
+    if (seen.Topics.size() != 1) {
+      ADD_FAILURE() << "F1 opened " << seen.Topics.size() << " topics";
+      continue;
+    }
+    const std::string page = THelpManager::PageOfTopic(seen.Topics[0]);
+    const std::string text = VisibleText(ReadHelpPage(help, page.substr(0, page.find('#'))));
+    EXPECT_FALSE(text.empty()) << seen.Topics[0] << " " << page;
+    for (const std::string& shown : seen.Captions)
+      EXPECT_NE(text.find(shown), std::string::npos) << page << ": " << shown;
+  }
+}
+
+}  // namespace
+}  // namespace qlx
