@@ -12,6 +12,8 @@
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/model/fields/Field.h"
+#include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionModel.h"
@@ -266,6 +268,100 @@ TEST_F(FindReplaceTest, ReplaceAllMovesDifferentlyFormattedGroupsAsReplaceDoes) 
       UndoStep(*doc, false);
       EXPECT_EQ(ReplaceTestRtf(*doc), before);
     }
+}
+
+// Every range object (fields, bookmarks, note references and containers) with where it lies,
+// brought up to date from the text as anything that reads them does.
+std::string ReplaceTestRangeObjects(TDoc& doc) {
+  UpdateRangeObjects(doc);
+  std::string out;
+  for (const auto& object : doc.RangeObjects()) {
+    const TDocRange& r = object->Range;
+    out += std::to_string(static_cast<int>(object->Kind)) + "@" + std::to_string(r.Start.Par) + ":" +
+           std::to_string(r.Start.Offset) + "-" + std::to_string(r.End.Par) + ":" + std::to_string(r.End.Offset) + " ";
+  }
+  return out;
+}
+
+// A paragraph with several occurrences and, between them, a field, a bookmark (one occurrence
+// at its end), a bold occurrence and a note reference right after one; more in a list item,
+// a table cell and the note's text.
+constexpr std::string_view kManyOccurrencesRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+    "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\levelstartat1\\leveltext\\'01\\u8226 ?;"
+    "\\levelnumbers;\\fi-360\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+    "\\pard\\plain One story, a story {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} and a story {\\*\\bkmkstart place}"
+    "near the story{\\*\\bkmkend place} then {\\b story} and story{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn}"
+    " A story in a note, story.}} with a last story.\\par"
+    "\\pard\\plain\\ls1\\fi-360\\li720 A listed story and storystory.\\par"
+    "\\trowd\\cellx2600\\cellx5000\\pard\\plain\\intbl story in a cell\\cell the story\\cell\\row"
+    "\\pard\\plain The end story\\par}";
+
+// Replace All of a word that occurs many times in paragraphs with fields, bookmarks, notes, a
+// list and a table gives what replacing the occurrences one at a time gives: the same text
+// and formats, every range object in its place, the caret after the last one; one Undo gives
+// the document back byte for byte and Redo the replaced one again.
+TEST_F(FindReplaceTest, ReplaceAllOfManyOccurrencesInAParagraphIsReplacingThemOneAtATime) {
+  struct TCase {
+    const char16_t* Find;
+    const char16_t* Replace;
+    uint8_t Options;
+  } cases[] = {
+      {u"story", u"tale", FindOption::ExactMatch},
+      {u"story", u"longer account", 0},
+      {u"story", u"", 0},
+      {u"story", u"story", FindOption::WholeWords},
+      {u"story", u"s", FindOption::Wildcards},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(ReplaceTestUtf8(c.Find) + " > " + ReplaceTestUtf8(c.Replace));
+    // One at a time: each found occurrence replaced in its own step, the search going on after it.
+    auto single = LoadEditable(kManyOccurrencesRtf);
+    Use(c.Find, c.Options, c.Replace);
+    ASSERT_TRUE(Session.CompileFindPattern(true));
+    ASSERT_TRUE(Session.CompileReplacePattern());
+    ClearSelection(*single, 0);
+    single->Caret = TDocPos{0, 0};
+    SearchStateOf(*single).Mode = SearchMode::WholeDocument;
+    PrepareSearchScope(Session, *single);
+    int32_t singleCount = 0;
+    {
+      TSearchRun run(Session, *single);
+      TDocPos next{0, 0};
+      while (true) {
+        const TFindResult found = run.Search(next, next);
+        if (!found.Found) break;
+        ++singleCount;
+        TDocRange replaced{};
+        PerformEditStep(*single, 23, [&](TDoc& d) { replaced = ApplyReplacement(Session, d, found.FoundPart, found.Match); });
+        run.DocumentChanged();
+        next = replaced.End;
+      }
+    }
+    ASSERT_GT(singleCount, 10);
+
+    auto doc = LoadEditable(kManyOccurrencesRtf);
+    const std::string before = ReplaceTestRtf(*doc);
+    ClearSelection(*doc, 0);
+    doc->Caret = TDocPos{0, 0};
+    int32_t count = 0;
+    EXPECT_TRUE(FindOrReplaceAll(Session, *doc, true, true, count));
+    EXPECT_EQ(count, singleCount);
+    const std::string replaced = ReplaceTestRtf(*doc);
+    EXPECT_EQ(replaced, ReplaceTestRtf(*single));
+    EXPECT_EQ(ReplaceTestRangeObjects(*doc), ReplaceTestRangeObjects(*single));
+    for (int32_t par = 0; par < doc->ParagraphCount(); ++par)
+      EXPECT_EQ(test::DumpTaggedText(doc->Paragraph(par)), test::DumpTaggedText(single->Paragraph(par))) << par;
+    EXPECT_EQ(ReplaceTestSelection(*doc), "<none>");
+    EXPECT_TRUE(SamePos(doc->Caret, single->Caret)) << doc->Caret.Par << ":" << doc->Caret.Offset;
+
+    ASSERT_EQ(History(*doc).List.size(), 1u);
+    UndoStep(*doc, false);
+    EXPECT_EQ(ReplaceTestRtf(*doc), before);
+    RedoStep(*doc);
+    EXPECT_EQ(ReplaceTestRtf(*doc), replaced);
+    EXPECT_EQ(ReplaceTestRangeObjects(*doc), ReplaceTestRangeObjects(*single));
+  }
 }
 
 // A host whose message pump runs what the program may run while a search lets messages
