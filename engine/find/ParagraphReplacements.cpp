@@ -37,6 +37,27 @@ bool PlainReplacementText(const TFindSession& session, String& text) {
   return true;
 }
 
+bool HasWordAnchor(const TToken& group) {
+  for (const auto& item : group.Items)
+    if (item->Kind == TTokenKind::WordStart || item->Kind == TTokenKind::WordEnd ||
+        (item->Kind == TTokenKind::Group && HasWordAnchor(*item)))
+      return true;
+  return false;
+}
+
+// Whether an attempt where a replaced occurrence ends could depend on the character before it,
+// which the replacement changes: the search of the untouched paragraph would then judge that
+// attempt differently from a search after each replacement. Only a word start or end tested
+// where an attempt starts looks back. A whole-word pattern that starts a word and ends one
+// never starts right where an occurrence ended (a separator stands there); with wildcards,
+// any anchor counts.
+bool PatternLooksBehind(const TFindSession& session) {
+  const TToken& root = session.FindRoot;
+  if (session.Wildcards()) return HasWordAnchor(root);
+  if (root.Items.empty() || root.Items.front()->Kind != TTokenKind::WordStart) return false;
+  return root.Items.back()->Kind != TTokenKind::WordEnd;
+}
+
 }  // namespace
 
 TParagraphReplacements::TParagraphReplacements(TFindSession& session, TDoc& doc) : Doc(doc), Fonts(GetFontManager()) {
@@ -45,7 +66,8 @@ TParagraphReplacements::TParagraphReplacements(TFindSession& session, TDoc& doc)
 
 bool TParagraphReplacements::Suits(TFindSession& session) {
   String text;
-  return session.IsForward() && IsFindFormatEmpty(session.ActiveReplaceFormat()) && PlainReplacementText(session, text);
+  return session.IsForward() && IsFindFormatEmpty(session.ActiveReplaceFormat()) && PlainReplacementText(session, text) &&
+         !PatternLooksBehind(session);
 }
 
 void TParagraphReplacements::StartParagraph(int32_t par) {

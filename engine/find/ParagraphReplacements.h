@@ -8,10 +8,10 @@
 //
 // The result is the one a replacement at a time gives: the new text takes the format of the
 // first character it replaces, the text around keeps its tags, and the search fragment, the
-// find start and the caret follow every replacement. An occurrence that starts right where
-// the previous one ended is not gathered, since whether it matches depends on the character
-// before it, which that replacement changes: the batch is made first and the search looks
-// again there.
+// find start and the caret follow every replacement. A pattern that tests a word start where
+// an attempt begins is not gathered, since such an attempt right after a replacement reads
+// the replaced text; nor is an occurrence that starts where the previous one ended: the
+// batch is made first and the search looks again there.
 #pragma once
 
 #include "engine/model/document/DocPos.h"
@@ -35,7 +35,8 @@ class TParagraphReplacements {
 
   // Whether the session's replacement may be gathered at all: forward, plain characters
   // that stay characters (no paragraph mark, break, tab or other code, no clipboard, no
-  // back-reference) and no replace format.
+  // back-reference), no replace format, and a find pattern whose attempts never look at the
+  // character before them (which an earlier replacement may have changed).
   static bool Suits(TFindSession& session);
 
   // Notes the occurrence when it lies in the paragraph gathered so far (or none is) and can

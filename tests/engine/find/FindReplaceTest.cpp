@@ -283,40 +283,54 @@ std::string ReplaceTestRangeObjects(TDoc& doc) {
   return out;
 }
 
-// A paragraph with several occurrences and, between them, a field, a bookmark (one occurrence
-// at its end), a bold occurrence and a note reference right after one; more in a list item,
-// a table cell and the note's text.
-constexpr std::string_view kManyOccurrencesRtf =
+// Occurrences in paragraphs with fields, bookmarks, notes, a list and a table. In the first,
+// every occurrence lies apart from the objects: a field, a bookmark around two of them, a bold
+// one and a note reference stand between them. In the second, some touch one: a bookmark ends
+// with one and a note reference follows one.
+constexpr std::string_view kOccurrencesApartRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
     "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\levelstartat1\\leveltext\\'01\\u8226 ?;"
     "\\levelnumbers;\\fi-360\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
     "\\pard\\plain One story, a story {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} and a story {\\*\\bkmkstart place}"
-    "near the story{\\*\\bkmkend place} then {\\b story} and story{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn}"
-    " A story in a note, story.}} with a last story.\\par"
-    "\\pard\\plain\\ls1\\fi-360\\li720 A listed story and storystory.\\par"
+    "near the story and the story too{\\*\\bkmkend place} then {\\b story} and story {\\super\\chftn{\\footnote\\pard\\plain"
+    "{\\super\\chftn} A story in a note, story.}} with a last story.\\par"
+    "\\pard\\plain\\ls1\\fi-360\\li720 A listed story and storystory, story.story.\\par"
     "\\trowd\\cellx2600\\cellx5000\\pard\\plain\\intbl story in a cell\\cell the story\\cell\\row"
     "\\pard\\plain The end story\\par}";
+constexpr std::string_view kOccurrencesTouchingRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+    "\\pard\\plain One story, a story {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} and a story {\\*\\bkmkstart place}"
+    "near the story{\\*\\bkmkend place} then {\\b story} and story{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn}"
+    " A story in a note, story.}} with a last story.\\par"
+    "\\pard\\plain The end story\\par}";
 
-// Replace All of a word that occurs many times in paragraphs with fields, bookmarks, notes, a
-// list and a table gives what replacing the occurrences one at a time gives: the same text
-// and formats, every range object in its place, the caret after the last one; one Undo gives
-// the document back byte for byte and Redo the replaced one again.
+// Replace All of a word that occurs many times in a paragraph gives what replacing the
+// occurrences one at a time gives: the same text and formats, every range object in its
+// place, the caret after the last one; one Undo gives the document back byte for byte and
+// Redo the replaced one again.
 TEST_F(FindReplaceTest, ReplaceAllOfManyOccurrencesInAParagraphIsReplacingThemOneAtATime) {
   struct TCase {
+    std::string_view Rtf;
     const char16_t* Find;
     const char16_t* Replace;
     uint8_t Options;
   } cases[] = {
-      {u"story", u"tale", FindOption::ExactMatch},
-      {u"story", u"longer account", 0},
-      {u"story", u"", 0},
-      {u"story", u"story", FindOption::WholeWords},
-      {u"story", u"s", FindOption::Wildcards},
+      {kOccurrencesApartRtf, u"story", u"tale", FindOption::ExactMatch},
+      {kOccurrencesApartRtf, u"story", u"longer account", 0},
+      {kOccurrencesApartRtf, u"story", u"", 0},
+      {kOccurrencesApartRtf, u"story", u"story", FindOption::WholeWords},
+      {kOccurrencesApartRtf, u"story.", u"tales", FindOption::WholeWords},
+      {kOccurrencesApartRtf, u"story", u"s", FindOption::Wildcards},
+      // Whether the second of "storystory" starts a word depends on what replaced the first.
+      {kOccurrencesApartRtf, u"<story", u"tale ", FindOption::Wildcards},
+      {kOccurrencesTouchingRtf, u"story", u"tale", FindOption::ExactMatch},
+      {kOccurrencesTouchingRtf, u"story", u"", 0},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(ReplaceTestUtf8(c.Find) + " > " + ReplaceTestUtf8(c.Replace));
+    SCOPED_TRACE(std::string(c.Rtf == kOccurrencesApartRtf ? "apart: " : "touching: ") + ReplaceTestUtf8(c.Find) + " > " +
+                 ReplaceTestUtf8(c.Replace));
     // One at a time: each found occurrence replaced in its own step, the search going on after it.
-    auto single = LoadEditable(kManyOccurrencesRtf);
+    auto single = LoadEditable(c.Rtf);
     Use(c.Find, c.Options, c.Replace);
     ASSERT_TRUE(Session.CompileFindPattern(true));
     ASSERT_TRUE(Session.CompileReplacePattern());
@@ -338,9 +352,9 @@ TEST_F(FindReplaceTest, ReplaceAllOfManyOccurrencesInAParagraphIsReplacingThemOn
         next = replaced.End;
       }
     }
-    ASSERT_GT(singleCount, 10);
+    ASSERT_GT(singleCount, 1);
 
-    auto doc = LoadEditable(kManyOccurrencesRtf);
+    auto doc = LoadEditable(c.Rtf);
     const std::string before = ReplaceTestRtf(*doc);
     ClearSelection(*doc, 0);
     doc->Caret = TDocPos{0, 0};
