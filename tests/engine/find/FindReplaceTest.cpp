@@ -130,6 +130,12 @@ TEST_F(FindReplaceTest, LooseAndExactComparisons) {
     Use(c.Find, c.Options);
     EXPECT_EQ(FindFrom(*doc, TDocPos{c.Par, c.From}), c.Expected);
   }
+  // An optional hyphen inside the word is passed over, right after its first letter too.
+  auto hyphens = LoadEditable("{\\rtf1\\ansi s\\-tory St\\-ory\\par}");
+  Use(u"story");
+  EXPECT_EQ(FindFrom(*hyphens, TDocPos{0, 0}), "0:0-0:6");
+  Use(u"STORY");
+  EXPECT_EQ(FindFrom(*hyphens, TDocPos{0, 1}), "0:7-0:13");
 }
 
 TEST_F(FindReplaceTest, WhereMatchesMayNotGo) {
