@@ -774,6 +774,16 @@ int32_t TPatternMatcher::NextCandidate(int32_t par, int32_t from, bool backward)
   const TMatchNode& n = program.front();
   const bool scan = n.Kind == TMatchNodeKind::Atom && n.Min >= 1 && (n.Atom == TMatchAtomKind::Char || n.Atom == TMatchAtomKind::Set) &&
                     !(n.Atom == TMatchAtomKind::Char && n.Char.MatchesAnything());
+  // A single character followed by another: the second is looked at too, so that a common
+  // first letter does not cost an attempt at every occurrence of it.
+  const TMatchNode* second = nullptr;
+  if (scan && n.Atom == TMatchAtomKind::Char && n.Max == 1 && program.size() > 1) {
+    const TMatchNode& next = program[1];
+    const char16_t code = next.Char.Code();
+    if (next.Kind == TMatchNodeKind::Atom && next.Atom == TMatchAtomKind::Char && next.Min >= 1 &&
+        !next.Char.MatchesAnything() && code != PatternCode::FootnoteMark && code != PatternCode::EndnoteMark)
+      second = &next;
+  }
   const int32_t step = backward ? -1 : 1;
   for (int32_t at = from; at >= 0 && at < length; at += step) {
     if (!scan) return at;
@@ -781,7 +791,11 @@ int32_t TPatternMatcher::NextCandidate(int32_t par, int32_t from, bool backward)
     // Optional hyphens are passed over and note marks depend on the note: try there.
     if (c == PatternCode::OptionalHyphen || c == PatternCode::NoteMark) return at;
     if (n.Atom == TMatchAtomKind::Char) {
-      if (n.Char.Matches(c)) return at;
+      if (!n.Char.Matches(c)) continue;
+      if (second == nullptr || at + 1 >= length) return at;
+      const char16_t following = text[static_cast<std::size_t>(at) + 1];
+      if (following == PatternCode::OptionalHyphen || following == PatternCode::NoteMark || second->Char.Matches(following))
+        return at;
     } else {
       const TSetTest& set = m.Sets[static_cast<std::size_t>(n.SetIndex)];
       if (set.Contains(c) != set.Excluded()) return at;

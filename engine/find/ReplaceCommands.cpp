@@ -3,6 +3,7 @@
 #include "engine/find/DocSearchState.h"
 #include "engine/find/FindNext.h"
 #include "engine/find/FindSession.h"
+#include "engine/find/ParagraphReplacements.h"
 #include "engine/find/Replacement.h"
 #include "engine/find/SearchScope.h"
 #include "engine/model/document/CompoundFragment.h"
@@ -124,6 +125,7 @@ class TAllOccurrences {
     if (Replace) Session.AddToHistory(Session.ReplaceHistory, Session.ReplaceText);
     Found.SetCount(0);
     Run_ = std::make_unique<TSearchRun>(Session, Doc);
+    if (Replace && TParagraphReplacements::Suits(Session)) Batch = std::make_unique<TParagraphReplacements>(Session, Doc);
 
     bool firstPass = true, previousCommitted = false;
     while (true) {
@@ -185,6 +187,25 @@ class TAllOccurrences {
       const TFindResult result = Run_->Search(next, limit, std::nullopt, progress);
       if (!result.Found) break;
       const TDocRange found = result.FoundPart;
+      if (Batch) {
+        if (Batch->Take(found)) {
+          ++met;
+          next = found.End;
+          continue;
+        }
+        if (!Batch->Empty()) {
+          // The occurrence waits until the paragraph gathered so far has its replacements;
+          // in that same paragraph they moved it, so the search finds it again.
+          const bool samePar = Batch->Paragraph() == found.Start.Par;
+          next = FlushBatch();
+          if (samePar) continue;
+          if (Batch->Take(found)) {
+            ++met;
+            next = found.End;
+            continue;
+          }
+        }
+      }
       ++met;
       if (Replace) {
         if (!Session.ReplacesFormatOnly() && (ReachesStoryEnd(Doc, found) || RangeHasNoteEndMark(Doc, found))) {
@@ -205,7 +226,16 @@ class TAllOccurrences {
       }
       LastFoundStart = limit;
     }
+    if (Batch && !Batch->Empty()) FlushBatch();
     return met;
+  }
+
+  // Makes the replacements gathered in one paragraph; the search goes on after the last.
+  TDocPos FlushBatch() {
+    const TDocPos end = Batch->Flush();
+    Run_->DocumentChanged();
+    LastFoundStart = end;
+    return end;
   }
 
   void Finish(bool cancelled) {
@@ -247,6 +277,8 @@ class TAllOccurrences {
   const TCompoundFragment Saved;
   const TDocPos SavedCaret;
   std::unique_ptr<TSearchRun> Run_;
+  // Plain replacements gathered per paragraph (forward Replace All of plain text only).
+  std::unique_ptr<TParagraphReplacements> Batch;
   TCompoundFragment Found;
   TDocPos LastFoundStart{};
   int32_t Total = 0;

@@ -273,8 +273,9 @@ class TReplacement {
   std::size_t Cursor = 0;
 };
 
-// The search fragment, the find start and the last range's end follow the edit.
-void AdjustSearchState(TDoc& doc, const TDocRange& removed, const TDocRange& inserted) {
+}  // namespace
+
+void FollowEditInSearchState(TDoc& doc, const TDocRange& removed, const TDocRange& inserted) {
   TDocSearchState& state = SearchStateOf(doc);
   state.SearchFragment.AdjustForReplace(removed, inserted);
   state.SearchFragment.Normalize();
@@ -291,8 +292,6 @@ void AdjustSearchState(TDoc& doc, const TDocRange& removed, const TDocRange& ins
   }
 }
 
-}  // namespace
-
 TDocRange ApplyReplacement(TFindSession& session, TDoc& doc, const TDocRange& found, const TPatternMatch& match) {
   doc.BeginGuardedOperation();
   TOperation* open = History(doc).OpenOperation();
@@ -302,7 +301,7 @@ TDocRange ApplyReplacement(TFindSession& session, TDoc& doc, const TDocRange& fo
   if (!session.ReplaceRoot.Items.empty() || IsFindFormatEmpty(replaceFormat)) {
     TReplacement replacement(session, doc, match);
     result = replacement.Run(found);
-    for (const auto& [removed, inserted] : replacement.Edits) AdjustSearchState(doc, removed, inserted);
+    for (const auto& [removed, inserted] : replacement.Edits) FollowEditInSearchState(doc, removed, inserted);
   }
   if (!IsFindFormatEmpty(replaceFormat) && !IsRangeEmpty(result)) {
     const TFormatTarget target = TFormatTarget::OfRange(result);

@@ -27,4 +27,8 @@ char16_t ReplacementCharacter(char16_t code);
 // `stayBefore` (the end of a range that ends where the edit starts).
 TDocPos ShiftForEdit(const TDocPos& pos, const TDocRange& removed, const TDocRange& inserted, bool stayBefore);
 
+// The document's search fragment, its find start and the fragment's last range follow an edit
+// that replaced `removed` by text now spanning `inserted`.
+void FollowEditInSearchState(TDoc& doc, const TDocRange& removed, const TDocRange& inserted);
+
 }  // namespace qlx

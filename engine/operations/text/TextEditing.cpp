@@ -108,20 +108,6 @@ void GiveFormat(TDoc& doc, int32_t from, int32_t to) {
 
 void AppendSpecial(TMemory& buffer, char16_t code) { AppendFormatTag(buffer, TTagKind::Special, code); }
 
-// The code a control character of plain text becomes, or 0 when it is dropped.
-char16_t SpecialCodeOf(char16_t c) {
-  switch (c) {
-    case 9: return SpecialChar::Tab;
-    case 11: return SpecialChar::LineBreak;
-    case 12: return SpecialChar::PageBreak;
-    case 15: return SpecialChar::ColumnBreak;
-    case 16: case 0x2011: return SpecialChar::NonBreakingHyphen;
-    case 31: case 0x00AD: return SpecialChar::OptionalHyphen;
-    case 0x00A0: return SpecialChar::NonBreakingSpace;
-    default: return 0;
-  }
-}
-
 void AppendDefinedDifferences(TMemory& buffer, const TCharFormat& format, const TCharFormat& base) {
   for (int k = 0; k < kCharPropCount; ++k)
     if (format[k] != kUndefined32 && format[k] != base[k]) AppendFormatTag(buffer, static_cast<uint8_t>(k), format[k]);
@@ -174,6 +160,19 @@ TObjHandle AppendSectionBreak(TDoc& doc, TMemory& buffer, int32_t par, int32_t k
   }
   AppendFormatTag(buffer, TTagKind::SectionBreak, handle);
   return handle;
+}
+
+char16_t PlainTextSpecialCode(char16_t c) {
+  switch (c) {
+    case 9: return SpecialChar::Tab;
+    case 11: return SpecialChar::LineBreak;
+    case 12: return SpecialChar::PageBreak;
+    case 15: return SpecialChar::ColumnBreak;
+    case 16: case 0x2011: return SpecialChar::NonBreakingHyphen;
+    case 31: case 0x00AD: return SpecialChar::OptionalHyphen;
+    case 0x00A0: return SpecialChar::NonBreakingSpace;
+    default: return 0;
+  }
 }
 
 bool IsCellEndParagraph(const TDoc& doc, int32_t par) {
@@ -302,7 +301,7 @@ TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& posIn, uint32
         continue;
       }
     }
-    if (char16_t code = SpecialCodeOf(c)) {
+    if (char16_t code = PlainTextSpecialCode(c)) {
       if (inTable && (code == SpecialChar::PageBreak || code == SpecialChar::ColumnBreak)) code = SpecialChar::LineBreak;
       AppendSpecial(buffer, code);
       produced = true;

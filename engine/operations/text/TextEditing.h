@@ -81,6 +81,9 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& pos, uint32_
 // marks, the rest takes the typing format (the format at the position when none is given).
 TDocPos InsertPlainText(TDoc& doc, StringView text, const TDocPos& pos, uint32_t flags,
                         const TCharFormat* typingFormat = nullptr);
+// The object code a character of plain text becomes when it is inserted (a tab, a break, a
+// nonbreaking space or hyphen, an optional hyphen), or 0 when it stays a character.
+char16_t PlainTextSpecialCode(char16_t c);
 // Deletes every non-empty range of the fragment, or start..end without one. True when
 // anything was deleted; refused (when given) says whether a table rule refused a range.
 bool DeleteText(TDoc& doc, const TCompoundFragment* fragment, const TDocPos& start, const TDocPos& end, uint32_t flags,

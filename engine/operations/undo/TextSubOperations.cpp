@@ -32,6 +32,17 @@ void Changed(TPar& par) {
 
 constexpr int32_t kAfterAllTags = INT32_MAX;
 
+// An edit inside one paragraph that moved no range-object mark: the paragraph is laid out
+// again in place, and a clean book of range objects is brought up to date for it at once,
+// so such edits never cost a rescan of the whole document.
+void FollowInPlaceEdit(TDoc& doc, int32_t par) {
+  MarkTextChangedInPlace(doc, par);
+  TRangeObjectBook& book = RangeBook(doc);
+  const bool wasClean = !book.Dirty;
+  book.Request(par, par);
+  if (wasClean) UpdateRangeObjects(doc);
+}
+
 // The byte offset of an edge: the k-th place in the run of property and range tags that
 // stands before character pos (a k past the run is the character itself, or the end).
 std::size_t EdgeByte(const TMemory& text, int32_t pos, int32_t k) {
@@ -431,6 +442,10 @@ void TInsDelOperation::Insert() {
 }
 
 void TInsDelOperation::AfterChange(int32_t fromPar) {
+  if (Breaks == 0 && fromPar >= 0 && fromPar < Doc.ParagraphCount() && !MovedRangeMarks) {
+    FollowInPlaceEdit(Doc, fromPar);
+    return;
+  }
   if (Breaks == 0 && fromPar >= 0)
     MarkTextChangedInPlace(Doc, fromPar);
   else
@@ -445,18 +460,20 @@ void TInsDelOperation::AfterChange(int32_t fromPar) {
     // Paragraphs that carry a list change the numbering of the ones after them.
     if (Doc.ListCount() > 0) RequestListRenumbering(Doc);
   }
-  // Marks that left or entered the text change the list of objects: a whole rescan. An edit
-  // within one paragraph that moved no mark shifts positions in that paragraph only, so a
-  // clean book is brought up to date for it at once, and typing never costs a rescan of
-  // the whole document.
-  TRangeObjectBook& book = RangeBook(Doc);
-  if (Breaks != 0 || MovedRangeMarks || fromPar < 0 || fromPar >= Doc.ParagraphCount()) {
-    book.Request(kRescanWholeDocument, kRescanToEnd);
-    return;
-  }
-  const bool wasClean = !book.Dirty;
-  book.Request(fromPar, fromPar);
-  if (wasClean) UpdateRangeObjects(Doc);
+  // Marks that left or entered the text change the list of objects: a whole rescan. (An edit
+  // within one paragraph that moved no mark was followed in place above, so typing never
+  // costs a rescan of the whole document.)
+  RangeBook(Doc).Request(kRescanWholeDocument, kRescanToEnd);
+}
+
+void TExchangeParTextOperation::Undo() {
+  if (Par < 0 || Par >= Doc.ParagraphCount()) return;
+  TPar& par = Doc.Paragraph(Par);
+  std::swap(par.Text, Held);
+  Changed(par);
+  FollowInPlaceEdit(Doc, Par);
+  if (Doc.ModeFlag(OpMode::TextBeingChanged)) RememberEditPosition(Doc, EditedAt, platform::TickCount());
+  std::swap(EditedAt, OtherEditedAt);
 }
 
 void TSortParsOperation::Exchange(int32_t a, int32_t b) {

@@ -72,6 +72,24 @@ class TInsDelOperation final : public TSubOperation {
   TMemory TailTags;
 };
 
+// One paragraph's tagged text exchanged whole for the held one: an edit of that paragraph
+// alone that keeps its paragraph mark and moves no range-object mark (the plain-text
+// replacements Replace All makes in one paragraph). Each application swaps the two texts, so
+// Undo gives the paragraph back byte for byte; the paragraph is laid out again in place and
+// the range objects in it follow its new positions.
+class TExchangeParTextOperation final : public TSubOperation {
+ public:
+  using TSubOperation::TSubOperation;
+  void Undo() override;
+
+  int32_t Par = 0;
+  TMemory Held;
+  // Where the edit is remembered as a place to come back to after the next application, and
+  // after the one following it.
+  TDocPos EditedAt{};
+  TDocPos OtherEditedAt{};
+};
+
 // Reorders the paragraphs First..Last by their plain texts. The first application sorts and
 // records every exchange as a pair of indexes; later ones replay the pairs, and after each
 // application the list is reversed so the next one replays the inverse.

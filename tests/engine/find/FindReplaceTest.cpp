@@ -12,6 +12,8 @@
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/model/fields/Field.h"
+#include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/selection/SelectionModel.h"
@@ -128,6 +130,12 @@ TEST_F(FindReplaceTest, LooseAndExactComparisons) {
     Use(c.Find, c.Options);
     EXPECT_EQ(FindFrom(*doc, TDocPos{c.Par, c.From}), c.Expected);
   }
+  // An optional hyphen inside the word is passed over, right after its first letter too.
+  auto hyphens = LoadEditable("{\\rtf1\\ansi s\\-tory St\\-ory\\par}");
+  Use(u"story");
+  EXPECT_EQ(FindFrom(*hyphens, TDocPos{0, 0}), "0:0-0:6");
+  Use(u"STORY");
+  EXPECT_EQ(FindFrom(*hyphens, TDocPos{0, 1}), "0:7-0:13");
 }
 
 TEST_F(FindReplaceTest, WhereMatchesMayNotGo) {
@@ -266,6 +274,114 @@ TEST_F(FindReplaceTest, ReplaceAllMovesDifferentlyFormattedGroupsAsReplaceDoes) 
       UndoStep(*doc, false);
       EXPECT_EQ(ReplaceTestRtf(*doc), before);
     }
+}
+
+// Every range object (fields, bookmarks, note references and containers) with where it lies,
+// brought up to date from the text as anything that reads them does.
+std::string ReplaceTestRangeObjects(TDoc& doc) {
+  UpdateRangeObjects(doc);
+  std::string out;
+  for (const auto& object : doc.RangeObjects()) {
+    const TDocRange& r = object->Range;
+    out += std::to_string(static_cast<int>(object->Kind)) + "@" + std::to_string(r.Start.Par) + ":" +
+           std::to_string(r.Start.Offset) + "-" + std::to_string(r.End.Par) + ":" + std::to_string(r.End.Offset) + " ";
+  }
+  return out;
+}
+
+// Occurrences in paragraphs with fields, bookmarks, notes, a list and a table. In the first,
+// every occurrence lies apart from the objects: a field, a bookmark around two of them, a bold
+// one and a note reference stand between them. In the second, some touch one: a bookmark ends
+// with one and a note reference follows one.
+constexpr std::string_view kOccurrencesApartRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+    "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\levelstartat1\\leveltext\\'01\\u8226 ?;"
+    "\\levelnumbers;\\fi-360\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+    "\\pard\\plain One story, a story {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} and a story {\\*\\bkmkstart place}"
+    "near the story and the story too{\\*\\bkmkend place} then {\\b story} and story {\\super\\chftn{\\footnote\\pard\\plain"
+    "{\\super\\chftn} A story in a note, story.}} with a last story.\\par"
+    "\\pard\\plain\\ls1\\fi-360\\li720 A listed story and storystory, story.story.\\par"
+    "\\trowd\\cellx2600\\cellx5000\\pard\\plain\\intbl story in a cell\\cell the story\\cell\\row"
+    "\\pard\\plain The end story\\par}";
+constexpr std::string_view kOccurrencesTouchingRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+    "\\pard\\plain One story, a story {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} and a story {\\*\\bkmkstart place}"
+    "near the story{\\*\\bkmkend place} then {\\b story} and story{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn}"
+    " A story in a note, story.}} with a last story.\\par"
+    "\\pard\\plain The end story\\par}";
+
+// Replace All of a word that occurs many times in a paragraph gives what replacing the
+// occurrences one at a time gives: the same text and formats, every range object in its
+// place, the caret after the last one; one Undo gives the document back byte for byte and
+// Redo the replaced one again.
+TEST_F(FindReplaceTest, ReplaceAllOfManyOccurrencesInAParagraphIsReplacingThemOneAtATime) {
+  struct TCase {
+    std::string_view Rtf;
+    const char16_t* Find;
+    const char16_t* Replace;
+    uint8_t Options;
+  } cases[] = {
+      {kOccurrencesApartRtf, u"story", u"tale", FindOption::ExactMatch},
+      {kOccurrencesApartRtf, u"story", u"longer account", 0},
+      {kOccurrencesApartRtf, u"story", u"", 0},
+      {kOccurrencesApartRtf, u"story", u"story", FindOption::WholeWords},
+      {kOccurrencesApartRtf, u"story.", u"tales", FindOption::WholeWords},
+      {kOccurrencesApartRtf, u"story", u"s", FindOption::Wildcards},
+      // Whether the second of "storystory" starts a word depends on what replaced the first.
+      {kOccurrencesApartRtf, u"<story", u"tale ", FindOption::Wildcards},
+      {kOccurrencesTouchingRtf, u"story", u"tale", FindOption::ExactMatch},
+      {kOccurrencesTouchingRtf, u"story", u"", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Rtf == kOccurrencesApartRtf ? "apart: " : "touching: ") + ReplaceTestUtf8(c.Find) + " > " +
+                 ReplaceTestUtf8(c.Replace));
+    // One at a time: each found occurrence replaced in its own step, the search going on after it.
+    auto single = LoadEditable(c.Rtf);
+    Use(c.Find, c.Options, c.Replace);
+    ASSERT_TRUE(Session.CompileFindPattern(true));
+    ASSERT_TRUE(Session.CompileReplacePattern());
+    ClearSelection(*single, 0);
+    single->Caret = TDocPos{0, 0};
+    SearchStateOf(*single).Mode = SearchMode::WholeDocument;
+    PrepareSearchScope(Session, *single);
+    int32_t singleCount = 0;
+    {
+      TSearchRun run(Session, *single);
+      TDocPos next{0, 0};
+      while (true) {
+        const TFindResult found = run.Search(next, next);
+        if (!found.Found) break;
+        ++singleCount;
+        TDocRange replaced{};
+        PerformEditStep(*single, 23, [&](TDoc& d) { replaced = ApplyReplacement(Session, d, found.FoundPart, found.Match); });
+        run.DocumentChanged();
+        next = replaced.End;
+      }
+    }
+    ASSERT_GT(singleCount, 1);
+
+    auto doc = LoadEditable(c.Rtf);
+    const std::string before = ReplaceTestRtf(*doc);
+    ClearSelection(*doc, 0);
+    doc->Caret = TDocPos{0, 0};
+    int32_t count = 0;
+    EXPECT_TRUE(FindOrReplaceAll(Session, *doc, true, true, count));
+    EXPECT_EQ(count, singleCount);
+    const std::string replaced = ReplaceTestRtf(*doc);
+    EXPECT_EQ(replaced, ReplaceTestRtf(*single));
+    EXPECT_EQ(ReplaceTestRangeObjects(*doc), ReplaceTestRangeObjects(*single));
+    for (int32_t par = 0; par < doc->ParagraphCount(); ++par)
+      EXPECT_EQ(test::DumpTaggedText(doc->Paragraph(par)), test::DumpTaggedText(single->Paragraph(par))) << par;
+    EXPECT_EQ(ReplaceTestSelection(*doc), "<none>");
+    EXPECT_TRUE(SamePos(doc->Caret, single->Caret)) << doc->Caret.Par << ":" << doc->Caret.Offset;
+
+    ASSERT_EQ(History(*doc).List.size(), 1u);
+    UndoStep(*doc, false);
+    EXPECT_EQ(ReplaceTestRtf(*doc), before);
+    RedoStep(*doc);
+    EXPECT_EQ(ReplaceTestRtf(*doc), replaced);
+    EXPECT_EQ(ReplaceTestRangeObjects(*doc), ReplaceTestRangeObjects(*single));
+  }
 }
 
 // A host whose message pump runs what the program may run while a search lets messages
