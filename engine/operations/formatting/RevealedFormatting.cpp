@@ -15,8 +15,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -373,19 +374,30 @@ std::vector<TStyleFormats> StyleFormatsOf(const TDoc& doc) {
 
 class TRevealedFormattingCache {
  public:
-  // Forgets the stretches with paragraphs noted as changed since the last analysis, and the
-  // stretches relative to styles when a style's formats changed.
+  // Starts an analysis: takes the paragraphs noted as changed since the last one, to be
+  // checked against each stretch when the stretch is next used (so that an edit costs a look
+  // at the stretches it meets, not at every stretch), and forgets the stretches relative to
+  // styles when a style's formats changed.
   void Refresh(const TDoc& doc) {
-    Changed.clear();
+    ++Pass;
+    for (std::size_t kind = 0; kind < Used.size(); ++kind) Used[kind] = 0;
+    std::vector<const TPar*> changed;
     // More changes than the log keeps (a document read, a replace-all): everything is read again.
-    if (!Changes.TakeChanged(Changed)) {
-      for (auto& map : Stretches) map.clear();
-    } else if (!Changed.empty()) {
-      std::sort(Changed.begin(), Changed.end());
-      Changed.erase(std::unique(Changed.begin(), Changed.end()), Changed.end());
-      for (auto& map : Stretches)
-        for (auto it = map.begin(); it != map.end();)
-          it = HoldsChanged(it->second) ? map.erase(it) : std::next(it);
+    if (!Changes.TakeChanged(changed)) {
+      Forget();
+    } else if (!changed.empty()) {
+      std::sort(changed.begin(), changed.end());
+      changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+      PendingCount += changed.size();
+      Pending.push_back({Pass, std::move(changed)});
+      // The stretches of a kind left unused for long keep the notes from going: past that
+      // many, they go, and their paragraphs are read again when next asked for.
+      if (PendingCount > kRevealPendingChangeLimit) {
+        const std::size_t laggard = Blocking(0) <= Blocking(1) ? 0 : 1;
+        Stretches[laggard].clear();
+        TrimPending();
+        if (PendingCount > kRevealPendingChangeLimit) Forget();
+      }
     }
     if (!SameStyleFormats(doc, Styles)) {
       Stretches[1].clear();
@@ -393,11 +405,27 @@ class TRevealedFormattingCache {
     }
   }
 
+  // Whether a kept stretch holds a paragraph noted as changed since it was last used.
+  bool ChangedSinceUsed(const TRevealStretch& stretch) const {
+    for (auto batch = Pending.rbegin(); batch != Pending.rend() && batch->Pass > stretch.Pass; ++batch)
+      if (HoldsChanged(stretch, batch->Pars)) return true;
+    return false;
+  }
+
+  // After the stretches of a kind unused by this analysis and the kept join went: the notes
+  // every kept stretch has been checked against go too.
+  void StretchesDropped(bool relative, uint64_t oldestKept) {
+    OldestUse[relative ? 1 : 0] = oldestKept;
+    TrimPending();
+  }
+
   std::array<std::unordered_map<const TPar*, TRevealStretch>, 2> Stretches;  // absolute, relative to styles
   std::array<TRevealKeptJoin, 2> Joins;
   uint64_t Pass = 0;
   uint64_t Made = 0;
   uint64_t Shapes = 0;
+  // How many stretches of each kind this analysis used: when that is all of them, none goes.
+  std::array<std::size_t, 2> Used{};
   // The analysis under way makes both kinds at once: what one kind's stretch found of the
   // paragraphs holds for the other kind's stretch of the same paragraphs.
   bool BothKinds = false;
@@ -406,20 +434,48 @@ class TRevealedFormattingCache {
   std::array<std::array<std::size_t, 3>, 2> EntryCounts{};
 
  private:
-  // An edit notes a few paragraphs; the stretches are many: each changed one is looked for.
-  bool HoldsChanged(const TRevealStretch& stretch) const {
+  static constexpr std::size_t kRevealPendingChangeLimit = 4096;
+
+  struct TChangeBatch {
+    uint64_t Pass;                    // the analysis that took them
+    std::vector<const TPar*> Pars;    // sorted, each once
+  };
+
+  // The analysis before which the kept stretches of a kind were last used (none kept: no bound).
+  uint64_t Blocking(std::size_t kind) const {
+    return Stretches[kind].empty() ? std::numeric_limits<uint64_t>::max() : OldestUse[kind];
+  }
+
+  void TrimPending() {
+    const uint64_t oldest = std::min(Blocking(0), Blocking(1));
+    while (!Pending.empty() && Pending.front().Pass <= oldest) {
+      PendingCount -= Pending.front().Pars.size();
+      Pending.pop_front();
+    }
+  }
+
+  void Forget() {
+    for (auto& map : Stretches) map.clear();
+    Pending.clear();
+    PendingCount = 0;
+  }
+
+  // An edit notes a few paragraphs; a stretch holds many: each changed one is looked for.
+  static bool HoldsChanged(const TRevealStretch& stretch, const std::vector<const TPar*>& changed) {
     const std::vector<const TPar*>& pars = stretch.SortedPars;
-    if (stretch.LowestPar == nullptr || Changed.back() < stretch.LowestPar || Changed.front() > stretch.HighestPar) return false;
-    if (std::upper_bound(Changed.begin(), Changed.end(), stretch.HighestPar) ==
-        std::lower_bound(Changed.begin(), Changed.end(), stretch.LowestPar))
+    if (stretch.LowestPar == nullptr || changed.back() < stretch.LowestPar || changed.front() > stretch.HighestPar) return false;
+    if (std::upper_bound(changed.begin(), changed.end(), stretch.HighestPar) ==
+        std::lower_bound(changed.begin(), changed.end(), stretch.LowestPar))
       return false;
-    for (const TPar* changed : Changed)
-      if (std::binary_search(pars.begin(), pars.end(), changed)) return true;
+    for (const TPar* par : changed)
+      if (std::binary_search(pars.begin(), pars.end(), par)) return true;
     return false;
   }
 
   TParChangeReader Changes;
-  std::vector<const TPar*> Changed;
+  std::deque<TChangeBatch> Pending;
+  std::size_t PendingCount = 0;
+  std::array<uint64_t, 2> OldestUse{};  // per kind: no kept stretch was last used before it
   std::vector<TStyleFormats> Styles;
 };
 
@@ -485,7 +541,7 @@ TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool 
   TRevealStretch& stretch = cache.Stretches[relative ? 1 : 0][firstPar];
   const TRevealStretch* checked = relative ? StretchCheckedThisPass(cache, firstPar, count) : nullptr;
   const bool shared = checked != nullptr && stretch.Shape == checked->Shape && static_cast<int32_t>(stretch.Pars.size()) == count;
-  if (!shared && !StretchHolds(stretch, doc, first, count)) {
+  if (!shared && (cache.ChangedSinceUsed(stretch) || !StretchHolds(stretch, doc, first, count))) {
     AnalyzeStretch(doc, first, count, relative, stretch);
     stretch.Made = ++cache.Made;
     // Taken from the same document as the checked stretch: the same paragraphs.
@@ -494,6 +550,7 @@ TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool 
     // Both hold the document as it stands: the next analysis of both kinds compares once.
     stretch.Shape = checked->Shape;
   }
+  if (stretch.Pass != cache.Pass) ++cache.Used[relative ? 1 : 0];
   stretch.Pass = cache.Pass;
   return stretch;
 }
@@ -501,9 +558,16 @@ TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool 
 // Drops the stretches of a kind that neither this analysis nor the kept join's last one used.
 void DropUnusedStretches(TRevealedFormattingCache& cache, bool relative) {
   auto& stretches = cache.Stretches[relative ? 1 : 0];
+  // Most analyses use every kept stretch (the whole text's report after a keystroke): then
+  // none goes, and the stretches are not walked.
+  if (stretches.size() == cache.Used[relative ? 1 : 0]) {
+    cache.StretchesDropped(relative, cache.Pass);
+    return;
+  }
   const uint64_t joined = cache.Joins[relative ? 1 : 0].Pass;
   for (auto it = stretches.begin(); it != stretches.end();)
     it = it->second.Pass != cache.Pass && it->second.Pass != joined ? stretches.erase(it) : std::next(it);
+  cache.StretchesDropped(relative, std::min(cache.Pass, joined));
 }
 
 // Paragraphs [first, end), whole, through the kept stretches.
@@ -721,7 +785,9 @@ TDocRange RevealTableAt(const TDoc& doc, int32_t par) {
 void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevealedFormatting& out,
                             const std::vector<int32_t>* tableRuns = nullptr) {
   ClearRevealedObjects(out);
-  std::set<int32_t> tableStarts;
+  // The ranges come in order as a rule, and so do their tables: one met before is looked for
+  // only when it does not begin after every table met so far.
+  int32_t lastTableStart = -1;
   // Handles are the object table's slots, from 0: a flag per slot rather than a hashed set, as
   // the whole text holds thousands of notes and fields.
   std::vector<bool> objectsSeen;
@@ -733,7 +799,11 @@ void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevea
       if (p <= tableEnd || !IsTableParagraph(doc, p)) return;
       const TDocRange t = RevealTableAt(doc, p);
       tableEnd = t.End.Par;
-      if (tableStarts.insert(t.Start.Par).second) out.Tables.push_back(t);
+      const bool seen = t.Start.Par <= lastTableStart &&
+                        std::any_of(out.Tables.begin(), out.Tables.end(), [&t](const TDocRange& met) { return met.Start.Par == t.Start.Par; });
+      if (seen) return;
+      lastTableStart = std::max(lastTableStart, t.Start.Par);
+      out.Tables.push_back(t);
     };
     if (walkRunsOnly) {
       // Within a run only its first paragraph finds a table the walk would not have met.
@@ -796,7 +866,6 @@ TRevealedFormatting CollectRevealedFormatting(TDoc& doc, const TCompoundFragment
   if (!state.Analysis) state.Analysis = std::make_shared<TRevealedFormattingCache>();
   TRevealedFormattingCache& cache = *state.Analysis;
   cache.Refresh(doc);
-  ++cache.Pass;
   std::array<std::size_t, 3>& entryCounts = cache.EntryCounts[relativeToStyle ? 1 : 0];
   for (std::size_t index = 0; index < out.Index.size(); ++index) out.Index[index].reserve(entryCounts[index] + 16);
   for (int32_t i = 0; i < fragment.GetCount(); ++i) {
@@ -864,7 +933,6 @@ TRevealedFormattingCache& RefreshedRevealCache(TDoc& doc) {
   if (!state.Analysis) state.Analysis = std::make_shared<TRevealedFormattingCache>();
   TRevealedFormattingCache& cache = *state.Analysis;
   cache.Refresh(doc);
-  ++cache.Pass;
   return cache;
 }
 
