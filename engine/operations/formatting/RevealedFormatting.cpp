@@ -282,6 +282,10 @@ struct TRevealKeptJoin {
   uint64_t Pass = 0;                              // the analysis that last used it
   std::shared_ptr<TRevealedFormatting> Result;
   std::array<TRevealEntryMap, 3> Positions;       // the entries' places in Result by key
+  // Where the stretches of the plan were kept when it was last used, so that the next use
+  // finds each without looking it up, while no stretch of the kind went meanwhile (Erasures).
+  std::vector<TRevealStretch*> Kept;
+  uint64_t KeptErasures = ~uint64_t{0};
 };
 
 struct TStyleFormats {
@@ -395,12 +399,14 @@ class TRevealedFormattingCache {
       if (PendingCount > kRevealPendingChangeLimit) {
         const std::size_t laggard = Blocking(0) <= Blocking(1) ? 0 : 1;
         Stretches[laggard].clear();
+        ++Erasures[laggard];
         TrimPending();
         if (PendingCount > kRevealPendingChangeLimit) Forget();
       }
     }
     if (!SameStyleFormats(doc, Styles)) {
       Stretches[1].clear();
+      ++Erasures[1];
       Styles = StyleFormatsOf(doc);
     }
   }
@@ -426,6 +432,8 @@ class TRevealedFormattingCache {
   uint64_t Shapes = 0;
   // How many stretches of each kind this analysis used: when that is all of them, none goes.
   std::array<std::size_t, 2> Used{};
+  // Counts the times stretches of a kind went: a stretch's address holds while it stays.
+  std::array<uint64_t, 2> Erasures{};
   // The analysis under way makes both kinds at once: what one kind's stretch found of the
   // paragraphs holds for the other kind's stretch of the same paragraphs.
   bool BothKinds = false;
@@ -456,6 +464,7 @@ class TRevealedFormattingCache {
 
   void Forget() {
     for (auto& map : Stretches) map.clear();
+    for (uint64_t& erasures : Erasures) ++erasures;
     Pending.clear();
     PendingCount = 0;
   }
@@ -526,20 +535,43 @@ int32_t RevealStretchEnd(const TDoc& doc, int32_t p, int32_t end) {
 
 // The absolute stretch of the same paragraphs, when an analysis of both kinds at once found
 // it in this pass (so it holds the document as it stands); else null.
-const TRevealStretch* StretchCheckedThisPass(TRevealedFormattingCache& cache, const TPar* first, int32_t count) {
+// known: where it may be kept (null when not known).
+const TRevealStretch* StretchCheckedThisPass(TRevealedFormattingCache& cache, const TPar* first, int32_t count,
+                                             const TRevealStretch* known) {
   if (!cache.BothKinds) return nullptr;
-  const auto& absolute = cache.Stretches[0];
-  const auto at = absolute.find(first);
-  if (at == absolute.end() || at->second.Pass != cache.Pass || static_cast<int32_t>(at->second.Pars.size()) != count)
+  const TRevealStretch* found = known;
+  if (found == nullptr || found->Pars.empty() || found->Pars.front().Par != first) {
+    const auto& absolute = cache.Stretches[0];
+    const auto at = absolute.find(first);
+    found = at == absolute.end() ? nullptr : &at->second;
+  }
+  if (found == nullptr || found->Pass != cache.Pass || static_cast<int32_t>(found->Pars.size()) != count) return nullptr;
+  return found;
+}
+
+// The stretches a kept join had for each step of the plan, when their addresses still hold;
+// else null.
+const std::vector<TRevealStretch*>* KeptStretchesOfPlan(const TRevealedFormattingCache& cache, const TRevealKeptJoin& join,
+                                                        bool relative, const std::vector<std::pair<int32_t, int32_t>>& plan) {
+  if (join.KeptErasures != cache.Erasures[relative ? 1 : 0] || join.Kept.size() != plan.size() || join.Plan != plan)
     return nullptr;
-  return &at->second;
+  return &join.Kept;
+}
+
+TRevealStretch* StepOf(const std::vector<TRevealStretch*>* stretches, std::size_t step) {
+  return stretches != nullptr ? (*stretches)[step] : nullptr;
 }
 
 // The kept stretch of paragraphs [first, first + count), analysed again when it no longer holds.
-TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool relative, int32_t first, int32_t count) {
+// known, knownAbsolute: where it and the absolute stretch of the same paragraphs may be kept
+// (a kept join's last use found them there); null when not known. A kept stretch always
+// begins with the paragraph it is kept under, which tells a stretch found there from another.
+TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool relative, int32_t first, int32_t count,
+                               TRevealStretch* known = nullptr, const TRevealStretch* knownAbsolute = nullptr) {
   const TPar* firstPar = &doc.Paragraph(first);
-  TRevealStretch& stretch = cache.Stretches[relative ? 1 : 0][firstPar];
-  const TRevealStretch* checked = relative ? StretchCheckedThisPass(cache, firstPar, count) : nullptr;
+  const bool found = known != nullptr && !known->Pars.empty() && known->Pars.front().Par == firstPar;
+  TRevealStretch& stretch = found ? *known : cache.Stretches[relative ? 1 : 0][firstPar];
+  const TRevealStretch* checked = relative ? StretchCheckedThisPass(cache, firstPar, count, knownAbsolute) : nullptr;
   const bool shared = checked != nullptr && stretch.Shape == checked->Shape && static_cast<int32_t>(stretch.Pars.size()) == count;
   if (!shared && (cache.ChangedSinceUsed(stretch) || !StretchHolds(stretch, doc, first, count))) {
     AnalyzeStretch(doc, first, count, relative, stretch);
@@ -565,8 +597,10 @@ void DropUnusedStretches(TRevealedFormattingCache& cache, bool relative) {
     return;
   }
   const uint64_t joined = cache.Joins[relative ? 1 : 0].Pass;
+  const std::size_t before = stretches.size();
   for (auto it = stretches.begin(); it != stretches.end();)
     it = it->second.Pass != cache.Pass && it->second.Pass != joined ? stretches.erase(it) : std::next(it);
+  if (stretches.size() != before) ++cache.Erasures[relative ? 1 : 0];
   cache.StretchesDropped(relative, std::min(cache.Pass, joined));
 }
 
@@ -629,11 +663,16 @@ void JoinStretchesAfresh(TDoc& doc, TRevealedFormattingCache& cache, bool relati
   std::array<std::size_t, 3>& entryCounts = cache.EntryCounts[relative ? 1 : 0];
   for (std::size_t index = 0; index < result->Index.size(); ++index) result->Index[index].reserve(entryCounts[index] + 16);
   join.Made.clear();
-  for (const auto& [first, count] : join.Plan) {
-    const TRevealStretch& stretch = CurrentStretch(doc, cache, relative, first, count);
+  join.Kept.clear();
+  const std::vector<TRevealStretch*>* absolutes = relative ? KeptStretchesOfPlan(cache, cache.Joins[0], false, join.Plan) : nullptr;
+  for (std::size_t step = 0; step < join.Plan.size(); ++step) {
+    const auto [first, count] = join.Plan[step];
+    TRevealStretch& stretch = CurrentStretch(doc, cache, relative, first, count, nullptr, StepOf(absolutes, step));
     builder.AppendStretch(stretch.Index, first);
     join.Made.push_back(stretch.Made);
+    join.Kept.push_back(&stretch);
   }
+  join.KeptErasures = cache.Erasures[relative ? 1 : 0];
   for (std::size_t index = 0; index < result->Index.size(); ++index) entryCounts[index] = result->Index[index].size();
   join.Positions = builder.TakeEntryPositions();
   join.Result = std::move(result);
@@ -907,13 +946,21 @@ std::shared_ptr<TRevealedFormatting> CurrentKeptJoin(TDoc& doc, TRevealedFormatt
   if (rejoined) {
     // The stretches made again since the join, by this analysis or any other in between.
     std::vector<std::size_t> analysed;
-    for (std::size_t i = 0; i < plan.size(); ++i)
-      if (CurrentStretch(doc, cache, relativeToStyle, plan[i].first, plan[i].second).Made != join.Made[i]) analysed.push_back(i);
+    std::vector<TRevealStretch*> kept(plan.size());
+    const std::vector<TRevealStretch*>* known = KeptStretchesOfPlan(cache, join, relativeToStyle, plan);
+    const std::vector<TRevealStretch*>* absolutes = relativeToStyle ? KeptStretchesOfPlan(cache, cache.Joins[0], false, plan) : nullptr;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      kept[i] = &CurrentStretch(doc, cache, relativeToStyle, plan[i].first, plan[i].second, StepOf(known, i),
+                                StepOf(absolutes, i));
+      if (kept[i]->Made != join.Made[i]) analysed.push_back(i);
+    }
+    join.Kept = std::move(kept);
+    join.KeptErasures = cache.Erasures[relativeToStyle ? 1 : 0];
     // Past a few stretches (a style changed, a replace-all) joining afresh costs no more.
     rejoined = analysed.size() <= kRevealRejoinLimit;
     for (std::size_t k = 0; rejoined && k < analysed.size(); ++k) {
       const auto [first, count] = plan[analysed[k]];
-      const TRevealStretch& stretch = cache.Stretches[relativeToStyle ? 1 : 0][&doc.Paragraph(first)];
+      const TRevealStretch& stretch = *join.Kept[analysed[k]];
       rejoined = RejoinStretch(doc, join, stretch, first, count);
       join.Made[analysed[k]] = stretch.Made;
     }
@@ -977,14 +1024,20 @@ TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& f
   // The absolute stretches of the plan hold the paragraphs' formats as they stand.
   std::vector<int32_t> tableRuns;
   bool known = true;
-  for (const auto& [first, count] : plan) {
-    const auto at = cache.Stretches[0].find(&doc.Paragraph(first));
-    if (at == cache.Stretches[0].end() || at->second.Pass != cache.Pass) {
+  const std::vector<TRevealStretch*>* absolutes = KeptStretchesOfPlan(cache, cache.Joins[0], false, plan);
+  for (std::size_t step = 0; step < plan.size(); ++step) {
+    const int32_t first = plan[step].first;
+    const TRevealStretch* stretch = StepOf(absolutes, step);
+    if (stretch == nullptr || stretch->Pars.empty() || stretch->Pars.front().Par != &doc.Paragraph(first)) {
+      const auto at = cache.Stretches[0].find(&doc.Paragraph(first));
+      stretch = at == cache.Stretches[0].end() ? nullptr : &at->second;
+    }
+    if (stretch == nullptr || stretch->Pass != cache.Pass) {
       known = false;
       break;
     }
-    for (int32_t start : at->second.TableRunStarts) tableRuns.push_back(first + start);
-    for (int32_t style : at->second.Styles)
+    for (int32_t start : stretch->TableRunStarts) tableRuns.push_back(first + start);
+    for (int32_t style : stretch->Styles)
       if (std::find(out.ParagraphStyles.begin(), out.ParagraphStyles.end(), style) == out.ParagraphStyles.end())
         out.ParagraphStyles.push_back(style);
   }
