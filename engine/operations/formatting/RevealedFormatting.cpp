@@ -262,6 +262,8 @@ struct TRevealStretch {
   // Its table paragraphs that follow no table paragraph of their story, counted from its first
   // (its first paragraph when that is one): where the walk for tables finds a table.
   std::vector<int32_t> TableRunStarts;
+  // The last paragraph of each of those runs within the stretch, counted from its first.
+  std::vector<int32_t> TableRunEnds;
   std::vector<int32_t> Styles;  // the styles of its paragraphs other than row ends, each once
   std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
   std::array<std::vector<TRevealedEntry>, 3> Index;
@@ -498,6 +500,7 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
   stretch.Pars.reserve(static_cast<std::size_t>(count));
   stretch.RowEnds.clear();
   stretch.TableRunStarts.clear();
+  stretch.TableRunEnds.clear();
   stretch.Styles.clear();
   for (int32_t p = first; p < first + count; ++p) {
     const TPar& par = doc.Paragraph(p);
@@ -507,8 +510,10 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
     else if (const int32_t style = GetParFormatField(par.Format, TParProp::Style); style >= 0 && style != kUndefined32 &&
              std::find(stretch.Styles.begin(), stretch.Styles.end(), style) == stretch.Styles.end())
       stretch.Styles.push_back(style);
-    if (IsTableParagraph(doc, p) && (p == first || !IsTableParagraph(doc, p - 1) || !SameStory(doc, p - 1, p)))
-      stretch.TableRunStarts.push_back(p - first);
+    if (IsTableParagraph(doc, p)) {
+      if (p == first || !IsTableParagraph(doc, p - 1) || !SameStory(doc, p - 1, p)) stretch.TableRunStarts.push_back(p - first);
+      if (p == first + count - 1 || !IsTableParagraph(doc, p + 1) || !SameStory(doc, p, p + 1)) stretch.TableRunEnds.push_back(p - first);
+    }
   }
   for (auto& entries : local.Index)
     for (TRevealedEntry& e : entries)
@@ -806,23 +811,24 @@ void ClearRevealedObjects(TRevealedFormatting& out) {
 }
 
 // The table that holds paragraph par, as TableRangeOfParagraph finds it: the walk over the
-// whole text meets every table, and an edit has left none of them remembered.
-TDocRange RevealTableAt(const TDoc& doc, int32_t par) {
+// whole text meets every table, and an edit has left none of them remembered. Paragraphs
+// [par, through] are known to be table paragraphs of one story (a run a kept stretch found).
+TDocRange RevealTableAt(const TDoc& doc, int32_t par, int32_t through) {
   const TStory story = doc.GetStoryOfParagraph(par);
   const int32_t storyStart = doc.GetStoryStart(story), storyEnd = doc.GetStoryEnd(story);
   int32_t first = par;
   while (first > storyStart && IsTableParagraph(doc, first - 1)) --first;
-  int32_t last = par;
+  int32_t last = std::clamp(through, par, storyEnd);
   while (last < storyEnd && IsTableParagraph(doc, last + 1)) ++last;
   return TDocRange{{first, 0}, {last, doc.Paragraph(last).Length}};
 }
 
 // The tables, objects and shapes of the fragment, and references to missing bookmarks.
-// tableRuns: when given, the paragraphs of the fragment that begin a run of table paragraphs
-// in a story, in order (the kept stretches know them); a document without shapes then needs
-// no walk over every paragraph.
+// tableRuns: when given, the runs of table paragraphs in a story of the fragment, in order,
+// by their first and last paragraph (the kept stretches know them); a document without shapes
+// then needs no walk over every paragraph, nor over every paragraph of its tables.
 void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevealedFormatting& out,
-                            const std::vector<int32_t>* tableRuns = nullptr) {
+                            const std::vector<std::pair<int32_t, int32_t>>* tableRuns = nullptr) {
   ClearRevealedObjects(out);
   // The ranges come in order as a rule, and so do their tables: one met before is looked for
   // only when it does not begin after every table met so far.
@@ -834,9 +840,10 @@ void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevea
   for (int32_t i = 0; i < fragment.GetCount(); ++i) {
     const TDocRange& r = fragment.GetRange(i);
     int32_t tableEnd = -1;  // the last paragraph of the table met last
-    auto meetTableAt = [&](int32_t p) {
+    // through: the last paragraph known to be in the same table, when one is.
+    auto meetTableAt = [&](int32_t p, int32_t through) {
       if (p <= tableEnd || !IsTableParagraph(doc, p)) return;
-      const TDocRange t = RevealTableAt(doc, p);
+      const TDocRange t = RevealTableAt(doc, p, through);
       tableEnd = t.End.Par;
       const bool seen = t.Start.Par <= lastTableStart &&
                         std::any_of(out.Tables.begin(), out.Tables.end(), [&t](const TDocRange& met) { return met.Start.Par == t.Start.Par; });
@@ -846,11 +853,13 @@ void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevea
     };
     if (walkRunsOnly) {
       // Within a run only its first paragraph finds a table the walk would not have met.
-      auto run = std::lower_bound(tableRuns->begin(), tableRuns->end(), r.Start.Par);
-      for (; run != tableRuns->end() && *run <= r.End.Par && *run < doc.ParagraphCount(); ++run) meetTableAt(*run);
+      auto run = std::lower_bound(tableRuns->begin(), tableRuns->end(), r.Start.Par,
+                                  [](const std::pair<int32_t, int32_t>& a, int32_t par) { return a.first < par; });
+      for (; run != tableRuns->end() && run->first <= r.End.Par && run->first < doc.ParagraphCount(); ++run)
+        meetTableAt(run->first, run->second);
     } else {
       for (int32_t p = r.Start.Par; p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
-        meetTableAt(p);
+        meetTableAt(p, p);
         for (TObjHandle s : doc.Paragraph(p).AnchoredShapes)
           if (std::find(out.Shapes.begin(), out.Shapes.end(), s) == out.Shapes.end()) out.Shapes.push_back(s);
       }
@@ -1022,7 +1031,7 @@ TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& f
   }
   doc.PopModeFlag();
   // The absolute stretches of the plan hold the paragraphs' formats as they stand.
-  std::vector<int32_t> tableRuns;
+  std::vector<std::pair<int32_t, int32_t>> tableRuns;
   bool known = true;
   const std::vector<TRevealStretch*>* absolutes = KeptStretchesOfPlan(cache, cache.Joins[0], false, plan);
   for (std::size_t step = 0; step < plan.size(); ++step) {
@@ -1036,7 +1045,8 @@ TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& f
       known = false;
       break;
     }
-    for (int32_t start : stretch->TableRunStarts) tableRuns.push_back(first + start);
+    for (std::size_t run = 0; run < stretch->TableRunStarts.size(); ++run)
+      tableRuns.emplace_back(first + stretch->TableRunStarts[run], first + stretch->TableRunEnds[run]);
     for (int32_t style : stretch->Styles)
       if (std::find(out.ParagraphStyles.begin(), out.ParagraphStyles.end(), style) == out.ParagraphStyles.end())
         out.ParagraphStyles.push_back(style);
