@@ -15,8 +15,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -261,6 +262,8 @@ struct TRevealStretch {
   // Its table paragraphs that follow no table paragraph of their story, counted from its first
   // (its first paragraph when that is one): where the walk for tables finds a table.
   std::vector<int32_t> TableRunStarts;
+  // The last paragraph of each of those runs within the stretch, counted from its first.
+  std::vector<int32_t> TableRunEnds;
   std::vector<int32_t> Styles;  // the styles of its paragraphs other than row ends, each once
   std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
   std::array<std::vector<TRevealedEntry>, 3> Index;
@@ -281,6 +284,10 @@ struct TRevealKeptJoin {
   uint64_t Pass = 0;                              // the analysis that last used it
   std::shared_ptr<TRevealedFormatting> Result;
   std::array<TRevealEntryMap, 3> Positions;       // the entries' places in Result by key
+  // Where the stretches of the plan were kept when it was last used, so that the next use
+  // finds each without looking it up, while no stretch of the kind went meanwhile (Erasures).
+  std::vector<TRevealStretch*> Kept;
+  uint64_t KeptErasures = ~uint64_t{0};
 };
 
 struct TStyleFormats {
@@ -373,24 +380,51 @@ std::vector<TStyleFormats> StyleFormatsOf(const TDoc& doc) {
 
 class TRevealedFormattingCache {
  public:
-  // Forgets the stretches with paragraphs noted as changed since the last analysis, and the
-  // stretches relative to styles when a style's formats changed.
+  // Starts an analysis: takes the paragraphs noted as changed since the last one, to be
+  // checked against each stretch when the stretch is next used (so that an edit costs a look
+  // at the stretches it meets, not at every stretch), and forgets the stretches relative to
+  // styles when a style's formats changed.
   void Refresh(const TDoc& doc) {
-    Changed.clear();
+    ++Pass;
+    for (std::size_t kind = 0; kind < Used.size(); ++kind) Used[kind] = 0;
+    std::vector<const TPar*> changed;
     // More changes than the log keeps (a document read, a replace-all): everything is read again.
-    if (!Changes.TakeChanged(Changed)) {
-      for (auto& map : Stretches) map.clear();
-    } else if (!Changed.empty()) {
-      std::sort(Changed.begin(), Changed.end());
-      Changed.erase(std::unique(Changed.begin(), Changed.end()), Changed.end());
-      for (auto& map : Stretches)
-        for (auto it = map.begin(); it != map.end();)
-          it = HoldsChanged(it->second) ? map.erase(it) : std::next(it);
+    if (!Changes.TakeChanged(changed)) {
+      Forget();
+    } else if (!changed.empty()) {
+      std::sort(changed.begin(), changed.end());
+      changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+      PendingCount += changed.size();
+      Pending.push_back({Pass, std::move(changed)});
+      // The stretches of a kind left unused for long keep the notes from going: past that
+      // many, they go, and their paragraphs are read again when next asked for.
+      if (PendingCount > kRevealPendingChangeLimit) {
+        const std::size_t laggard = Blocking(0) <= Blocking(1) ? 0 : 1;
+        Stretches[laggard].clear();
+        ++Erasures[laggard];
+        TrimPending();
+        if (PendingCount > kRevealPendingChangeLimit) Forget();
+      }
     }
     if (!SameStyleFormats(doc, Styles)) {
       Stretches[1].clear();
+      ++Erasures[1];
       Styles = StyleFormatsOf(doc);
     }
+  }
+
+  // Whether a kept stretch holds a paragraph noted as changed since it was last used.
+  bool ChangedSinceUsed(const TRevealStretch& stretch) const {
+    for (auto batch = Pending.rbegin(); batch != Pending.rend() && batch->Pass > stretch.Pass; ++batch)
+      if (HoldsChanged(stretch, batch->Pars)) return true;
+    return false;
+  }
+
+  // After the stretches of a kind unused by this analysis and the kept join went: the notes
+  // every kept stretch has been checked against go too.
+  void StretchesDropped(bool relative, uint64_t oldestKept) {
+    OldestUse[relative ? 1 : 0] = oldestKept;
+    TrimPending();
   }
 
   std::array<std::unordered_map<const TPar*, TRevealStretch>, 2> Stretches;  // absolute, relative to styles
@@ -398,6 +432,10 @@ class TRevealedFormattingCache {
   uint64_t Pass = 0;
   uint64_t Made = 0;
   uint64_t Shapes = 0;
+  // How many stretches of each kind this analysis used: when that is all of them, none goes.
+  std::array<std::size_t, 2> Used{};
+  // Counts the times stretches of a kind went: a stretch's address holds while it stays.
+  std::array<uint64_t, 2> Erasures{};
   // The analysis under way makes both kinds at once: what one kind's stretch found of the
   // paragraphs holds for the other kind's stretch of the same paragraphs.
   bool BothKinds = false;
@@ -406,20 +444,49 @@ class TRevealedFormattingCache {
   std::array<std::array<std::size_t, 3>, 2> EntryCounts{};
 
  private:
-  // An edit notes a few paragraphs; the stretches are many: each changed one is looked for.
-  bool HoldsChanged(const TRevealStretch& stretch) const {
+  static constexpr std::size_t kRevealPendingChangeLimit = 4096;
+
+  struct TChangeBatch {
+    uint64_t Pass;                    // the analysis that took them
+    std::vector<const TPar*> Pars;    // sorted, each once
+  };
+
+  // The analysis before which the kept stretches of a kind were last used (none kept: no bound).
+  uint64_t Blocking(std::size_t kind) const {
+    return Stretches[kind].empty() ? std::numeric_limits<uint64_t>::max() : OldestUse[kind];
+  }
+
+  void TrimPending() {
+    const uint64_t oldest = std::min(Blocking(0), Blocking(1));
+    while (!Pending.empty() && Pending.front().Pass <= oldest) {
+      PendingCount -= Pending.front().Pars.size();
+      Pending.pop_front();
+    }
+  }
+
+  void Forget() {
+    for (auto& map : Stretches) map.clear();
+    for (uint64_t& erasures : Erasures) ++erasures;
+    Pending.clear();
+    PendingCount = 0;
+  }
+
+  // An edit notes a few paragraphs; a stretch holds many: each changed one is looked for.
+  static bool HoldsChanged(const TRevealStretch& stretch, const std::vector<const TPar*>& changed) {
     const std::vector<const TPar*>& pars = stretch.SortedPars;
-    if (stretch.LowestPar == nullptr || Changed.back() < stretch.LowestPar || Changed.front() > stretch.HighestPar) return false;
-    if (std::upper_bound(Changed.begin(), Changed.end(), stretch.HighestPar) ==
-        std::lower_bound(Changed.begin(), Changed.end(), stretch.LowestPar))
+    if (stretch.LowestPar == nullptr || changed.back() < stretch.LowestPar || changed.front() > stretch.HighestPar) return false;
+    if (std::upper_bound(changed.begin(), changed.end(), stretch.HighestPar) ==
+        std::lower_bound(changed.begin(), changed.end(), stretch.LowestPar))
       return false;
-    for (const TPar* changed : Changed)
-      if (std::binary_search(pars.begin(), pars.end(), changed)) return true;
+    for (const TPar* par : changed)
+      if (std::binary_search(pars.begin(), pars.end(), par)) return true;
     return false;
   }
 
   TParChangeReader Changes;
-  std::vector<const TPar*> Changed;
+  std::deque<TChangeBatch> Pending;
+  std::size_t PendingCount = 0;
+  std::array<uint64_t, 2> OldestUse{};  // per kind: no kept stretch was last used before it
   std::vector<TStyleFormats> Styles;
 };
 
@@ -433,6 +500,7 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
   stretch.Pars.reserve(static_cast<std::size_t>(count));
   stretch.RowEnds.clear();
   stretch.TableRunStarts.clear();
+  stretch.TableRunEnds.clear();
   stretch.Styles.clear();
   for (int32_t p = first; p < first + count; ++p) {
     const TPar& par = doc.Paragraph(p);
@@ -442,8 +510,10 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
     else if (const int32_t style = GetParFormatField(par.Format, TParProp::Style); style >= 0 && style != kUndefined32 &&
              std::find(stretch.Styles.begin(), stretch.Styles.end(), style) == stretch.Styles.end())
       stretch.Styles.push_back(style);
-    if (IsTableParagraph(doc, p) && (p == first || !IsTableParagraph(doc, p - 1) || !SameStory(doc, p - 1, p)))
-      stretch.TableRunStarts.push_back(p - first);
+    if (IsTableParagraph(doc, p)) {
+      if (p == first || !IsTableParagraph(doc, p - 1) || !SameStory(doc, p - 1, p)) stretch.TableRunStarts.push_back(p - first);
+      if (p == first + count - 1 || !IsTableParagraph(doc, p + 1) || !SameStory(doc, p, p + 1)) stretch.TableRunEnds.push_back(p - first);
+    }
   }
   for (auto& entries : local.Index)
     for (TRevealedEntry& e : entries)
@@ -470,22 +540,45 @@ int32_t RevealStretchEnd(const TDoc& doc, int32_t p, int32_t end) {
 
 // The absolute stretch of the same paragraphs, when an analysis of both kinds at once found
 // it in this pass (so it holds the document as it stands); else null.
-const TRevealStretch* StretchCheckedThisPass(TRevealedFormattingCache& cache, const TPar* first, int32_t count) {
+// known: where it may be kept (null when not known).
+const TRevealStretch* StretchCheckedThisPass(TRevealedFormattingCache& cache, const TPar* first, int32_t count,
+                                             const TRevealStretch* known) {
   if (!cache.BothKinds) return nullptr;
-  const auto& absolute = cache.Stretches[0];
-  const auto at = absolute.find(first);
-  if (at == absolute.end() || at->second.Pass != cache.Pass || static_cast<int32_t>(at->second.Pars.size()) != count)
+  const TRevealStretch* found = known;
+  if (found == nullptr || found->Pars.empty() || found->Pars.front().Par != first) {
+    const auto& absolute = cache.Stretches[0];
+    const auto at = absolute.find(first);
+    found = at == absolute.end() ? nullptr : &at->second;
+  }
+  if (found == nullptr || found->Pass != cache.Pass || static_cast<int32_t>(found->Pars.size()) != count) return nullptr;
+  return found;
+}
+
+// The stretches a kept join had for each step of the plan, when their addresses still hold;
+// else null.
+const std::vector<TRevealStretch*>* KeptStretchesOfPlan(const TRevealedFormattingCache& cache, const TRevealKeptJoin& join,
+                                                        bool relative, const std::vector<std::pair<int32_t, int32_t>>& plan) {
+  if (join.KeptErasures != cache.Erasures[relative ? 1 : 0] || join.Kept.size() != plan.size() || join.Plan != plan)
     return nullptr;
-  return &at->second;
+  return &join.Kept;
+}
+
+TRevealStretch* StepOf(const std::vector<TRevealStretch*>* stretches, std::size_t step) {
+  return stretches != nullptr ? (*stretches)[step] : nullptr;
 }
 
 // The kept stretch of paragraphs [first, first + count), analysed again when it no longer holds.
-TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool relative, int32_t first, int32_t count) {
+// known, knownAbsolute: where it and the absolute stretch of the same paragraphs may be kept
+// (a kept join's last use found them there); null when not known. A kept stretch always
+// begins with the paragraph it is kept under, which tells a stretch found there from another.
+TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool relative, int32_t first, int32_t count,
+                               TRevealStretch* known = nullptr, const TRevealStretch* knownAbsolute = nullptr) {
   const TPar* firstPar = &doc.Paragraph(first);
-  TRevealStretch& stretch = cache.Stretches[relative ? 1 : 0][firstPar];
-  const TRevealStretch* checked = relative ? StretchCheckedThisPass(cache, firstPar, count) : nullptr;
+  const bool found = known != nullptr && !known->Pars.empty() && known->Pars.front().Par == firstPar;
+  TRevealStretch& stretch = found ? *known : cache.Stretches[relative ? 1 : 0][firstPar];
+  const TRevealStretch* checked = relative ? StretchCheckedThisPass(cache, firstPar, count, knownAbsolute) : nullptr;
   const bool shared = checked != nullptr && stretch.Shape == checked->Shape && static_cast<int32_t>(stretch.Pars.size()) == count;
-  if (!shared && !StretchHolds(stretch, doc, first, count)) {
+  if (!shared && (cache.ChangedSinceUsed(stretch) || !StretchHolds(stretch, doc, first, count))) {
     AnalyzeStretch(doc, first, count, relative, stretch);
     stretch.Made = ++cache.Made;
     // Taken from the same document as the checked stretch: the same paragraphs.
@@ -494,6 +587,7 @@ TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool 
     // Both hold the document as it stands: the next analysis of both kinds compares once.
     stretch.Shape = checked->Shape;
   }
+  if (stretch.Pass != cache.Pass) ++cache.Used[relative ? 1 : 0];
   stretch.Pass = cache.Pass;
   return stretch;
 }
@@ -501,9 +595,18 @@ TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool 
 // Drops the stretches of a kind that neither this analysis nor the kept join's last one used.
 void DropUnusedStretches(TRevealedFormattingCache& cache, bool relative) {
   auto& stretches = cache.Stretches[relative ? 1 : 0];
+  // Most analyses use every kept stretch (the whole text's report after a keystroke): then
+  // none goes, and the stretches are not walked.
+  if (stretches.size() == cache.Used[relative ? 1 : 0]) {
+    cache.StretchesDropped(relative, cache.Pass);
+    return;
+  }
   const uint64_t joined = cache.Joins[relative ? 1 : 0].Pass;
+  const std::size_t before = stretches.size();
   for (auto it = stretches.begin(); it != stretches.end();)
     it = it->second.Pass != cache.Pass && it->second.Pass != joined ? stretches.erase(it) : std::next(it);
+  if (stretches.size() != before) ++cache.Erasures[relative ? 1 : 0];
+  cache.StretchesDropped(relative, std::min(cache.Pass, joined));
 }
 
 // Paragraphs [first, end), whole, through the kept stretches.
@@ -565,11 +668,16 @@ void JoinStretchesAfresh(TDoc& doc, TRevealedFormattingCache& cache, bool relati
   std::array<std::size_t, 3>& entryCounts = cache.EntryCounts[relative ? 1 : 0];
   for (std::size_t index = 0; index < result->Index.size(); ++index) result->Index[index].reserve(entryCounts[index] + 16);
   join.Made.clear();
-  for (const auto& [first, count] : join.Plan) {
-    const TRevealStretch& stretch = CurrentStretch(doc, cache, relative, first, count);
+  join.Kept.clear();
+  const std::vector<TRevealStretch*>* absolutes = relative ? KeptStretchesOfPlan(cache, cache.Joins[0], false, join.Plan) : nullptr;
+  for (std::size_t step = 0; step < join.Plan.size(); ++step) {
+    const auto [first, count] = join.Plan[step];
+    TRevealStretch& stretch = CurrentStretch(doc, cache, relative, first, count, nullptr, StepOf(absolutes, step));
     builder.AppendStretch(stretch.Index, first);
     join.Made.push_back(stretch.Made);
+    join.Kept.push_back(&stretch);
   }
+  join.KeptErasures = cache.Erasures[relative ? 1 : 0];
   for (std::size_t index = 0; index < result->Index.size(); ++index) entryCounts[index] = result->Index[index].size();
   join.Positions = builder.TakeEntryPositions();
   join.Result = std::move(result);
@@ -703,25 +811,28 @@ void ClearRevealedObjects(TRevealedFormatting& out) {
 }
 
 // The table that holds paragraph par, as TableRangeOfParagraph finds it: the walk over the
-// whole text meets every table, and an edit has left none of them remembered.
-TDocRange RevealTableAt(const TDoc& doc, int32_t par) {
+// whole text meets every table, and an edit has left none of them remembered. Paragraphs
+// [par, through] are known to be table paragraphs of one story (a run a kept stretch found).
+TDocRange RevealTableAt(const TDoc& doc, int32_t par, int32_t through) {
   const TStory story = doc.GetStoryOfParagraph(par);
   const int32_t storyStart = doc.GetStoryStart(story), storyEnd = doc.GetStoryEnd(story);
   int32_t first = par;
   while (first > storyStart && IsTableParagraph(doc, first - 1)) --first;
-  int32_t last = par;
+  int32_t last = std::clamp(through, par, storyEnd);
   while (last < storyEnd && IsTableParagraph(doc, last + 1)) ++last;
   return TDocRange{{first, 0}, {last, doc.Paragraph(last).Length}};
 }
 
 // The tables, objects and shapes of the fragment, and references to missing bookmarks.
-// tableRuns: when given, the paragraphs of the fragment that begin a run of table paragraphs
-// in a story, in order (the kept stretches know them); a document without shapes then needs
-// no walk over every paragraph.
+// tableRuns: when given, the runs of table paragraphs in a story of the fragment, in order,
+// by their first and last paragraph (the kept stretches know them); a document without shapes
+// then needs no walk over every paragraph, nor over every paragraph of its tables.
 void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevealedFormatting& out,
-                            const std::vector<int32_t>* tableRuns = nullptr) {
+                            const std::vector<std::pair<int32_t, int32_t>>* tableRuns = nullptr) {
   ClearRevealedObjects(out);
-  std::set<int32_t> tableStarts;
+  // The ranges come in order as a rule, and so do their tables: one met before is looked for
+  // only when it does not begin after every table met so far.
+  int32_t lastTableStart = -1;
   // Handles are the object table's slots, from 0: a flag per slot rather than a hashed set, as
   // the whole text holds thousands of notes and fields.
   std::vector<bool> objectsSeen;
@@ -729,19 +840,26 @@ void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevea
   for (int32_t i = 0; i < fragment.GetCount(); ++i) {
     const TDocRange& r = fragment.GetRange(i);
     int32_t tableEnd = -1;  // the last paragraph of the table met last
-    auto meetTableAt = [&](int32_t p) {
+    // through: the last paragraph known to be in the same table, when one is.
+    auto meetTableAt = [&](int32_t p, int32_t through) {
       if (p <= tableEnd || !IsTableParagraph(doc, p)) return;
-      const TDocRange t = RevealTableAt(doc, p);
+      const TDocRange t = RevealTableAt(doc, p, through);
       tableEnd = t.End.Par;
-      if (tableStarts.insert(t.Start.Par).second) out.Tables.push_back(t);
+      const bool seen = t.Start.Par <= lastTableStart &&
+                        std::any_of(out.Tables.begin(), out.Tables.end(), [&t](const TDocRange& met) { return met.Start.Par == t.Start.Par; });
+      if (seen) return;
+      lastTableStart = std::max(lastTableStart, t.Start.Par);
+      out.Tables.push_back(t);
     };
     if (walkRunsOnly) {
       // Within a run only its first paragraph finds a table the walk would not have met.
-      auto run = std::lower_bound(tableRuns->begin(), tableRuns->end(), r.Start.Par);
-      for (; run != tableRuns->end() && *run <= r.End.Par && *run < doc.ParagraphCount(); ++run) meetTableAt(*run);
+      auto run = std::lower_bound(tableRuns->begin(), tableRuns->end(), r.Start.Par,
+                                  [](const std::pair<int32_t, int32_t>& a, int32_t par) { return a.first < par; });
+      for (; run != tableRuns->end() && run->first <= r.End.Par && run->first < doc.ParagraphCount(); ++run)
+        meetTableAt(run->first, run->second);
     } else {
       for (int32_t p = r.Start.Par; p <= r.End.Par && p < doc.ParagraphCount(); ++p) {
-        meetTableAt(p);
+        meetTableAt(p, p);
         for (TObjHandle s : doc.Paragraph(p).AnchoredShapes)
           if (std::find(out.Shapes.begin(), out.Shapes.end(), s) == out.Shapes.end()) out.Shapes.push_back(s);
       }
@@ -796,7 +914,6 @@ TRevealedFormatting CollectRevealedFormatting(TDoc& doc, const TCompoundFragment
   if (!state.Analysis) state.Analysis = std::make_shared<TRevealedFormattingCache>();
   TRevealedFormattingCache& cache = *state.Analysis;
   cache.Refresh(doc);
-  ++cache.Pass;
   std::array<std::size_t, 3>& entryCounts = cache.EntryCounts[relativeToStyle ? 1 : 0];
   for (std::size_t index = 0; index < out.Index.size(); ++index) out.Index[index].reserve(entryCounts[index] + 16);
   for (int32_t i = 0; i < fragment.GetCount(); ++i) {
@@ -838,13 +955,21 @@ std::shared_ptr<TRevealedFormatting> CurrentKeptJoin(TDoc& doc, TRevealedFormatt
   if (rejoined) {
     // The stretches made again since the join, by this analysis or any other in between.
     std::vector<std::size_t> analysed;
-    for (std::size_t i = 0; i < plan.size(); ++i)
-      if (CurrentStretch(doc, cache, relativeToStyle, plan[i].first, plan[i].second).Made != join.Made[i]) analysed.push_back(i);
+    std::vector<TRevealStretch*> kept(plan.size());
+    const std::vector<TRevealStretch*>* known = KeptStretchesOfPlan(cache, join, relativeToStyle, plan);
+    const std::vector<TRevealStretch*>* absolutes = relativeToStyle ? KeptStretchesOfPlan(cache, cache.Joins[0], false, plan) : nullptr;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      kept[i] = &CurrentStretch(doc, cache, relativeToStyle, plan[i].first, plan[i].second, StepOf(known, i),
+                                StepOf(absolutes, i));
+      if (kept[i]->Made != join.Made[i]) analysed.push_back(i);
+    }
+    join.Kept = std::move(kept);
+    join.KeptErasures = cache.Erasures[relativeToStyle ? 1 : 0];
     // Past a few stretches (a style changed, a replace-all) joining afresh costs no more.
     rejoined = analysed.size() <= kRevealRejoinLimit;
     for (std::size_t k = 0; rejoined && k < analysed.size(); ++k) {
       const auto [first, count] = plan[analysed[k]];
-      const TRevealStretch& stretch = cache.Stretches[relativeToStyle ? 1 : 0][&doc.Paragraph(first)];
+      const TRevealStretch& stretch = *join.Kept[analysed[k]];
       rejoined = RejoinStretch(doc, join, stretch, first, count);
       join.Made[analysed[k]] = stretch.Made;
     }
@@ -864,7 +989,6 @@ TRevealedFormattingCache& RefreshedRevealCache(TDoc& doc) {
   if (!state.Analysis) state.Analysis = std::make_shared<TRevealedFormattingCache>();
   TRevealedFormattingCache& cache = *state.Analysis;
   cache.Refresh(doc);
-  ++cache.Pass;
   return cache;
 }
 
@@ -907,16 +1031,23 @@ TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& f
   }
   doc.PopModeFlag();
   // The absolute stretches of the plan hold the paragraphs' formats as they stand.
-  std::vector<int32_t> tableRuns;
+  std::vector<std::pair<int32_t, int32_t>> tableRuns;
   bool known = true;
-  for (const auto& [first, count] : plan) {
-    const auto at = cache.Stretches[0].find(&doc.Paragraph(first));
-    if (at == cache.Stretches[0].end() || at->second.Pass != cache.Pass) {
+  const std::vector<TRevealStretch*>* absolutes = KeptStretchesOfPlan(cache, cache.Joins[0], false, plan);
+  for (std::size_t step = 0; step < plan.size(); ++step) {
+    const int32_t first = plan[step].first;
+    const TRevealStretch* stretch = StepOf(absolutes, step);
+    if (stretch == nullptr || stretch->Pars.empty() || stretch->Pars.front().Par != &doc.Paragraph(first)) {
+      const auto at = cache.Stretches[0].find(&doc.Paragraph(first));
+      stretch = at == cache.Stretches[0].end() ? nullptr : &at->second;
+    }
+    if (stretch == nullptr || stretch->Pass != cache.Pass) {
       known = false;
       break;
     }
-    for (int32_t start : at->second.TableRunStarts) tableRuns.push_back(first + start);
-    for (int32_t style : at->second.Styles)
+    for (std::size_t run = 0; run < stretch->TableRunStarts.size(); ++run)
+      tableRuns.emplace_back(first + stretch->TableRunStarts[run], first + stretch->TableRunEnds[run]);
+    for (int32_t style : stretch->Styles)
       if (std::find(out.ParagraphStyles.begin(), out.ParagraphStyles.end(), style) == out.ParagraphStyles.end())
         out.ParagraphStyles.push_back(style);
   }

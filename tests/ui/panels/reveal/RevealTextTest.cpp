@@ -282,6 +282,15 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
     ASSERT_GE(style.StyleIndex, 0);
     ASSERT_TRUE(PerformOperation(doc, OpCode::ApplyStyle, style));
   };
+  // One character typed over another: the paragraph keeps its length and formats, and only
+  // the note of its changed text tells the kept analysis (a tab is a special character).
+  auto overtype = [&doc](int32_t par, int32_t offset, const char16_t* text) {
+    ASSERT_GE(par, 0);
+    SetSelection(doc, par, offset, 0, offset + 1, par);
+    TTypeTextArgs typed;
+    typed.Text = text;
+    ASSERT_TRUE(PerformOperation(doc, OpCode::TypeText, typed));
+  };
   const int32_t footnotes = doc.GetStoryStart(TStory::Footnotes);
   struct TEditCase {
     const char* Name;
@@ -334,6 +343,15 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
        [&] { applyStyle(ParagraphStarting(doc, u"End.", 20), u"Unused"); }},
       {"undoing that style", [&] { UndoStep(doc, true); }},
       {"undoing the join", [&] { UndoStep(doc, true); }},
+      {"a letter overtyped by a tab", [&] { overtype(ParagraphStarting(doc, u"Plain text", 60), 4, u"\t"); }},
+      {"overtyping while only the report of all formatting is built",
+       [&] {
+         const int32_t par = ParagraphStarting(doc, u"Plain text", 90);
+         overtype(par, 2, u"\t");
+         Report(doc, kKinds[1]);
+         overtype(par, 2, u"a");
+         overtype(ParagraphStarting(doc, u"Plain text", 110), 3, u"\t");
+       }},
   };
   for (const TReportKind& kind : kKinds) Report(doc, kind);
   for (const TEditCase& edit : edits) {
