@@ -359,7 +359,9 @@ std::string PageLayoutTest::Dump() { return DumpLayout(*Doc); }
 void PageLayoutTest::ExpectDump(const std::string& name) {
   const std::string actual = Dump();
   const String path = platform::Utf8ToUtf16(TestsFolder() + "/engine/layout/expected/" + name + ".txt");
-  if (std::getenv("QLX_REBASELINE")) ASSERT_TRUE(platform::ReplaceFileAtomically(path, actual));
+  if (std::getenv("QLX_REBASELINE")) {
+    ASSERT_TRUE(platform::ReplaceFileAtomically(path, actual));
+  }
   const auto expected = platform::ReadWholeFile(path);
   ASSERT_TRUE(expected.has_value()) << "no expected dump " << name << ".txt (run with QLX_REBASELINE=1)";
   EXPECT_EQ(std::string(expected->begin(), expected->end()), actual) << "layout dump " << name;
