@@ -137,12 +137,9 @@ std::string ShownToolTip() { return QToolTip::isVisible() ? QToolTip::text().toS
 // runs its events, so strokes can be queued before a dialog's own loop reads them.
 TDialogInput::TDialogInput() { X.AfterInput = nullptr; }
 
-// FIXME: a move followed by the input echo leaves a hover preview running after the pointer
-// has left its link (the find panel's and Reveal Formatting's previews); until that is
-// understood, a move is followed by a short pass of events as before.
 void TDialogInput::MoveTo(TPoint screen) {
   X.MoveTo(screen);
-  RunEventsFor(30);
+  HandleOwnInput(X);
 }
 
 void TDialogInput::Click(TPoint screen) {
