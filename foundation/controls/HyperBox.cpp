@@ -119,6 +119,9 @@ int32_t THyperBox::GetLineHeight() {
 }
 
 void THyperBox::LayoutText(int32_t width) {
+  // The links are built afresh: the hot one goes, but its owner still follows it (a hover
+  // preview it started), so the pointer's next move or its leaving tells the owner.
+  HotLinkDropped = HotLinkDropped || HotLink_ != nullptr;
   if (HotLink_ || PressedLink) CancelMode();
   const int32_t available = width - 2 * Sizes.LeftMargin;
   BuildLines(available);
@@ -469,7 +472,8 @@ void THyperBox::PaintLine(platform::TCanvas& canvas, const THyperBoxLine& line, 
 
 void THyperBox::UpdateHotLink(TPoint point) {
   const THyperBoxHLink* link = LinkAtPoint(point.X, point.Y);
-  if (link == HotLink_) return;
+  if (link == HotLink_ && !HotLinkDropped) return;
+  HotLinkDropped = false;
   HotLink_ = link;
   if (OnHotLinkChange) OnHotLinkChange();
 }
@@ -529,7 +533,8 @@ void THyperBox::CancelMode() {
 }
 
 void THyperBox::MouseLeave() {
-  if (!HotLink_) return;
+  if (!HotLink_ && !HotLinkDropped) return;
+  HotLinkDropped = false;
   HotLink_ = nullptr;
   if (OnHotLinkChange) OnHotLinkChange();
 }

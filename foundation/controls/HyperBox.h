@@ -164,6 +164,8 @@ class THyperBox {
   bool ScrollBarVisible_ = false;
   const THyperBoxHLink* HotLink_ = nullptr;
   const THyperBoxHLink* PressedLink = nullptr;
+  // A new layout dropped the hot link before the owner heard it go.
+  bool HotLinkDropped = false;
 };
 
 }  // namespace qlx

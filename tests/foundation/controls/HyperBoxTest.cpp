@@ -187,6 +187,29 @@ TEST_F(HyperBoxLinks, ClicksReportActiveLinksAndDoubleClicksAll) {
   EXPECT_TRUE(Clicks.empty());
 }
 
+// The owner follows the link under the pointer (a hover preview starts and ends with it). A
+// new layout drops the hot link; whatever the pointer does next, leaving the box or moving
+// off the link within it, the owner hears that no link is hot any more.
+TEST_F(HyperBoxLinks, TheOwnerHearsTheHotLinkGoAfterANewLayout) {
+  struct TNextStep {
+    const char* What;
+    bool Leaves;
+    bool OffTheLinkInside;
+  };
+  const TNextStep steps[] = {{"the pointer leaves the box", true, false}, {"the pointer moves off the link", false, true}};
+  for (const TNextStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    std::vector<int32_t> heard;  // the hot link's id at each change, -1 for none
+    Box.OnHotLinkChange = [&] { heard.push_back(Box.HotLink() ? Box.HotLink()->Id : -1); };
+    Box.MouseMove({ChapterX, Y});
+    Box.LayoutText(400);
+    if (step.Leaves) Box.MouseLeave();
+    if (step.OffTheLinkInside) Box.MouseMove({12, Y});
+    EXPECT_EQ(heard, (std::vector<int32_t>{5, -1}));
+    EXPECT_EQ(Box.HotLink(), nullptr);
+  }
+}
+
 TEST_F(HyperBoxLinks, HintsComeFromTheOwnerForActiveLinksOnly) {
   EXPECT_EQ(Box.HintAt({ChapterX, Y}), "") << "no hint by default";
   Box.OnLinkHint = [](const THyperBoxHLink& link, std::string& text) {

@@ -137,9 +137,10 @@ std::string ShownToolTip() { return QToolTip::isVisible() ? QToolTip::text().toS
 // runs its events, so strokes can be queued before a dialog's own loop reads them.
 TDialogInput::TDialogInput() { X.AfterInput = nullptr; }
 
-// FIXME: a move followed by the input echo leaves a hover preview running after the pointer
-// has left its link (the find panel's and Reveal Formatting's previews); until that is
-// understood, a move is followed by a short pass of events as before.
+// FIXME: with the move followed by the input echo instead, a click right after it, made once a
+// modal dialog over the window has closed, opens nothing when the dialog tests run one after
+// another (Auto Mark's second choice of a file); until that lost click is understood, a move
+// is followed by a short pass of events.
 void TDialogInput::MoveTo(TPoint screen) {
   X.MoveTo(screen);
   RunEventsFor(30);

@@ -9,7 +9,8 @@
 // window stays above the main window when the user clicks there. With the toolbars at the
 // left or right the handles set the side panel's width and the toolbar's rows (the window then offers no command
 // rows of its own); the combo boxes' handles set their
-// widths; a click on a toolbar chooses it in the window's list.
+// widths; a click on a toolbar chooses it in the window's list. A held rows handle keeps the
+// toolbar's overflow window shut.
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
@@ -413,6 +414,14 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
       test::SettleUntil([&] { return Band().Bar(toolbar).ClientSize().Height != heightBefore; });
       heightWhileOpen = Band().Bar(toolbar).ClientSize().Height;
       test::CaptureFromScreen(*GetMainForm(), shot);
+      // The pointer rests on the bar's new bottom edge, where it opens the bar's overflow
+      // window below the bar, over the next toolbar's top: it moves off the bars first, as a
+      // user's does, and the click comes once that window has closed.
+      const TRect label = form.Form().ControlBounds("ToolbarsLbl");
+      const TPoint dialogCorner = form.Form().ScreenPosition();
+      mouse.MoveTo({dialogCorner.X + label.Left + 2, dialogCorner.Y + (label.Top + label.Bottom) / 2});
+      ASSERT_TRUE(test::SettleUntil([&] { return !Band().Bar(toolbar).Expanded(); }))
+          << "the overflow window closes once the pointer has left the bar";
       // A click on another toolbar of the panel, between its buttons, chooses that one. The
       // window stands over the main window's lower part (a display without a window manager
       // leaves the main window unmaximised): the click goes to the toolbar's top end, above it.
@@ -476,22 +485,86 @@ TEST_F(CustomizeToolbarsOnDisplayTest, AtASideTheHandlesSetThePanelWidthAndTheTo
   EXPECT_EQ(TCommandBarBand::SideWidth(), keptWidth);
   EXPECT_EQ(GetToolbarManager()->GetToolbarSideRows(toolbar), keptRows);
 
+  // The kept rows show every item: a row fewer first leaves some to the overflow window, for
+  // the double click to fit.
+  bool leftOver = false;
   ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
     Input.ChooseItem("ToolbarsLstBx", toolbar);
     ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }));
     test::SettleEvents();
     TCommandBar& bar = Band().Bar(toolbar);
-    mouse.DoubleClick(HandleOnScreen(bar, bar.RowsHandleRect()));
-    test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] != keptRows; });
-    test::SettleEvents();
+    const TPoint bottom = HandleOnScreen(bar, bar.RowsHandleRect());
+    const TCommandBarMetrics& m = CommandBarMetrics();
+    mouse.Drag(bottom, {bottom.X, bottom.Y - m.ButtonPixels - m.GapPixels});
+    ASSERT_TRUE(test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] == keptRows - 1; }));
+    TCommandBar& fewer = Band().Bar(toolbar);
+    leftOver = fewer.OverflowBar() && !fewer.OverflowBar()->Items().empty();
+    mouse.DoubleClick(HandleOnScreen(fewer, fewer.RowsHandleRect()));
+    EXPECT_TRUE(test::SettleUntil([&] { return restarted.SideRows[size_t(toolbar)] != keptRows - 1; }))
+        << "a double click on the bottom handle sets the rows";
     Input.ClickChild(platform::kOKButton);
   }));
+  EXPECT_TRUE(leftOver) << "a row fewer leaves items to the overflow window";
   // The rows fit the contents: every item on the bar itself, its last row in use.
   TCommandBar& fitted = Band().Bar(toolbar);
   EXPECT_EQ(fitted.Items().size(), Commands(toolbar).size()) << "a double click fits the rows to the contents";
   EXPECT_TRUE(!fitted.OverflowBar() || fitted.OverflowBar()->Items().empty());
   EXPECT_EQ(restarted.SideRows[size_t(toolbar)], fitted.RowsUsed()) << "no row more than the contents need";
   EXPECT_EQ(TCommandBarBand::SideWidth(), keptWidth) << "and leaves the panel's width";
+}
+
+// The pointer resting on a side toolbar opens its overflow window below the bar. Taking the
+// bar's bottom handle closes that window, and none opens while the handle is held: opened at
+// the bar's old edge, it stayed there after the drop, over the row the drag added and the top
+// of the toolbar below, where it took the click meant for that toolbar.
+TEST_F(CustomizeToolbarsOnDisplayTest, AtASideAHeldRowsHandleKeepsTheOverflowWindowShut) {
+  ASSERT_TRUE(ExecuteCommand(6076));  // the toolbars at the left
+  test::SettleEvents();
+  ASSERT_TRUE(TCommandBarBand::AtSide());
+  const int toolbar = FirstShownToolbar();
+  ASSERT_GE(toolbar, 0);
+  test::TXServerInput mouse;
+  mouse.AfterInput = [&mouse] { test::HandleOwnInput(mouse); };
+  const TCommandBarMetrics& m = CommandBarMetrics();
+  const int rowsBefore = GetToolbarManager()->GetToolbarSideRows(toolbar);
+  bool leftOver = false, openedByRest = false, shutByPress = false, shutWhileHeld = false, openedAgain = false;
+  int32_t overflowTop = 0, barBottom = 0;
+  ASSERT_TRUE(RunCustomize([&](TCustomizeToolbarsForm& form) {
+    Input.ChooseItem("ToolbarsLstBx", toolbar);
+    ASSERT_TRUE(test::SettleUntil([&] { return form.CustomizedToolbar() == toolbar; }));
+    test::SettleEvents();
+    TCommandBar& bar = Band().Bar(toolbar);
+    leftOver = bar.OverflowBar() && !bar.OverflowBar()->Items().empty();
+    const TPoint handle = HandleOnScreen(bar, bar.RowsHandleRect());
+    mouse.MoveTo(handle);
+    openedByRest = test::SettleUntil([&] { return bar.Expanded(); });
+    mouse.Press(1);
+    shutByPress = !bar.Expanded();
+    // Two ticks of the bar's timer: they open the window for a pointer resting on the bar.
+    bar.UpdateOverflowState();
+    bar.UpdateOverflowState();
+    shutWhileHeld = !bar.Expanded();
+    mouse.MoveTo({handle.X, handle.Y + m.ButtonPixels + m.GapPixels});
+    mouse.Release(1);
+    ASSERT_TRUE(test::SettleUntil([&] { return GetToolbarManager()->GetToolbarSideRows(toolbar) == rowsBefore + 1; }));
+    // The pointer moves on over the bar and rests there: the window opens again, right below
+    // the bar's new edge.
+    TCommandBar& taller = Band().Bar(toolbar);
+    mouse.MoveTo(taller.ClientToScreen({taller.ClientSize().Width / 2, taller.ClientSize().Height / 2}));
+    openedAgain = test::SettleUntil([&] { return taller.Expanded(); });
+    if (openedAgain) {
+      overflowTop = taller.OverflowBar()->ClientToScreen({0, 0}).Y;
+      barBottom = taller.ClientToScreen({0, taller.ClientSize().Height}).Y;
+    }
+    Input.ClickChild(platform::kCancelButton);
+  }));
+  ASSERT_TRUE(leftOver) << "the bar's default rows leave items to its overflow window";
+  EXPECT_TRUE(openedByRest) << "the pointer resting on the bar opens its overflow window";
+  EXPECT_TRUE(shutByPress) << "taking the bottom handle closes the overflow window";
+  EXPECT_TRUE(shutWhileHeld) << "no overflow window opens while the handle is held";
+  EXPECT_TRUE(openedAgain);
+  EXPECT_EQ(overflowTop, barBottom) << "the overflow window stands below the bar, not over its new row";
+  EXPECT_EQ(GetToolbarManager()->GetToolbarSideRows(toolbar), rowsBefore) << "Cancel gives the rows back";
 }
 
 // The customised toolbar wears a frame where it does not meet the band's rim: blue, with the

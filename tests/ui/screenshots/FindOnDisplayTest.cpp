@@ -102,9 +102,7 @@ class FindOnDisplayTest : public testing::Test {
   void SetUp() override {
     SetCaretBlinkInterval(0);
     KeptEditFlags = EditOptions().Flags;
-    // FIXME: the input echo here leaves the pointed result's hover preview running after the
-    // pointer has left it (see TDialogInput::MoveTo); the events are settled as before.
-    Keys.AfterInput = [] { test::SettleEvents(); };
+    Keys.AfterInput = [this] { test::HandleOwnInput(Keys); };
   }
   void TearDown() override {
     EditOptions().Flags = KeptEditFlags;

@@ -443,6 +443,9 @@ bool TCommandBar::TakeResizeHandle(TPoint point) {
     if (Resizing == TResizeKind::None) return false;
   }
   ResizeDragValue = ResizeFrom;
+  // The overflow window the resting pointer opened stands where the rows line and the new
+  // edge go.
+  if (Expanded_) HideOverflow();
   SetCapture();
   if (Resizing == TResizeKind::Rows) PlaceRowsLine();
   Invalidate();
@@ -894,6 +897,12 @@ void TCommandBar::UpdateOverflowState() {
   }
   LeaveTime = 0;
   if (Expanded_) return;
+  // A handle held sizes the bar: the window would open under the pointer at the bar's old
+  // edge and stay there, over the new row and the toolbar below, after the handle is let go.
+  if (Resizing != TResizeKind::None) {
+    EnterTime = 0;
+    return;
+  }
   // An open drop-down stays in view: the pointer on its way from the button to it, or
   // resting on the bar, opens no overflow window over it.
   if (OpenPickerWindow()) {

@@ -89,8 +89,9 @@ class TCommandBar final : public platform::TWindow {
 
   void BuildButtons(const std::vector<int32_t>& list, size_t start, uint32_t flags, int rowLimit, int32_t width);
   void UpdateButtonStates();
-  // Each timer tick: opens the overflow window while the mouse rests on the bar, closes it
-  // once the mouse has been away long enough, and shows the rich tooltip when its time came.
+  // Each timer tick: opens the overflow window while the mouse rests on the bar (not while
+  // one of its handles is held), closes it once the mouse has been away long enough, and
+  // shows the rich tooltip when its time came.
   void UpdateOverflowState();
   void ShowOverflow();
   void HideOverflow();
