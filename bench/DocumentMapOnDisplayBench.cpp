@@ -10,6 +10,7 @@
 // two rows in turn, so each one moves the view.
 #include "tests/support/DisplayDriver.h"
 #include "tests/support/ProgramOnDisplay.h"
+#include "bench/OnDisplaySteps.h"
 #include "bench/ThousandPageRtf.h"
 
 #include <benchmark/benchmark.h>
@@ -30,12 +31,6 @@ using qlx::test::TDrawBurst;
 using qlx::test::TScreenRect;
 
 constexpr int kRounds = 5;
-
-double MedianOf(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 const char kShortDocument[] =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32\\sbasedon0\\snext0 heading 1;}}"
@@ -109,13 +104,7 @@ void BM_DocumentMapSwitchAndClickOnDisplay(benchmark::State& state) {
       break;
     }
     firstSwitchMs.push_back(firstSwitch.LastMs);
-    program.Keys("ctrl+g");
-    display.WaitForQuiet(300ms, 10s);
-    program.Type("900");
-    program.Keys("Return");
-    display.WaitForQuiet(300ms, 30s);
-    program.Keys("Escape");
-    display.WaitForQuiet(1s, 60s);
+    qlx::bench::GoToPageOnDisplay(program, display, "900", 1s);
     bool drawn = true;
     for (int round = 0; round < kRounds && drawn; ++round) {
       clickAt(kShortButtonX, kBarY)();
@@ -156,10 +145,10 @@ void BM_DocumentMapSwitchAndClickOnDisplay(benchmark::State& state) {
     program.Kill();
   }
   if (!switchMs.empty()) {
-    state.counters["first_switch_ms"] = MedianOf(firstSwitchMs);
-    state.counters["switch_to_map_ms"] = MedianOf(switchMs);
+    state.counters["first_switch_ms"] = qlx::bench::MedianOf(firstSwitchMs);
+    state.counters["switch_to_map_ms"] = qlx::bench::MedianOf(switchMs);
     state.counters["switch_worst_ms"] = *std::max_element(switchMs.begin(), switchMs.end());
-    state.counters["click_to_view_ms"] = MedianOf(clickMs);
+    state.counters["click_to_view_ms"] = qlx::bench::MedianOf(clickMs);
     state.counters["click_worst_ms"] = *std::max_element(clickMs.begin(), clickMs.end());
     state.counters["late_drawings"] = lateDrawing;
   }

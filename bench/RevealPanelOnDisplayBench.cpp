@@ -9,6 +9,7 @@
 // after figures from one run); QLX_BENCH_SHOT a file for a picture of the screen at the end.
 #include "tests/support/DisplayDriver.h"
 #include "tests/support/ProgramOnDisplay.h"
+#include "bench/OnDisplaySteps.h"
 #include "bench/ThousandPageRtf.h"
 
 #include <benchmark/benchmark.h>
@@ -30,12 +31,6 @@ using qlx::test::TDrawBurst;
 using qlx::test::TScreenRect;
 
 constexpr int kRevealRounds = 15;
-
-double RevealMedianOf(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The board at the left of the maximised window on the driver's 1280 x 1024 screen, below its
 // tabs: the panel's scope chooser and report.
@@ -65,13 +60,7 @@ void BM_RevealPanelKeystrokeOnDisplay(benchmark::State& state) {
       state.SkipWithError("the program did not open the document and settle");
       break;
     }
-    program.Keys("ctrl+g");
-    display.WaitForQuiet(300ms, 10s);
-    program.Type("900");
-    program.Keys("Return");
-    display.WaitForQuiet(300ms, 30s);
-    program.Keys("Escape");
-    display.WaitForQuiet(1s, 60s);
+    qlx::bench::GoToPageOnDisplay(program, display, "900", 1s);
     // From the chapter's heading to the end of the first line of its body text.
     program.Keys("Down End");
     display.WaitForQuiet(1s, 60s);
@@ -105,7 +94,7 @@ void BM_RevealPanelKeystrokeOnDisplay(benchmark::State& state) {
     }
   }
   if (!keyMs.empty()) {
-    state.counters["key_to_panel_ms"] = RevealMedianOf(keyMs);
+    state.counters["key_to_panel_ms"] = qlx::bench::MedianOf(keyMs);
     state.counters["key_to_panel_worst_ms"] = *std::max_element(keyMs.begin(), keyMs.end());
     state.counters["key_to_panel_best_ms"] = *std::min_element(keyMs.begin(), keyMs.end());
   }

@@ -10,6 +10,7 @@
 // keystroke drew.
 #include "tests/support/DisplayDriver.h"
 #include "tests/support/ProgramOnDisplay.h"
+#include "bench/OnDisplaySteps.h"
 #include "bench/ThousandPageRtf.h"
 
 #include <benchmark/benchmark.h>
@@ -28,12 +29,6 @@ using qlx::test::TDisplayDriver;
 using qlx::test::TDrawBurst;
 
 constexpr int kSteadyKeys = 60;
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void BM_KeystrokeToPixelsOnPage900Window(benchmark::State& state) {
   TDisplayDriver display;
@@ -55,13 +50,7 @@ void BM_KeystrokeToPixelsOnPage900Window(benchmark::State& state) {
       state.SkipWithError("the program did not open the document and settle");
       break;
     }
-    program.Keys("ctrl+g");
-    display.WaitForQuiet(300ms, 10s);
-    program.Type("900");
-    program.Keys("Return");
-    display.WaitForQuiet(300ms, 30s);
-    program.Keys("Escape");
-    display.WaitForQuiet(500ms, 30s);
+    qlx::bench::GoToPageOnDisplay(program, display, "900", 500ms);
     // The first two keystrokes after the caret was placed, then the steady ones.
     const TDrawBurst one = display.TapAndWatch('x', 100ms, 5s);
     const TDrawBurst two = display.TapAndWatch('y', 100ms, 5s);
@@ -82,13 +71,13 @@ void BM_KeystrokeToPixelsOnPage900Window(benchmark::State& state) {
     }
   }
   if (!steadyFirst.empty()) {
-    state.counters["first_key_ms"] = Median(first);
-    state.counters["second_key_ms"] = Median(second);
-    state.counters["steady_median_ms"] = Median(steadyFirst);
+    state.counters["first_key_ms"] = qlx::bench::MedianOf(first);
+    state.counters["second_key_ms"] = qlx::bench::MedianOf(second);
+    state.counters["steady_median_ms"] = qlx::bench::MedianOf(steadyFirst);
     state.counters["steady_worst_ms"] = *std::max_element(steadyFirst.begin(), steadyFirst.end());
-    state.counters["settled_median_ms"] = Median(steadyLast);
+    state.counters["settled_median_ms"] = qlx::bench::MedianOf(steadyLast);
     state.counters["settled_worst_ms"] = *std::max_element(steadyLast.begin(), steadyLast.end());
-    state.counters["drawn_kpixels"] = Median(pixels) / 1000.0;
+    state.counters["drawn_kpixels"] = qlx::bench::MedianOf(pixels) / 1000.0;
   }
   std::filesystem::remove_all(home);
 }

@@ -4,6 +4,7 @@
 // never a smaller picture blown up, which blurs every edge. The window is saved for a look.
 #include "foundation/pictures/PngImage.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
+#include "tests/support/AreaReducedPicture.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/ui/support/ShellTestSupport.h"
@@ -28,33 +29,6 @@ namespace {
 int gIconSizesArgc = 1;
 char gIconSizesProgram[] = "quillora";
 char* gIconSizesArgv[] = {gIconSizesProgram, nullptr};
-
-// The Adwaita picture decoded (laid on white) and resized to n × n, each pixel the average of
-// the area it covers, as 0x00RRGGBB; empty when it cannot be read.
-std::vector<uint32_t> AdwaitaPictureForIconSize(const std::string& path, int32_t n) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  TPNGImage png;
-  if (!file || !png.LoadFromStream(bytes.str()).Ok() || png.Width() != png.Height()) return {};
-  const double step = double(png.Width()) / n;
-  std::vector<uint32_t> reduced;
-  for (int32_t y = 0; y < n; ++y)
-    for (int32_t x = 0; x < n; ++x) {
-      double sum[3] = {}, covered = 0;
-      for (int32_t sy = int32_t(y * step); sy < png.Height() && sy < (y + 1) * step; ++sy)
-        for (int32_t sx = int32_t(x * step); sx < png.Width() && sx < (x + 1) * step; ++sx) {
-          const double share = (std::min(sx + 1.0, (x + 1) * step) - std::max(double(sx), x * step)) *
-                               (std::min(sy + 1.0, (y + 1) * step) - std::max(double(sy), y * step));
-          for (int c = 0; c < 3; ++c) sum[c] += share * ((png.GetPixel(sx, sy) >> (16 - 8 * c)) & 0xFF);
-          covered += share;
-        }
-      uint32_t pixel = 0;
-      for (int c = 0; c < 3; ++c) pixel |= uint32_t(sum[c] / covered + 0.5) << (16 - 8 * c);
-      reduced.push_back(pixel);
-    }
-  return reduced;
-}
 
 // Where in the band the picture shows best, and how well: the mean over its pixels of the
 // largest channel difference from the screen (the bars blend their pictures a few steps
@@ -117,8 +91,8 @@ TEST(ToolbarIconSizesOnDisplayTest, EachButtonSizeShowsTheThemesPictureForThatSi
     // picture reduced, which stands much nearer it than the 24-pixel picture blown up does.
     const int32_t n = CommandBarMetrics().IconPixels;
     const std::string folder = "/usr/share/icons/Adwaita/";
-    const std::vector<uint32_t> small = AdwaitaPictureForIconSize(folder + "24x24/legacy/document-new.png", n);
-    const std::vector<uint32_t> large = AdwaitaPictureForIconSize(folder + "48x48/legacy/document-new.png", n);
+    const std::vector<uint32_t> small = test::AreaReducedPicture(folder + "24x24/legacy/document-new.png", n);
+    const std::vector<uint32_t> large = test::AreaReducedPicture(folder + "48x48/legacy/document-new.png", n);
     ASSERT_EQ(small.size(), size_t(n * n)) << "adwaita-icon-theme is installed";
     ASSERT_EQ(large.size(), size_t(n * n));
     const std::vector<uint32_t>& wanted = n <= 24 ? small : large;

@@ -2,6 +2,7 @@
 
 #include "foundation/interface/Resources.h"
 #include "foundation/pictures/PngImage.h"
+#include "tests/support/AreaReducedPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -68,33 +69,6 @@ TEST(IconStripTest, CommandsShowTheirThemeIconsAndTheOthersPaintedPictures) {
 }
 
 
-// A theme's picture decoded by the program's own decoder (laid on white) and resized to n × n,
-// each pixel the average of the area it covers (0x00RRGGBB); empty when it cannot be read.
-std::vector<uint32_t> ThemePictureAreaReduced(const std::string& path, int32_t n) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  TPNGImage png;
-  if (!file || !png.LoadFromStream(bytes.str()).Ok() || png.Width() != png.Height()) return {};
-  const double step = double(png.Width()) / n;
-  std::vector<uint32_t> reduced;
-  for (int32_t y = 0; y < n; ++y)
-    for (int32_t x = 0; x < n; ++x) {
-      double sum[3] = {}, covered = 0;
-      for (int32_t sy = int32_t(y * step); sy < png.Height() && sy < (y + 1) * step; ++sy)
-        for (int32_t sx = int32_t(x * step); sx < png.Width() && sx < (x + 1) * step; ++sx) {
-          const double share = (std::min(sx + 1.0, (x + 1) * step) - std::max(double(sx), x * step)) *
-                               (std::min(sy + 1.0, (y + 1) * step) - std::max(double(sy), y * step));
-          for (int c = 0; c < 3; ++c) sum[c] += share * ((png.GetPixel(sx, sy) >> (16 - 8 * c)) & 0xFF);
-          covered += share;
-        }
-      uint32_t pixel = 0;
-      for (int c = 0; c < 3; ++c) pixel |= uint32_t(sum[c] / covered + 0.5) << (16 - 8 * c);
-      reduced.push_back(pixel);
-    }
-  return reduced;
-}
-
 // The mean over the cell's pixels of the largest channel difference from the picture.
 double MeanDifferenceFromPicture(const platform::TSurface& strip, int32_t cell, int32_t n,
                                  const std::vector<uint32_t>& picture) {
@@ -126,8 +100,8 @@ TEST(IconStripTest, EachIconSizeShowsTheThemesPictureOfThatSizeOrALargerOneReduc
                                        TThemeIconCase{3420, "edit-cut"}, TThemeIconCase{3640, "edit-find"},
                                        TThemeIconCase{4547, "go-next"}}) {
       SCOPED_TRACE(item.Icon);
-      const std::vector<uint32_t> small = ThemePictureAreaReduced(adwaita + "24x24/legacy/" + item.Icon + ".png", n);
-      const std::vector<uint32_t> large = ThemePictureAreaReduced(adwaita + "48x48/legacy/" + item.Icon + ".png", n);
+      const std::vector<uint32_t> small = test::AreaReducedPicture(adwaita + "24x24/legacy/" + item.Icon + ".png", n);
+      const std::vector<uint32_t> large = test::AreaReducedPicture(adwaita + "48x48/legacy/" + item.Icon + ".png", n);
       ASSERT_EQ(small.size(), size_t(n * n)) << "adwaita-icon-theme is installed by scripts/install-deps";
       ASSERT_EQ(large.size(), size_t(n * n));
       const int32_t cell = GetCommandImageIndex(item.Command);
