@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QElapsedTimer>
+#include <QWindow>
 #include <QInputMethodEvent>
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -624,6 +625,13 @@ bool CaptureShownWindow(const std::string& objectName, platform::TSurface& out) 
   SettleEvents();
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!window->isVisible() || window->objectName() != QString::fromStdString(objectName)) continue;
+    // Shown moments ago, it may not be on the screen yet on a busy machine: its pixels are
+    // taken once the window system has exposed it and it has painted.
+    const auto exposed = [window] { return window->windowHandle() && window->windowHandle()->isExposed(); };
+    QElapsedTimer waited;
+    waited.start();
+    while (!exposed() && waited.elapsed() < kHangGuardMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    SettleEvents();
     return GrabWindowArea(*window, out);
   }
   return false;

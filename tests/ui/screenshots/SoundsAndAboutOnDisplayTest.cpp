@@ -70,6 +70,8 @@ TEST_F(SoundsAndAboutOnDisplayTest, TheSoundsDialogShowsTheSchemeAndCancelGivesT
     EXPECT_EQ(dialog.ItemState(2060), 2);   // a scheme sound switched off
     EXPECT_EQ(dialog.ItemState(12460), -1); // "Overtyping text": only a sound of the user's own
     EXPECT_TRUE(f.Enabled("PlayBtn"));      // the first event, the program start, has a sound
+    // The list draws its selection as focused once the dialog is the active window.
+    ASSERT_TRUE(test::WaitForActiveModalDialog());
     TSurface shot;
     ASSERT_TRUE(f.Grab(shot));
     EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "sounds_dialog", 8));
