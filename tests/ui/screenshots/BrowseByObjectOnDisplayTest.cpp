@@ -13,6 +13,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/MouseBrowseCommands.h"
@@ -67,11 +68,7 @@ class BrowseByObjectOnDisplayTest : public testing::Test {
   TDoc& Doc() { return *GetActiveDoc(); }
   void Focus() {
     TDocForm& form = Form();
-    for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      form.SetFocus();
-      test::SettleEvents();
-    }
+    test::FocusInMainWindow(form);
   }
   void Step(bool forward) {
     if (forward) test::SendKey(Form(), test::TDisplayKey::PageDown, Ctrl, kXKeyCodePageDown);

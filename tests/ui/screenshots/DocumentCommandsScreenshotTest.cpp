@@ -81,11 +81,7 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
   void Key(TDisplayKey key, unsigned modifiers, uint32_t xKeyCode) { test::SendKey(Form(), key, modifiers, xKeyCode); }
 
   bool FocusDocument() {
-    for (int attempt = 0; attempt < 50 && !Form().HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      Form().SetFocus();
-      test::SettleEvents();
-    }
+    test::FocusInMainWindow(Form());
     return Form().HasFocus();
   }
 

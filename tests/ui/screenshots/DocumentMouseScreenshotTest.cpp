@@ -25,6 +25,7 @@
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
@@ -98,11 +99,7 @@ class DocumentMouseOnDisplayTest : public testing::Test {
   TDoc& Doc() { return *GetActiveDoc(); }
   void Focus() {
     TDocForm& form = Form();
-    for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      form.SetFocus();
-      test::SettleEvents();
-    }
+    test::FocusInMainWindow(form);
   }
   // The window point of a text position: its caret x, the middle of its line.
   TPoint PointOf(int32_t par, int32_t offset) {

@@ -26,6 +26,7 @@
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
@@ -100,11 +101,7 @@ class ShapeMouseOnDisplayTest : public testing::Test {
     if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({480, 360});
     test::SettleEvents();
     ASSERT_TRUE(test::WaitExposed(Form()));
-    for (int attempt = 0; attempt < 50 && !Form().HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      Form().SetFocus();
-      test::SettleEvents();
-    }
+    test::FocusInMainWindow(Form());
   }
   virtual const char* FixtureName() const { return "data/rtf/mouse_shapes.rtf"; }
   void TearDown() override {

@@ -35,6 +35,7 @@
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/PlainTextSamples.h"
+#include "tests/ui/support/UserOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +67,8 @@ class FilesOnDisplayTest : public testing::Test {
   void FocusDocument() {
     TDocForm& form = Form();
     ASSERT_TRUE(test::WaitExposed(form));
-    for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      form.SetFocus();
-      test::SettleEvents();
-    }
-    ASSERT_TRUE(form.HasFocus());
+    test::FocusInMainWindow(form);
+    ASSERT_TRUE(form.HasFocus()) << "the document window did not get the keyboard within a minute";
   }
   // A window point over the given paragraph's text, with the position a click there gives.
   TPoint PointInParagraph(int32_t par, TDocPos& hit) {

@@ -16,6 +16,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/window/MainForm.h"
@@ -49,11 +50,7 @@ void ShowFocused(TDocForm& form, test::TDisplayDriver& display) {
   test::SettleEvents();
   ASSERT_TRUE(test::WaitExposed(form));
   ASSERT_TRUE(display.FocusLargestWindow());
-  for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
-    GetMainForm()->Activate();
-    form.SetFocus();
-    test::SettleEvents();
-  }
+  test::FocusInMainWindow(form);
   ASSERT_TRUE(form.HasFocus());
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -76,11 +77,7 @@ TEST_F(ScrapoBankWindowOnDisplayTest, TheCommandShowsTheBankAndClosesItWithoutLo
   EXPECT_EQ(GetActiveDoc(), &bankDoc);
   EXPECT_EQ(GetCommandManager()->GetCheckState(kBankWindow), 1);
   ASSERT_TRUE(test::WaitExposed(*form));
-  for (int attempt = 0; attempt < 50 && !form->HasFocus(); ++attempt) {
-    GetMainForm()->Activate();
-    form->SetFocus();
-    test::SettleEvents();
-  }
+  test::FocusInMainWindow(*form);
   test::TypeText(*form, u"Kept words");
   test::SettleEvents();
   platform::TSurface shot;
@@ -122,11 +119,7 @@ TEST_F(ScrapoBankWindowOnDisplayTest, ClosingTheWindowItselfAsksNothingAndKeepsT
   TDocForm* form = GetDocDispatcher()->FormOf(bankDoc);
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(test::WaitExposed(*form));
-  for (int attempt = 0; attempt < 50 && !form->HasFocus(); ++attempt) {
-    GetMainForm()->Activate();
-    form->SetFocus();
-    test::SettleEvents();
-  }
+  test::FocusInMainWindow(*form);
   test::TypeText(*form, u"Typed here");
   test::SettleEvents();
   ASSERT_TRUE(bankDoc.Modified());

@@ -76,11 +76,7 @@ class SectionsAndPairsOnDisplayTest : public testing::Test {
     if (client.Width > 0) Form().SetClientSize(client);
     test::SettleEvents();
     ASSERT_TRUE(test::WaitExposed(Form()));
-    for (int attempt = 0; attempt < 50 && !Form().HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      Form().SetFocus();
-      test::SettleEvents();
-    }
+    test::FocusInMainWindow(Form());
   }
   void TearDown() override {
     SideBySideView().End();

@@ -20,6 +20,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/dialogs/proofing/AdjustWordCaseDialog.h"
 #include "ui/dialogs/proofing/LanguageDialogs.h"
@@ -104,11 +105,7 @@ class SpellingOnDisplayTest : public testing::Test {
     TDocForm& form = Form();
     ASSERT_TRUE(test::WaitExposed(form));
     X.Focus(test::TopLevelWindowOf(*GetMainForm()));
-    for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      form.SetFocus();
-      test::SettleEvents();
-    }
+    test::FocusInMainWindow(form);
     ASSERT_TRUE(form.HasFocus());
   }
   // The caret's left edge in the window.

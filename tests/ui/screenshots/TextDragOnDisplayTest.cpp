@@ -15,6 +15,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/MemoryClipboard.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "platform/Clipboard.h"
@@ -65,11 +66,7 @@ class TextDragOnDisplayTest : public testing::Test {
   TDoc& Doc() { return *GetActiveDoc(); }
   void Focus() {
     TDocForm& form = Form();
-    for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      form.SetFocus();
-      test::SettleEvents();
-    }
+    test::FocusInMainWindow(form);
   }
   TPoint PointOf(int32_t par, int32_t offset) {
     TDocForm& form = Form();

@@ -23,6 +23,20 @@
 
 namespace qlx::test {
 
+// The keyboard given to a window of the main window (a document window), as a click on it
+// gives it: the main window made active and the window focused, asked again until the window
+// system grants it, which comes moments late on a busy machine; a minute at most against a
+// hang. True when the window has the keyboard.
+inline bool FocusInMainWindow(platform::TWindow& window) {
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!window.HasFocus() && std::chrono::steady_clock::now() < guard) {
+    GetMainForm()->Activate();
+    window.SetFocus();
+    SettleEvents();
+  }
+  return window.HasFocus();
+}
+
 // The steps with the main window given the keyboard first; each step waits until this thread
 // has handled its input, and so does the end.
 inline void RunAsUser(const std::function<void(TXServerInput&)>& steps) {
