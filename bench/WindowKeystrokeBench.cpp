@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,5 +83,70 @@ void BM_KeystrokeToPixelsOnPage900Window(benchmark::State& state) {
   std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_KeystrokeToPixelsOnPage900Window)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same typing across a timed backup: backups are on (the program's default) and fall due
+// with the first typed key, so the program holds the write while the keys keep coming and
+// starts it at the latest a minute later, between two keys. The letters go on until the copy
+// writing the backup has been seen among the program's children and two seconds more, words
+// of six letters with a space between, so lines wrap as they do in real typing. Reports the
+// keys before the write and those in the two seconds after it started apart.
+bool ProgramHasChild(pid_t program) {
+  std::ifstream children("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/children");
+  pid_t child = 0;
+  return static_cast<bool>(children >> child);
+}
+
+void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
+  TDisplayDriver display;
+  if (!display.IsReady()) {
+    state.SkipWithError("no X display with the XTest and DAMAGE extensions (Xvfb missing?)");
+    return;
+  }
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "quillora-backup-keystroke-bench";
+  std::filesystem::create_directories(home);
+  const std::filesystem::path rtf = home / "long-document.rtf";
+  std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
+  std::vector<double> before, around;
+  bool seen = false;
+  for (auto _ : state) {
+    qlx::test::TProgramOnDisplay program(
+        {.Arguments = {"-dss", rtf.string()}, .Home = home.string(), .PinnedFonts = false, .Display = display.DisplayName()});
+    if (!program.WaitForMainWindow(60s) || !display.WaitForQuiet(2s, 120s)) {
+      state.SkipWithError("the program did not open the document and settle");
+      break;
+    }
+    qlx::bench::GoToPageOnDisplay(program, display, "900", 500ms);
+    if (ProgramHasChild(program.Id())) {
+      state.SkipWithError("the program ran another process before the typing");
+      break;
+    }
+    std::optional<std::chrono::steady_clock::time_point> started;
+    const auto limit = std::chrono::steady_clock::now() + 150s;
+    for (int i = 0; std::chrono::steady_clock::now() < limit; ++i) {
+      const uint32_t key = i % 7 == 6 ? static_cast<uint32_t>(' ') : static_cast<uint32_t>('a' + i % 26);
+      const TDrawBurst burst = display.TapAndWatch(key, 60ms, 5s);
+      if (!started && ProgramHasChild(program.Id())) started = std::chrono::steady_clock::now();
+      if (burst.FirstMs < 0) continue;
+      (started ? around : before).push_back(burst.FirstMs);
+      if (started && std::chrono::steady_clock::now() - *started > 2s) break;
+    }
+    seen = started.has_value();
+    program.Kill();
+  }
+  if (!seen || before.empty() || around.empty()) {
+    state.SkipWithError("no backup was started while the keys came");
+  } else {
+    state.counters["keys_before"] = static_cast<double>(before.size());
+    state.counters["before_median_ms"] = qlx::bench::MedianOf(before);
+    state.counters["before_worst_ms"] = *std::max_element(before.begin(), before.end());
+    state.counters["keys_around_backup"] = static_cast<double>(around.size());
+    state.counters["around_median_ms"] = qlx::bench::MedianOf(around);
+    state.counters["around_worst_ms"] = *std::max_element(around.begin(), around.end());
+    state.counters["around_over_16ms"] =
+        static_cast<double>(std::count_if(around.begin(), around.end(), [](double ms) { return ms >= 16; }));
+  }
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_KeystrokesAcrossATimedBackupOnPage900Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
