@@ -25,6 +25,12 @@ bool IsPdfPrinter(StringView printer);
 std::vector<String> PrinterNames();
 // The system's default printer, or the PDF printer when the system has none.
 String DefaultPrinterName();
+// Both with one question to the system, as a print dialog needs them.
+struct TPrinterList {
+  std::vector<String> Names;
+  String Default;
+};
+TPrinterList PrintersAndDefault();
 // Where the printer stands as its queue describes it (empty when it says nothing); the PDF
 // printer writes a file beside the document.
 String PrinterLocation(StringView printer);

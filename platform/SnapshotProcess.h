@@ -5,11 +5,14 @@
 // the program changes it meanwhile, without any lock on the engine's single-threaded state.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace qlx::platform {
+
+enum class TSnapshotPriority : uint8_t { Background, Awaited };
 
 class TSnapshotProcess {
  public:
@@ -17,10 +20,12 @@ class TSnapshotProcess {
   // work's own results lie between 0 and 124.
   static constexpr int kDied = -1;
 
-  // Starts the copy, which runs `work` at a lower priority and ends with its result. The
-  // work must not reach the display or any other peer the program shares with it: it only
-  // reads the memory and writes files. nullptr when no child could be made.
-  static std::unique_ptr<TSnapshotProcess> Start(const std::function<int()>& work);
+  // Starts the copy, which runs `work` and ends with its result: at a lower priority than
+  // the program's, unless the program waits for the answer. The work must not reach the
+  // display or any other peer the program shares with it: it reads the memory and writes
+  // files or pipes. nullptr when no child could be made.
+  static std::unique_ptr<TSnapshotProcess> Start(const std::function<int()>& work,
+                                                 TSnapshotPriority priority = TSnapshotPriority::Background);
   // A child still running is ended and reaped.
   ~TSnapshotProcess();
   TSnapshotProcess(const TSnapshotProcess&) = delete;

@@ -19,10 +19,10 @@ void RestoreDefaultSignalsInSnapshot() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-[[noreturn]] void RunSnapshotWork(const std::function<int()>& work) {
+[[noreturn]] void RunSnapshotWork(const std::function<int()>& work, TSnapshotPriority priority) {
   RestoreDefaultSignalsInSnapshot();
   // The program's window comes first when both want the processor.
-  setpriority(PRIO_PROCESS, 0, 10);
+  if (priority == TSnapshotPriority::Background) setpriority(PRIO_PROCESS, 0, 10);
   int result = 125;
   try {
     result = work();
@@ -36,10 +36,11 @@ void RestoreDefaultSignalsInSnapshot() {
 
 }  // namespace
 
-std::unique_ptr<TSnapshotProcess> TSnapshotProcess::Start(const std::function<int()>& work) {
+std::unique_ptr<TSnapshotProcess> TSnapshotProcess::Start(const std::function<int()>& work,
+                                                          TSnapshotPriority priority) {
   const pid_t pid = fork();
   if (pid < 0) return nullptr;
-  if (pid == 0) RunSnapshotWork(work);
+  if (pid == 0) RunSnapshotWork(work, priority);
   return std::unique_ptr<TSnapshotProcess>(new TSnapshotProcess(pid));
 }
 

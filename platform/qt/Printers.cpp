@@ -6,6 +6,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/ReplacementFile.h"
+#include "platform/SnapshotProcess.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "platform/posix/PdfWriter.h"
@@ -20,11 +21,16 @@
 #include <QPrintEngine>
 #include <QVariant>
 
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <string>
 #include <tuple>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qlx::platform {
 
@@ -295,21 +301,113 @@ TMarginCache& MarginCache() {
 
 bool IsPdfPrinter(StringView printer) { return printer == kPdfPrinterName; }
 
-std::vector<String> PrinterNames() {
-  std::vector<String> names;
-  for (const QString& name : QPrinterInfo::availablePrinterNames()) {
-    const String printer = PrinterStringOf(name);
-    if (!IsPdfPrinter(printer) && !IsTestPrinter(printer)) names.push_back(printer);
+namespace {
+
+// The system's printers as its print service lists them, the default first (empty: none).
+struct TSystemPrinterList {
+  QString Default;
+  QStringList Names;
+};
+
+TSystemPrinterList AskPrintServiceHere() { return {QPrinterInfo::defaultPrinterName(), QPrinterInfo::availablePrinterNames()}; }
+
+// The answer goes through the pipe as UTF-8 lines, the default first; a queue's name never
+// holds a line break, and one that did would only be cut short.
+int WritePrinterListTo(int fd) {
+  const TSystemPrinterList list = AskPrintServiceHere();
+  QByteArray text = list.Default.toUtf8().replace('\n', ' ') + '\n';
+  for (const QString& name : list.Names) text += name.toUtf8().replace('\n', ' ') + '\n';
+  for (qsizetype done = 0; done < text.size();) {
+    const ssize_t written = ::write(fd, text.constData() + done, size_t(text.size() - done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return 1;
+    done += written;
   }
-  if (!TestPrinter().Name.empty()) names.push_back(TestPrinter().Name);
-  names.push_back(kPdfPrinterName);
-  return names;
+  return 0;
 }
+
+// Never more than this is taken from the copy: a list of printers is a few kilobytes.
+constexpr size_t kLongestPrinterListBytes = 1 << 20;
+
+std::optional<QByteArray> ReadPrinterListFrom(int fd) {
+  QByteArray text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || text.size() + got > qsizetype(kLongestPrinterListBytes)) return std::nullopt;
+    if (got == 0) return text;
+    text.append(buffer, got);
+  }
+}
+
+TSystemPrinterList PrinterListOfText(const QByteArray& text) {
+  TSystemPrinterList list;
+  QList<QByteArray> lines = text.split('\n');
+  // Each line ends with a break: what follows the last one is nothing.
+  lines.removeLast();
+  if (lines.isEmpty()) return list;
+  list.Default = QString::fromUtf8(lines.takeFirst());
+  for (const QByteArray& line : lines)
+    if (!line.isEmpty()) list.Names.push_back(QString::fromUtf8(line));
+  return list;
+}
+
+// Asking the print service loads its client libraries (the service's own, its encryption
+// and its network discovery: four megabytes and more once loaded) into the process for
+// good, though a program that prints to the PDF printer never uses them. So a copy of the
+// program asks, hands the answer back through a pipe and ends; the libraries come into the
+// program itself only when it opens a system printer for a job. A copy that cannot be made
+// leaves the question to the program; a copy that fails gives no printers (a print service
+// that brings its asker down would bring the program down too).
+TSystemPrinterList AskPrintService() {
+  // Once a job or a system printer's options brought the libraries in, asking here costs
+  // nothing more.
+  if (void* loaded = ::dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD)) {
+    ::dlclose(loaded);
+    return AskPrintServiceHere();
+  }
+  int ends[2];
+  // Kept from programs the process starts meanwhile, which would hold the pipe open.
+  if (::pipe2(ends, O_CLOEXEC) != 0) return AskPrintServiceHere();
+  const int writeEnd = ends[1];
+  // The user waits for the answer: the copy runs at the program's own priority.
+  std::unique_ptr<TSnapshotProcess> asker =
+      TSnapshotProcess::Start([writeEnd] { return WritePrinterListTo(writeEnd); }, TSnapshotPriority::Awaited);
+  ::close(ends[1]);
+  if (!asker) {
+    ::close(ends[0]);
+    return AskPrintServiceHere();
+  }
+  const std::optional<QByteArray> text = ReadPrinterListFrom(ends[0]);
+  ::close(ends[0]);
+  // A copy that sent too much is ended by its owner's destruction.
+  if (!text) return {};
+  if (asker->Wait() != 0) return {};
+  return PrinterListOfText(*text);
+}
+
+}  // namespace
+
+TPrinterList PrintersAndDefault() {
+  const TSystemPrinterList system = AskPrintService();
+  TPrinterList list;
+  for (const QString& name : system.Names) {
+    const String printer = PrinterStringOf(name);
+    if (!IsPdfPrinter(printer) && !IsTestPrinter(printer)) list.Names.push_back(printer);
+  }
+  if (!TestPrinter().Name.empty()) list.Names.push_back(TestPrinter().Name);
+  list.Names.push_back(kPdfPrinterName);
+  if (!TestPrinter().DefaultName.empty()) list.Default = TestPrinter().DefaultName;
+  else list.Default = system.Default.isEmpty() ? String(kPdfPrinterName) : PrinterStringOf(system.Default);
+  return list;
+}
+
+std::vector<String> PrinterNames() { return PrintersAndDefault().Names; }
 
 String DefaultPrinterName() {
   if (!TestPrinter().DefaultName.empty()) return TestPrinter().DefaultName;
-  const QString name = QPrinterInfo::defaultPrinterName();
-  return name.isEmpty() ? String(kPdfPrinterName) : PrinterStringOf(name);
+  return PrintersAndDefault().Default;
 }
 
 String PrinterLocation(StringView printer) {

@@ -224,11 +224,11 @@ bool TEnvelopePrintForm::Read(TEnvelopePrintSettings& settings, bool warn) {
 void SetEnvelopePrintFormRunner(TEnvelopePrintFormRunner runner) { EnvelopePrintRunner() = std::move(runner); }
 
 std::optional<TEnvelopePrintSettings> ExecuteEnvelopePrintDialog() {
-  const std::vector<String> printers = platform::PrinterNames();
+  const platform::TPrinterList printers = platform::PrintersAndDefault();
   String& last = LastEnvelopePrinter();
   // A remembered printer that is gone falls back to the default one.
-  const bool known = std::find(printers.begin(), printers.end(), last) != printers.end();
-  TEnvelopePrintForm form(printers, known ? last : platform::DefaultPrinterName());
+  const bool known = std::find(printers.Names.begin(), printers.Names.end(), last) != printers.Names.end();
+  TEnvelopePrintForm form(printers.Names, known ? last : printers.Default);
   const bool accepted = EnvelopePrintRunner() ? EnvelopePrintRunner()(form)
                                               : form.Form().ShowModal() == platform::FormResult::OK;
   TEnvelopePrintSettings settings;

@@ -145,20 +145,31 @@ class TPrintCommands final : public ICommandExecutor {
 
 bool RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& sourceName);
 void OfferToPrintAttachedEnvelopes(TDoc& doc, int32_t envelopePages);
+void PrintDocumentWithWholePages(TDoc& doc);
 
 }  // namespace
 
 void PrintDocument(TDoc& doc) {
+  // Printing from the command line without the dialog ends the program with the job, and
+  // nobody looks at the document meanwhile: nothing is painted for it (printing to a named
+  // printer does not even show the program's windows, see StartShell). Painting it would
+  // only add the window's pictures and their code to the memory the printing needs.
+  const bool unattended = HasCmdLineSwitch(TCmdLineSwitch::PrintTo) ||
+                          (PrintingFromCommandLine() && HasCmdLineSwitch(TCmdLineSwitch::NoPrintDialog));
+  if (unattended) doc.PushModeFlagOn(ViewFlag::PaintingSuspended);
+  PrintDocumentWithWholePages(doc);
+  if (unattended) doc.PopModeFlag();
+}
+
+namespace {
+
+void PrintDocumentWithWholePages(TDoc& doc) {
   const TWhiteSpaceShownForPrint wholePages(doc);
   if (HasCmdLineSwitch(TCmdLineSwitch::PrintTo)) {
-    // Printing to a named printer never shows the program's windows (see StartShell), and the
-    // program ends with the job: nothing is painted for the document meanwhile.
-    doc.PushModeFlagOn(ViewFlag::PaintingSuspended);
     // The job lays the pages out as it prints them: no page count is needed beforehand.
     TPrintSettings settings = PrintToSettings();
     if (UpdateFieldsOnPrint()) UpdateMainTextFields(doc);
     RunPrintAndReport(doc, settings, doc.FileName);
-    doc.PopModeFlag();
     return;
   }
   // The dialog needs the page count; a long document is counted without being kept laid
@@ -175,16 +186,18 @@ void PrintDocument(TDoc& doc) {
   input.EnvelopePages = counted.EnvelopePages;
   input.CurrentPage = std::min(caretPage, pageCount - 1);
   input.HasSelection = HasSelection(doc);
-  input.Printers = platform::PrinterNames();
-  input.Printer = platform::DefaultPrinterName();
+  platform::TPrinterList printers = platform::PrintersAndDefault();
+  input.Printers = std::move(printers.Names);
+  input.Printer = std::move(printers.Default);
   input.DocumentOnLetterOrA4 = FirstPageIsOfficePaper(doc);
   // Printing files from the command line with "-npd" does not wait for the user, and with
   // no display there is no user to wait for.
   input.AutoConfirm = (PrintingFromCommandLine() && HasCmdLineSwitch(TCmdLineSwitch::NoPrintDialog)) ||
                       !platform::DisplayAvailable();
   envelopePages = input.EnvelopePages;
-  TPrintDialog dialog(input, options);
-  const std::optional<TPrintDialogResult> chosen = dialog.Execute();
+  // The dialog and its controls are gone before the pages are made: the job needs only the
+  // choices, and a long document's printing should not carry the dialog's memory too.
+  const std::optional<TPrintDialogResult> chosen = TPrintDialog(input, options).Execute();
   if (!chosen) return;
   settings = SettingsOfDialog(*chosen);
   if (chosen->Range == TPrintRangeChoice::Selection) {
@@ -207,8 +220,6 @@ void PrintDocument(TDoc& doc) {
   if (UpdateFieldsOnPrint()) UpdateMainTextFields(doc);
   if (RunPrintAndReport(doc, settings, doc.FileName) && envelopePages > 0) OfferToPrintAttachedEnvelopes(doc, envelopePages);
 }
-
-namespace {
 
 bool RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& sourceName) {
   TStatusBar* status = GetMainForm() ? &GetMainForm()->StatusBar() : nullptr;
