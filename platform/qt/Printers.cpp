@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -30,6 +31,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace qlx::platform {
@@ -328,15 +330,28 @@ int WritePrinterListTo(int fd) {
 
 // Never more than this is taken from the copy: a list of printers is a few kilobytes.
 constexpr size_t kLongestPrinterListBytes = 1 << 20;
+// A copy of a program with threads can stick in a lock another thread held when it was
+// made; the user is not kept waiting on it longer than this.
+constexpr std::chrono::seconds kLongestPrinterListWait{10};
 
-std::optional<QByteArray> ReadPrinterListFrom(int fd) {
-  QByteArray text;
+enum class TPrinterListReading { Read, TooLong, Stuck };
+
+TPrinterListReading ReadPrinterListFrom(int fd, QByteArray& text) {
+  const auto deadline = std::chrono::steady_clock::now() + kLongestPrinterListWait;
   char buffer[4096];
   for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return TPrinterListReading::Stuck;
+    pollfd wanted{fd, POLLIN, 0};
+    const int ready = ::poll(&wanted, 1, int(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return TPrinterListReading::Stuck;
+    if (ready == 0) continue;
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || text.size() + got > qsizetype(kLongestPrinterListBytes)) return std::nullopt;
-    if (got == 0) return text;
+    if (got < 0) return TPrinterListReading::Stuck;
+    if (text.size() + got > qsizetype(kLongestPrinterListBytes)) return TPrinterListReading::TooLong;
+    if (got == 0) return TPrinterListReading::Read;
     text.append(buffer, got);
   }
 }
@@ -379,12 +394,18 @@ TSystemPrinterList AskPrintService() {
     ::close(ends[0]);
     return AskPrintServiceHere();
   }
-  const std::optional<QByteArray> text = ReadPrinterListFrom(ends[0]);
+  QByteArray text;
+  const TPrinterListReading reading = ReadPrinterListFrom(ends[0], text);
   ::close(ends[0]);
-  // A copy that sent too much is ended by its owner's destruction.
-  if (!text) return {};
+  // A copy that sent too much, or stuck, is ended by its owner's destruction; a stuck one
+  // says nothing of the print service, which is then asked here as before.
+  if (reading == TPrinterListReading::TooLong) return {};
+  if (reading == TPrinterListReading::Stuck) {
+    asker.reset();
+    return AskPrintServiceHere();
+  }
   if (asker->Wait() != 0) return {};
-  return PrinterListOfText(*text);
+  return PrinterListOfText(text);
 }
 
 }  // namespace
