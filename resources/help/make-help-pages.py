@@ -186,14 +186,16 @@ topic("customize_hotkeys.htm", "Customizing hot keys",
       "The Hot Keys page of the help lists the keys as they are set now.",
       [],
       [], [], ["hotkeys.htm", "hotkeys_edit.htm", "hotkeys_cursor.htm"])
-for page, name in (("_general_settings.htm", "General"), ("_view_settings.htm", "View"), ("_edit_settings.htm", "Edit"),
-                   ("_loadsave_settings.htm", "Load and Save"), ("_colors_settings.htm", "Colors"),
-                   ("_spellcheck_settings.htm", "Spelling"), ("_textlayout_settings.htm", "Text layout"),
-                   ("_accessibility_settings.htm", "Accessibility")):
+OPTIONS_PAGES = (("_general_settings.htm", "General"), ("_view_settings.htm", "View"), ("_edit_settings.htm", "Edit"),
+                 ("_loadsave_settings.htm", "Load/Save"), ("_colors_settings.htm", "Colors"),
+                 ("_spellcheck_settings.htm", "Spellcheck"), ("_textlayout_settings.htm", "Text Layout"),
+                 ("_accessibility_settings.htm", "Accessibility"))
+for page, name in OPTIONS_PAGES:
     topic(page, "Options: the %s page" % name,
-          "One page of the Options dialog. Its settings apply to the program as a whole and are kept between runs; OK keeps "
-          "the changes of every page, Cancel puts every setting back as it was when the dialog opened.",
-          [], [], [640], ["factory_settings.htm"])
+          "One page of the Options dialog (Tools - Options): choose the page in the list at the dialog's left. The "
+          "settings apply to the program as a whole and are kept between runs; OK keeps the changes of every page, "
+          "Cancel puts every setting back as it was when the dialog opened. F1 opens the help of the page shown.",
+          [], [], [640], [p for p, _ in OPTIONS_PAGES if p != page] + ["factory_settings.htm"])
 topic("_spellcheck_systems.htm", "Spelling checkers",
       "Lists the spelling checkers for each language: the program's own lexicons, the desktop's dictionaries and modules "
       "you add, and which one checks each language.", [], [], [800], ["spellchecking.htm"])
@@ -1228,6 +1230,153 @@ dialog("_loadsave_settings.htm", "page", "Options", [],
          "against system failure and crashes."),
         ("Backup Files...", "Opens the Backup Files dialog.")] + OPTIONS_BUTTONS,
        heading="The Load/Save page of the Options dialog")
+dialog("_view_settings.htm", "page", "Options", [],
+       "How documents look on the screen: special symbols, field shading, the default view mode, the layout of pages "
+       "and what the Full Screen mode hides.",
+       [("Display space characters as dots when the \"View | Special Symbols\" mode is on", "With Special Symbols "
+         "shown, each space shows as a small dot; cleared, spaces stay blank."),
+        ("Field shading", "When fields (dates, page numbers, tables of contents ...) show on a grey ground: never, "
+         "only while the Special Symbols mode is on, or always."),
+        ("Show paragraph formatting marks (\"Keep with next\", \"Keep lines together\", \"Page break before\", "
+         "and \"Suppress line numbers\")", "With Special Symbols shown, a small mark in the left margin tells which "
+         "of these paragraph settings a paragraph has."),
+        ("Show placeholders instead of pictures for faster display", "Pictures show as empty frames of their size: "
+         "long documents with many pictures scroll faster. Printing and saving are not affected."),
+        ("Default view mode for", "The view mode a document opens in: choose formatted documents or plain text "
+         "documents in the first list, then Draft, Draft (wrap to window), Print Layout or the view mode of the last "
+         "active document in the second."),
+        ("Centered Draft view", "In Draft view the text stands in the middle of the window rather than at its left edge."),
+        ("Centered Print Layout view", "In Print Layout view the pages stand in the middle of the window."),
+        ("One column of pages under the Print Layout view", "Pages always stand one below the other, even when the "
+         "window is wide enough for several side by side."),
+        ("Hide space between pages under the Print Layout view", "The top and bottom margins and the gap between "
+         "pages are left out, so that more text fits on the screen."),
+        ("Dim inactive headers/footers", "While you edit the body text, headers and footers show in a paler colour "
+         "(and the body text does while you edit a header or footer)."),
+        ("Heavier page margin borders", "The lines that show the page margins are drawn thicker."),
+        ("Default Zoom...", "Opens the Default Zoom dialog: the zoom new and opened documents start with."),
+        ("Show title page on its own under the \"Two pages\" zoom", "With two pages side by side, the first page stands "
+         "alone, as the cover of a book does, and the pages after it pair as a book opens."),
+        ("Navigation tool in the vertical scrollbar of document window", "Shows the navigation tool's buttons at the "
+         "foot of the vertical scroll bar: they move to the previous or next page, heading, table and other objects."),
+        ("Hide Document Bar for single document", "The Document Bar shows only while more than one document is open."),
+        ("When the \"Full Screen\" mode is on, hide", "The parts of the window that View - Full Screen hides: main "
+         "menu, toolbars, rulers, scrollbars, Control Board, Document Bar, status bar and Windows Taskbar (the "
+         "desktop's panel). Whatever is left checked is hidden; cleared, it stays."),
+        ("main menu, toolbars, rulers, scrollbars", "Hidden in Full Screen mode while checked."),
+        ("Control Board, Document Bar, status bar, Windows Taskbar", "Hidden in Full Screen mode while checked.")]
+       + OPTIONS_BUTTONS,
+       heading="The View page of the Options dialog")
+dialog("_edit_settings.htm", "page", "Options", [],
+       "How typing, selecting, undoing and the clipboard behave, the fonts the lists offer, the look of new hyperlinks "
+       "and the search tool.",
+       [("Select whole words automatically", "A selection dragged with the mouse over more than one word grows to take "
+         "whole words."),
+        ("Drag & Drop", "Selected text can be dragged with the mouse to another place, or copied there with Ctrl held."),
+        ("Discrete scrolling", "The mouse wheel and the scroll bar arrows move the text by whole lines."),
+        ("Group undo", "Edit - Undo takes back a run of typing or deleting as one step rather than character by character."),
+        ("Format without selection", "With nothing selected, a format command (bold, a font, a style ...) formats the "
+         "whole word at the caret; cleared, it only sets the format of the text you type next."),
+        ("Undo after save", "Edit - Undo can still take back changes made before the document was saved; cleared, "
+         "saving empties the undo history."),
+        ("Treat Internet addresses as words", "A web or mail address is selected, and moved over by Ctrl+Left and "
+         "Ctrl+Right, as one word."),
+        ("Find word at cursor", "Find and Replace start with the word at the caret in their Find what box."),
+        ("Tab and Backspace change list levels", "In a list item, Tab at the start moves the item one level down "
+         "and Backspace one level up."),
+        ("Smart Cut & Paste", "Cutting and pasting words takes care of the spaces around them, so that no double "
+         "space or missing space is left."),
+        ("Use Ctrl+Click to follow hyperlink", "A link opens with Ctrl and a click; cleared, a plain click opens it."),
+        ("Clipboard History", "The program keeps the texts you copied last, to paste any of them again with "
+         "Edit - Clipboard History."),
+        ("Highlight instances of selected text", "When you select a word, its other instances in the window are marked too."),
+        ("Fast navigation", "Switches fast navigation on: three quick taps of Ctrl open the Fast Navigation window, "
+         "where a digit marks the place of the selection, and Ctrl with that digit goes back there."),
+        ("My Favorite Fonts...", "Chooses the fonts you use most; they lead the font lists."),
+        ("Font Sizes...", "Edits the sizes the font size lists offer."),
+        ("Use My Favorite Fonts only", "The font lists offer your favourite fonts only."),
+        ("Default formatting for hyperlinks", "The colour and the underline new links take: choose the colour in the "
+         "box beside it, Auto for the colour of the colour scheme."),
+        ("underline", "New links are underlined."),
+        ("Always treat apostrophes as punctuation marks", "An apostrophe ends a word, so that Ctrl+Left and Ctrl+Right, "
+         "double clicks and the spelling checker see \"don't\" as two words."),
+        ("Automatically display wrap points after selecting pictures with the \"tight\" or \"through\" text "
+         "wrapping style", "A picture the text flows tightly around shows the points of its wrap outline when you "
+         "select it, ready to be dragged."),
+        ("Automatically adjust size of inserted pictures", "A picture larger than the page is made smaller, to fit "
+         "between the margins, when it is inserted."),
+        ("Clickable automatic bullets/numbers", "A click on the bullet or number of an automatic list item selects "
+         "it, so that it can be formatted on its own."),
+        ("Ctrl+Home/Ctrl+End navigate within active subdocument only", "In a document project, Ctrl+Home and Ctrl+End "
+         "go to the start and end of the part the caret is in rather than of the whole project."),
+        ("Default search tool (Ctrl+F)", "What Ctrl+F opens: the Find/Replace panel of the Control Board or the "
+         "Find/Replace dialog."),
+        ("Collapsible headings", "Whether a heading can fold the text below it away (the triangle before it), and "
+         "whether the folded state is saved with the document, or the feature is off."),
+        ("The \"Calculate\" tool", "What Tools - Calculate does with the result of the selected expression: puts it "
+         "in place of the selection, or onto the clipboard."),
+        ("Margin bell area", "While you type closer than this distance to the right margin, the margin bell sounds "
+         "(when the sound scheme gives it a sound); 0 keeps it quiet.")]
+       + OPTIONS_BUTTONS,
+       heading="The Edit page of the Options dialog")
+dialog("_colors_settings.htm", "page", "Options", [],
+       "The colours of the program's window and of documents on the screen, for the light mode, the dark mode and a "
+       "mode of your own. The colours of printed documents are not affected. The colours change at once, so that you "
+       "see them while you choose.",
+       [("Color mode", "Light, Dark or Custom: the mode in use, and the one whose colours the rest of the page edits. "
+         "Choosing a mode here stops the program from following the desktop's light or dark choice; View - Color Mode "
+         "switches modes too."),
+        ("Main GUI color", "The colour of the program's bars, panels and buttons in this mode."),
+        ("Document color preset", "A set of document colours the program ships: choosing one sets every colour of "
+         "the list below."),
+        ("Document colors", "The colours of the document window: the text whose colour is Auto, the selection, "
+         "special symbols, the page and its margin, the space between pages, the borders and the rulers. Choose an "
+         "item, then its colour in the box beside the list; System Color follows the desktop's colours."),
+        ("Restore Default Colors", "Gives the chosen mode its original colours back; it is available only when they "
+         "were changed.")]
+       + OPTIONS_BUTTONS,
+       heading="The Colors page of the Options dialog")
+dialog("_spellcheck_settings.htm", "page", "Options", [],
+       "How the spelling checker works, while you type and in Tools - Spellcheck, and which words it passes over.",
+       [("Spellcheck As-You-Type", "Words are checked as you type them. Vurad Urar needs this check: switching it "
+         "off asks whether to switch Vurad Urar off too, and switching it on offers to switch Vurad Urar on."),
+        ("Underline misspellings", "Words the checker does not know get a wavy red underline; cleared, they are "
+         "checked but not marked."),
+        ("Ignore capitalized words", "Words that begin with a capital (often names) are not checked."),
+        ("Ignore words with mixed case", "Words such as \"iPhone\" or \"McKay\", capitals inside them, are not checked."),
+        ("Ignore all-caps words", "Words written all in capitals (often abbreviations) are not checked."),
+        ("Ignore Internet and file addresses", "Web addresses, mail addresses and file paths are not checked."),
+        ("Ignore words with numbers", "Words with a digit in them are not checked."),
+        ("Report doubled words", "The same word written twice in a row (\"the the\") is reported."),
+        ("Spellcheckers & Dictionaries...", "Opens the Spellcheckers & Dictionaries dialog: the checker of each "
+         "language and your own dictionaries.")]
+       + OPTIONS_BUTTONS,
+       heading="The Spellcheck page of the Options dialog")
+dialog("_textlayout_settings.htm", "page", "Options", [],
+       "How justified paragraphs spread their lines. Both settings change the look of the screen and the printout, "
+       "not the text.",
+       [("Justify spaces on line with manual line break (Shift+Enter)", "A line ended by a manual line break in a "
+         "justified paragraph is spread to both margins like the other lines; cleared, it stays at the left margin "
+         "like a paragraph's last line."),
+        ("Justify nonbreaking spaces (Ctrl+Shift+Space)", "Nonbreaking spaces widen like ordinary spaces when a line "
+         "is justified; cleared, they keep their width.")]
+       + OPTIONS_BUTTONS,
+       heading="The Text Layout page of the Options dialog")
+dialog("_accessibility_settings.htm", "page", "Options", [],
+       "Makes the program easier to read and use: larger text and controls, the way document text is drawn, the "
+       "marks of menu keys and the look of the text cursor.",
+       [("Size of text and controls", "Enlarges the program's menus, bars, panels and dialogs from 100% to 150%, "
+         "independently of the document's zoom."),
+        ("Render document text using", "How the letters of documents are drawn on the screen: with the desktop's "
+         "smoothing, without smoothing (sharper on some screens), or with smoothing of the screen's colour parts "
+         "(sharpest on most flat screens). The text changes at once, so that you can compare."),
+        ("Show keyboard accelerators", "When the underlined letters of menus and dialogs show: as the desktop does "
+         "(often only while Alt is held), always or never."),
+        ("Text Cursor Options...", "Opens the Text Cursor dialog: the width, colour and blinking of the text cursor."),
+        ("Italic cursors and mouse pointers", "In italic text the text cursor and the mouse pointer lean with the "
+         "letters.")]
+       + OPTIONS_BUTTONS,
+       heading="The Accessibility page of the Options dialog")
 
 
 dialog("_insert_symbol.htm", "dlg", "Symbols & Characters", [3580],

@@ -130,6 +130,10 @@ struct TDialogPageCase {
   TDialogPlace Place;
   int32_t Command;
   const char* Through = "";
+  // A list of the dialog that chooses what it shows (the page of a dialog of many pages), and
+  // the item chosen there before the dialog is looked at.
+  const char* ChooseIn = "";
+  int32_t Chosen = 0;
 };
 
 const TDialogPageCase kDialogPageCases[] = {
@@ -200,6 +204,14 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Customize Hyphenation: English (United States)", TDialogPlace::Text, 870, "CustomizeBtn"},
     {"Edit Style", TDialogPlace::Text, 9300, "EditBtn"},
     {"Spellcheckers & Dictionaries", TDialogPlace::Text, 640, "SpellcheckersBtn"},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 0},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 1},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 2},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 3},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 4},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 5},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 6},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 7},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
@@ -242,7 +254,11 @@ struct TDialogSeen {
   std::vector<uint32_t> Topics;
 };
 
-void LookAtDialog(platform::TForm& form, TDialogSeen& seen) {
+void LookAtDialog(platform::TForm& form, const TDialogPageCase& c, TDialogSeen& seen) {
+  if (*c.ChooseIn) {
+    form.SetValue(c.ChooseIn, c.Chosen);
+    platform::ProcessPendingEvents();
+  }
   seen.Caption = form.Caption();
   seen.Captions = CaptionsShown(form);
   form.Help();
@@ -259,7 +275,7 @@ TDialogSeen OpenAndLookAt(const TDialogPageCase& c) {
   bool through = false;
   platform::SetModalFormHook([&](platform::TForm& form) {
     if (!seen.Caption.empty()) return;  // a question the dialog asks is not the dialog
-    if (form.Caption() == c.Caption) LookAtDialog(form, seen);
+    if (form.Caption() == c.Caption) LookAtDialog(form, c, seen);
     else if (*c.Through && !through) through = true, form.Click(c.Through);
     if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
   });
@@ -268,7 +284,7 @@ TDialogSeen OpenAndLookAt(const TDialogPageCase& c) {
   platform::ProcessPendingEvents();
   for (platform::TForm* form : platform::OpenForms()) {
     if (before.count(form) || form->Embedded()) continue;
-    if (seen.Caption.empty() && form->Caption() == c.Caption) LookAtDialog(*form, seen);
+    if (seen.Caption.empty() && form->Caption() == c.Caption) LookAtDialog(*form, c, seen);
     if (form->IsOpen()) form->CloseBox();
     if (form->IsOpen()) form->EndModal(platform::FormResult::Cancel);
   }
@@ -307,7 +323,7 @@ using HelpPagesOfDialogsTest = test::THeadlessShellTest;
 TEST_F(HelpPagesOfDialogsTest, ThePageOfEachDialogNamesEveryControlItShows) {
   THelpManager help;
   for (const TDialogPageCase& c : kDialogPageCases) {
-    SCOPED_TRACE(c.Caption);
+    SCOPED_TRACE(std::string(c.Caption) + (*c.ChooseIn ? " " + std::to_string(c.Chosen) : std::string()));
     PrepareDialogPlace(c.Place);
     const TDialogSeen seen = OpenAndLookAt(c);
     EXPECT_EQ(seen.Caption, c.Caption);
