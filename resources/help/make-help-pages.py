@@ -123,16 +123,28 @@ topic("_edit_style.htm", "The Style dialog",
       [],
       [], [9601], ["styles.htm", "_style_font_format.htm", "_style_par_format.htm"])
 topic("_style_font_format.htm", "Font format of a style",
-      "The Font dialog for a style: the character format that every text of the style takes unless it has its own.",
-      [], [], [], ["_font_format.htm", "_edit_style.htm"])
+      "The Font... button of the Edit Style (or New Style) dialog opens the Font Format dialog for the style: the "
+      "character format that all text of the style takes unless the text has a format of its own. A setting left "
+      "empty (a check box grey) is not part of the style: the text takes it from the style the style is based on.",
+      [], [], [9300, 9601], ["_edit_style.htm", "_font_format.htm", "styles.htm", "_style_par_format.htm"])
 topic("_style_par_format.htm", "Paragraph format of a style",
-      "The Paragraph dialog for a style: the paragraph format of every paragraph of the style.",
-      [], [], [], ["_par_format.htm", "_edit_style.htm"])
-topic("_format_brush_font_format.htm", "Font format of the Format Brush",
-      "Sets the character format the Format Brush carries, so that every click of the brush applies it.",
-      [], [], [702], ["format_brush.htm", "_font_format.htm"])
-topic("_format_brush_par_format.htm", "Paragraph format of the Format Brush",
-      "Sets the paragraph format the Format Brush carries.", [], [], [702], ["format_brush.htm", "_par_format.htm"])
+      "The Paragraph... button of the Edit Style (or New Style) dialog opens the Paragraph Format dialog for the "
+      "style: the paragraph format of every paragraph of the style. A setting left empty is taken from the style "
+      "the style is based on. A heading style keeps the outline level of its heading.",
+      [], [], [9300, 9601], ["_edit_style.htm", "_par_format.htm", "styles.htm", "_style_font_format.htm"])
+topic("_format_brush_font_format.htm", "Font format of a Format Palette item",
+      "An item of the Format Palette (a panel of the Control Board) keeps a format to apply with a click or to load "
+      "into the Format Brush. The item's Font... command opens the Font Format dialog on the character format the "
+      "item keeps. Only the settings you fill in belong to the item: a setting left empty (a check box grey) leaves "
+      "that part of the text's format as it is when the item is applied.",
+      [], [], [15811, 702], ["control_board_formatpal.htm", "format_brush.htm", "_font_format.htm",
+                             "_format_brush_par_format.htm"])
+topic("_format_brush_par_format.htm", "Paragraph format of a Format Palette item",
+      "The item's Paragraph... command opens the Paragraph Format dialog on the paragraph format a Format Palette "
+      "item keeps. Only the settings you fill in belong to the item: a setting left empty leaves that part of the "
+      "paragraphs' format as it is when the item is applied, by a click or by the Format Brush.",
+      [], [], [15812, 702], ["control_board_formatpal.htm", "format_brush.htm", "_par_format.htm",
+                             "_format_brush_font_format.htm"])
 topic("_doc_formats.htm", "Document formats",
       "Chooses the format a document is saved in (the program's own format, RTF, Word documents, plain text, web "
       "pages and others) and the format of new documents.", [], [], [200], ["saving_documents.htm", "opening_documents.htm"])
@@ -140,7 +152,10 @@ topic("_organize_favorites.htm", "Organize Favorites",
       "Adds, renames, orders and removes the documents and folders of the Favorites list.", [], [], [1260],
       ["favorites.htm"])
 topic("save_as_web.htm", "Saving as a web page",
-      "Saves the document as a web page, with its pictures in a folder beside it.", [], [], [230], ["saving_documents.htm"])
+      "Saves the document as a web page (HTML) that any browser opens: its text, formats, tables, lists and "
+      "pictures. After you choose the file name the Save As Web Page dialog asks for the page's title and its "
+      "background. Pictures are written as files beside the page.", [], [], [230],
+      ["saving_documents.htm", "_doc_formats.htm", "hyperlinks.htm"])
 topic("_toc.htm", "The Table of Contents dialog",
       "Inserts or modifies a table of contents built from the headings of the document: the levels it shows, page numbers "
       "and their alignment, the leader and the entries' styles.",
@@ -177,7 +192,10 @@ topic("_autocorrect_rules.htm", "AutoCorrect rules",
       "The exceptions AutoCorrect keeps: abbreviations after which no capital follows, words with two capitals that are meant.",
       [], [], [850], ["_autocorrect.htm"])
 topic("_autocorrect_ordinals.htm", "AutoCorrect ordinals",
-      "How AutoCorrect writes ordinal numbers (1st, 2nd ...) in superscript.", [], [], [850], ["_autocorrect.htm"])
+      "When \"Format ordinals (1st, 2nd, etc) with superscript\" is checked in the AutoCorrect Options dialog, a "
+      "number followed by one of the endings of this list is an ordinal, and AutoCorrect raises the ending as you "
+      "type (1st, 22nd, 103rd). The list belongs to the language the AutoCorrect Options dialog is for.", [], [],
+      [860], ["_autocorrect_options.htm", "autocorrect.htm", "_autocorrect.htm"])
 topic("_page_numbering.htm", "Page numbering",
       "The format of the page numbers of the section (1, 2, 3; i, ii, iii; A, B, C ...) and the number the section starts with.",
       [], [], [15700, 15750, 3570, 3571], ["headers.htm"])
@@ -204,8 +222,10 @@ topic("backup_files.htm", "Backup files",
       [], [], [123], ["safeguard.htm", "saving_documents.htm"])
 topic("_activate_window.htm", "Activate Window",
       "Lists the open documents so that you can bring one to the front.", [], [], [], ["document_bar.htm"])
-topic("_print_envelopes.htm", "Printing envelopes", "Prints the envelope with the chosen addresses and sizes.",
-      [], [], [], ["_envelopes.htm", "address_books.htm"])
+topic("_print_envelopes.htm", "Printing envelopes",
+      "The Print button of the Envelopes dialog, or File - Print in a document that holds envelopes added with Add to "
+      "Document, asks where and how often to print them. The envelope is printed on the printer's envelope paper "
+      "that fits it best.", [], [], [1200], ["_envelopes.htm", "address_books.htm", "printing_documents.htm"])
 topic("_address_books.htm", "Address books",
       "Keeps the addresses you insert into letters and envelopes: add, edit and remove entries and books.", [], [],
       [5100], ["address_books.htm", "_envelopes.htm"])
@@ -223,8 +243,10 @@ topic("_hyphenation.htm", "The Hyphenation dialog",
       "Switches automatic hyphenation on and off and sets the hyphenation zone and the number of hyphens in a row.",
       [], [], [870], ["hyphenation.htm", "_manual_hyph.htm"])
 topic("_manual_hyph.htm", "Manual hyphenation",
-      "Goes through the words that could be hyphenated and lets you choose each hyphen.", [], [], [870],
-      ["hyphenation.htm"])
+      "Goes through the words of the document that could be hyphenated at the end of a line and lets you choose "
+      "each hyphen. It starts from the Manual... button of the Hyphenation dialog (Tools - Hyphenation) and stops at "
+      "each word in turn.", [], [], [870],
+      ["hyphenation.htm", "_hyphenation.htm", "_customize_hyph.htm"])
 topic("footnotes.htm", "Footnotes and endnotes",
       "Inserts footnotes at the bottom of the page and endnotes at the end of the document or section, with their numbering.",
       [], [], [5050, 5051, 5052, 5074, 5057, 5058, 5059], ["fields.htm"])
@@ -248,8 +270,19 @@ topic("_index.htm", "The Index dialog",
 topic("spotlight.htm", "Spotlight",
       "Dims everything but the paragraph or lines you work on, to help concentration.", [], [], [8120, 8121], ["view_modes.htm"])
 topic("fast_navigation.htm", "Fast navigation",
-      "Remembers places in the document under the digit keys: Ctrl with a digit goes back to the place.", [],
-      ["Ctrl+0 ... Ctrl+9 go to the remembered places"], [], ["bookmarks.htm", "_go_to.htm"])
+      "Remembers up to ten places, in any of the open documents, under the digits 0 to 9, and goes back to one with "
+      "Ctrl and its digit, even from another document. Tap Ctrl three times quickly in a document window: the Fast "
+      "Navigation window opens with ten digit buttons. A digit key or a click on a button marks the selection of the "
+      "active document under that digit and closes the window; a digit that holds a place already is emptied "
+      "instead, and the window stays. A digit's button tells, when the mouse rests on it, the document and page of "
+      "its place. A digit that holds no place leaves Ctrl with the digit to its ordinary hot key. Fast navigation is "
+      "switched on and off on the Edit page of the Options dialog.",
+      [("The digit buttons", "1 to 9 and 0: a marked digit is drawn blue, an empty one yellow. Click a button, or "
+        "press its digit, to mark or empty it."),
+       ("Esc", "Closes the window and marks nothing.")],
+      ["Ctrl, Ctrl, Ctrl (three quick taps) opens the Fast Navigation window",
+       "Ctrl+1 ... Ctrl+9, Ctrl+0 go to the place marked under the digit"], [640],
+      ["bookmarks.htm", "_go_to.htm", "_edit_settings.htm", "nav_tool.htm"])
 topic("nav_tool.htm", "The navigation tool", "Browses the document by object: the next page, heading, table, picture, note or edit.",
       [], [], [], ["fast_navigation.htm"])
 topic("toolbars.htm", "Toolbars",
@@ -258,6 +291,26 @@ topic("toolbars.htm", "Toolbars",
       "Context toolbars (for tables, lists, pictures, notes ...) appear while the caret is in such an object. Resting the "
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
+# Pages of features ---------------------------------------------------------------------------
+topic("wheel_mouse.htm", "The mouse wheel",
+      "The wheel scrolls the document window under the mouse pointer by as many lines a notch as the desktop's "
+      "mouse settings say (or by a whole window when the desktop asks for pages). With the window split in two "
+      "panes, the wheel over a pane scrolls that pane. Held down, the wheel (the middle button) starts automatic "
+      "scrolling: a round mark shows where you pressed it, and the document scrolls towards the side you move the "
+      "pointer to; sideways too, when the pages are wider than the window. Letting the button go ends it.",
+      [], ["Wheel scrolls up and down", "Ctrl+wheel zooms in and out by 10%",
+           "Middle button held: automatic scrolling"],
+      [6196, 6195], ["zooming.htm", "split_view.htm", "_edit_settings.htm", "view_modes.htm"])
+topic("drag_and_drop.htm", "Drag and drop",
+      "Moves selected text to another place by dragging it with the mouse: point into the selection, press the left "
+      "button, drag, and let go where the text should go. The drop caret shows where it will land. Hold Ctrl while "
+      "you let go to copy instead of moving. The move or copy is one step that Edit - Undo takes back. Text, "
+      "pictures and files dragged from other programs or windows are dropped the way Edit - Paste would insert them, "
+      "and text of a document can be dragged out into other programs. A note cannot receive a note reference, nor "
+      "lose its last paragraph mark: such a drop is refused with a message. Drag & Drop is switched on and off on "
+      "the Edit page of the Options dialog.",
+      [], ["Ctrl held at the drop copies instead of moving"],
+      [], ["clipboard.htm", "selecting_text.htm", "_edit_settings.htm", "undo_redo.htm"])
 # Pages of features ---------------------------------------------------------------------------
 FEATURES = [
     ("hotkeys.htm", "Hot keys", "The key combinations of the commands.", [], ["customize_hotkeys.htm"]),
@@ -1172,6 +1225,100 @@ dialog("lists_2.htm", "picsize", "Bullet Picture Size", [],
         ("Fixed size", "The picture is always the size typed."),
         ("Preview", "The bullet at the size chosen."),
         ("OK, Cancel", "OK keeps the size; Cancel leaves it.")])
+
+
+def controls_of(page, leaving=()):
+    """The controls of the first dialog of a page, without those named in `leaving`."""
+    return [c for c in DIALOGS[page][0][4] if c[0] not in leaving]
+
+
+dialog("_style_font_format.htm", "dlg", "Font Format", [],
+       "The same dialog as Format - Font, for the style.",
+       controls_of("_font_format.htm", ("OK, Cancel",)) +
+       [("OK, Cancel", "OK keeps the format in the style (the Edit Style dialog's OK then applies it to the document, "
+         "with every text of the style); Cancel leaves the style as it was.")])
+dialog("_style_par_format.htm", "dlg", "Paragraph Format", [],
+       "The same dialog as Format - Paragraph, for the style.",
+       controls_of("_par_format.htm", ("OK, Cancel",)) +
+       [("OK, Cancel", "OK keeps the format in the style (the Edit Style dialog's OK then applies it to every "
+         "paragraph of the style); Cancel leaves the style as it was.")])
+dialog("_format_brush_font_format.htm", "dlg", "Font Format", [15811],
+       "The same dialog as Format - Font, for the palette item.",
+       controls_of("_font_format.htm", ("OK, Cancel",)) +
+       [("OK, Cancel", "OK keeps the format in the item, and the palette is saved with it; Cancel leaves the item "
+         "as it was. The document is not changed either way.")])
+dialog("_format_brush_par_format.htm", "dlg", "Paragraph Format", [15812],
+       "The same dialog as Format - Paragraph, for the palette item.",
+       controls_of("_par_format.htm", ("OK, Cancel",)) +
+       [("OK, Cancel", "OK keeps the format in the item, and the palette is saved with it; Cancel leaves the item "
+         "as it was. The document is not changed either way.")])
+dialog("_manual_hyph.htm", "dlg", "Manual Hyphenation", [],
+       "Shows one word at a time in large letters, the title naming the word's language. Red lines mark where the "
+       "language's rules would hyphenate it; the parts of the word where a hyphen may not go (too near its start or "
+       "end) are grey. The word's place in the document is selected behind the dialog.",
+       [("Click where you want to insert a hyphen", "Click between two letters of the word to choose the place of "
+         "the hyphen; the dialog first proposes the place the rules suggest."),
+        ("Hyphenate", "Puts an optional hyphen at the chosen place: the word breaks there when it ends a line, and "
+         "the hyphen shows only then. The dialog goes on to the next word."),
+        ("Don't Hyphenate", "Leaves the word as it is and goes on to the next word."),
+        ("Customize...", "Opens the Customize Hyphenation dialog, to teach the language how to hyphenate this word "
+         "(or not to) from now on; the red lines show the new rule."),
+        ("Cancel", "Stops going through the words; the hyphens put in so far stay.")])
+dialog("_print_envelopes.htm", "dlg", "Print Envelopes", [],
+       "Prints the envelopes: the one the Envelopes dialog shows, or the envelopes of the document.",
+       [("Printer", "The printer to use."),
+        ("Name", "The printers of the computer; the program proposes the one last used for envelopes."),
+        ("Copies", "How many of each envelope."),
+        ("Number of copies", "From 1 to 9999."),
+        ("Collate", "With several envelopes and several copies: each set of envelopes is printed whole before the next."),
+        ("OK, Cancel", "OK prints; Cancel prints nothing.")])
+dialog("save_as_web.htm", "dlg", "Save As Web Page", [230],
+       "Asks for what a web page holds besides the text, after the file name is chosen. The document keeps the "
+       "answers while it is open, so that the next save proposes them again.",
+       [("Title", "The title of the page, which a browser shows in its tab and its bookmarks; it starts as the "
+         "title of the document's properties, or else the file name."),
+        ("Keywords", "Words that describe the page, for search engines."),
+        ("Author", "The author's name, kept in the page."),
+        ("Store pictures in a separate folder", "The pictures go into a folder beside the page, named after it "
+         "(page_files); cleared, they are written next to the page, in its own folder."),
+        ("Background", "The background of the page in a browser (not of the document)."),
+        ("Preview", "How text looks on the background chosen."),
+        ("Color", "A colour behind the whole page, or none."),
+        ("Picture", "A picture (PNG) repeated over the page's background; type its path or choose it."),
+        ("Browse...", "Chooses the background picture."),
+        ("Clear", "Takes the background picture away."),
+        ("Preview in Browser...", "Writes the page to a temporary file and opens it in the desktop's browser, to see "
+         "it as a reader will."),
+        ("Save", "Saves the web page."),
+        ("Cancel", "Saves nothing.")])
+dialog("_autocorrect_ordinals.htm", "dlg", "AutoCorrect Ordinals", [],
+       "Opens from the Ordinals... button of the AutoCorrect Options dialog: the endings that make a number an "
+       "ordinal in the dialog's language (st, nd, rd, th in English).",
+       [("Superscript ordinals terminated with", "The endings: type one in the box and add it, or choose one in the "
+         "list to delete it."),
+        ("Add", "Adds the ending typed to the list."),
+        ("Delete", "Removes the chosen ending."),
+        ("Delete All", "Empties the list, so that no ending is raised."),
+        ("Load From File...", "Reads the endings from a text file, one a line, in place of the list."),
+        ("Save To File...", "Writes the list to a text file."),
+        ("OK, Cancel", "OK keeps the list (Cancel in the AutoCorrect Options dialog still takes it back); Cancel "
+         "leaves it as it was.")])
+dialog("address_books.htm", "editor", "Edit Address Book", [],
+       "The Edit... button of the Address Books dialog opens a book in this dialog (its title names the book). The "
+       "same dialog, titled Choose Address From Address Book or Choose Addresses, lets the Envelopes dialog take an "
+       "address, or several, from a book.",
+       [("Address Book", "When choosing: the book whose addresses the list shows."),
+        ("Addresses", "The book's addresses, by their first lines. When several may be chosen, hold Ctrl and click "
+         "to choose more, or press Ctrl+A to choose all."),
+        ("Selected Address", "The whole of the address chosen in the list."),
+        ("New...", "Types a new address into the book."),
+        ("Modify...", "Changes the chosen address."),
+        ("Delete", "Removes the chosen addresses from the book, after asking."),
+        ("Import Addresses", "Adds addresses from another address book of the program, or from a CSV "
+         "file (as address books of other programs save them), to this one."),
+        ("Manage Address Books...", "Opens the Address Books dialog, to create, edit or delete books."),
+        ("OK, Cancel", "When editing: OK saves the book, Cancel forgets the changes. When choosing: OK takes the "
+         "chosen addresses, Cancel takes none.")])
 
 
 OPTIONS_BUTTONS = [

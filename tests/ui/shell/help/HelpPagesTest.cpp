@@ -122,8 +122,8 @@ TEST(HelpPagesTest, EveryPlaceATopicNamesExistsOnItsPage) {
   EXPECT_GT(placed, 0) << "the index names no places: the check saw nothing";
 }
 
-// How to reach a dialog: what the document needs, the command, and the button of the
-// dialog the command opens that opens this one ("" when the command opens it).
+// How to reach a dialog: what the document needs, the command, and the buttons (separated by
+// spaces) that lead from the dialog the command opens to this one ("" when the command opens it).
 enum class TDialogPlace { Text, SelectedText, InTable, WithNote, Misspelt };
 struct TDialogPageCase {
   const char* Caption;  // the dialog's title, which the case expects to see
@@ -212,6 +212,11 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 5},
     {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 6},
     {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 7},
+    {"AutoCorrect Ordinals", TDialogPlace::Text, 860, "OrdinalBtn"},
+    {"Font Format", TDialogPlace::Text, 9300, "EditBtn FntBtn"},
+    {"Paragraph Format", TDialogPlace::Text, 9300, "EditBtn ParBtn"},
+    {"Font Format", TDialogPlace::Text, 15811},
+    {"Paragraph Format", TDialogPlace::Text, 15812},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
@@ -272,11 +277,17 @@ TDialogSeen OpenAndLookAt(const TDialogPageCase& c) {
   SetHelpTopicViewer([&](uint32_t topic) { seen.Topics.push_back(topic); });
   std::set<platform::TForm*> before;
   for (platform::TForm* form : platform::OpenForms()) before.insert(form);
-  bool through = false;
+  std::vector<std::string> through;
+  for (size_t at = 0; *c.Through && at != std::string::npos;) {
+    const size_t space = std::string(c.Through).find(' ', at);
+    through.push_back(std::string(c.Through).substr(at, space == std::string::npos ? space : space - at));
+    at = space == std::string::npos ? space : space + 1;
+  }
+  size_t step = 0;
   platform::SetModalFormHook([&](platform::TForm& form) {
     if (!seen.Caption.empty()) return;  // a question the dialog asks is not the dialog
-    if (form.Caption() == c.Caption) LookAtDialog(form, c, seen);
-    else if (*c.Through && !through) through = true, form.Click(c.Through);
+    if (form.Caption() == c.Caption && step == through.size()) LookAtDialog(form, c, seen);
+    else if (step < through.size()) form.Click(through[step++]);
     if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
   });
   ExecuteCommand(c.Command);
