@@ -72,12 +72,45 @@ topic("find_replace.htm", "Find and Replace",
       ["Ctrl+F opens Find", "Ctrl+H opens Replace", "F3 finds the next instance"],
       [3640, 3660, 3680], ["control_board_findreplace.htm", "saved_searches.htm", "batch_find_replace.htm"])
 topic("_print.htm", "The Print dialog",
-      "Prints the active document: the printer, the pages, the number of copies and how they are collated.",
-      [("Printer", "The printer to use, with its own properties."),
-       ("Pages", "All pages, the current page, the selection or a range such as 1-3, 7."),
-       ("Copies, Collate", "How many copies and whether each copy is printed whole before the next."),
-       ("OK, Cancel", "OK prints; Cancel closes the dialog without printing.")],
-      ["Ctrl+P opens this dialog"], [280, 290, 260], ["printing_documents.htm", "preview.htm", "page_settings.htm"])
+      "Prints the active document: the printer, the pages, two-sided printing and booklets, the number of copies "
+      "and how many pages go on each sheet. Fields are updated first when the General page of the Options dialog "
+      "asks for it.",
+      [], [], [280, 290, 260], ["printing_documents.htm", "preview.htm", "page_settings.htm", "_print_envelopes.htm"])
+dialog("_print.htm", "dlg", "Print", [280],
+       "Chooses what to print and how, then prints when you press OK.",
+       [("Printer", "The printer the document goes to."),
+        ("Name", "The printers of the computer; the desktop's default printer is chosen first."),
+        ("Properties...", "The chosen printer's own settings: paper tray, quality, colour and the like."),
+        ("Status, Where", "Whether the chosen printer is ready, and where it is."),
+        ("Print to file", "Writes the printout to a file (you choose its name) instead of sending it to the printer."),
+        ("Page range", "Which pages to print."),
+        ("All pages", "Every page of the document (the number in brackets says how many), without envelopes added "
+         "to the document."),
+        ("Current page", "The page of the caret (its number in brackets)."),
+        ("Selection", "Only the selected text, laid out on pages of its own; available when text is selected."),
+        ("Pages", "The pages typed: numbers and ranges separated by commas, such as 1,3,7-14."),
+        ("All pages in range, Odd pages only, Even pages only", "The list below the range: print every page of it, "
+         "or only its odd or even pages (to print the two sides of the paper by hand)."),
+        ("Reverse page order (... 3, 2, 1)", "Prints the last page first, for printers that stack their sheets "
+         "face up."),
+        ("Two-sided printing", "Prints on both sides of the paper, the way Options... says your printer does it: by "
+         "itself (a duplex printer), or one side first and then the other after you put the sheets back in."),
+        ("Options...", "A short wizard asks how the chosen printer prints on both sides: whether it is a duplex "
+         "printer, then the binding to use or how it takes sheets in and sends them out, one question a page, each "
+         "choice beside a picture of what it means. The answers are kept for that printer."),
+        ("Print booklets", "With two-sided printing: prints the pages in the order that, folded in the middle, makes a "
+         "booklet; the list beside pages per booklet splits a long document into several booklets (Max makes one)."),
+        ("Print cut lines", "With booklets of several pages per sheet: marks where to cut the sheets."),
+        ("Copies", "How many copies."),
+        ("Number of copies", "From 1 up."),
+        ("Collate", "With several copies of several pages: each copy is printed whole before the next; cleared, "
+         "each page's copies come together."),
+        ("Zoom", "How the pages are laid on the paper."),
+        ("Pages per sheet", "Prints 1, 2, 4, 6, 8 or 16 pages reduced on one sheet."),
+        ("Actual paper size", "The paper to print on, when it differs from the document's page size: the pages are "
+         "made smaller or larger to fit it; Same as document page size prints them as they are."),
+        ("OK, Cancel", "OK prints; Cancel closes the dialog without printing.")],
+       ["Ctrl+P opens this dialog"])
 topic("_page_settings.htm", "The Page Setup dialog",
       "Sets the paper size, the orientation, the margins and the header and footer distances of the section that "
       "holds the caret, or of the whole document.",

@@ -14,7 +14,9 @@
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "foundation/settings/OptionRecords.h"
 #include "ui/document/keys/DocEditCommands.h"
+#include "ui/document/printing/PrintDialog.h"
 #include "ui/shell/help/HelpManager.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +65,8 @@ std::string VisibleText(const std::string& page) {
 }
 
 // A caption as the reader names the control: access marks gone ("&&" is an ampersand), lines
-// joined, and the colon that leads to a field's box left out.
+// joined, and the colon that leads to a field's box left out, and so is a count the dialog
+// fills in, in brackets at the end ("All pages (3)").
 std::string CaptionAsNamed(const std::string& caption) {
   std::string named;
   for (size_t i = 0; i < caption.size(); ++i) {
@@ -74,6 +77,10 @@ std::string CaptionAsNamed(const std::string& caption) {
     named += caption[i] == '\n' || caption[i] == '\r' ? ' ' : caption[i];
   }
   while (!named.empty() && (named.back() == ' ' || named.back() == ':')) named.pop_back();
+  const size_t count = named.rfind(" (");
+  if (count != std::string::npos && named.back() == ')' && count + 3 < named.size() &&
+      std::all_of(named.begin() + count + 2, named.end() - 1, [](char c) { return c >= '0' && c <= '9'; }))
+    named.erase(count);
   return named.substr(std::min(named.size(), named.find_first_not_of(' ')));
 }
 
@@ -329,6 +336,19 @@ void PrepareDialogPlace(TDialogPlace place) {
 
 using HelpPagesOfDialogsTest = test::THeadlessShellTest;
 
+// F1 opened one page, and that page names every caption the dialog showed.
+void ExpectPageNamesEveryCaption(THelpManager& help, const TDialogSeen& seen) {
+  if (seen.Topics.size() != 1) {
+    ADD_FAILURE() << "F1 opened " << seen.Topics.size() << " topics";
+    return;
+  }
+  const std::string page = THelpManager::PageOfTopic(seen.Topics[0]);
+  const std::string text = VisibleText(ReadHelpPage(help, page.substr(0, page.find('#'))));
+  EXPECT_FALSE(text.empty()) << seen.Topics[0] << " " << page;
+  for (const std::string& shown : seen.Captions)
+    EXPECT_NE(text.find(shown), std::string::npos) << page << ": " << shown;
+}
+
 // Each dialog opened by its command as the user opens it; F1 names the page, and that page
 // names every caption the dialog shows.
 TEST_F(HelpPagesOfDialogsTest, ThePageOfEachDialogNamesEveryControlItShows) {
@@ -338,16 +358,32 @@ TEST_F(HelpPagesOfDialogsTest, ThePageOfEachDialogNamesEveryControlItShows) {
     PrepareDialogPlace(c.Place);
     const TDialogSeen seen = OpenAndLookAt(c);
     EXPECT_EQ(seen.Caption, c.Caption);
-    if (seen.Topics.size() != 1) {
-      ADD_FAILURE() << "F1 opened " << seen.Topics.size() << " topics";
-      continue;
-    }
-    const std::string page = THelpManager::PageOfTopic(seen.Topics[0]);
-    const std::string text = VisibleText(ReadHelpPage(help, page.substr(0, page.find('#'))));
-    EXPECT_FALSE(text.empty()) << seen.Topics[0] << " " << page;
-    for (const std::string& shown : seen.Captions)
-      EXPECT_NE(text.find(shown), std::string::npos) << page << ": " << shown;
+    ExpectPageNamesEveryCaption(help, seen);
   }
+}
+
+// Without a display the print command prints at once, so the Print dialog is opened as that
+// command opens it on a display: for a document of three pages, with text selected, and a printer.
+TEST_F(HelpPagesOfDialogsTest, ThePrintDialogsPageNamesEveryControlItShows) {
+  THelpManager help;
+  TPrintDialogInput input;
+  input.PageCount = 3;
+  input.HasSelection = true;
+  input.Printers = {u"Office"};
+  input.Printer = u"Office";
+  TPrintOptions options;
+  const TDialogPageCase print{"Print", TDialogPlace::Text, 280};
+  TDialogSeen seen;
+  SetHelpTopicViewer([&](uint32_t topic) { seen.Topics.push_back(topic); });
+  platform::SetModalFormHook([&](platform::TForm& form) {
+    if (seen.Caption.empty()) LookAtDialog(form, print, seen);
+    if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
+  });
+  EXPECT_FALSE(TPrintDialog(input, options).Execute());
+  platform::SetModalFormHook(nullptr);
+  InstallHelpTopicViewer();
+  EXPECT_EQ(seen.Caption, "Print");
+  ExpectPageNamesEveryCaption(help, seen);
 }
 
 }  // namespace
