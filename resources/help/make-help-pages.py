@@ -1354,6 +1354,65 @@ dialog("address_books.htm", "editor", "Edit Address Book", [],
          "chosen addresses, Cancel takes none.")])
 
 
+topic("personalize.htm", "The Dedir Iraruveroduvido wizard",
+      "Goes in nine steps through the settings that change the look of the program most: the toolbars, the "
+      "Document Bar, the Control Board, the colours, the rulers, the font of new documents and backup files. The "
+      "program offers it when it starts for the first time; Tools - Dedir iraruveroduvido opens it at any time. Each "
+      "choice acts at once on the main window behind the wizard, and the part of the window a step is about blinks "
+      "in a red frame, so that you see what you choose. The list at the left shows the steps and the one you are at.",
+      [], [], [620],
+      ["toolbars.htm", "document_bar.htm", "control_board.htm", "_colors_settings.htm", "ruler.htm",
+       "backup_files.htm", "sounds.htm"])
+PERSONALIZE_BUTTONS = [
+    ("More Info...", "Opens the help page of the part of the window the step is about (on the steps that have one)."),
+    ("< Back", "Goes back to the step before."),
+    ("Next >, Finish", "Goes on to the next step; on the last step Finish keeps every choice and closes the wizard."),
+    ("Cancel", "Asks, then puts back every setting the wizard changed and closes it.")]
+for number, (title, purpose, controls) in enumerate([
+        ("Toolbars style", "How the commands' buttons are arranged above the document.",
+         [("Style of the toolbars", "One of the two styles; the window changes at once."),
+          ("Tool bands", "The buttons stand in bands of tabs, one band for each group of commands."),
+          ("Classic toolbars", "The buttons stand in toolbars one below the other, each of which can be shown or hidden.")]),
+        ("Toolbar buttons", "The size of the toolbar buttons and the space between them.",
+         [("Button size", "Small, Normal or Large buttons."),
+          ("Small, Normal, Large", "The sizes; larger buttons are easier to hit and read."),
+          ("Spacing", "How close the buttons stand."),
+          ("Compact, Uncondensed", "Compact fits more buttons into a row; Uncondensed leaves more space between them.")]),
+        ("Document Bar", "The bar with a tab for every open document.",
+         [("Show Document Bar", "Shows the bar; cleared, it is hidden and the choices below with it."),
+          ("Position", "Where the bar stands."),
+          ("Embedded in the toolbars, Top, Bottom, Left, Right", "Within the toolbars, or along one side of the "
+           "document area."),
+          ("Hide Document Bar for single open document", "The bar shows only while more than one document is open.")]),
+        ("Toolbars autohide", "Gives the document more room.",
+         [("Enable toolbar autohide", "The toolbars give their place to the documents and float over them "
+           "only while the mouse pointer is near the window's edge where they stand (the top, or the left or right "
+           "side), going again once the pointer leaves.")]),
+        ("The Control Board", "The panels beside the document: headings, bookmarks, styles, the Find/Replace panel "
+         "and others.",
+         [("Show Control Board", "Shows the Control Board; cleared, it is hidden."),
+          ("Side", "Where it stands."),
+          ("Left, Right, Left & Right", "At the left of the document, at its right, or a part on each side.")]),
+        ("Colors", "The colours of the program and of documents on the screen (not in print).",
+         [("Color mode", "The set of colours in use."),
+          ("Light, Dark, Custom", "The light mode, the dark mode, or a mode of your own colours."),
+          ("Automatic light/dark mode", "Follows the desktop: light or dark as the desktop's style is."),
+          ("Document colors", "A colour preset for the document window in the chosen mode."),
+          ("Main GUI color", "The colour of the program's bars and panels.")]),
+        ("Rulers", "The rulers above and beside the document, which show and set margins, indents and tab stops.",
+         [("Show the rulers", "Shows both rulers; cleared, hides them. A grey box means one ruler is shown.")]),
+        ("Document text", "The font new documents start with.",
+         [("Font", "The font of new documents; the sample shows it."),
+          ("Size", "Its size, 8 to 16 points."),
+          ("Play typewriter sounds when I type text in Quillora", "Each key you type clicks like a typewriter: the "
+           "program's own sound scheme is used. The box shows only while no other sound scheme of your own is chosen.")]),
+        ("Backup Files", "A copy of the previous version of a document, kept when you save it.",
+         [("Enable automatic creation of Backup Files", "Keeps a backup copy each time a document is saved."),
+          ("Customize...", "Opens the Backup Files dialog: where the copies go and how many are kept.")])], 1):
+    dialog("personalize.htm", "step%d" % number, "Dedir Iraruveroduvido", [620] if number == 1 else [], purpose,
+           controls + PERSONALIZE_BUTTONS, heading="Step %d: %s" % (number, title))
+
+
 OPTIONS_BUTTONS = [
     ("Save to File..., Load from File...", "Below the pages: write all settings to a file, or read them from one (the "
      "program asks, then starts again with them)."),

@@ -138,7 +138,8 @@ struct TDialogPageCase {
   int32_t Command;
   const char* Through = "";
   // A list of the dialog that chooses what it shows (the page of a dialog of many pages), and
-  // the item chosen there before the dialog is looked at.
+  // the item chosen there before the dialog is looked at; or a button (a wizard's Next) and
+  // how many times it is pressed.
   const char* ChooseIn = "";
   int32_t Chosen = 0;
 };
@@ -222,6 +223,15 @@ const TDialogPageCase kDialogPageCases[] = {
     {"AutoCorrect Ordinals", TDialogPlace::Text, 860, "OrdinalBtn"},
     {"Font Format", TDialogPlace::Text, 9300, "EditBtn FntBtn"},
     {"Paragraph Format", TDialogPlace::Text, 9300, "EditBtn ParBtn"},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 0},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 1},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 2},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 3},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 4},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 5},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 6},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 7},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 8},
     {"Font Format", TDialogPlace::Text, 15811},
     {"Paragraph Format", TDialogPlace::Text, 15812},
 };
@@ -268,7 +278,12 @@ struct TDialogSeen {
 
 void LookAtDialog(platform::TForm& form, const TDialogPageCase& c, TDialogSeen& seen) {
   if (*c.ChooseIn) {
-    form.SetValue(c.ChooseIn, c.Chosen);
+    const auto controls = form.ControlList();
+    const auto control = std::find_if(controls.begin(), controls.end(), [&](const auto& named) { return named.first == c.ChooseIn; });
+    if (control != controls.end() && control->second == platform::TControlKind::Button)
+      for (int32_t press = 0; press < c.Chosen; ++press) form.Click(c.ChooseIn);
+    else
+      form.SetValue(c.ChooseIn, c.Chosen);
     platform::ProcessPendingEvents();
   }
   seen.Caption = form.Caption();
