@@ -131,7 +131,7 @@ TEST(HelpPagesTest, EveryPlaceATopicNamesExistsOnItsPage) {
 
 // How to reach a dialog: what the document needs, the command, and the buttons (separated by
 // spaces) that lead from the dialog the command opens to this one ("" when the command opens it).
-enum class TDialogPlace { Text, SelectedText, InTable, WithNote, Misspelt };
+enum class TDialogPlace { Text, SelectedText, InTable, WithNote, Misspelt, LongWords };
 struct TDialogPageCase {
   const char* Caption;  // the dialog's title, which the case expects to see
   TDialogPlace Place;
@@ -223,6 +223,7 @@ const TDialogPageCase kDialogPageCases[] = {
     {"AutoCorrect Ordinals", TDialogPlace::Text, 860, "OrdinalBtn"},
     {"Font Format", TDialogPlace::Text, 9300, "EditBtn FntBtn"},
     {"Paragraph Format", TDialogPlace::Text, 9300, "EditBtn ParBtn"},
+    {"Manual Hyphenation: English (United States)", TDialogPlace::LongWords, 870, "ManBtn"},
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 0},
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 1},
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 2},
@@ -342,6 +343,11 @@ void PrepareDialogPlace(TDialogPlace place) {
     ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertTable, table));
   } else if (place == TDialogPlace::WithNote) {
     ExecuteCommand(5051);  // Insert footnote
+  } else if (place == TDialogPlace::LongWords) {
+    // Lines of long words, so that words at the ends of lines could be hyphenated.
+    TTypeTextArgs typing;
+    for (int word = 0; word < 40; ++word) typing.Text += u"internationalization representatives ";
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::TypeText, typing));
   } else if (place == TDialogPlace::Misspelt) {
     TTypeTextArgs typing;
     typing.Text = u"qwxzv";
