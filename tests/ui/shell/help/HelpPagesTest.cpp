@@ -16,6 +16,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/document/keys/DocEditCommands.h"
+#include "ui/document/printing/EnvelopePrinting.h"
 #include "ui/document/printing/PrintDialog.h"
 #include "ui/shell/help/HelpManager.h"
 
@@ -383,9 +384,26 @@ TEST_F(HelpPagesOfDialogsTest, ThePageOfEachDialogNamesEveryControlItShows) {
   }
 }
 
+// Looks at the first dialog `run` shows, and cancels it.
+template <typename TRun>
+TDialogSeen LookAtTheDialogOf(TRun run) {
+  const TDialogPageCase any{"", TDialogPlace::Text, 0};
+  TDialogSeen seen;
+  SetHelpTopicViewer([&](uint32_t topic) { seen.Topics.push_back(topic); });
+  platform::SetModalFormHook([&](platform::TForm& form) {
+    if (seen.Caption.empty()) LookAtDialog(form, any, seen);
+    if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
+  });
+  run();
+  platform::SetModalFormHook(nullptr);
+  InstallHelpTopicViewer();
+  return seen;
+}
+
 // Without a display the print command prints at once, so the Print dialog is opened as that
-// command opens it on a display: for a document of three pages, with text selected, and a printer.
-TEST_F(HelpPagesOfDialogsTest, ThePrintDialogsPageNamesEveryControlItShows) {
+// command opens it on a display: for a document of three pages, with text selected, and a
+// printer; and so is the dialog that prints envelopes.
+TEST_F(HelpPagesOfDialogsTest, ThePagesOfThePrintDialogsNameEveryControlTheyShow) {
   THelpManager help;
   TPrintDialogInput input;
   input.PageCount = 3;
@@ -393,18 +411,13 @@ TEST_F(HelpPagesOfDialogsTest, ThePrintDialogsPageNamesEveryControlItShows) {
   input.Printers = {u"Office"};
   input.Printer = u"Office";
   TPrintOptions options;
-  const TDialogPageCase print{"Print", TDialogPlace::Text, 280};
-  TDialogSeen seen;
-  SetHelpTopicViewer([&](uint32_t topic) { seen.Topics.push_back(topic); });
-  platform::SetModalFormHook([&](platform::TForm& form) {
-    if (seen.Caption.empty()) LookAtDialog(form, print, seen);
-    if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
-  });
-  EXPECT_FALSE(TPrintDialog(input, options).Execute());
-  platform::SetModalFormHook(nullptr);
-  InstallHelpTopicViewer();
-  EXPECT_EQ(seen.Caption, "Print");
-  ExpectPageNamesEveryCaption(help, seen);
+  const TDialogSeen print = LookAtTheDialogOf([&] { EXPECT_FALSE(TPrintDialog(input, options).Execute()); });
+  EXPECT_EQ(print.Caption, "Print");
+  ExpectPageNamesEveryCaption(help, print);
+  TEnvelopePrintForm envelopes({u"Office"}, u"Office");
+  const TDialogSeen envelope = LookAtTheDialogOf([&] { envelopes.Form().ShowModal(); });
+  EXPECT_EQ(envelope.Caption, "Print Envelopes");
+  ExpectPageNamesEveryCaption(help, envelope);
 }
 
 }  // namespace
