@@ -13,6 +13,7 @@
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/AddressBooksDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/document/keys/DocEditCommands.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,7 +134,7 @@ TEST(HelpPagesTest, EveryPlaceATopicNamesExistsOnItsPage) {
 
 // How to reach a dialog: what the document needs, the command, and the buttons (separated by
 // spaces) that lead from the dialog the command opens to this one ("" when the command opens it).
-enum class TDialogPlace { Text, SelectedText, InTable, WithNote, Misspelt, LongWords };
+enum class TDialogPlace { Text, SelectedText, InTable, WithNote, Misspelt, LongWords, AddressBook };
 struct TDialogPageCase {
   const char* Caption;  // the dialog's title, which the case expects to see
   TDialogPlace Place;
@@ -225,6 +227,7 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Font Format", TDialogPlace::Text, 9300, "EditBtn FntBtn"},
     {"Paragraph Format", TDialogPlace::Text, 9300, "EditBtn ParBtn"},
     {"Manual Hyphenation: English (United States)", TDialogPlace::LongWords, 870, "ManBtn"},
+    {"Edit Address Book - Addresses", TDialogPlace::AddressBook, 5105, "EditBtn"},
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 0},
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 1},
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 2},
@@ -344,6 +347,11 @@ void PrepareDialogPlace(TDialogPlace place) {
     ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertTable, table));
   } else if (place == TDialogPlace::WithNote) {
     ExecuteCommand(5051);  // Insert footnote
+  } else if (place == TDialogPlace::AddressBook) {
+    // A book of one address in the folder of the address books.
+    const std::string folder = platform::Utf16ToUtf8(AddressBooksFolder());
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Addresses.txt", std::ios::binary) << "Home\r\nOne Street\r\n";
   } else if (place == TDialogPlace::LongWords) {
     // Lines of long words, so that words at the ends of lines could be hyphenated.
     TTypeTextArgs typing;
