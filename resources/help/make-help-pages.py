@@ -325,6 +325,168 @@ topic("toolbars.htm", "Toolbars",
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
 # Pages of features ---------------------------------------------------------------------------
+BOARD_PANEL_NOTE = ("The panel's buttons stand on the bar below its tabs; the same commands are on the panel's "
+                    "right-click menu. F1 while the panel is current opens this page.")
+topic("control_board.htm", "The Control Board",
+      "A board of panels beside the document: Headings, Bookmarks, Index, Sections, Styles, Lists, Reveal Formatting, "
+      "Selection, Find/Replace, Format Palette and Clip Library. View - Control Board shows or hides it. It stands at "
+      "the left or the right of the documents, or as two boards, one on each side, each with panels of its own. Each "
+      "board shows a title with its menu, help and close buttons, a row of tabs (one for each panel it holds), the "
+      "current panel and the panel's command bar. Drag the board's inner edge to make it wider or narrower. The "
+      "panels always show the active document.",
+      [("The tabs", "Click a tab to make its panel current; the panel keeps its place and choices while another is "
+        "shown."),
+       ("The board's menu", "The settings button of the title: Position (Left, Right, Left & Right), Panels (which "
+        "panels the board holds; a panel is on one board only) and Mouse Hover Previews (whether resting the pointer "
+        "on an item of a panel shows that place in the document)."),
+       ("Help", "Opens the page of the current panel."),
+       ("Close", "Hides the board; View - Control Board shows it again.")],
+      [], [6500, 6505, 6506, 6507, 6510],
+      ["control_board_headings.htm", "control_board_bookmarks.htm", "control_board_index.htm",
+       "control_board_sections.htm", "control_board_styles.htm", "control_board_lists.htm", "control_board_reveal.htm",
+       "control_board_selection.htm", "control_board_findreplace.htm", "control_board_formatpal.htm",
+       "control_board_cliplib.htm"])
+topic("control_board_headings.htm", "Control Board: Headings",
+      "The map of the active document: its headings, each indented by its level, with a box before a heading whose "
+      "branch can be collapsed or expanded. A click on a heading goes there. Drag headings up or down to move them "
+      "with the text below them, or sideways to change their levels; each move is one step that Edit - Undo takes "
+      "back. With Mouse Hover Previews on, resting the pointer on a heading shows its place in the document; a "
+      "heading cut off by the panel's width shows whole over its row. " + BOARD_PANEL_NOTE,
+      [("Promote, Demote", "Raise or lower the level of the chosen headings."),
+       ("Delete heading(s)", "Deletes the chosen headings; the other command deletes them with their body text."),
+       ("Convert heading(s) to body text", "Makes the chosen headings ordinary paragraphs."),
+       ("Select heading(s)", "Selects the headings in the document, or the headings with their body text."),
+       ("The right-click menu", "Expand All, Collapse All, Show Levels (1 only ... All: how deep the map goes) and "
+        "Send Map to Clipboard, which copies the map as text.")],
+      [], [6582, 6583, 6570, 6571, 6575, 6580, 6581, 6550, 6551, 6585],
+      ["control_board.htm", "styles.htm", "toc.htm"])
+topic("control_board_bookmarks.htm", "Control Board: Bookmarks",
+      "The bookmarks of the active document, sorted by name or by their place in the document. Choose several with "
+      "Shift and Ctrl. A double click goes to a bookmark; typed letters find a name; Delete removes the chosen "
+      "bookmarks (the text stays). With Mouse Hover Previews on, the bookmark under the pointer shows in the "
+      "document. " + BOARD_PANEL_NOTE,
+      [("New bookmark", "Names the selection or the caret's place as a new bookmark."),
+       ("Rename, Delete", "Rename the chosen bookmark, or delete the chosen bookmarks."),
+       ("Sort by name, Sort by location", "The order of the list."),
+       ("Hyperlink to the bookmark", "Makes the selected text of the document a link to the chosen bookmark.")],
+      ["Delete removes the chosen bookmarks"],
+      [4531, 4530, 4532, 4533, 4534, 4535, 4536], ["bookmarks.htm", "hyperlinks.htm", "control_board.htm"])
+topic("control_board_index.htm", "Control Board: Index",
+      "The index entries of the active document, each by its entry text, alphabetically or in the order of the "
+      "document. Choose several at once with Shift and Ctrl; a double click goes to an entry, Delete removes the "
+      "chosen ones, typed letters find an entry, and with Mouse Hover Previews on the entry under the pointer shows "
+      "in the document. " + BOARD_PANEL_NOTE,
+      [("New index entry", "Marks the selected text as an entry (the Mark Index Entry dialog)."),
+       ("Edit index entry", "Changes the chosen entry's text and format."),
+       ("Delete index entry", "Removes the chosen entries from the document."),
+       ("Sort alphabetically, Sort by location", "The order of the list."),
+       ("Index", "Inserts the index built from the entries, or modifies it.")],
+      ["Delete removes the chosen entries"], [5300, 5305, 5310, 5315, 5316, 5320, 5295, 5330],
+      ["indexes.htm", "_xe_new.htm", "_index.htm", "control_board.htm"])
+topic("control_board_sections.htm", "Control Board: Sections",
+      "The sections of the active document as rows Section 1, Section 2 ..., and below them the description of the "
+      "highlighted section: its break type, page settings, columns, page numbering, line numbers, notes and its "
+      "headers and footers. Each part of the description is a link that opens the dialog to change it. The panel "
+      "remembers for each document the highlighted section and where it was scrolled; with Mouse Hover Previews on, "
+      "the section under the pointer shows in the document. The description's right-click menu expands or collapses "
+      "all its groups. " + BOARD_PANEL_NOTE,
+      [("Insert section break", "Starts a new section at the caret."),
+       ("Change section break type", "Continuous, Next Page, Even Page or Odd Page: where the section starts."),
+       ("Merge with previous, Merge with next", "Joins the highlighted section to the one before or after it."),
+       ("Delete section", "Deletes the highlighted section with its text."),
+       ("Select section", "Selects the section's text in the document.")],
+      [], [15670, 15640, 15662, 15663, 15664, 15661, 15643], ["page_settings.htm", "columns.htm", "headers.htm",
+                                                            "control_board.htm"])
+topic("control_board_styles.htm", "Control Board: Styles",
+      "The paragraph styles of the active document, as a gallery where each style is drawn in its own format, or as "
+      "a tree by the style each is based on. A click highlights a style for the panel's commands; a double click "
+      "applies it to the selected paragraphs. With Mouse Hover Previews on, resting the pointer on a style shows the "
+      "selected paragraphs in it; with pop-up descriptions on, its hint describes the style. In the tree, drag a style "
+      "onto another to base it on that one. " + BOARD_PANEL_NOTE,
+      [("New style, Modify style", "Open the Edit Style dialog for a new style or the highlighted one."),
+       ("Update style", "Gives the highlighted style the format of the selection."),
+       ("Delete style", "Deletes the highlighted style; its paragraphs take the style it was based on."),
+       ("Apply style", "Applies the highlighted style to the selection."),
+       ("Select paragraphs", "Selects every paragraph of the highlighted style."),
+       ("Import styles", "Takes styles from another document.")],
+      [], [9600, 9601, 9609, 9610, 9615, 9620, 9625], ["styles.htm", "_edit_style.htm", "control_board.htm"])
+topic("control_board_lists.htm", "Control Board: Lists",
+      "The lists of the active document, in the order of their first paragraphs and then those only styles name, "
+      "each drawn as a preview with its indents, under a box that shows one kind of list or all. Each preview names "
+      "the styles linked to its levels. A click highlights a list for the panel's commands; a double click selects "
+      "its paragraphs. With Mouse Hover Previews on, resting the pointer on a list selects its paragraphs in the "
+      "document until the pointer leaves. " + BOARD_PANEL_NOTE,
+      [("Include the selection in the list", "Makes the selected paragraphs items of the highlighted list."),
+       ("New list", "Opens the List dialog to give the selection a list format of its own."),
+       ("Use the list template", "Formats the selection as a new list in the highlighted list's format."),
+       ("Edit list format", "Opens the List dialog on the highlighted list."),
+       ("Remove list format", "Makes the highlighted list's paragraphs ordinary paragraphs."),
+       ("Select list", "Selects the highlighted list's paragraphs.")],
+      [], [9331, 9332, 9333, 9334, 9335, 9330], ["lists.htm", "lists_2.htm", "control_board.htm"])
+topic("control_board_reveal.htm", "Control Board: Reveal Formatting",
+      "Reports what the text is formatted with: the font, the paragraph, the style, the list, the section and the "
+      "language, for the caret's place, the selection or the whole document (the box at the top chooses). Each part "
+      "of the report is a link: it selects the pieces of text so formatted, or opens the Font, Paragraph, Style or "
+      "Language dialog on them, or removes the direct formatting, leaving the style's. " + BOARD_PANEL_NOTE,
+      [("Find similar formatting", "Selects the text formatted as the selection: by its font format, its paragraph "
+        "format, or both."),
+       ("Compare formatting", "Compares the formatting of two pieces of text: choose the first, then the second, and "
+        "the report lists how they differ.")],
+      [], [17000, 17001, 17002, 17005], ["formatting_font.htm", "formatting_paragraphs.htm", "control_board.htm"])
+topic("control_board_selection.htm", "Control Board: Selection",
+      "A numbered list of the pieces of the active document's selection (or of its locked fragments, when it has "
+      "some), each shown by the start of its text. A double click goes to a piece; with Mouse Hover Previews on, the "
+      "piece under the pointer shows in the document. Locked fragments keep a selection built piece by piece: lock "
+      "the selection, add or take away pieces, and act on all of them at once. Highlight several fragments with Ctrl "
+      "and Shift (with the mouse or the arrow keys, and Space). " + BOARD_PANEL_NOTE,
+      [("Lock selection", "Keeps the current selection as locked fragments."),
+       ("Include, Exclude", "Adds the document's selection to the locked fragments, or takes it out."),
+       ("Delete locked fragment", "Deletes the highlighted fragments' text."),
+       ("Copy locked fragment", "Copies the highlighted fragments' text."),
+       ("Reselect", "Selects the locked fragments in the document again.")],
+      [], [5350, 5351, 5352, 5353, 5354, 5355], ["multiple_selection.htm", "selecting_text.htm", "control_board.htm"])
+topic("control_board_findreplace.htm", "Control Board: Find/Replace",
+      "Finds text beside the document and lists every instance with the words around it, in the active document, "
+      "the selected documents or all open documents at once. Click an instance to select it; resting the pointer on "
+      "one shows it in its document. Select All and Replace All act on every instance of every document searched. "
+      "When the search passed over collapsed headings, the panel says so, with links that select them or expand them "
+      "to be searched too. Large documents fill the list as the search goes. Whether Ctrl+F opens this panel or the "
+      "Find/Replace dialog is set on the Edit page of the Options dialog.",
+      [("Find what, Replace with", "The text to find and the text to put in its place."),
+       ("The options menu", "Whole Words, Exact Match and Use Wildcards (how the text matches, as in the Find/Replace "
+        "dialog); Save Current Search... keeps the search to run it again later and Edit Saved Searches... changes "
+        "the kept ones; Edit Batch Find & Replace... edits a list of replacements run in one step; Use Instead Of "
+        "\"Find/Replace\" Dialog makes Ctrl+F open this panel.")],
+      ["Ctrl+F opens the panel (or the dialog, as the options say)", "F3 finds the next instance"],
+      [3640, 3641, 3645, 3678, 3679, 3682], ["find_replace.htm", "saved_searches.htm", "batch_find_replace.htm",
+                                             "control_board.htm"])
+topic("control_board_formatpal.htm", "Control Board: Format Palette",
+      "Formats you keep: each item holds a font format, a paragraph format or both, and is drawn as a sample of "
+      "them. A double click applies the item to the selection, or loads it into the Format Brush. Two buttons beside "
+      "the list move the highlighted item; Pop-up descriptions shows each item's format in its hint. Each item can "
+      "have a hot key of its own. " + BOARD_PANEL_NOTE,
+      [("Add new format", "Adds an item; Pick new format from document adds the format of the selection."),
+       ("Edit: Font..., Paragraph..., Name..., Hot Key...", "Change what the highlighted item holds, its name and its "
+        "hot key."),
+       ("Delete format", "Removes the highlighted item."),
+       ("Apply highlighted format", "Applies the item to the selection."),
+       ("Switch on Format Brush and load highlighted format", "Each later click or drag in the document applies the "
+        "item, until the brush is switched off."),
+       ("Restore default Format Palette", "Puts back the palette the program ships.")],
+      [], [15800, 706, 15810, 15811, 15812, 15813, 15814, 15820, 15835, 15830, 15825],
+      ["format_brush.htm", "_format_brush_font_format.htm", "_format_brush_par_format.htm", "control_board.htm"])
+topic("control_board_cliplib.htm", "Control Board: Clip Library",
+      "Pieces of text and pictures you keep as files of the Clip Library's folder: its folders as a tree, the clips "
+      "of the chosen folder as a list with their icons (or, with Thumbnails checked, as small pictures in folders of "
+      "pictures and symbols) and, with Show preview checked, a preview of the chosen clip; its Preview button shows "
+      "the clip larger. A double click inserts the clip at the caret; so does dragging it into a document, where it "
+      "goes in at the drop point. Either is one step that Edit - Undo takes back. " + BOARD_PANEL_NOTE,
+      [("Insert clip", "Inserts the chosen clip at the caret."),
+       ("Edit clip, Rename clip, Delete clip", "Open the chosen clip to change it, rename it, or delete it."),
+       ("Copy to clipboard", "Copies the clip."),
+       ("Add document selection to Clip Library", "Keeps the selection as a new clip in the chosen folder."),
+       ("Clip Library Options", "The folder of the library and whether clip names typed are replaced by the clips.")],
+      [], [5200, 5210, 5212, 5205, 5213, 5250, 5215], ["_organize_clip_lib.htm", "control_board.htm"])
 topic("wheel_mouse.htm", "The mouse wheel",
       "The wheel scrolls the document window under the mouse pointer by as many lines a notch as the desktop's "
       "mouse settings say (or by a whole window when the desktop asks for pages). With the window split in two "
