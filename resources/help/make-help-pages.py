@@ -325,6 +325,88 @@ topic("toolbars.htm", "Toolbars",
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
 # Pages of features ---------------------------------------------------------------------------
+topic("hotkeys_edit.htm", "Editing keys",
+      "The keys that type, delete, copy and undo, as the program ships them. Two-stroke keys are pressed one after "
+      "the other: Ctrl+K, Y means Ctrl+K, then Y. Any of them can be changed in Tools - Hot Keys; the Hot keys page "
+      "lists the keys as they are set now, your changes included.",
+      [], ["Enter ends the paragraph; Shift+Enter breaks the line; Ctrl+Enter breaks the page; Ctrl+Shift+Enter "
+           "breaks the column",
+           "Tab inserts a tab (in a list item at its start it changes the level, as the Edit options say)",
+           "Ctrl+Shift+Space inserts a nonbreaking space; Ctrl+Shift+- a nonbreaking hyphen; Shift+Alt+- an optional "
+           "hyphen; Ctrl+- a short dash; Ctrl+Alt+- a long dash",
+           "Insert switches between inserting and overwriting",
+           "Backspace and Delete delete the character before and after the caret, or the selection; Ctrl+Backspace "
+           "and Ctrl+Delete the word before and after it",
+           "Ctrl+K, Y deletes the line; Ctrl+K, Backspace deletes to the line's start; Ctrl+K, Delete to its end",
+           "Ctrl+C or Ctrl+Insert copies; Ctrl+X or Shift+Delete cuts; Ctrl+V or Shift+Insert pastes",
+           "Ctrl+K, C duplicates the selection",
+           "Ctrl+Z or Alt+Backspace undoes; Ctrl+Y or Ctrl+Shift+Z redoes",
+           "Ctrl+Shift+U joins paragraphs; Ctrl+Shift+K, U splits them",
+           "Shift+Alt+Up and Shift+Alt+Down move the paragraphs up and down",
+           "Shift+F3 makes the selection upper case, Ctrl+F3 lower case, Ctrl+Shift+F3 inverts the capitals",
+           "Ctrl+F finds; Ctrl+H replaces; F3 finds the next instance",
+           "Ctrl+B, Ctrl+I and Ctrl+U: bold, italic and underline; Ctrl+Space resets the font format; Ctrl+Q resets "
+           "the paragraph format",
+           "Ctrl+L, Ctrl+E, Ctrl+R and Ctrl+J: left, centered, right and justified paragraphs; Ctrl+1, Ctrl+5 and "
+           "Ctrl+2: single, 1.5 and double line spacing"],
+      [3000, 3001, 3002, 3200, 3220, 3240, 3260, 3280, 3340, 3360, 3420, 3840, 3860, 642],
+      ["hotkeys.htm", "hotkeys_cursor.htm", "customize_hotkeys.htm", "deleting_text.htm", "clipboard.htm"])
+topic("hotkeys_cursor.htm", "Cursor keys",
+      "The keys that move the caret and select. With Shift held, each movement selects the text it passes over.",
+      [], ["Left, Right: a character; Ctrl+Left, Ctrl+Right: a word",
+           "Up, Down: a line; Ctrl+Up, Ctrl+Down: a paragraph",
+           "Home, End: the start and end of the line; Ctrl+Home, Ctrl+End: of the document",
+           "Page Up, Page Down: a window's height",
+           "Ctrl+A selects all; Ctrl+K, A inverts the selection",
+           "Ctrl+K, T selects the word; Ctrl+K, L the line; Ctrl+K, E the sentence; Ctrl+K, P the paragraph; "
+           "Ctrl+K, G the page; Ctrl+K, I the section",
+           "F5 goes back through the places you edited last",
+           "Ctrl+G opens Go To",
+           "Ctrl+Num / and Ctrl+Num * go to the previous and next bookmark",
+           "Alt+Left and Alt+Right go back and forward through the hyperlinks you followed",
+           "Ctrl with a digit goes to the place of fast navigation marked under it"],
+      [3740, 3745, 3760, 3780, 3785, 3800, 3805, 3810, 3820, 4500],
+      ["hotkeys.htm", "hotkeys_edit.htm", "selecting_text.htm", "fast_navigation.htm", "_go_to.htm"])
+topic("selecting_text.htm", "Selecting text",
+      "The selection is the text the next command acts on: formatting, deleting, copying. Drag the mouse over text "
+      "to select it; a double click selects a word. Shift with a click selects from "
+      "the caret to the place clicked, and Shift with the cursor keys selects as the caret moves. A selection can also hold "
+      "several separate pieces (multiple selection). Edit - Select has commands that select the word, "
+      "sentence, line, paragraph, page or section of the caret, or invert the selection. Select whole words "
+      "automatically (the Edit page of the Options dialog) makes a dragged selection take whole words.",
+      [], ["Shift with the cursor keys selects", "Ctrl+A selects all", "Ctrl+K, T / L / E / P / G / I: the word, line, "
+           "sentence, paragraph, page or section"],
+      [3740, 3745, 3760, 3780, 3785, 3800, 3805, 3810],
+      ["multiple_selection.htm", "hotkeys_cursor.htm", "control_board_selection.htm", "_edit_settings.htm"])
+topic("deleting_text.htm", "Deleting text",
+      "Backspace deletes the character before the caret and Delete the one after it; with text selected, either "
+      "deletes the selection. Ctrl with them deletes a word. The Edit - Delete commands delete the line, or from the "
+      "caret to the line's start or end. Every deletion is a step Edit - Undo takes back. Cut (Ctrl+X) deletes the "
+      "selection and keeps it on the clipboard.",
+      [], ["Backspace, Delete: a character or the selection", "Ctrl+Backspace, Ctrl+Delete: the word before or after "
+           "the caret", "Ctrl+K, Y: the line; Ctrl+K, Backspace: to the line's start; Ctrl+K, Delete: to its end"],
+      [3200, 3220, 3240, 3260, 3280, 3300, 3320, 3420], ["hotkeys_edit.htm", "undo_redo.htm", "clipboard.htm"])
+topic("undo_redo.htm", "Undo and Redo",
+      "Edit - Undo takes back the last change to the document, one step at a time: typing, deleting, formatting, "
+      "inserting, every dialog's OK. Edit - Redo does again what Undo took back. Undo All and Redo All go through "
+      "every step at once. A run of typing or deleting is one step while Group undo is checked on the Edit page of "
+      "the Options dialog; Undo after save (on the same page) keeps the steps when the document is saved, else "
+      "saving starts a new history. Each document has its own history.",
+      [], ["Ctrl+Z or Alt+Backspace undoes", "Ctrl+Y or Ctrl+Shift+Z redoes"],
+      [3840, 3860, 3880, 3900], ["_edit_settings.htm", "hotkeys_edit.htm"])
+topic("clipboard.htm", "The clipboard",
+      "Cut and Copy put the selection on the desktop's clipboard, Paste inserts what the clipboard holds at the "
+      "caret or in place of the selection; this works between documents and between programs, with text, formatted "
+      "text and pictures. Paste Special chooses the form to paste, such as plain text. In a table, the paste commands "
+      "can add the clipboard's cells as new rows or columns, or fill the cells. Copy all formatting and Paste all "
+      "formatting carry only the font and paragraph format from one text to another. With Clipboard History "
+      "checked on the Edit page of the Options dialog, the program keeps a history of what was copied (content marked as "
+      "secret, such as passwords, excepted). The Scrapo Bank "
+      "is a second clipboard of the program's own that collects pieces one after another.",
+      [], ["Ctrl+C or Ctrl+Insert copies", "Ctrl+X or Shift+Delete cuts", "Ctrl+V or Shift+Insert pastes",
+           "Ctrl+Alt+Insert pastes in the format of the surrounding text"],
+      [3420, 3340, 3360, 3380, 3381, 3382, 3383, 3384, 3400, 3510, 3511],
+      ["scrapo_bank.htm", "drag_and_drop.htm", "_edit_settings.htm", "hotkeys_edit.htm"])
 BOARD_PANEL_NOTE = ("The panel's buttons stand on the bar below its tabs; the same commands are on the panel's "
                     "right-click menu. F1 while the panel is current opens this page.")
 topic("control_board.htm", "The Control Board",
@@ -1688,8 +1770,8 @@ dialog("_edit_settings.htm", "page", "Options", [],
         ("Smart Cut & Paste", "Cutting and pasting words takes care of the spaces around them, so that no double "
          "space or missing space is left."),
         ("Use Ctrl+Click to follow hyperlink", "A link opens with Ctrl and a click; cleared, a plain click opens it."),
-        ("Clipboard History", "The program keeps the texts you copied last, to paste any of them again with "
-         "Edit - Clipboard History."),
+        ("Clipboard History", "The program keeps a history of what was copied (content marked as secret, such "
+         "as passwords, excepted)."),
         ("Highlight instances of selected text", "When you select a word, its other instances in the window are marked too."),
         ("Fast navigation", "Switches fast navigation on: three quick taps of Ctrl open the Fast Navigation window, "
          "where a digit marks the place of the selection, and Ctrl with that digit goes back there."),
