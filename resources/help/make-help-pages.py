@@ -325,6 +325,39 @@ topic("toolbars.htm", "Toolbars",
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
 # Pages of features ---------------------------------------------------------------------------
+topic("document_bar.htm", "The Document Bar",
+      "A bar with a button for every open document, in the order of the open documents: click a button to bring its "
+      "document to the front. The name of a document with unsaved changes is red. View - Document Bar shows or hides "
+      "the bar; the Document Bar commands place it embedded in the toolbars (one row of wide buttons, with the documents "
+      "that do not fit on a second bar that ends in More... when even that is full) or at the top, bottom, left or "
+      "right of the documents, and sets whether the names show their file extensions, whether the buttons are sorted, "
+      "drawn upright or centred, and their maximum width. When the buttons do not fit, two arrow buttons scroll them. "
+      "Shift- and Ctrl-clicks choose several documents for the commands that act on the chosen documents (save as "
+      "Zip, send by email, combine into one document, word count, close). Text dragged from elsewhere and held over "
+      "a button for a moment brings that document to the front, so that you can drop the text into it.",
+      [], ["Shift+click and Ctrl+click choose several documents"],
+      [6100, 6120, 6121, 6122, 6123, 6124, 6131, 6132, 6133, 6134, 6135, 1420, 1421, 1422, 1423, 1425, 1426, 1427],
+      ["_view_settings.htm", "_loadsave_settings.htm", "closing_documents.htm", "doc_projects.htm"])
+topic("split_view.htm", "Split view",
+      "Shows two parts of one document at once, in two panes of its window, one above the other or side by side. "
+      "View - Split splits the window; so does dragging the small box at the top of the vertical scroll bar down "
+      "into the text. Only one pane is live (it has the caret and takes your typing); the other shows the document "
+      "at its own place, and a click or the mouse wheel over it makes it the live one. Drag the bar between the "
+      "panes to share the space anew (each pane keeps at least a fifth), or double-click it to close the split. Each "
+      "pane keeps its own zoom. Split settings set the direction, whether the inactive pane is dimmed, and whether "
+      "a link followed in one pane opens in the other.",
+      [], [],
+      [8125, 8126, 8127, 8128, 8129, 8130, 8131, 8132, 8133], ["sidebyside.htm", "view_modes.htm", "wheel_mouse.htm"])
+topic("safeguard.htm", "Safeguarding against failures",
+      "While you work, the program writes a safe copy of each document that changed since its last safe copy, every "
+      "few minutes as the Load/Save page of the Options dialog says (Safeguard every ... minutes). If the program "
+      "or the computer fails, the next start finds the safe copies and offers to restore the documents as they "
+      "were. When the program meets an error it cannot handle, it writes safe copies of every modified document "
+      "before anything else. Safe copies are no backups: a document's safe copy is deleted when the document is "
+      "closed. "
+      "Backup files, which keep the previous version of a document when you save it, are set in the Backup Files "
+      "dialog.",
+      [], [], [123], ["_loadsave_settings.htm", "backup_files.htm", "saving_documents.htm"])
 topic("hotkeys_edit.htm", "Editing keys",
       "The keys that type, delete, copy and undo, as the program ships them. Two-stroke keys are pressed one after "
       "the other: Ctrl+K, Y means Ctrl+K, then Y. Any of them can be changed in Tools - Hot Keys; the Hot keys page "
