@@ -325,6 +325,81 @@ topic("toolbars.htm", "Toolbars",
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
 # Pages of features ---------------------------------------------------------------------------
+topic("headers.htm", "Headers and footers",
+      "Text repeated at the top (header) or bottom (footer) of every page of a section: a title, the author, page "
+      "numbers, the date. In Print Layout view, double-click the band above a page's top margin or below its bottom "
+      "margin to edit that page's header or footer; the body text is then dimmed (as the View page of the Options "
+      "dialog says) and the keys and the mouse work in the header or footer. View - Header & Footer does the same "
+      "from the caret's page; the commands below switch between header and footer, go to the previous or next one, "
+      "and hide the document text while you work. A double click on the body "
+      "text, or Close header/footer, goes back to where the caret stood before. Each section has six: the header and "
+      "footer of its first page, of odd pages and of even pages, as its page settings choose; Same as previous makes "
+      "a section use the headers and footers of the section before it. Page numbers and the number of pages are "
+      "fields that each page fills in.",
+      [], [], [7200, 7350, 7340, 7400, 7401, 7300, 7410, 3570, 3571, 15750],
+      ["_page_numbering.htm", "page_settings.htm", "fields.htm", "control_board_sections.htm"])
+topic("opening_documents.htm", "Opening documents",
+      "File - Open shows the desktop's file dialog with a preview of the chosen document beside the list: its "
+      "readable text, its first page or its properties, as you choose; the dialog keeps the folders you used last and "
+      "can open a document read-only. The program opens its own documents, RTF, Word documents (DOC and DOCX), "
+      "plain text, web pages and eBooks among others; a plain-text file asks for its encoding when the Load/Save page "
+      "of the Options dialog says so. Documents also open from the File menu's list of recent documents, from "
+      "Favorites, by dragging files from the file manager onto the window, and from the command line. A document "
+      "already open is brought to the front rather than opened twice.",
+      [], ["Ctrl+O opens File - Open"], [120, 1245, 1260, 1312],
+      ["_loadsave_settings.htm", "favorites.htm", "_doc_formats.htm", "closing_documents.htm", "doc_projects.htm"])
+topic("closing_documents.htm", "Closing documents",
+      "File - Close closes the active document; Close All closes every open document. A document with unsaved "
+      "changes asks first whether to save them: Yes saves (asking for a name when it has none), No closes without "
+      "saving, Cancel keeps it open. Close All closes nothing when you cancel any of its questions. Close and "
+      "Delete closes the document and moves its file to the trash, after asking. A document's safe copy is deleted "
+      "when it closes. With Reload open documents at startup checked (the Load/Save page of the Options dialog), the "
+      "documents open when the program closes open again at its next start.",
+      [], ["Ctrl+W closes the active document"], [140, 160, 170, 360],
+      ["saving_documents.htm", "safeguard.htm", "_loadsave_settings.htm", "document_bar.htm"])
+topic("preview.htm", "Print preview",
+      "Shows the document's pages as they will be printed, whole, in the document's own window: File - Print "
+      "Preview switches the window to the preview and back (Close Print Preview). A header or footer being edited is "
+      "left first. While the preview is on, the commands that would change the document are not available, and "
+      "their hints say why. Print from it with File - Print.",
+      [], ["Ctrl+F2 switches the preview on and off", "Ctrl+P prints"],
+      [290, 291, 280], ["printing_documents.htm", "_print.htm", "zooming.htm", "page_settings.htm"])
+topic("view_modes.htm", "View modes",
+      "How the document window shows the document. Print Layout View shows the pages as they print, with their "
+      "margins, headers, footers, notes and the space between pages (Hide/Show white space leaves out the margins "
+      "and the space between pages, to fit more text). Draft View shows the text as one long run with its formats, "
+      "without page edges, lines wrapped to the page's width; Draft View (wrap to window) wraps the lines to the "
+      "window instead. Full Screen gives the document the whole screen, hiding the parts of the window the View page "
+      "of the Options dialog names. Each document keeps its view mode; new and opened documents start in the default "
+      "view mode set on the View page of the Options dialog.",
+      [], ["F9 switches Full Screen on and off"],
+      [8101, 8100, 8102, 8110, 7000, 290], ["_view_settings.htm", "zooming.htm", "split_view.htm", "spotlight.htm",
+                                            "preview.htm"])
+topic("format_brush.htm", "The Format Brush",
+      "Copies the format of one piece of text onto others with the mouse. Select text formatted as you want (or put "
+      "the caret in it) and switch the Format Brush on (Format - Format Brush, or its toolbar button): the brush takes "
+      "the text's font format, and its paragraph format when the selection crosses or takes in a paragraph's end. The mouse "
+      "pointer becomes a brush; click a word or drag over text to give it the format, as often as you like, each "
+      "time as one step that Edit - Undo takes back. While the brush is on, the font commands (bold, a font, a size, "
+      "a colour ...) change what the brush carries instead of the document, and the command hints say so. Choose "
+      "Format Brush again, or another mouse mode, to switch it off. Items of the Format Palette can be loaded into the "
+      "brush too. Format - Copy font format and Paste font format (and the same for the paragraph format) do the same "
+      "work through the keyboard.",
+      [], ["Ctrl+Shift+C copies the font format, Ctrl+Shift+V pastes it",
+           "Shift+Alt+C copies the paragraph format, Shift+Alt+V pastes it"],
+      [702, 12020, 12040, 9020, 9040, 15830], ["control_board_formatpal.htm", "formatting_font.htm",
+                                               "formatting_paragraphs.htm"])
+topic("scrapo_bank.htm", "The Scrapo Bank",
+      "A second clipboard that collects: each piece you append to it goes after the ones before, and Paste from "
+      "Scrapo Bank inserts everything it holds at once, at the caret or into every range of a multiple selection. "
+      "Append to Scrapo Bank adds the selection; Cut to Scrapo Bank adds it and deletes it from the document; Empty "
+      "Scrapo Bank clears it. With Scrapo Bank collects clipboard data switched on, everything copied to the "
+      "clipboard, in this program or another, is appended to it as well (as plain text, if you choose so). The bank "
+      "is a document of its own, kept in your user folder between runs; the Scrapo Bank command shows it, to read or "
+      "edit what it holds.",
+      [], ["Ctrl+F8 appends the selection", "Shift+Alt+F8 cuts the selection to the bank",
+           "Ctrl+Alt+F8 empties the bank", "Shift+F8 pastes from the bank", "F8 shows the bank"],
+      [6400, 3440, 3445, 3460, 3480, 3485, 3486], ["clipboard.htm", "multiple_selection.htm"])
 topic("document_bar.htm", "The Document Bar",
       "A bar with a button for every open document, in the order of the open documents: click a button to bring its "
       "document to the front. The name of a document with unsaved changes is red. View - Document Bar shows or hides "
