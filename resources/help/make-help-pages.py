@@ -325,6 +325,27 @@ topic("toolbars.htm", "Toolbars",
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
 # Pages of features ---------------------------------------------------------------------------
+topic("styles.htm", "Styles",
+      "A style is a named set of paragraph and character format: Normal, Heading 1 to Heading 9 and the styles you "
+      "make. Give paragraphs a style from the style box of the toolbar, the Style dialog or the Control Board's Styles "
+      "panel; change the style, and every paragraph of it changes with it. A style is based on another and takes from "
+      "it what it does not set itself, so that changing Normal changes the styles based on it. The Heading styles "
+      "give the document its outline, which the Headings panel, the table of contents and the navigation tool use. "
+      "Update style gives a style the format of the selected paragraph; a style can have a hot key, and can be "
+      "linked to a list format so that its paragraphs are numbered. Styles can be taken from another document with "
+      "Import styles.",
+      [], ["Ctrl+Shift+S opens the style box of the toolbar"],
+      [9300, 9310, 9060, 9600, 9601, 9610, 9625],
+      ["_edit_style_list.htm", "_edit_style.htm", "control_board_styles.htm", "control_board_headings.htm", "toc.htm"])
+topic("page_settings.htm", "Page settings",
+      "Each section of a document has its own page: the paper size and orientation, the margins, the distances of the "
+      "header and footer, the layout of first, odd and even pages, line numbers and the vertical alignment of the "
+      "text. File - Page Settings sets them for the section of the caret, the selected sections or the whole "
+      "document; Change page orientation turns the pages between portrait and landscape at once. In Print Layout "
+      "view the margins show as borders (View - Page margin borders) and on the rulers. A document "
+      "prints on the paper its pages ask for; the Print dialog can print them on another paper, made to fit.",
+      [], [], [260, 265, 6020, 15600, 15643],
+      ["_page_settings.htm", "headers.htm", "columns.htm", "line_numbers.htm", "_print.htm", "control_board_sections.htm"])
 topic("headers.htm", "Headers and footers",
       "Text repeated at the top (header) or bottom (footer) of every page of a section: a title, the author, page "
       "numbers, the date. In Print Layout view, double-click the band above a page's top margin or below its bottom "
