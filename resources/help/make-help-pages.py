@@ -325,6 +325,28 @@ topic("toolbars.htm", "Toolbars",
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
 # Pages of features ---------------------------------------------------------------------------
+topic("ruler.htm", "The rulers",
+      "The horizontal ruler above the document shows, for the caret's paragraph, the page's left and right margins, "
+      "the paragraph's indents and its tab stops, on a scale in the measurement unit of the options; the vertical "
+      "ruler at the left shows the page's top and bottom margins (in Print Layout view). View - Horizontal ruler and "
+      "Vertical ruler show or hide them.",
+      [("Indent markers", "Drag the indent markers to change the first-line, left and right indents of "
+        "the selected paragraphs; the value shows in a hint while you drag, and letting go is one step for Undo."),
+       ("Tab stops", "Click the ruler's text band to add a tab stop of the kind chosen in the ruler's tab "
+        "selector; drag a stop to move it, or off the ruler to take it away."),
+       ("Margins", "In Print Layout view, drag the boundary between a margin and the text band to change the margin "
+        "of the section; on the vertical ruler, the top and bottom margins.")],
+      [], [6060, 6065, 9280], ["_tabs.htm", "_par_format.htm", "page_settings.htm", "_general_settings.htm"])
+topic("nav_tool.htm", "The navigation tool",
+      "Browses the document by the kind of object you choose: Find (the next instance of the last search), graphic, "
+      "heading, section, page, field, hyperlink, bookmark, footnote, endnote, repetition and overlong sentence (as "
+      "the Overused Words window finds them) or table. Choose the kind with Select browse object; then the previous "
+      "and next commands move the caret to the object before or after it. With Navigation tool in the vertical "
+      "scrollbar of document window checked (the View page of the Options dialog), the tool's buttons stand at the "
+      "foot of the vertical scroll bar.",
+      [], ["Ctrl+Page Up and Ctrl+Page Down go to the previous and next object of the chosen kind"],
+      [4227, 4230, 4231, 4232, 4233, 4234, 4235, 4236, 4237, 4238, 4239, 4240, 4241, 4242],
+      ["fast_navigation.htm", "_go_to.htm", "_view_settings.htm", "overused_words.htm"])
 topic("styles.htm", "Styles",
       "A style is a named set of paragraph and character format: Normal, Heading 1 to Heading 9 and the styles you "
       "make. Give paragraphs a style from the style box of the toolbar, the Style dialog or the Control Board's Styles "
