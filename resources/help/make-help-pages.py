@@ -325,6 +325,35 @@ topic("toolbars.htm", "Toolbars",
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
 # Pages of features ---------------------------------------------------------------------------
+topic("calculations.htm", "Calculations in the text",
+      "Tools - Calculate works out arithmetic written in the document, such as 12.50 + 3 x 4 or (200 - 15%) / 3. "
+      "Select the expression and choose Calculate: the four operations, parentheses, percentages, powers and a few "
+      "currency words are understood, and the result replaces the selection or goes to the clipboard, as the Edit "
+      "page of the Options dialog says. With several parts selected, their sum is written. Without a selection the "
+      "command offers to find the expression around the caret, and selects it so that you can check it first. An "
+      "expression it cannot read is reported with the place of the error.",
+      [], ["Alt+= calculates"], [4120], ["_edit_settings.htm", "multiple_selection.htm"])
+topic("saved_searches.htm", "Saved searches",
+      "A search you run often (its Find what and Replace with texts, its options and formats) can be kept under a "
+      "name and run again later: in the Find/Replace panel of the Control Board or the Find/Replace dialog, Save "
+      "Current Search... keeps the search, and the saved searches are offered in the options menu to apply one. Edit "
+      "Saved Searches... renames and deletes them. Saved searches are the steps of batch find and replace.",
+      [], [], [3640, 3641, 3678, 3679], ["find_replace.htm", "control_board_findreplace.htm",
+                                         "batch_find_replace.htm"])
+topic("batch_find_replace.htm", "Batch find and replace",
+      "A batch is a named list of saved searches, in order. Running a batch applies each search of it as Replace "
+      "All, without asking, to every document the Find/Replace panel searches (the current document, the selected "
+      "documents or all open documents); in each document the whole batch is one step that Edit - Undo takes back. "
+      "Edit Batch Find & Replace..., in the options menu of the Find/Replace panel, makes, changes and runs "
+      "batches.",
+      [], [], [3682, 3678, 3679], ["saved_searches.htm", "find_replace.htm", "control_board_findreplace.htm"])
+topic("highlight_sel_instances.htm", "Highlighting instances of the selected text",
+      "When you select a word or a phrase, the program marks its other instances in the window, so that you see "
+      "where else the text is used. The options, in the menu of the Highlight Instances of Selected Text command: "
+      "Exact Match marks only instances in the same capitals and small letters; The Enter Key Selects Highlighted "
+      "Instances makes Enter select all the marked instances at once (a multiple selection). Switch the marking off there or on the Edit "
+      "page of the Options dialog.",
+      [], [], [5800, 5801, 5802], ["_edit_settings.htm", "multiple_selection.htm", "find_replace.htm"])
 topic("ruler.htm", "The rulers",
       "The horizontal ruler above the document shows, for the caret's paragraph, the page's left and right margins, "
       "the paragraph's indents and its tab stops, on a scale in the measurement unit of the options; the vertical "
