@@ -325,6 +325,28 @@ topic("toolbars.htm", "Toolbars",
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
 # Pages of features ---------------------------------------------------------------------------
+topic("doc_projects.htm", "Document projects",
+      "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
+      "report) so that they open, save and close together. The project is a small file (.qdpr) that lists the "
+      "documents and remembers which one was active. New document project names a project for the documents open "
+      "now; Open document project closes the open documents and opens the project's ones; Save document project "
+      "saves every changed document of it and then the list; Close document project asks whether to save, then "
+      "closes it with its documents, or leaves the documents open if you choose the other Close command.",
+      [], [], [1311, 1312, 1313, 1314, 1315, 1316], ["opening_documents.htm", "closing_documents.htm",
+                                                     "document_bar.htm"])
+topic("emailing_documents.htm", "Sending documents by email",
+      "File - Send by email hands the active document to your desktop's mail program as the attachment of a new "
+      "message, which you then address and send there. The file is attached as it is saved when it holds exactly "
+      "what you see, else a fresh copy of the document is attached (and deleted again once the mail program has "
+      "its own). The Zipped commands put the document, or all open documents, into one zip file first; the commands "
+      "for all documents attach every open document. The Document Bar's chosen documents can be sent the same way.",
+      [], [], [300, 305, 320, 325, 1423, 1424], ["saving_documents.htm", "document_bar.htm"])
+topic("favorites.htm", "Favorites",
+      "Documents you open often, kept as links in the favourites folder and its subfolders, which the Favorites "
+      "menu shows: choose one there to open it. Add to Favorites adds the active document, in the subfolder you "
+      "choose; Organize Favorites shows the folder, adds documents to it and removes the links whose documents are "
+      "gone.",
+      [], [], [1245, 1260, 1270], ["_organize_favorites.htm", "opening_documents.htm"])
 topic("calculations.htm", "Calculations in the text",
       "Tools - Calculate works out arithmetic written in the document, such as 12.50 + 3 x 4 or (200 - 15%) / 3. "
       "Select the expression and choose Calculate: the four operations, parentheses, percentages, powers and a few "
