@@ -72,12 +72,45 @@ topic("find_replace.htm", "Find and Replace",
       ["Ctrl+F opens Find", "Ctrl+H opens Replace", "F3 finds the next instance"],
       [3640, 3660, 3680], ["control_board_findreplace.htm", "saved_searches.htm", "batch_find_replace.htm"])
 topic("_print.htm", "The Print dialog",
-      "Prints the active document: the printer, the pages, the number of copies and how they are collated.",
-      [("Printer", "The printer to use, with its own properties."),
-       ("Pages", "All pages, the current page, the selection or a range such as 1-3, 7."),
-       ("Copies, Collate", "How many copies and whether each copy is printed whole before the next."),
-       ("OK, Cancel", "OK prints; Cancel closes the dialog without printing.")],
-      ["Ctrl+P opens this dialog"], [280, 290, 260], ["printing_documents.htm", "preview.htm", "page_settings.htm"])
+      "Prints the active document: the printer, the pages, two-sided printing and booklets, the number of copies "
+      "and how many pages go on each sheet. Fields are updated first when the General page of the Options dialog "
+      "asks for it.",
+      [], [], [280, 290, 260], ["printing_documents.htm", "preview.htm", "page_settings.htm", "_print_envelopes.htm"])
+dialog("_print.htm", "dlg", "Print", [280],
+       "Chooses what to print and how, then prints when you press OK.",
+       [("Printer", "The printer the document goes to."),
+        ("Name", "The printers of the computer; the desktop's default printer is chosen first."),
+        ("Properties...", "The chosen printer's own settings: paper tray, quality, colour and the like."),
+        ("Status, Where", "Whether the chosen printer is ready, and where it is."),
+        ("Print to file", "Writes the printout to a file (you choose its name) instead of sending it to the printer."),
+        ("Page range", "Which pages to print."),
+        ("All pages", "Every page of the document (the number in brackets says how many), without envelopes added "
+         "to the document."),
+        ("Current page", "The page of the caret (its number in brackets)."),
+        ("Selection", "Only the selected text, laid out on pages of its own; available when text is selected."),
+        ("Pages", "The pages typed: numbers and ranges separated by commas, such as 1,3,7-14."),
+        ("All pages in range, Odd pages only, Even pages only", "The list below the range: print every page of it, "
+         "or only its odd or even pages (to print the two sides of the paper by hand)."),
+        ("Reverse page order (... 3, 2, 1)", "Prints the last page first, for printers that stack their sheets "
+         "face up."),
+        ("Two-sided printing", "Prints on both sides of the paper, the way Options... says your printer does it: by "
+         "itself (a duplex printer), or one side first and then the other after you put the sheets back in."),
+        ("Options...", "A short wizard asks how the chosen printer prints on both sides: whether it is a duplex "
+         "printer, then the binding to use or how it takes sheets in and sends them out, one question a page, each "
+         "choice beside a picture of what it means. The answers are kept for that printer."),
+        ("Print booklets", "With two-sided printing: prints the pages in the order that, folded in the middle, makes a "
+         "booklet; the list beside pages per booklet splits a long document into several booklets (Max makes one)."),
+        ("Print cut lines", "With booklets of several pages per sheet: marks where to cut the sheets."),
+        ("Copies", "How many copies."),
+        ("Number of copies", "From 1 up."),
+        ("Collate", "With several copies of several pages: each copy is printed whole before the next; cleared, "
+         "each page's copies come together."),
+        ("Zoom", "How the pages are laid on the paper."),
+        ("Pages per sheet", "Prints 1, 2, 4, 6, 8 or 16 pages reduced on one sheet."),
+        ("Actual paper size", "The paper to print on, when it differs from the document's page size: the pages are "
+         "made smaller or larger to fit it; Same as document page size prints them as they are."),
+        ("OK, Cancel", "OK prints; Cancel closes the dialog without printing.")],
+       ["Ctrl+P opens this dialog"])
 topic("_page_settings.htm", "The Page Setup dialog",
       "Sets the paper size, the orientation, the margins and the header and footer distances of the section that "
       "holds the caret, or of the whole document.",
@@ -123,16 +156,28 @@ topic("_edit_style.htm", "The Style dialog",
       [],
       [], [9601], ["styles.htm", "_style_font_format.htm", "_style_par_format.htm"])
 topic("_style_font_format.htm", "Font format of a style",
-      "The Font dialog for a style: the character format that every text of the style takes unless it has its own.",
-      [], [], [], ["_font_format.htm", "_edit_style.htm"])
+      "The Font... button of the Edit Style (or New Style) dialog opens the Font Format dialog for the style: the "
+      "character format that all text of the style takes unless the text has a format of its own. A setting left "
+      "empty (a check box grey) is not part of the style: the text takes it from the style the style is based on.",
+      [], [], [9300, 9601], ["_edit_style.htm", "_font_format.htm", "styles.htm", "_style_par_format.htm"])
 topic("_style_par_format.htm", "Paragraph format of a style",
-      "The Paragraph dialog for a style: the paragraph format of every paragraph of the style.",
-      [], [], [], ["_par_format.htm", "_edit_style.htm"])
-topic("_format_brush_font_format.htm", "Font format of the Format Brush",
-      "Sets the character format the Format Brush carries, so that every click of the brush applies it.",
-      [], [], [702], ["format_brush.htm", "_font_format.htm"])
-topic("_format_brush_par_format.htm", "Paragraph format of the Format Brush",
-      "Sets the paragraph format the Format Brush carries.", [], [], [702], ["format_brush.htm", "_par_format.htm"])
+      "The Paragraph... button of the Edit Style (or New Style) dialog opens the Paragraph Format dialog for the "
+      "style: the paragraph format of every paragraph of the style. A setting left empty is taken from the style "
+      "the style is based on. A heading style keeps the outline level of its heading.",
+      [], [], [9300, 9601], ["_edit_style.htm", "_par_format.htm", "styles.htm", "_style_font_format.htm"])
+topic("_format_brush_font_format.htm", "Font format of a Format Palette item",
+      "An item of the Format Palette (a panel of the Control Board) keeps a format to apply with a click or to load "
+      "into the Format Brush. The item's Font... command opens the Font Format dialog on the character format the "
+      "item keeps. Only the settings you fill in belong to the item: a setting left empty (a check box grey) leaves "
+      "that part of the text's format as it is when the item is applied.",
+      [], [], [15811, 702], ["control_board_formatpal.htm", "format_brush.htm", "_font_format.htm",
+                             "_format_brush_par_format.htm"])
+topic("_format_brush_par_format.htm", "Paragraph format of a Format Palette item",
+      "The item's Paragraph... command opens the Paragraph Format dialog on the paragraph format a Format Palette "
+      "item keeps. Only the settings you fill in belong to the item: a setting left empty leaves that part of the "
+      "paragraphs' format as it is when the item is applied, by a click or by the Format Brush.",
+      [], [], [15812, 702], ["control_board_formatpal.htm", "format_brush.htm", "_par_format.htm",
+                             "_format_brush_font_format.htm"])
 topic("_doc_formats.htm", "Document formats",
       "Chooses the format a document is saved in (the program's own format, RTF, Word documents, plain text, web "
       "pages and others) and the format of new documents.", [], [], [200], ["saving_documents.htm", "opening_documents.htm"])
@@ -140,7 +185,10 @@ topic("_organize_favorites.htm", "Organize Favorites",
       "Adds, renames, orders and removes the documents and folders of the Favorites list.", [], [], [1260],
       ["favorites.htm"])
 topic("save_as_web.htm", "Saving as a web page",
-      "Saves the document as a web page, with its pictures in a folder beside it.", [], [], [230], ["saving_documents.htm"])
+      "Saves the document as a web page (HTML) that any browser opens: its text, formats, tables, lists and "
+      "pictures. After you choose the file name the Save As Web Page dialog asks for the page's title and its "
+      "background. Pictures are written as files beside the page.", [], [], [230],
+      ["saving_documents.htm", "_doc_formats.htm", "hyperlinks.htm"])
 topic("_toc.htm", "The Table of Contents dialog",
       "Inserts or modifies a table of contents built from the headings of the document: the levels it shows, page numbers "
       "and their alignment, the leader and the entries' styles.",
@@ -177,7 +225,10 @@ topic("_autocorrect_rules.htm", "AutoCorrect rules",
       "The exceptions AutoCorrect keeps: abbreviations after which no capital follows, words with two capitals that are meant.",
       [], [], [850], ["_autocorrect.htm"])
 topic("_autocorrect_ordinals.htm", "AutoCorrect ordinals",
-      "How AutoCorrect writes ordinal numbers (1st, 2nd ...) in superscript.", [], [], [850], ["_autocorrect.htm"])
+      "When \"Format ordinals (1st, 2nd, etc) with superscript\" is checked in the AutoCorrect Options dialog, a "
+      "number followed by one of the endings of this list is an ordinal, and AutoCorrect raises the ending as you "
+      "type (1st, 22nd, 103rd). The list belongs to the language the AutoCorrect Options dialog is for.", [], [],
+      [860], ["_autocorrect_options.htm", "autocorrect.htm", "_autocorrect.htm"])
 topic("_page_numbering.htm", "Page numbering",
       "The format of the page numbers of the section (1, 2, 3; i, ii, iii; A, B, C ...) and the number the section starts with.",
       [], [], [15700, 15750, 3570, 3571], ["headers.htm"])
@@ -186,14 +237,16 @@ topic("customize_hotkeys.htm", "Customizing hot keys",
       "The Hot Keys page of the help lists the keys as they are set now.",
       [],
       [], [], ["hotkeys.htm", "hotkeys_edit.htm", "hotkeys_cursor.htm"])
-for page, name in (("_general_settings.htm", "General"), ("_view_settings.htm", "View"), ("_edit_settings.htm", "Edit"),
-                   ("_loadsave_settings.htm", "Load and Save"), ("_colors_settings.htm", "Colors"),
-                   ("_spellcheck_settings.htm", "Spelling"), ("_textlayout_settings.htm", "Text layout"),
-                   ("_accessibility_settings.htm", "Accessibility")):
+OPTIONS_PAGES = (("_general_settings.htm", "General"), ("_view_settings.htm", "View"), ("_edit_settings.htm", "Edit"),
+                 ("_loadsave_settings.htm", "Load/Save"), ("_colors_settings.htm", "Colors"),
+                 ("_spellcheck_settings.htm", "Spellcheck"), ("_textlayout_settings.htm", "Text Layout"),
+                 ("_accessibility_settings.htm", "Accessibility"))
+for page, name in OPTIONS_PAGES:
     topic(page, "Options: the %s page" % name,
-          "One page of the Options dialog. Its settings apply to the program as a whole and are kept between runs; OK keeps "
-          "the changes of every page, Cancel puts every setting back as it was when the dialog opened.",
-          [], [], [640], ["factory_settings.htm"])
+          "One page of the Options dialog (Tools - Options): choose the page in the list at the dialog's left. The "
+          "settings apply to the program as a whole and are kept between runs; OK keeps the changes of every page, "
+          "Cancel puts every setting back as it was when the dialog opened. F1 opens the help of the page shown.",
+          [], [], [640], [p for p, _ in OPTIONS_PAGES if p != page] + ["factory_settings.htm"])
 topic("_spellcheck_systems.htm", "Spelling checkers",
       "Lists the spelling checkers for each language: the program's own lexicons, the desktop's dictionaries and modules "
       "you add, and which one checks each language.", [], [], [800], ["spellchecking.htm"])
@@ -202,8 +255,10 @@ topic("backup_files.htm", "Backup files",
       [], [], [123], ["safeguard.htm", "saving_documents.htm"])
 topic("_activate_window.htm", "Activate Window",
       "Lists the open documents so that you can bring one to the front.", [], [], [], ["document_bar.htm"])
-topic("_print_envelopes.htm", "Printing envelopes", "Prints the envelope with the chosen addresses and sizes.",
-      [], [], [], ["_envelopes.htm", "address_books.htm"])
+topic("_print_envelopes.htm", "Printing envelopes",
+      "The Print button of the Envelopes dialog, or File - Print in a document that holds envelopes added with Add to "
+      "Document, asks where and how often to print them. The envelope is printed on the printer's envelope paper "
+      "that fits it best.", [], [], [1200], ["_envelopes.htm", "address_books.htm", "printing_documents.htm"])
 topic("_address_books.htm", "Address books",
       "Keeps the addresses you insert into letters and envelopes: add, edit and remove entries and books.", [], [],
       [5100], ["address_books.htm", "_envelopes.htm"])
@@ -221,8 +276,10 @@ topic("_hyphenation.htm", "The Hyphenation dialog",
       "Switches automatic hyphenation on and off and sets the hyphenation zone and the number of hyphens in a row.",
       [], [], [870], ["hyphenation.htm", "_manual_hyph.htm"])
 topic("_manual_hyph.htm", "Manual hyphenation",
-      "Goes through the words that could be hyphenated and lets you choose each hyphen.", [], [], [870],
-      ["hyphenation.htm"])
+      "Goes through the words of the document that could be hyphenated at the end of a line and lets you choose "
+      "each hyphen. It starts from the Manual... button of the Hyphenation dialog (Tools - Hyphenation) and stops at "
+      "each word in turn.", [], [], [870],
+      ["hyphenation.htm", "_hyphenation.htm", "_customize_hyph.htm"])
 topic("footnotes.htm", "Footnotes and endnotes",
       "Inserts footnotes at the bottom of the page and endnotes at the end of the document or section, with their numbering.",
       [], [], [5050, 5051, 5052, 5074, 5057, 5058, 5059], ["fields.htm"])
@@ -246,8 +303,19 @@ topic("_index.htm", "The Index dialog",
 topic("spotlight.htm", "Spotlight",
       "Dims everything but the paragraph or lines you work on, to help concentration.", [], [], [8120, 8121], ["view_modes.htm"])
 topic("fast_navigation.htm", "Fast navigation",
-      "Remembers places in the document under the digit keys: Ctrl with a digit goes back to the place.", [],
-      ["Ctrl+0 ... Ctrl+9 go to the remembered places"], [], ["bookmarks.htm", "_go_to.htm"])
+      "Remembers up to ten places, in any of the open documents, under the digits 0 to 9, and goes back to one with "
+      "Ctrl and its digit, even from another document. Tap Ctrl three times quickly in a document window: the Fast "
+      "Navigation window opens with ten digit buttons. A digit key or a click on a button marks the selection of the "
+      "active document under that digit and closes the window; a digit that holds a place already is emptied "
+      "instead, and the window stays. A digit's button tells, when the mouse rests on it, the document and page of "
+      "its place. A digit that holds no place leaves Ctrl with the digit to its ordinary hot key. Fast navigation is "
+      "switched on and off on the Edit page of the Options dialog.",
+      [("The digit buttons", "1 to 9 and 0: a marked digit is drawn blue, an empty one yellow. Click a button, or "
+        "press its digit, to mark or empty it."),
+       ("Esc", "Closes the window and marks nothing.")],
+      ["Ctrl, Ctrl, Ctrl (three quick taps) opens the Fast Navigation window",
+       "Ctrl+1 ... Ctrl+9, Ctrl+0 go to the place marked under the digit"], [640],
+      ["bookmarks.htm", "_go_to.htm", "_edit_settings.htm", "nav_tool.htm"])
 topic("nav_tool.htm", "The navigation tool", "Browses the document by object: the next page, heading, table, picture, note or edit.",
       [], [], [], ["fast_navigation.htm"])
 topic("toolbars.htm", "Toolbars",
@@ -256,6 +324,472 @@ topic("toolbars.htm", "Toolbars",
       "Context toolbars (for tables, lists, pictures, notes ...) appear while the caret is in such an object. Resting the "
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
+# Pages of features ---------------------------------------------------------------------------
+topic("doc_projects.htm", "Document projects",
+      "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
+      "report) so that they open, save and close together. The project is a small file (.qdpr) that lists the "
+      "documents and remembers which one was active. New document project names a project for the documents open "
+      "now; Open document project closes the open documents and opens the project's ones; Save document project "
+      "saves every changed document of it and then the list; Close document project asks whether to save, then "
+      "closes it with its documents, or leaves the documents open if you choose the other Close command.",
+      [], [], [1311, 1312, 1313, 1314, 1315, 1316], ["opening_documents.htm", "closing_documents.htm",
+                                                     "document_bar.htm"])
+topic("emailing_documents.htm", "Sending documents by email",
+      "File - Send by email hands the active document to your desktop's mail program as the attachment of a new "
+      "message, which you then address and send there. The file is attached as it is saved when it holds exactly "
+      "what you see, else a fresh copy of the document is attached (and deleted again once the mail program has "
+      "its own). The Zipped commands put the document, or all open documents, into one zip file first; the commands "
+      "for all documents attach every open document. The Document Bar's chosen documents can be sent the same way.",
+      [], [], [300, 305, 320, 325, 1423, 1424], ["saving_documents.htm", "document_bar.htm"])
+topic("favorites.htm", "Favorites",
+      "Documents you open often, kept as links in the favourites folder and its subfolders, which the Favorites "
+      "menu shows: choose one there to open it. Add to Favorites adds the active document, in the subfolder you "
+      "choose; Organize Favorites shows the folder, adds documents to it and removes the links whose documents are "
+      "gone.",
+      [], [], [1245, 1260, 1270], ["_organize_favorites.htm", "opening_documents.htm"])
+topic("calculations.htm", "Calculations in the text",
+      "Tools - Calculate works out arithmetic written in the document, such as 12.50 + 3 x 4 or (200 - 15%) / 3. "
+      "Select the expression and choose Calculate: the four operations, parentheses, percentages, powers and a few "
+      "currency words are understood, and the result replaces the selection or goes to the clipboard, as the Edit "
+      "page of the Options dialog says. With several parts selected, their sum is written. Without a selection the "
+      "command offers to find the expression around the caret, and selects it so that you can check it first. An "
+      "expression it cannot read is reported with the place of the error.",
+      [], ["Alt+= calculates"], [4120], ["_edit_settings.htm", "multiple_selection.htm"])
+topic("saved_searches.htm", "Saved searches",
+      "A search you run often (its Find what and Replace with texts, its options and formats) can be kept under a "
+      "name and run again later: in the Find/Replace panel of the Control Board or the Find/Replace dialog, Save "
+      "Current Search... keeps the search, and the saved searches are offered in the options menu to apply one. Edit "
+      "Saved Searches... renames and deletes them. Saved searches are the steps of batch find and replace.",
+      [], [], [3640, 3641, 3678, 3679], ["find_replace.htm", "control_board_findreplace.htm",
+                                         "batch_find_replace.htm"])
+topic("batch_find_replace.htm", "Batch find and replace",
+      "A batch is a named list of saved searches, in order. Running a batch applies each search of it as Replace "
+      "All, without asking, to every document the Find/Replace panel searches (the current document, the selected "
+      "documents or all open documents); in each document the whole batch is one step that Edit - Undo takes back. "
+      "Edit Batch Find & Replace..., in the options menu of the Find/Replace panel, makes, changes and runs "
+      "batches.",
+      [], [], [3682, 3678, 3679], ["saved_searches.htm", "find_replace.htm", "control_board_findreplace.htm"])
+topic("highlight_sel_instances.htm", "Highlighting instances of the selected text",
+      "When you select a word or a phrase, the program marks its other instances in the window, so that you see "
+      "where else the text is used. The options, in the menu of the Highlight Instances of Selected Text command: "
+      "Exact Match marks only instances in the same capitals and small letters; The Enter Key Selects Highlighted "
+      "Instances makes Enter select all the marked instances at once (a multiple selection). Switch the marking off there or on the Edit "
+      "page of the Options dialog.",
+      [], [], [5800, 5801, 5802], ["_edit_settings.htm", "multiple_selection.htm", "find_replace.htm"])
+topic("ruler.htm", "The rulers",
+      "The horizontal ruler above the document shows, for the caret's paragraph, the page's left and right margins, "
+      "the paragraph's indents and its tab stops, on a scale in the measurement unit of the options; the vertical "
+      "ruler at the left shows the page's top and bottom margins (in Print Layout view). View - Horizontal ruler and "
+      "Vertical ruler show or hide them.",
+      [("Indent markers", "Drag the indent markers to change the first-line, left and right indents of "
+        "the selected paragraphs; the value shows in a hint while you drag, and letting go is one step for Undo."),
+       ("Tab stops", "Click the ruler's text band to add a tab stop of the kind chosen in the ruler's tab "
+        "selector; drag a stop to move it, or off the ruler to take it away."),
+       ("Margins", "In Print Layout view, drag the boundary between a margin and the text band to change the margin "
+        "of the section; on the vertical ruler, the top and bottom margins.")],
+      [], [6060, 6065, 9280], ["_tabs.htm", "_par_format.htm", "page_settings.htm", "_general_settings.htm"])
+topic("nav_tool.htm", "The navigation tool",
+      "Browses the document by the kind of object you choose: Find (the next instance of the last search), graphic, "
+      "heading, section, page, field, hyperlink, bookmark, footnote, endnote, repetition and overlong sentence (as "
+      "the Overused Words window finds them) or table. Choose the kind with Select browse object; then the previous "
+      "and next commands move the caret to the object before or after it. With Navigation tool in the vertical "
+      "scrollbar of document window checked (the View page of the Options dialog), the tool's buttons stand at the "
+      "foot of the vertical scroll bar.",
+      [], ["Ctrl+Page Up and Ctrl+Page Down go to the previous and next object of the chosen kind"],
+      [4227, 4230, 4231, 4232, 4233, 4234, 4235, 4236, 4237, 4238, 4239, 4240, 4241, 4242],
+      ["fast_navigation.htm", "_go_to.htm", "_view_settings.htm", "overused_words.htm"])
+topic("styles.htm", "Styles",
+      "A style is a named set of paragraph and character format: Normal, Heading 1 to Heading 9 and the styles you "
+      "make. Give paragraphs a style from the style box of the toolbar, the Style dialog or the Control Board's Styles "
+      "panel; change the style, and every paragraph of it changes with it. A style is based on another and takes from "
+      "it what it does not set itself, so that changing Normal changes the styles based on it. The Heading styles "
+      "give the document its outline, which the Headings panel, the table of contents and the navigation tool use. "
+      "Update style gives a style the format of the selected paragraph; a style can have a hot key, and can be "
+      "linked to a list format so that its paragraphs are numbered. Styles can be taken from another document with "
+      "Import styles.",
+      [], ["Ctrl+Shift+S opens the style box of the toolbar"],
+      [9300, 9310, 9060, 9600, 9601, 9610, 9625],
+      ["_edit_style_list.htm", "_edit_style.htm", "control_board_styles.htm", "control_board_headings.htm", "toc.htm"])
+topic("page_settings.htm", "Page settings",
+      "Each section of a document has its own page: the paper size and orientation, the margins, the distances of the "
+      "header and footer, the layout of first, odd and even pages, line numbers and the vertical alignment of the "
+      "text. File - Page Settings sets them for the section of the caret, the selected sections or the whole "
+      "document; Change page orientation turns the pages between portrait and landscape at once. In Print Layout "
+      "view the margins show as borders (View - Page margin borders) and on the rulers. A document "
+      "prints on the paper its pages ask for; the Print dialog can print them on another paper, made to fit.",
+      [], [], [260, 265, 6020, 15600, 15643],
+      ["_page_settings.htm", "headers.htm", "columns.htm", "line_numbers.htm", "_print.htm", "control_board_sections.htm"])
+topic("headers.htm", "Headers and footers",
+      "Text repeated at the top (header) or bottom (footer) of every page of a section: a title, the author, page "
+      "numbers, the date. In Print Layout view, double-click the band above a page's top margin or below its bottom "
+      "margin to edit that page's header or footer; the body text is then dimmed (as the View page of the Options "
+      "dialog says) and the keys and the mouse work in the header or footer. View - Header & Footer does the same "
+      "from the caret's page; the commands below switch between header and footer, go to the previous or next one, "
+      "and hide the document text while you work. A double click on the body "
+      "text, or Close header/footer, goes back to where the caret stood before. Each section has six: the header and "
+      "footer of its first page, of odd pages and of even pages, as its page settings choose; Same as previous makes "
+      "a section use the headers and footers of the section before it. Page numbers and the number of pages are "
+      "fields that each page fills in.",
+      [], [], [7200, 7350, 7340, 7400, 7401, 7300, 7410, 3570, 3571, 15750],
+      ["_page_numbering.htm", "page_settings.htm", "fields.htm", "control_board_sections.htm"])
+topic("opening_documents.htm", "Opening documents",
+      "File - Open shows the desktop's file dialog with a preview of the chosen document beside the list: its "
+      "readable text, its first page or its properties, as you choose; the dialog keeps the folders you used last and "
+      "can open a document read-only. The program opens its own documents, RTF, Word documents (DOC and DOCX), "
+      "plain text, web pages and eBooks among others; a plain-text file asks for its encoding when the Load/Save page "
+      "of the Options dialog says so. Documents also open from the File menu's list of recent documents, from "
+      "Favorites, by dragging files from the file manager onto the window, and from the command line. A document "
+      "already open is brought to the front rather than opened twice.",
+      [], ["Ctrl+O opens File - Open"], [120, 1245, 1260, 1312],
+      ["_loadsave_settings.htm", "favorites.htm", "_doc_formats.htm", "closing_documents.htm", "doc_projects.htm"])
+topic("closing_documents.htm", "Closing documents",
+      "File - Close closes the active document; Close All closes every open document. A document with unsaved "
+      "changes asks first whether to save them: Yes saves (asking for a name when it has none), No closes without "
+      "saving, Cancel keeps it open. Close All closes nothing when you cancel any of its questions. Close and "
+      "Delete closes the document and moves its file to the trash, after asking. A document's safe copy is deleted "
+      "when it closes. With Reload open documents at startup checked (the Load/Save page of the Options dialog), the "
+      "documents open when the program closes open again at its next start.",
+      [], ["Ctrl+W closes the active document"], [140, 160, 170, 360],
+      ["saving_documents.htm", "safeguard.htm", "_loadsave_settings.htm", "document_bar.htm"])
+topic("preview.htm", "Print preview",
+      "Shows the document's pages as they will be printed, whole, in the document's own window: File - Print "
+      "Preview switches the window to the preview and back (Close Print Preview). A header or footer being edited is "
+      "left first. While the preview is on, the commands that would change the document are not available, and "
+      "their hints say why. Print from it with File - Print.",
+      [], ["Ctrl+F2 switches the preview on and off", "Ctrl+P prints"],
+      [290, 291, 280], ["printing_documents.htm", "_print.htm", "zooming.htm", "page_settings.htm"])
+topic("view_modes.htm", "View modes",
+      "How the document window shows the document. Print Layout View shows the pages as they print, with their "
+      "margins, headers, footers, notes and the space between pages (Hide/Show white space leaves out the margins "
+      "and the space between pages, to fit more text). Draft View shows the text as one long run with its formats, "
+      "without page edges, lines wrapped to the page's width; Draft View (wrap to window) wraps the lines to the "
+      "window instead. Full Screen gives the document the whole screen, hiding the parts of the window the View page "
+      "of the Options dialog names. Each document keeps its view mode; new and opened documents start in the default "
+      "view mode set on the View page of the Options dialog.",
+      [], ["F9 switches Full Screen on and off"],
+      [8101, 8100, 8102, 8110, 7000, 290], ["_view_settings.htm", "zooming.htm", "split_view.htm", "spotlight.htm",
+                                            "preview.htm"])
+topic("format_brush.htm", "The Format Brush",
+      "Copies the format of one piece of text onto others with the mouse. Select text formatted as you want (or put "
+      "the caret in it) and switch the Format Brush on (Format - Format Brush, or its toolbar button): the brush takes "
+      "the text's font format, and its paragraph format when the selection crosses or takes in a paragraph's end. The mouse "
+      "pointer becomes a brush; click a word or drag over text to give it the format, as often as you like, each "
+      "time as one step that Edit - Undo takes back. While the brush is on, the font commands (bold, a font, a size, "
+      "a colour ...) change what the brush carries instead of the document, and the command hints say so. Choose "
+      "Format Brush again, or another mouse mode, to switch it off. Items of the Format Palette can be loaded into the "
+      "brush too. Format - Copy font format and Paste font format (and the same for the paragraph format) do the same "
+      "work through the keyboard.",
+      [], ["Ctrl+Shift+C copies the font format, Ctrl+Shift+V pastes it",
+           "Shift+Alt+C copies the paragraph format, Shift+Alt+V pastes it"],
+      [702, 12020, 12040, 9020, 9040, 15830], ["control_board_formatpal.htm", "formatting_font.htm",
+                                               "formatting_paragraphs.htm"])
+topic("scrapo_bank.htm", "The Scrapo Bank",
+      "A second clipboard that collects: each piece you append to it goes after the ones before, and Paste from "
+      "Scrapo Bank inserts everything it holds at once, at the caret or into every range of a multiple selection. "
+      "Append to Scrapo Bank adds the selection; Cut to Scrapo Bank adds it and deletes it from the document; Empty "
+      "Scrapo Bank clears it. With Scrapo Bank collects clipboard data switched on, everything copied to the "
+      "clipboard, in this program or another, is appended to it as well (as plain text, if you choose so). The bank "
+      "is a document of its own, kept in your user folder between runs; the Scrapo Bank command shows it, to read or "
+      "edit what it holds.",
+      [], ["Ctrl+F8 appends the selection", "Shift+Alt+F8 cuts the selection to the bank",
+           "Ctrl+Alt+F8 empties the bank", "Shift+F8 pastes from the bank", "F8 shows the bank"],
+      [6400, 3440, 3445, 3460, 3480, 3485, 3486], ["clipboard.htm", "multiple_selection.htm"])
+topic("document_bar.htm", "The Document Bar",
+      "A bar with a button for every open document, in the order of the open documents: click a button to bring its "
+      "document to the front. The name of a document with unsaved changes is red. View - Document Bar shows or hides "
+      "the bar; the Document Bar commands place it embedded in the toolbars (one row of wide buttons, with the documents "
+      "that do not fit on a second bar that ends in More... when even that is full) or at the top, bottom, left or "
+      "right of the documents, and sets whether the names show their file extensions, whether the buttons are sorted, "
+      "drawn upright or centred, and their maximum width. When the buttons do not fit, two arrow buttons scroll them. "
+      "Shift- and Ctrl-clicks choose several documents for the commands that act on the chosen documents (save as "
+      "Zip, send by email, combine into one document, word count, close). Text dragged from elsewhere and held over "
+      "a button for a moment brings that document to the front, so that you can drop the text into it.",
+      [], ["Shift+click and Ctrl+click choose several documents"],
+      [6100, 6120, 6121, 6122, 6123, 6124, 6131, 6132, 6133, 6134, 6135, 1420, 1421, 1422, 1423, 1425, 1426, 1427],
+      ["_view_settings.htm", "_loadsave_settings.htm", "closing_documents.htm", "doc_projects.htm"])
+topic("split_view.htm", "Split view",
+      "Shows two parts of one document at once, in two panes of its window, one above the other or side by side. "
+      "View - Split splits the window; so does dragging the small box at the top of the vertical scroll bar down "
+      "into the text. Only one pane is live (it has the caret and takes your typing); the other shows the document "
+      "at its own place, and a click or the mouse wheel over it makes it the live one. Drag the bar between the "
+      "panes to share the space anew (each pane keeps at least a fifth), or double-click it to close the split. Each "
+      "pane keeps its own zoom. Split settings set the direction, whether the inactive pane is dimmed, and whether "
+      "a link followed in one pane opens in the other.",
+      [], [],
+      [8125, 8126, 8127, 8128, 8129, 8130, 8131, 8132, 8133], ["sidebyside.htm", "view_modes.htm", "wheel_mouse.htm"])
+topic("safeguard.htm", "Safeguarding against failures",
+      "While you work, the program writes a safe copy of each document that changed since its last safe copy, every "
+      "few minutes as the Load/Save page of the Options dialog says (Safeguard every ... minutes). If the program "
+      "or the computer fails, the next start finds the safe copies and offers to restore the documents as they "
+      "were. When the program meets an error it cannot handle, it writes safe copies of every modified document "
+      "before anything else. Safe copies are no backups: a document's safe copy is deleted when the document is "
+      "closed. "
+      "Backup files, which keep the previous version of a document when you save it, are set in the Backup Files "
+      "dialog.",
+      [], [], [123], ["_loadsave_settings.htm", "backup_files.htm", "saving_documents.htm"])
+topic("hotkeys_edit.htm", "Editing keys",
+      "The keys that type, delete, copy and undo, as the program ships them. Two-stroke keys are pressed one after "
+      "the other: Ctrl+K, Y means Ctrl+K, then Y. Any of them can be changed in Tools - Hot Keys; the Hot keys page "
+      "lists the keys as they are set now, your changes included.",
+      [], ["Enter ends the paragraph; Shift+Enter breaks the line; Ctrl+Enter breaks the page; Ctrl+Shift+Enter "
+           "breaks the column",
+           "Tab inserts a tab (in a list item at its start it changes the level, as the Edit options say)",
+           "Ctrl+Shift+Space inserts a nonbreaking space; Ctrl+Shift+- a nonbreaking hyphen; Shift+Alt+- an optional "
+           "hyphen; Ctrl+- a short dash; Ctrl+Alt+- a long dash",
+           "Insert switches between inserting and overwriting",
+           "Backspace and Delete delete the character before and after the caret, or the selection; Ctrl+Backspace "
+           "and Ctrl+Delete the word before and after it",
+           "Ctrl+K, Y deletes the line; Ctrl+K, Backspace deletes to the line's start; Ctrl+K, Delete to its end",
+           "Ctrl+C or Ctrl+Insert copies; Ctrl+X or Shift+Delete cuts; Ctrl+V or Shift+Insert pastes",
+           "Ctrl+K, C duplicates the selection",
+           "Ctrl+Z or Alt+Backspace undoes; Ctrl+Y or Ctrl+Shift+Z redoes",
+           "Ctrl+Shift+U joins paragraphs; Ctrl+Shift+K, U splits them",
+           "Shift+Alt+Up and Shift+Alt+Down move the paragraphs up and down",
+           "Shift+F3 makes the selection upper case, Ctrl+F3 lower case, Ctrl+Shift+F3 inverts the capitals",
+           "Ctrl+F finds; Ctrl+H replaces; F3 finds the next instance",
+           "Ctrl+B, Ctrl+I and Ctrl+U: bold, italic and underline; Ctrl+Space resets the font format; Ctrl+Q resets "
+           "the paragraph format",
+           "Ctrl+L, Ctrl+E, Ctrl+R and Ctrl+J: left, centered, right and justified paragraphs; Ctrl+1, Ctrl+5 and "
+           "Ctrl+2: single, 1.5 and double line spacing"],
+      [3000, 3001, 3002, 3200, 3220, 3240, 3260, 3280, 3340, 3360, 3420, 3840, 3860, 642],
+      ["hotkeys.htm", "hotkeys_cursor.htm", "customize_hotkeys.htm", "deleting_text.htm", "clipboard.htm"])
+topic("hotkeys_cursor.htm", "Cursor keys",
+      "The keys that move the caret and select. With Shift held, each movement selects the text it passes over.",
+      [], ["Left, Right: a character; Ctrl+Left, Ctrl+Right: a word",
+           "Up, Down: a line; Ctrl+Up, Ctrl+Down: a paragraph",
+           "Home, End: the start and end of the line; Ctrl+Home, Ctrl+End: of the document",
+           "Page Up, Page Down: a window's height",
+           "Ctrl+A selects all; Ctrl+K, A inverts the selection",
+           "Ctrl+K, T selects the word; Ctrl+K, L the line; Ctrl+K, E the sentence; Ctrl+K, P the paragraph; "
+           "Ctrl+K, G the page; Ctrl+K, I the section",
+           "F5 goes back through the places you edited last",
+           "Ctrl+G opens Go To",
+           "Ctrl+Num / and Ctrl+Num * go to the previous and next bookmark",
+           "Alt+Left and Alt+Right go back and forward through the hyperlinks you followed",
+           "Ctrl with a digit goes to the place of fast navigation marked under it"],
+      [3740, 3745, 3760, 3780, 3785, 3800, 3805, 3810, 3820, 4500],
+      ["hotkeys.htm", "hotkeys_edit.htm", "selecting_text.htm", "fast_navigation.htm", "_go_to.htm"])
+topic("selecting_text.htm", "Selecting text",
+      "The selection is the text the next command acts on: formatting, deleting, copying. Drag the mouse over text "
+      "to select it; a double click selects a word. Shift with a click selects from "
+      "the caret to the place clicked, and Shift with the cursor keys selects as the caret moves. A selection can also hold "
+      "several separate pieces (multiple selection). Edit - Select has commands that select the word, "
+      "sentence, line, paragraph, page or section of the caret, or invert the selection. Select whole words "
+      "automatically (the Edit page of the Options dialog) makes a dragged selection take whole words.",
+      [], ["Shift with the cursor keys selects", "Ctrl+A selects all", "Ctrl+K, T / L / E / P / G / I: the word, line, "
+           "sentence, paragraph, page or section"],
+      [3740, 3745, 3760, 3780, 3785, 3800, 3805, 3810],
+      ["multiple_selection.htm", "hotkeys_cursor.htm", "control_board_selection.htm", "_edit_settings.htm"])
+topic("deleting_text.htm", "Deleting text",
+      "Backspace deletes the character before the caret and Delete the one after it; with text selected, either "
+      "deletes the selection. Ctrl with them deletes a word. The Edit - Delete commands delete the line, or from the "
+      "caret to the line's start or end. Every deletion is a step Edit - Undo takes back. Cut (Ctrl+X) deletes the "
+      "selection and keeps it on the clipboard.",
+      [], ["Backspace, Delete: a character or the selection", "Ctrl+Backspace, Ctrl+Delete: the word before or after "
+           "the caret", "Ctrl+K, Y: the line; Ctrl+K, Backspace: to the line's start; Ctrl+K, Delete: to its end"],
+      [3200, 3220, 3240, 3260, 3280, 3300, 3320, 3420], ["hotkeys_edit.htm", "undo_redo.htm", "clipboard.htm"])
+topic("undo_redo.htm", "Undo and Redo",
+      "Edit - Undo takes back the last change to the document, one step at a time: typing, deleting, formatting, "
+      "inserting, every dialog's OK. Edit - Redo does again what Undo took back. Undo All and Redo All go through "
+      "every step at once. A run of typing or deleting is one step while Group undo is checked on the Edit page of "
+      "the Options dialog; Undo after save (on the same page) keeps the steps when the document is saved, else "
+      "saving starts a new history. Each document has its own history.",
+      [], ["Ctrl+Z or Alt+Backspace undoes", "Ctrl+Y or Ctrl+Shift+Z redoes"],
+      [3840, 3860, 3880, 3900], ["_edit_settings.htm", "hotkeys_edit.htm"])
+topic("clipboard.htm", "The clipboard",
+      "Cut and Copy put the selection on the desktop's clipboard, Paste inserts what the clipboard holds at the "
+      "caret or in place of the selection; this works between documents and between programs, with text, formatted "
+      "text and pictures. Paste Special chooses the form to paste, such as plain text. In a table, the paste commands "
+      "can add the clipboard's cells as new rows or columns, or fill the cells. Copy all formatting and Paste all "
+      "formatting carry only the font and paragraph format from one text to another. With Clipboard History "
+      "checked on the Edit page of the Options dialog, the program keeps a history of what was copied (content marked as "
+      "secret, such as passwords, excepted). The Scrapo Bank "
+      "is a second clipboard of the program's own that collects pieces one after another.",
+      [], ["Ctrl+C or Ctrl+Insert copies", "Ctrl+X or Shift+Delete cuts", "Ctrl+V or Shift+Insert pastes",
+           "Ctrl+Alt+Insert pastes in the format of the surrounding text"],
+      [3420, 3340, 3360, 3380, 3381, 3382, 3383, 3384, 3400, 3510, 3511],
+      ["scrapo_bank.htm", "drag_and_drop.htm", "_edit_settings.htm", "hotkeys_edit.htm"])
+BOARD_PANEL_NOTE = ("The panel's buttons stand on the bar below its tabs; the same commands are on the panel's "
+                    "right-click menu. F1 while the panel is current opens this page.")
+topic("control_board.htm", "The Control Board",
+      "A board of panels beside the document: Headings, Bookmarks, Index, Sections, Styles, Lists, Reveal Formatting, "
+      "Selection, Find/Replace, Format Palette and Clip Library. View - Control Board shows or hides it. It stands at "
+      "the left or the right of the documents, or as two boards, one on each side, each with panels of its own. Each "
+      "board shows a title with its menu, help and close buttons, a row of tabs (one for each panel it holds), the "
+      "current panel and the panel's command bar. Drag the board's inner edge to make it wider or narrower. The "
+      "panels always show the active document.",
+      [("The tabs", "Click a tab to make its panel current; the panel keeps its place and choices while another is "
+        "shown."),
+       ("The board's menu", "The settings button of the title: Position (Left, Right, Left & Right), Panels (which "
+        "panels the board holds; a panel is on one board only) and Mouse Hover Previews (whether resting the pointer "
+        "on an item of a panel shows that place in the document)."),
+       ("Help", "Opens the page of the current panel."),
+       ("Close", "Hides the board; View - Control Board shows it again.")],
+      [], [6500, 6505, 6506, 6507, 6510],
+      ["control_board_headings.htm", "control_board_bookmarks.htm", "control_board_index.htm",
+       "control_board_sections.htm", "control_board_styles.htm", "control_board_lists.htm", "control_board_reveal.htm",
+       "control_board_selection.htm", "control_board_findreplace.htm", "control_board_formatpal.htm",
+       "control_board_cliplib.htm"])
+topic("control_board_headings.htm", "Control Board: Headings",
+      "The map of the active document: its headings, each indented by its level, with a box before a heading whose "
+      "branch can be collapsed or expanded. A click on a heading goes there. Drag headings up or down to move them "
+      "with the text below them, or sideways to change their levels; each move is one step that Edit - Undo takes "
+      "back. With Mouse Hover Previews on, resting the pointer on a heading shows its place in the document; a "
+      "heading cut off by the panel's width shows whole over its row. " + BOARD_PANEL_NOTE,
+      [("Promote, Demote", "Raise or lower the level of the chosen headings."),
+       ("Delete heading(s)", "Deletes the chosen headings; the other command deletes them with their body text."),
+       ("Convert heading(s) to body text", "Makes the chosen headings ordinary paragraphs."),
+       ("Select heading(s)", "Selects the headings in the document, or the headings with their body text."),
+       ("The right-click menu", "Expand All, Collapse All, Show Levels (1 only ... All: how deep the map goes) and "
+        "Send Map to Clipboard, which copies the map as text.")],
+      [], [6582, 6583, 6570, 6571, 6575, 6580, 6581, 6550, 6551, 6585],
+      ["control_board.htm", "styles.htm", "toc.htm"])
+topic("control_board_bookmarks.htm", "Control Board: Bookmarks",
+      "The bookmarks of the active document, sorted by name or by their place in the document. Choose several with "
+      "Shift and Ctrl. A double click goes to a bookmark; typed letters find a name; Delete removes the chosen "
+      "bookmarks (the text stays). With Mouse Hover Previews on, the bookmark under the pointer shows in the "
+      "document. " + BOARD_PANEL_NOTE,
+      [("New bookmark", "Names the selection or the caret's place as a new bookmark."),
+       ("Rename, Delete", "Rename the chosen bookmark, or delete the chosen bookmarks."),
+       ("Sort by name, Sort by location", "The order of the list."),
+       ("Hyperlink to the bookmark", "Makes the selected text of the document a link to the chosen bookmark.")],
+      ["Delete removes the chosen bookmarks"],
+      [4531, 4530, 4532, 4533, 4534, 4535, 4536], ["bookmarks.htm", "hyperlinks.htm", "control_board.htm"])
+topic("control_board_index.htm", "Control Board: Index",
+      "The index entries of the active document, each by its entry text, alphabetically or in the order of the "
+      "document. Choose several at once with Shift and Ctrl; a double click goes to an entry, Delete removes the "
+      "chosen ones, typed letters find an entry, and with Mouse Hover Previews on the entry under the pointer shows "
+      "in the document. " + BOARD_PANEL_NOTE,
+      [("New index entry", "Marks the selected text as an entry (the Mark Index Entry dialog)."),
+       ("Edit index entry", "Changes the chosen entry's text and format."),
+       ("Delete index entry", "Removes the chosen entries from the document."),
+       ("Sort alphabetically, Sort by location", "The order of the list."),
+       ("Index", "Inserts the index built from the entries, or modifies it.")],
+      ["Delete removes the chosen entries"], [5300, 5305, 5310, 5315, 5316, 5320, 5295, 5330],
+      ["indexes.htm", "_xe_new.htm", "_index.htm", "control_board.htm"])
+topic("control_board_sections.htm", "Control Board: Sections",
+      "The sections of the active document as rows Section 1, Section 2 ..., and below them the description of the "
+      "highlighted section: its break type, page settings, columns, page numbering, line numbers, notes and its "
+      "headers and footers. Each part of the description is a link that opens the dialog to change it. The panel "
+      "remembers for each document the highlighted section and where it was scrolled; with Mouse Hover Previews on, "
+      "the section under the pointer shows in the document. The description's right-click menu expands or collapses "
+      "all its groups. " + BOARD_PANEL_NOTE,
+      [("Insert section break", "Starts a new section at the caret."),
+       ("Change section break type", "Continuous, Next Page, Even Page or Odd Page: where the section starts."),
+       ("Merge with previous, Merge with next", "Joins the highlighted section to the one before or after it."),
+       ("Delete section", "Deletes the highlighted section with its text."),
+       ("Select section", "Selects the section's text in the document.")],
+      [], [15670, 15640, 15662, 15663, 15664, 15661, 15643], ["page_settings.htm", "columns.htm", "headers.htm",
+                                                            "control_board.htm"])
+topic("control_board_styles.htm", "Control Board: Styles",
+      "The paragraph styles of the active document, as a gallery where each style is drawn in its own format, or as "
+      "a tree by the style each is based on. A click highlights a style for the panel's commands; a double click "
+      "applies it to the selected paragraphs. With Mouse Hover Previews on, resting the pointer on a style shows the "
+      "selected paragraphs in it; with pop-up descriptions on, its hint describes the style. In the tree, drag a style "
+      "onto another to base it on that one. " + BOARD_PANEL_NOTE,
+      [("New style, Modify style", "Open the Edit Style dialog for a new style or the highlighted one."),
+       ("Update style", "Gives the highlighted style the format of the selection."),
+       ("Delete style", "Deletes the highlighted style; its paragraphs take the style it was based on."),
+       ("Apply style", "Applies the highlighted style to the selection."),
+       ("Select paragraphs", "Selects every paragraph of the highlighted style."),
+       ("Import styles", "Takes styles from another document.")],
+      [], [9600, 9601, 9609, 9610, 9615, 9620, 9625], ["styles.htm", "_edit_style.htm", "control_board.htm"])
+topic("control_board_lists.htm", "Control Board: Lists",
+      "The lists of the active document, in the order of their first paragraphs and then those only styles name, "
+      "each drawn as a preview with its indents, under a box that shows one kind of list or all. Each preview names "
+      "the styles linked to its levels. A click highlights a list for the panel's commands; a double click selects "
+      "its paragraphs. With Mouse Hover Previews on, resting the pointer on a list selects its paragraphs in the "
+      "document until the pointer leaves. " + BOARD_PANEL_NOTE,
+      [("Include the selection in the list", "Makes the selected paragraphs items of the highlighted list."),
+       ("New list", "Opens the List dialog to give the selection a list format of its own."),
+       ("Use the list template", "Formats the selection as a new list in the highlighted list's format."),
+       ("Edit list format", "Opens the List dialog on the highlighted list."),
+       ("Remove list format", "Makes the highlighted list's paragraphs ordinary paragraphs."),
+       ("Select list", "Selects the highlighted list's paragraphs.")],
+      [], [9331, 9332, 9333, 9334, 9335, 9330], ["lists.htm", "lists_2.htm", "control_board.htm"])
+topic("control_board_reveal.htm", "Control Board: Reveal Formatting",
+      "Reports what the text is formatted with: the font, the paragraph, the style, the list, the section and the "
+      "language, for the caret's place, the selection or the whole document (the box at the top chooses). Each part "
+      "of the report is a link: it selects the pieces of text so formatted, or opens the Font, Paragraph, Style or "
+      "Language dialog on them, or removes the direct formatting, leaving the style's. " + BOARD_PANEL_NOTE,
+      [("Find similar formatting", "Selects the text formatted as the selection: by its font format, its paragraph "
+        "format, or both."),
+       ("Compare formatting", "Compares the formatting of two pieces of text: choose the first, then the second, and "
+        "the report lists how they differ.")],
+      [], [17000, 17001, 17002, 17005], ["formatting_font.htm", "formatting_paragraphs.htm", "control_board.htm"])
+topic("control_board_selection.htm", "Control Board: Selection",
+      "A numbered list of the pieces of the active document's selection (or of its locked fragments, when it has "
+      "some), each shown by the start of its text. A double click goes to a piece; with Mouse Hover Previews on, the "
+      "piece under the pointer shows in the document. Locked fragments keep a selection built piece by piece: lock "
+      "the selection, add or take away pieces, and act on all of them at once. Highlight several fragments with Ctrl "
+      "and Shift (with the mouse or the arrow keys, and Space). " + BOARD_PANEL_NOTE,
+      [("Lock selection", "Keeps the current selection as locked fragments."),
+       ("Include, Exclude", "Adds the document's selection to the locked fragments, or takes it out."),
+       ("Delete locked fragment", "Deletes the highlighted fragments' text."),
+       ("Copy locked fragment", "Copies the highlighted fragments' text."),
+       ("Reselect", "Selects the locked fragments in the document again.")],
+      [], [5350, 5351, 5352, 5353, 5354, 5355], ["multiple_selection.htm", "selecting_text.htm", "control_board.htm"])
+topic("control_board_findreplace.htm", "Control Board: Find/Replace",
+      "Finds text beside the document and lists every instance with the words around it, in the active document, "
+      "the selected documents or all open documents at once. Click an instance to select it; resting the pointer on "
+      "one shows it in its document. Select All and Replace All act on every instance of every document searched. "
+      "When the search passed over collapsed headings, the panel says so, with links that select them or expand them "
+      "to be searched too. Large documents fill the list as the search goes. Whether Ctrl+F opens this panel or the "
+      "Find/Replace dialog is set on the Edit page of the Options dialog.",
+      [("Find what, Replace with", "The text to find and the text to put in its place."),
+       ("The options menu", "Whole Words, Exact Match and Use Wildcards (how the text matches, as in the Find/Replace "
+        "dialog); Save Current Search... keeps the search to run it again later and Edit Saved Searches... changes "
+        "the kept ones; Edit Batch Find & Replace... edits a list of replacements run in one step; Use Instead Of "
+        "\"Find/Replace\" Dialog makes Ctrl+F open this panel.")],
+      ["Ctrl+F opens the panel (or the dialog, as the options say)", "F3 finds the next instance"],
+      [3640, 3641, 3645, 3678, 3679, 3682], ["find_replace.htm", "saved_searches.htm", "batch_find_replace.htm",
+                                             "control_board.htm"])
+topic("control_board_formatpal.htm", "Control Board: Format Palette",
+      "Formats you keep: each item holds a font format, a paragraph format or both, and is drawn as a sample of "
+      "them. A double click applies the item to the selection, or loads it into the Format Brush. Two buttons beside "
+      "the list move the highlighted item; Pop-up descriptions shows each item's format in its hint. Each item can "
+      "have a hot key of its own. " + BOARD_PANEL_NOTE,
+      [("Add new format", "Adds an item; Pick new format from document adds the format of the selection."),
+       ("Edit: Font..., Paragraph..., Name..., Hot Key...", "Change what the highlighted item holds, its name and its "
+        "hot key."),
+       ("Delete format", "Removes the highlighted item."),
+       ("Apply highlighted format", "Applies the item to the selection."),
+       ("Switch on Format Brush and load highlighted format", "Each later click or drag in the document applies the "
+        "item, until the brush is switched off."),
+       ("Restore default Format Palette", "Puts back the palette the program ships.")],
+      [], [15800, 706, 15810, 15811, 15812, 15813, 15814, 15820, 15835, 15830, 15825],
+      ["format_brush.htm", "_format_brush_font_format.htm", "_format_brush_par_format.htm", "control_board.htm"])
+topic("control_board_cliplib.htm", "Control Board: Clip Library",
+      "Pieces of text and pictures you keep as files of the Clip Library's folder: its folders as a tree, the clips "
+      "of the chosen folder as a list with their icons (or, with Thumbnails checked, as small pictures in folders of "
+      "pictures and symbols) and, with Show preview checked, a preview of the chosen clip; its Preview button shows "
+      "the clip larger. A double click inserts the clip at the caret; so does dragging it into a document, where it "
+      "goes in at the drop point. Either is one step that Edit - Undo takes back. " + BOARD_PANEL_NOTE,
+      [("Insert clip", "Inserts the chosen clip at the caret."),
+       ("Edit clip, Rename clip, Delete clip", "Open the chosen clip to change it, rename it, or delete it."),
+       ("Copy to clipboard", "Copies the clip."),
+       ("Add document selection to Clip Library", "Keeps the selection as a new clip in the chosen folder."),
+       ("Clip Library Options", "The folder of the library and whether clip names typed are replaced by the clips.")],
+      [], [5200, 5210, 5212, 5205, 5213, 5250, 5215], ["_organize_clip_lib.htm", "control_board.htm"])
+topic("wheel_mouse.htm", "The mouse wheel",
+      "The wheel scrolls the document window under the mouse pointer by as many lines a notch as the desktop's "
+      "mouse settings say (or by a whole window when the desktop asks for pages). With the window split in two "
+      "panes, the wheel over a pane scrolls that pane. Held down, the wheel (the middle button) starts automatic "
+      "scrolling: a round mark shows where you pressed it, and the document scrolls towards the side you move the "
+      "pointer to; sideways too, when the pages are wider than the window. Letting the button go ends it.",
+      [], ["Wheel scrolls up and down", "Ctrl+wheel zooms in and out by 10%",
+           "Middle button held: automatic scrolling"],
+      [6196, 6195], ["zooming.htm", "split_view.htm", "_edit_settings.htm", "view_modes.htm"])
+topic("drag_and_drop.htm", "Drag and drop",
+      "Moves selected text to another place by dragging it with the mouse: point into the selection, press the left "
+      "button, drag, and let go where the text should go. The drop caret shows where it will land. Hold Ctrl while "
+      "you let go to copy instead of moving. The move or copy is one step that Edit - Undo takes back. Text, "
+      "pictures and files dragged from other programs or windows are dropped the way Edit - Paste would insert them, "
+      "and text of a document can be dragged out into other programs. A note cannot receive a note reference, nor "
+      "lose its last paragraph mark: such a drop is refused with a message. Drag & Drop is switched on and off on "
+      "the Edit page of the Options dialog.",
+      [], ["Ctrl held at the drop copies instead of moving"],
+      [], ["clipboard.htm", "selecting_text.htm", "_edit_settings.htm", "undo_redo.htm"])
 # Pages of features ---------------------------------------------------------------------------
 FEATURES = [
     ("hotkeys.htm", "Hot keys", "The key combinations of the commands.", [], ["customize_hotkeys.htm"]),
@@ -1172,6 +1706,159 @@ dialog("lists_2.htm", "picsize", "Bullet Picture Size", [],
         ("OK, Cancel", "OK keeps the size; Cancel leaves it.")])
 
 
+def controls_of(page, leaving=()):
+    """The controls of the first dialog of a page, without those named in `leaving`."""
+    return [c for c in DIALOGS[page][0][4] if c[0] not in leaving]
+
+
+dialog("_style_font_format.htm", "dlg", "Font Format", [],
+       "The same dialog as Format - Font, for the style.",
+       controls_of("_font_format.htm", ("OK, Cancel",)) +
+       [("OK, Cancel", "OK keeps the format in the style (the Edit Style dialog's OK then applies it to the document, "
+         "with every text of the style); Cancel leaves the style as it was.")])
+dialog("_style_par_format.htm", "dlg", "Paragraph Format", [],
+       "The same dialog as Format - Paragraph, for the style.",
+       controls_of("_par_format.htm", ("OK, Cancel",)) +
+       [("OK, Cancel", "OK keeps the format in the style (the Edit Style dialog's OK then applies it to every "
+         "paragraph of the style); Cancel leaves the style as it was.")])
+dialog("_format_brush_font_format.htm", "dlg", "Font Format", [15811],
+       "The same dialog as Format - Font, for the palette item.",
+       controls_of("_font_format.htm", ("OK, Cancel",)) +
+       [("OK, Cancel", "OK keeps the format in the item, and the palette is saved with it; Cancel leaves the item "
+         "as it was. The document is not changed either way.")])
+dialog("_format_brush_par_format.htm", "dlg", "Paragraph Format", [15812],
+       "The same dialog as Format - Paragraph, for the palette item.",
+       controls_of("_par_format.htm", ("OK, Cancel",)) +
+       [("OK, Cancel", "OK keeps the format in the item, and the palette is saved with it; Cancel leaves the item "
+         "as it was. The document is not changed either way.")])
+dialog("_manual_hyph.htm", "dlg", "Manual Hyphenation", [],
+       "Shows one word at a time in large letters, the title naming the word's language. Red lines mark where the "
+       "language's rules would hyphenate it; the parts of the word where a hyphen may not go (too near its start or "
+       "end) are grey. The word's place in the document is selected behind the dialog.",
+       [("Click where you want to insert a hyphen", "Click between two letters of the word to choose the place of "
+         "the hyphen; the dialog first proposes the place the rules suggest."),
+        ("Hyphenate", "Puts an optional hyphen at the chosen place: the word breaks there when it ends a line, and "
+         "the hyphen shows only then. The dialog goes on to the next word."),
+        ("Don't Hyphenate", "Leaves the word as it is and goes on to the next word."),
+        ("Customize...", "Opens the Customize Hyphenation dialog, to teach the language how to hyphenate this word "
+         "(or not to) from now on; the red lines show the new rule."),
+        ("Cancel", "Stops going through the words; the hyphens put in so far stay.")])
+dialog("_print_envelopes.htm", "dlg", "Print Envelopes", [],
+       "Prints the envelopes: the one the Envelopes dialog shows, or the envelopes of the document.",
+       [("Printer", "The printer to use."),
+        ("Name", "The printers of the computer; the program proposes the one last used for envelopes."),
+        ("Copies", "How many of each envelope."),
+        ("Number of copies", "From 1 to 9999."),
+        ("Collate", "With several envelopes and several copies: each set of envelopes is printed whole before the next."),
+        ("OK, Cancel", "OK prints; Cancel prints nothing.")])
+dialog("save_as_web.htm", "dlg", "Save As Web Page", [230],
+       "Asks for what a web page holds besides the text, after the file name is chosen. The document keeps the "
+       "answers while it is open, so that the next save proposes them again.",
+       [("Title", "The title of the page, which a browser shows in its tab and its bookmarks; it starts as the "
+         "title of the document's properties, or else the file name."),
+        ("Keywords", "Words that describe the page, for search engines."),
+        ("Author", "The author's name, kept in the page."),
+        ("Store pictures in a separate folder", "The pictures go into a folder beside the page, named after it "
+         "(page_files); cleared, they are written next to the page, in its own folder."),
+        ("Background", "The background of the page in a browser (not of the document)."),
+        ("Preview", "How text looks on the background chosen."),
+        ("Color", "A colour behind the whole page, or none."),
+        ("Picture", "A picture (PNG) repeated over the page's background; type its path or choose it."),
+        ("Browse...", "Chooses the background picture."),
+        ("Clear", "Takes the background picture away."),
+        ("Preview in Browser...", "Writes the page to a temporary file and opens it in the desktop's browser, to see "
+         "it as a reader will."),
+        ("Save", "Saves the web page."),
+        ("Cancel", "Saves nothing.")])
+dialog("_autocorrect_ordinals.htm", "dlg", "AutoCorrect Ordinals", [],
+       "Opens from the Ordinals... button of the AutoCorrect Options dialog: the endings that make a number an "
+       "ordinal in the dialog's language (st, nd, rd, th in English).",
+       [("Superscript ordinals terminated with", "The endings: type one in the box and add it, or choose one in the "
+         "list to delete it."),
+        ("Add", "Adds the ending typed to the list."),
+        ("Delete", "Removes the chosen ending."),
+        ("Delete All", "Empties the list, so that no ending is raised."),
+        ("Load From File...", "Reads the endings from a text file, one a line, in place of the list."),
+        ("Save To File...", "Writes the list to a text file."),
+        ("OK, Cancel", "OK keeps the list (Cancel in the AutoCorrect Options dialog still takes it back); Cancel "
+         "leaves it as it was.")])
+dialog("address_books.htm", "editor", "Edit Address Book", [],
+       "The Edit... button of the Address Books dialog opens a book in this dialog (its title names the book). The "
+       "same dialog, titled Choose Address From Address Book or Choose Addresses, lets the Envelopes dialog take an "
+       "address, or several, from a book.",
+       [("Address Book", "When choosing: the book whose addresses the list shows."),
+        ("Addresses", "The book's addresses, by their first lines. When several may be chosen, hold Ctrl and click "
+         "to choose more, or press Ctrl+A to choose all."),
+        ("Selected Address", "The whole of the address chosen in the list."),
+        ("New...", "Types a new address into the book."),
+        ("Modify...", "Changes the chosen address."),
+        ("Delete", "Removes the chosen addresses from the book, after asking."),
+        ("Import Addresses", "Adds addresses from another address book of the program, or from a CSV "
+         "file (as address books of other programs save them), to this one."),
+        ("Manage Address Books...", "Opens the Address Books dialog, to create, edit or delete books."),
+        ("OK, Cancel", "When editing: OK saves the book, Cancel forgets the changes. When choosing: OK takes the "
+         "chosen addresses, Cancel takes none.")])
+
+
+topic("personalize.htm", "The Dedir Iraruveroduvido wizard",
+      "Goes in nine steps through the settings that change the look of the program most: the toolbars, the "
+      "Document Bar, the Control Board, the colours, the rulers, the font of new documents and backup files. The "
+      "program offers it when it starts for the first time; Tools - Dedir iraruveroduvido opens it at any time. Each "
+      "choice acts at once on the main window behind the wizard, and the part of the window a step is about blinks "
+      "in a red frame, so that you see what you choose. The list at the left shows the steps and the one you are at.",
+      [], [], [620],
+      ["toolbars.htm", "document_bar.htm", "control_board.htm", "_colors_settings.htm", "ruler.htm",
+       "backup_files.htm", "sounds.htm"])
+PERSONALIZE_BUTTONS = [
+    ("More Info...", "Opens the help page of the part of the window the step is about (on the steps that have one)."),
+    ("< Back", "Goes back to the step before."),
+    ("Next >, Finish", "Goes on to the next step; on the last step Finish keeps every choice and closes the wizard."),
+    ("Cancel", "Asks, then puts back every setting the wizard changed and closes it.")]
+for number, (title, purpose, controls) in enumerate([
+        ("Toolbars style", "How the commands' buttons are arranged above the document.",
+         [("Style of the toolbars", "One of the two styles; the window changes at once."),
+          ("Tool bands", "The buttons stand in bands of tabs, one band for each group of commands."),
+          ("Classic toolbars", "The buttons stand in toolbars one below the other, each of which can be shown or hidden.")]),
+        ("Toolbar buttons", "The size of the toolbar buttons and the space between them.",
+         [("Button size", "Small, Normal or Large buttons."),
+          ("Small, Normal, Large", "The sizes; larger buttons are easier to hit and read."),
+          ("Spacing", "How close the buttons stand."),
+          ("Compact, Uncondensed", "Compact fits more buttons into a row; Uncondensed leaves more space between them.")]),
+        ("Document Bar", "The bar with a tab for every open document.",
+         [("Show Document Bar", "Shows the bar; cleared, it is hidden and the choices below with it."),
+          ("Position", "Where the bar stands."),
+          ("Embedded in the toolbars, Top, Bottom, Left, Right", "Within the toolbars, or along one side of the "
+           "document area."),
+          ("Hide Document Bar for single open document", "The bar shows only while more than one document is open.")]),
+        ("Toolbars autohide", "Gives the document more room.",
+         [("Enable toolbar autohide", "The toolbars give their place to the documents and float over them "
+           "only while the mouse pointer is near the window's edge where they stand (the top, or the left or right "
+           "side), going again once the pointer leaves.")]),
+        ("The Control Board", "The panels beside the document: headings, bookmarks, styles, the Find/Replace panel "
+         "and others.",
+         [("Show Control Board", "Shows the Control Board; cleared, it is hidden."),
+          ("Side", "Where it stands."),
+          ("Left, Right, Left & Right", "At the left of the document, at its right, or a part on each side.")]),
+        ("Colors", "The colours of the program and of documents on the screen (not in print).",
+         [("Color mode", "The set of colours in use."),
+          ("Light, Dark, Custom", "The light mode, the dark mode, or a mode of your own colours."),
+          ("Automatic light/dark mode", "Follows the desktop: light or dark as the desktop's style is."),
+          ("Document colors", "A colour preset for the document window in the chosen mode."),
+          ("Main GUI color", "The colour of the program's bars and panels.")]),
+        ("Rulers", "The rulers above and beside the document, which show and set margins, indents and tab stops.",
+         [("Show the rulers", "Shows both rulers; cleared, hides them. A grey box means one ruler is shown.")]),
+        ("Document text", "The font new documents start with.",
+         [("Font", "The font of new documents; the sample shows it."),
+          ("Size", "Its size, 8 to 16 points."),
+          ("Play typewriter sounds when I type text in Quillora", "Each key you type clicks like a typewriter: the "
+           "program's own sound scheme is used. The box shows only while no other sound scheme of your own is chosen.")]),
+        ("Backup Files", "A copy of the previous version of a document, kept when you save it.",
+         [("Enable automatic creation of Backup Files", "Keeps a backup copy each time a document is saved."),
+          ("Customize...", "Opens the Backup Files dialog: where the copies go and how many are kept.")])], 1):
+    dialog("personalize.htm", "step%d" % number, "Dedir Iraruveroduvido", [620] if number == 1 else [], purpose,
+           controls + PERSONALIZE_BUTTONS, heading="Step %d: %s" % (number, title))
+
+
 OPTIONS_BUTTONS = [
     ("Save to File..., Load from File...", "Below the pages: write all settings to a file, or read them from one (the "
      "program asks, then starts again with them)."),
@@ -1228,6 +1915,153 @@ dialog("_loadsave_settings.htm", "page", "Options", [],
          "against system failure and crashes."),
         ("Backup Files...", "Opens the Backup Files dialog.")] + OPTIONS_BUTTONS,
        heading="The Load/Save page of the Options dialog")
+dialog("_view_settings.htm", "page", "Options", [],
+       "How documents look on the screen: special symbols, field shading, the default view mode, the layout of pages "
+       "and what the Full Screen mode hides.",
+       [("Display space characters as dots when the \"View | Special Symbols\" mode is on", "With Special Symbols "
+         "shown, each space shows as a small dot; cleared, spaces stay blank."),
+        ("Field shading", "When fields (dates, page numbers, tables of contents ...) show on a grey ground: never, "
+         "only while the Special Symbols mode is on, or always."),
+        ("Show paragraph formatting marks (\"Keep with next\", \"Keep lines together\", \"Page break before\", "
+         "and \"Suppress line numbers\")", "With Special Symbols shown, a small mark in the left margin tells which "
+         "of these paragraph settings a paragraph has."),
+        ("Show placeholders instead of pictures for faster display", "Pictures show as empty frames of their size: "
+         "long documents with many pictures scroll faster. Printing and saving are not affected."),
+        ("Default view mode for", "The view mode a document opens in: choose formatted documents or plain text "
+         "documents in the first list, then Draft, Draft (wrap to window), Print Layout or the view mode of the last "
+         "active document in the second."),
+        ("Centered Draft view", "In Draft view the text stands in the middle of the window rather than at its left edge."),
+        ("Centered Print Layout view", "In Print Layout view the pages stand in the middle of the window."),
+        ("One column of pages under the Print Layout view", "Pages always stand one below the other, even when the "
+         "window is wide enough for several side by side."),
+        ("Hide space between pages under the Print Layout view", "The top and bottom margins and the gap between "
+         "pages are left out, so that more text fits on the screen."),
+        ("Dim inactive headers/footers", "While you edit the body text, headers and footers show in a paler colour "
+         "(and the body text does while you edit a header or footer)."),
+        ("Heavier page margin borders", "The lines that show the page margins are drawn thicker."),
+        ("Default Zoom...", "Opens the Default Zoom dialog: the zoom new and opened documents start with."),
+        ("Show title page on its own under the \"Two pages\" zoom", "With two pages side by side, the first page stands "
+         "alone, as the cover of a book does, and the pages after it pair as a book opens."),
+        ("Navigation tool in the vertical scrollbar of document window", "Shows the navigation tool's buttons at the "
+         "foot of the vertical scroll bar: they move to the previous or next page, heading, table and other objects."),
+        ("Hide Document Bar for single document", "The Document Bar shows only while more than one document is open."),
+        ("When the \"Full Screen\" mode is on, hide", "The parts of the window that View - Full Screen hides: main "
+         "menu, toolbars, rulers, scrollbars, Control Board, Document Bar, status bar and Windows Taskbar (the "
+         "desktop's panel). Whatever is left checked is hidden; cleared, it stays."),
+        ("main menu, toolbars, rulers, scrollbars", "Hidden in Full Screen mode while checked."),
+        ("Control Board, Document Bar, status bar, Windows Taskbar", "Hidden in Full Screen mode while checked.")]
+       + OPTIONS_BUTTONS,
+       heading="The View page of the Options dialog")
+dialog("_edit_settings.htm", "page", "Options", [],
+       "How typing, selecting, undoing and the clipboard behave, the fonts the lists offer, the look of new hyperlinks "
+       "and the search tool.",
+       [("Select whole words automatically", "A selection dragged with the mouse over more than one word grows to take "
+         "whole words."),
+        ("Drag & Drop", "Selected text can be dragged with the mouse to another place, or copied there with Ctrl held."),
+        ("Discrete scrolling", "The mouse wheel and the scroll bar arrows move the text by whole lines."),
+        ("Group undo", "Edit - Undo takes back a run of typing or deleting as one step rather than character by character."),
+        ("Format without selection", "With nothing selected, a format command (bold, a font, a style ...) formats the "
+         "whole word at the caret; cleared, it only sets the format of the text you type next."),
+        ("Undo after save", "Edit - Undo can still take back changes made before the document was saved; cleared, "
+         "saving empties the undo history."),
+        ("Treat Internet addresses as words", "A web or mail address is selected, and moved over by Ctrl+Left and "
+         "Ctrl+Right, as one word."),
+        ("Find word at cursor", "Find and Replace start with the word at the caret in their Find what box."),
+        ("Tab and Backspace change list levels", "In a list item, Tab at the start moves the item one level down "
+         "and Backspace one level up."),
+        ("Smart Cut & Paste", "Cutting and pasting words takes care of the spaces around them, so that no double "
+         "space or missing space is left."),
+        ("Use Ctrl+Click to follow hyperlink", "A link opens with Ctrl and a click; cleared, a plain click opens it."),
+        ("Clipboard History", "The program keeps a history of what was copied (content marked as secret, such "
+         "as passwords, excepted)."),
+        ("Highlight instances of selected text", "When you select a word, its other instances in the window are marked too."),
+        ("Fast navigation", "Switches fast navigation on: three quick taps of Ctrl open the Fast Navigation window, "
+         "where a digit marks the place of the selection, and Ctrl with that digit goes back there."),
+        ("My Favorite Fonts...", "Chooses the fonts you use most; they lead the font lists."),
+        ("Font Sizes...", "Edits the sizes the font size lists offer."),
+        ("Use My Favorite Fonts only", "The font lists offer your favourite fonts only."),
+        ("Default formatting for hyperlinks", "The colour and the underline new links take: choose the colour in the "
+         "box beside it, Auto for the colour of the colour scheme."),
+        ("underline", "New links are underlined."),
+        ("Always treat apostrophes as punctuation marks", "An apostrophe ends a word, so that Ctrl+Left and Ctrl+Right, "
+         "double clicks and the spelling checker see \"don't\" as two words."),
+        ("Automatically display wrap points after selecting pictures with the \"tight\" or \"through\" text "
+         "wrapping style", "A picture the text flows tightly around shows the points of its wrap outline when you "
+         "select it, ready to be dragged."),
+        ("Automatically adjust size of inserted pictures", "A picture larger than the page is made smaller, to fit "
+         "between the margins, when it is inserted."),
+        ("Clickable automatic bullets/numbers", "A click on the bullet or number of an automatic list item selects "
+         "it, so that it can be formatted on its own."),
+        ("Ctrl+Home/Ctrl+End navigate within active subdocument only", "In a document project, Ctrl+Home and Ctrl+End "
+         "go to the start and end of the part the caret is in rather than of the whole project."),
+        ("Default search tool (Ctrl+F)", "What Ctrl+F opens: the Find/Replace panel of the Control Board or the "
+         "Find/Replace dialog."),
+        ("Collapsible headings", "Whether a heading can fold the text below it away (the triangle before it), and "
+         "whether the folded state is saved with the document, or the feature is off."),
+        ("The \"Calculate\" tool", "What Tools - Calculate does with the result of the selected expression: puts it "
+         "in place of the selection, or onto the clipboard."),
+        ("Margin bell area", "While you type closer than this distance to the right margin, the margin bell sounds "
+         "(when the sound scheme gives it a sound); 0 keeps it quiet.")]
+       + OPTIONS_BUTTONS,
+       heading="The Edit page of the Options dialog")
+dialog("_colors_settings.htm", "page", "Options", [],
+       "The colours of the program's window and of documents on the screen, for the light mode, the dark mode and a "
+       "mode of your own. The colours of printed documents are not affected. The colours change at once, so that you "
+       "see them while you choose.",
+       [("Color mode", "Light, Dark or Custom: the mode in use, and the one whose colours the rest of the page edits. "
+         "Choosing a mode here stops the program from following the desktop's light or dark choice; View - Color Mode "
+         "switches modes too."),
+        ("Main GUI color", "The colour of the program's bars, panels and buttons in this mode."),
+        ("Document color preset", "A set of document colours the program ships: choosing one sets every colour of "
+         "the list below."),
+        ("Document colors", "The colours of the document window: the text whose colour is Auto, the selection, "
+         "special symbols, the page and its margin, the space between pages, the borders and the rulers. Choose an "
+         "item, then its colour in the box beside the list; System Color follows the desktop's colours."),
+        ("Restore Default Colors", "Gives the chosen mode its original colours back; it is available only when they "
+         "were changed.")]
+       + OPTIONS_BUTTONS,
+       heading="The Colors page of the Options dialog")
+dialog("_spellcheck_settings.htm", "page", "Options", [],
+       "How the spelling checker works, while you type and in Tools - Spellcheck, and which words it passes over.",
+       [("Spellcheck As-You-Type", "Words are checked as you type them. Vurad Urar needs this check: switching it "
+         "off asks whether to switch Vurad Urar off too, and switching it on offers to switch Vurad Urar on."),
+        ("Underline misspellings", "Words the checker does not know get a wavy red underline; cleared, they are "
+         "checked but not marked."),
+        ("Ignore capitalized words", "Words that begin with a capital (often names) are not checked."),
+        ("Ignore words with mixed case", "Words such as \"iPhone\" or \"McKay\", capitals inside them, are not checked."),
+        ("Ignore all-caps words", "Words written all in capitals (often abbreviations) are not checked."),
+        ("Ignore Internet and file addresses", "Web addresses, mail addresses and file paths are not checked."),
+        ("Ignore words with numbers", "Words with a digit in them are not checked."),
+        ("Report doubled words", "The same word written twice in a row (\"the the\") is reported."),
+        ("Spellcheckers & Dictionaries...", "Opens the Spellcheckers & Dictionaries dialog: the checker of each "
+         "language and your own dictionaries.")]
+       + OPTIONS_BUTTONS,
+       heading="The Spellcheck page of the Options dialog")
+dialog("_textlayout_settings.htm", "page", "Options", [],
+       "How justified paragraphs spread their lines. Both settings change the look of the screen and the printout, "
+       "not the text.",
+       [("Justify spaces on line with manual line break (Shift+Enter)", "A line ended by a manual line break in a "
+         "justified paragraph is spread to both margins like the other lines; cleared, it stays at the left margin "
+         "like a paragraph's last line."),
+        ("Justify nonbreaking spaces (Ctrl+Shift+Space)", "Nonbreaking spaces widen like ordinary spaces when a line "
+         "is justified; cleared, they keep their width.")]
+       + OPTIONS_BUTTONS,
+       heading="The Text Layout page of the Options dialog")
+dialog("_accessibility_settings.htm", "page", "Options", [],
+       "Makes the program easier to read and use: larger text and controls, the way document text is drawn, the "
+       "marks of menu keys and the look of the text cursor.",
+       [("Size of text and controls", "Enlarges the program's menus, bars, panels and dialogs from 100% to 150%, "
+         "independently of the document's zoom."),
+        ("Render document text using", "How the letters of documents are drawn on the screen: with the desktop's "
+         "smoothing, without smoothing (sharper on some screens), or with smoothing of the screen's colour parts "
+         "(sharpest on most flat screens). The text changes at once, so that you can compare."),
+        ("Show keyboard accelerators", "When the underlined letters of menus and dialogs show: as the desktop does "
+         "(often only while Alt is held), always or never."),
+        ("Text Cursor Options...", "Opens the Text Cursor dialog: the width, colour and blinking of the text cursor."),
+        ("Italic cursors and mouse pointers", "In italic text the text cursor and the mouse pointer lean with the "
+         "letters.")]
+       + OPTIONS_BUTTONS,
+       heading="The Accessibility page of the Options dialog")
 
 
 dialog("_insert_symbol.htm", "dlg", "Symbols & Characters", [3580],

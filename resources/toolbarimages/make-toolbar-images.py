@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 # Draws the command icon strips at build time, one for each icon size the command bars use
 # (small, normal and large buttons: 20, 24 and 28 pixels at the design font, grown with the
-# interface font, so 22, 26 and 30 with a font a pixel taller, up to 32; the Control Board's
-# tabs are bars of the same style): OUTDIR/TOOLBARIMAGES<SIZE>.png, one row of SIZE x SIZE
-# cells. The table
+# interface font, so 22, 26 and 30 with a font a pixel taller, up to 32; and the sizes of an
+# interface enlarged up to one and a half times, 36 to 48; the Control Board's tabs are bars
+# of the same style): OUTDIR/TOOLBARIMAGES<SIZE>.png, one row of SIZE x SIZE cells. The table
 # OUTDIR/TOOLBARIMAGECOMMANDS.bin, one little-endian int32 per cell naming the command whose
 # icon the cell holds (cell 0 is command 0, no image), is the same for every size.
 # Every command a toolbar, a Control Board tab or a panel's bar shows has a picture: the icon
@@ -40,9 +40,11 @@ WHAT = sys.argv[2] if len(sys.argv) > 2 else "24"
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
 # The icon sizes of the command bars: Small, Normal and Large (20, 24, 28) times the interface
 # font's height over the design height of 13 pixels, for fonts of 13 and 14 pixels, and every
-# even size between; the program takes the strip of its size, or reduces the next larger one
-# by a pixel for a size between.
-SIZES = (20, 22, 24, 26, 28, 30, 32)
+# even size between; then every fourth size up to 48, for an interface enlarged up to 150%
+# (its large buttons are 42 pixels). The program takes the strip of its size, or reduces the
+# next larger one for a size between. Adwaita's full-colour pictures stop at 48 pixels, so no
+# larger strip is drawn: it could only enlarge them.
+SIZES = (20, 22, 24, 26, 28, 30, 32, 36, 40, 44, 48)
 CELL = 24 if WHAT == "commands" else int(WHAT)
 if WHAT != "commands" and CELL not in SIZES:
     raise SystemExit("make-toolbar-images.py: no strip of %s pixels is drawn" % WHAT)

@@ -25,6 +25,8 @@ using platform::TControlKind;
 
 constexpr uint8_t kDeleteAddressesMessage = 16;
 constexpr int32_t kImportFromBook = 1, kImportFromCsv = 2;
+// The page on address books, which tells of this dialog in both its uses.
+constexpr int32_t kAddressBookEditorHelp = 218130;
 constexpr const char* kNoAddressesInBook = "(No Addresses in this Address Book)";
 constexpr const char* kNoBooksToChoose = "(No Address Books available)";
 
@@ -37,6 +39,7 @@ platform::TFormSpec AddressEditorSpec(TAddressBookUse use, bool several, const S
     spec.Caption.replace(spec.Caption.find("%s"), 2, platform::Utf16ToUtf8(AddressBookDisplayName(book)));
   }
   spec.ClientSize = {480, 320};
+  spec.HelpContext = kAddressBookEditorHelp;
   spec.Controls = {
       platform::FormControl("BookLbl", TControlKind::Label, "Address &Book:", {}),
       platform::FormControl("BookCmbBx", TControlKind::ComboBox, "", {}),

@@ -15,9 +15,10 @@ namespace {
 
 // The icon sizes the build draws the strips at (the converter's SIZES): the command bars'
 // small, normal and large icons (20, 24, 28) at the design font and at a font a pixel taller
-// (22, 26, 30), and the even sizes up to 32. The strip of size n is the resource
+// (22, 26, 30), the even sizes up to 32, and every fourth size up to 48 for an interface
+// enlarged up to 150% (where Adwaita's largest full-colour pictures end). The strip of size n is the resource
 // "TOOLBARIMAGES<n>", its dark-mode twin "TOOLBARIMAGESDARK<n>".
-constexpr int32_t kDrawnCells[] = {20, 22, 24, 26, 28, 30, 32};
+constexpr int32_t kDrawnCells[] = {20, 22, 24, 26, 28, 30, 32, 36, 40, 44, 48};
 
 struct TAlias {
   int32_t Command, Shows;

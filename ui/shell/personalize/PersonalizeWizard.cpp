@@ -61,6 +61,7 @@ constexpr int32_t kControlBoardCommand = 6500, kBoardLeftCommand = 6505;
 constexpr int32_t kToolBandsCommand = 6078;
 constexpr int32_t kBackupSettingsCommand = 123;
 constexpr int32_t kTypingSoundEvent = 12000;
+constexpr uint32_t kPersonalizeStepHelp = 37951;  // + the step: the step's section of the wizard's page
 constexpr size_t kDemoDocumentCount = 10;
 constexpr uint32_t kGeneralFlagOfferPersonalization = 0x4;
 constexpr uint32_t kTimerId = 1;
@@ -510,8 +511,9 @@ void TPersonalizeForm::ShowStep(int step) {
   Filling = false;
   for (int i = 0; i < kPersonalizeStepCount; ++i) f.SetVisible(kStepPages[size_t(i)], i == step);
   f.SetVisible("MoreInfoBtn", PersonalizeStep(step).HelpTopic != 0);
-  // F1 tells of the step shown, as "More Info..." does.
-  SetHelpTopic(PersonalizeStep(step).HelpTopic);
+  // F1 tells of the step shown on the wizard's own page, whose every step has its section;
+  // "More Info..." opens the page of the part of the window the step is about.
+  SetHelpTopic(kPersonalizeStepHelp + uint32_t(step));
   f.SetVisible("BackBtn", step > 0);
   f.SetText("NextBtn", step == kPersonalizeStepCount - 1 ? "&Finish" : "&Next >");
   SidePanel->Invalidate();

@@ -77,7 +77,7 @@ const TDialogHelpCase kDialogHelpCases[] = {
     {"Zoom", "", "alt+v z", "Zoom", "zooming.htm"},
     {"HorizontalLine", "", "alt+i z", "Horizontal Line", "paragraph_borders.htm"},
     {"ApplyDocumentTemplate", "", "alt+t m", "Apply Document Template", "doc_templates.htm"},
-    {"PersonalizeWizard", "", "alt+t i", "Dedir Iraruveroduvido", "toolbars.htm"},
+    {"PersonalizeWizard", "", "alt+t i", "Dedir Iraruveroduvido", "personalize.htm#step1"},
     {"SplitCells", "alt+i t|Return", "alt+a s", "Split Cells", "table_creating.htm"},
     {"DeleteCells", "alt+i t|Return", "alt+a d", "Delete Cells", "table_creating.htm"},
     {"ConvertTableToText", "alt+i t|Return", "alt+a c", "Convert Table to Text", "table_creating.htm"},

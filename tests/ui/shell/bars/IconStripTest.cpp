@@ -87,10 +87,11 @@ double MeanDifferenceFromPicture(const platform::TSurface& strip, int32_t cell, 
 // Adwaita draws its full-colour icons at 24 and 48 pixels. Icons up to 24 pixels are its
 // 24-pixel pictures, reduced below; larger ones come from its 48-pixel pictures (reduced, their
 // edges sharpened again), never from a smaller picture blown up, which blurs every edge: they
-// stand much nearer the 48-pixel picture reduced than the 24-pixel one enlarged.
+// stand much nearer the 48-pixel picture reduced than the 24-pixel one enlarged. The sizes of
+// an interface enlarged to one and a half times (up to 48 pixels) are drawn too.
 TEST(IconStripTest, EachIconSizeShowsTheThemesPictureOfThatSizeOrALargerOneReduced) {
   const std::string adwaita = "/usr/share/icons/Adwaita/";
-  for (const int32_t n : {20, 22, 24, 26, 28, 30, 32}) {
+  for (const int32_t n : {20, 22, 24, 26, 28, 30, 32, 36, 40, 44, 48}) {
     SCOPED_TRACE(std::to_string(n) + "-pixel icons");
     SetupIconStrip(n);
     const platform::TSurface& strip = IconStripSurface();
@@ -118,12 +119,14 @@ TEST(IconStripTest, EachIconSizeShowsTheThemesPictureOfThatSizeOrALargerOneReduc
 }
 
 // An interface scaled with its font asks for sizes the build does not draw: the next larger
-// drawing serves them, reduced; past the largest, the largest.
+// drawing serves them, reduced (a large button of an interface at 150% is 42 pixels); past
+// the largest, the largest.
 TEST(IconStripTest, SizesTheBuildDoesNotDrawComeFromTheNextLargerDrawing) {
   struct TCase {
     int32_t IconPixels, Drawn;
   };
-  for (const TCase item : {TCase{16, 20}, TCase{21, 22}, TCase{27, 28}, TCase{35, 32}}) {
+  for (const TCase item : {TCase{16, 20}, TCase{21, 22}, TCase{27, 28}, TCase{35, 36}, TCase{42, 44},
+                           TCase{50, 48}}) {
     SCOPED_TRACE(item.IconPixels);
     EXPECT_EQ(DrawnIconCellFor(item.IconPixels), item.Drawn);
     SetupIconStrip(item.IconPixels);

@@ -69,7 +69,8 @@ TEST(HelpManagerTest, EveryTopicHasItsOwnPageAndItsLinksWork) {
   std::vector<uint32_t> topics;
   for (uint32_t topic = 1; topic <= 300000; ++topic)
     if (!THelpManager::PageOfTopic(topic).empty()) topics.push_back(topic);
-  EXPECT_EQ(topics.size(), 148u);
+  // The topics of the help's table, and a place on the wizard's page for each of its nine steps.
+  EXPECT_EQ(topics.size(), 148u + 9u);
   for (const uint32_t topic : topics) {
     const std::string page = THelpManager::PageOfTopic(topic);
     SCOPED_TRACE(std::to_string(topic) + " " + page);

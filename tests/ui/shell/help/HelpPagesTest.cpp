@@ -13,14 +13,19 @@
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "ui/dialogs/AddressBooksDialog.h"
 #include "ui/document/files/DocDispatcher.h"
+#include "foundation/settings/OptionRecords.h"
 #include "ui/document/keys/DocEditCommands.h"
+#include "ui/document/printing/EnvelopePrinting.h"
+#include "ui/document/printing/PrintDialog.h"
 #include "ui/shell/help/HelpManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,7 +68,8 @@ std::string VisibleText(const std::string& page) {
 }
 
 // A caption as the reader names the control: access marks gone ("&&" is an ampersand), lines
-// joined, and the colon that leads to a field's box left out.
+// joined, and the colon that leads to a field's box left out, and so is a count the dialog
+// fills in, in brackets at the end ("All pages (3)").
 std::string CaptionAsNamed(const std::string& caption) {
   std::string named;
   for (size_t i = 0; i < caption.size(); ++i) {
@@ -74,6 +80,10 @@ std::string CaptionAsNamed(const std::string& caption) {
     named += caption[i] == '\n' || caption[i] == '\r' ? ' ' : caption[i];
   }
   while (!named.empty() && (named.back() == ' ' || named.back() == ':')) named.pop_back();
+  const size_t count = named.rfind(" (");
+  if (count != std::string::npos && named.back() == ')' && count + 3 < named.size() &&
+      std::all_of(named.begin() + count + 2, named.end() - 1, [](char c) { return c >= '0' && c <= '9'; }))
+    named.erase(count);
   return named.substr(std::min(named.size(), named.find_first_not_of(' ')));
 }
 
@@ -122,14 +132,19 @@ TEST(HelpPagesTest, EveryPlaceATopicNamesExistsOnItsPage) {
   EXPECT_GT(placed, 0) << "the index names no places: the check saw nothing";
 }
 
-// How to reach a dialog: what the document needs, the command, and the button of the
-// dialog the command opens that opens this one ("" when the command opens it).
-enum class TDialogPlace { Text, SelectedText, InTable, WithNote, Misspelt };
+// How to reach a dialog: what the document needs, the command, and the buttons (separated by
+// spaces) that lead from the dialog the command opens to this one ("" when the command opens it).
+enum class TDialogPlace { Text, SelectedText, InTable, WithNote, Misspelt, LongWords, AddressBook };
 struct TDialogPageCase {
   const char* Caption;  // the dialog's title, which the case expects to see
   TDialogPlace Place;
   int32_t Command;
   const char* Through = "";
+  // A list of the dialog that chooses what it shows (the page of a dialog of many pages), and
+  // the item chosen there before the dialog is looked at; or a button (a wizard's Next) and
+  // how many times it is pressed.
+  const char* ChooseIn = "";
+  int32_t Chosen = 0;
 };
 
 const TDialogPageCase kDialogPageCases[] = {
@@ -200,6 +215,30 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Customize Hyphenation: English (United States)", TDialogPlace::Text, 870, "CustomizeBtn"},
     {"Edit Style", TDialogPlace::Text, 9300, "EditBtn"},
     {"Spellcheckers & Dictionaries", TDialogPlace::Text, 640, "SpellcheckersBtn"},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 0},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 1},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 2},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 3},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 4},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 5},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 6},
+    {"Options", TDialogPlace::Text, 640, "", "CategoryLstBx", 7},
+    {"AutoCorrect Ordinals", TDialogPlace::Text, 860, "OrdinalBtn"},
+    {"Font Format", TDialogPlace::Text, 9300, "EditBtn FntBtn"},
+    {"Paragraph Format", TDialogPlace::Text, 9300, "EditBtn ParBtn"},
+    {"Manual Hyphenation: English (United States)", TDialogPlace::LongWords, 870, "ManBtn"},
+    {"Edit Address Book - Addresses", TDialogPlace::AddressBook, 5105, "EditBtn"},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 0},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 1},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 2},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 3},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 4},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 5},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 6},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 7},
+    {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 8},
+    {"Font Format", TDialogPlace::Text, 15811},
+    {"Paragraph Format", TDialogPlace::Text, 15812},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
@@ -242,7 +281,16 @@ struct TDialogSeen {
   std::vector<uint32_t> Topics;
 };
 
-void LookAtDialog(platform::TForm& form, TDialogSeen& seen) {
+void LookAtDialog(platform::TForm& form, const TDialogPageCase& c, TDialogSeen& seen) {
+  if (*c.ChooseIn) {
+    const auto controls = form.ControlList();
+    const auto control = std::find_if(controls.begin(), controls.end(), [&](const auto& named) { return named.first == c.ChooseIn; });
+    if (control != controls.end() && control->second == platform::TControlKind::Button)
+      for (int32_t press = 0; press < c.Chosen; ++press) form.Click(c.ChooseIn);
+    else
+      form.SetValue(c.ChooseIn, c.Chosen);
+    platform::ProcessPendingEvents();
+  }
   seen.Caption = form.Caption();
   seen.Captions = CaptionsShown(form);
   form.Help();
@@ -256,11 +304,17 @@ TDialogSeen OpenAndLookAt(const TDialogPageCase& c) {
   SetHelpTopicViewer([&](uint32_t topic) { seen.Topics.push_back(topic); });
   std::set<platform::TForm*> before;
   for (platform::TForm* form : platform::OpenForms()) before.insert(form);
-  bool through = false;
+  std::vector<std::string> through;
+  for (size_t at = 0; *c.Through && at != std::string::npos;) {
+    const size_t space = std::string(c.Through).find(' ', at);
+    through.push_back(std::string(c.Through).substr(at, space == std::string::npos ? space : space - at));
+    at = space == std::string::npos ? space : space + 1;
+  }
+  size_t step = 0;
   platform::SetModalFormHook([&](platform::TForm& form) {
     if (!seen.Caption.empty()) return;  // a question the dialog asks is not the dialog
-    if (form.Caption() == c.Caption) LookAtDialog(form, seen);
-    else if (*c.Through && !through) through = true, form.Click(c.Through);
+    if (form.Caption() == c.Caption && step == through.size()) LookAtDialog(form, c, seen);
+    else if (step < through.size()) form.Click(through[step++]);
     if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
   });
   ExecuteCommand(c.Command);
@@ -268,7 +322,7 @@ TDialogSeen OpenAndLookAt(const TDialogPageCase& c) {
   platform::ProcessPendingEvents();
   for (platform::TForm* form : platform::OpenForms()) {
     if (before.count(form) || form->Embedded()) continue;
-    if (seen.Caption.empty() && form->Caption() == c.Caption) LookAtDialog(*form, seen);
+    if (seen.Caption.empty() && form->Caption() == c.Caption) LookAtDialog(*form, c, seen);
     if (form->IsOpen()) form->CloseBox();
     if (form->IsOpen()) form->EndModal(platform::FormResult::Cancel);
   }
@@ -293,6 +347,16 @@ void PrepareDialogPlace(TDialogPlace place) {
     ASSERT_TRUE(PerformOperation(*doc, OpCode::InsertTable, table));
   } else if (place == TDialogPlace::WithNote) {
     ExecuteCommand(5051);  // Insert footnote
+  } else if (place == TDialogPlace::AddressBook) {
+    // A book of one address in the folder of the address books.
+    const std::string folder = platform::Utf16ToUtf8(AddressBooksFolder());
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Addresses.txt", std::ios::binary) << "Home\r\nOne Street\r\n";
+  } else if (place == TDialogPlace::LongWords) {
+    // Lines of long words, so that words at the ends of lines could be hyphenated.
+    TTypeTextArgs typing;
+    for (int word = 0; word < 40; ++word) typing.Text += u"internationalization representatives ";
+    ASSERT_TRUE(PerformOperation(*doc, OpCode::TypeText, typing));
   } else if (place == TDialogPlace::Misspelt) {
     TTypeTextArgs typing;
     typing.Text = u"qwxzv";
@@ -302,25 +366,66 @@ void PrepareDialogPlace(TDialogPlace place) {
 
 using HelpPagesOfDialogsTest = test::THeadlessShellTest;
 
+// F1 opened one page, and that page names every caption the dialog showed.
+void ExpectPageNamesEveryCaption(THelpManager& help, const TDialogSeen& seen) {
+  if (seen.Topics.size() != 1) {
+    ADD_FAILURE() << "F1 opened " << seen.Topics.size() << " topics";
+    return;
+  }
+  const std::string page = THelpManager::PageOfTopic(seen.Topics[0]);
+  const std::string text = VisibleText(ReadHelpPage(help, page.substr(0, page.find('#'))));
+  EXPECT_FALSE(text.empty()) << seen.Topics[0] << " " << page;
+  for (const std::string& shown : seen.Captions)
+    EXPECT_NE(text.find(shown), std::string::npos) << page << ": " << shown;
+}
+
 // Each dialog opened by its command as the user opens it; F1 names the page, and that page
 // names every caption the dialog shows.
 TEST_F(HelpPagesOfDialogsTest, ThePageOfEachDialogNamesEveryControlItShows) {
   THelpManager help;
   for (const TDialogPageCase& c : kDialogPageCases) {
-    SCOPED_TRACE(c.Caption);
+    SCOPED_TRACE(std::string(c.Caption) + (*c.ChooseIn ? " " + std::to_string(c.Chosen) : std::string()));
     PrepareDialogPlace(c.Place);
     const TDialogSeen seen = OpenAndLookAt(c);
     EXPECT_EQ(seen.Caption, c.Caption);
-    if (seen.Topics.size() != 1) {
-      ADD_FAILURE() << "F1 opened " << seen.Topics.size() << " topics";
-      continue;
-    }
-    const std::string page = THelpManager::PageOfTopic(seen.Topics[0]);
-    const std::string text = VisibleText(ReadHelpPage(help, page.substr(0, page.find('#'))));
-    EXPECT_FALSE(text.empty()) << seen.Topics[0] << " " << page;
-    for (const std::string& shown : seen.Captions)
-      EXPECT_NE(text.find(shown), std::string::npos) << page << ": " << shown;
+    ExpectPageNamesEveryCaption(help, seen);
   }
+}
+
+// Looks at the first dialog `run` shows, and cancels it.
+template <typename TRun>
+TDialogSeen LookAtTheDialogOf(TRun run) {
+  const TDialogPageCase any{"", TDialogPlace::Text, 0};
+  TDialogSeen seen;
+  SetHelpTopicViewer([&](uint32_t topic) { seen.Topics.push_back(topic); });
+  platform::SetModalFormHook([&](platform::TForm& form) {
+    if (seen.Caption.empty()) LookAtDialog(form, any, seen);
+    if (form.IsOpen()) form.EndModal(platform::FormResult::Cancel);
+  });
+  run();
+  platform::SetModalFormHook(nullptr);
+  InstallHelpTopicViewer();
+  return seen;
+}
+
+// Without a display the print command prints at once, so the Print dialog is opened as that
+// command opens it on a display: for a document of three pages, with text selected, and a
+// printer; and so is the dialog that prints envelopes.
+TEST_F(HelpPagesOfDialogsTest, ThePagesOfThePrintDialogsNameEveryControlTheyShow) {
+  THelpManager help;
+  TPrintDialogInput input;
+  input.PageCount = 3;
+  input.HasSelection = true;
+  input.Printers = {u"Office"};
+  input.Printer = u"Office";
+  TPrintOptions options;
+  const TDialogSeen print = LookAtTheDialogOf([&] { EXPECT_FALSE(TPrintDialog(input, options).Execute()); });
+  EXPECT_EQ(print.Caption, "Print");
+  ExpectPageNamesEveryCaption(help, print);
+  TEnvelopePrintForm envelopes({u"Office"}, u"Office");
+  const TDialogSeen envelope = LookAtTheDialogOf([&] { envelopes.Form().ShowModal(); });
+  EXPECT_EQ(envelope.Caption, "Print Envelopes");
+  ExpectPageNamesEveryCaption(help, envelope);
 }
 
 }  // namespace
