@@ -49,7 +49,8 @@ function(qlx_test_binary NAME)
   # application thousands of times, one process per binary would leave cores idle.
   foreach(SHARD RANGE 0 3)
     add_test(NAME ${NAME}.shard${SHARD} COMMAND ${NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    set_tests_properties(${NAME}.shard${SHARD} PROPERTIES ENVIRONMENT
+    # Twenty minutes: a shard of the window classes' tests took 204 s on two busy cores.
+    set_tests_properties(${NAME}.shard${SHARD} PROPERTIES TIMEOUT 1200 ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${SHARD}")
   endforeach()
 endfunction()
