@@ -5,6 +5,7 @@
 #include "engine/model/shapes/Shape.h"
 #include "platform/Bitmap.h"
 #include "tests/engine/readers/docx/DocxReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/support/ScriptedBoxes.h"
 
 #include <vector>
@@ -32,6 +33,50 @@ TEST_P(DocxFixtureDump, MatchesExpectedDump) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, DocxFixtureDump, testing::ValuesIn(kDocxFeatureFixtures));
 
 class DocxReaderTest : public RtfReaderTest {};
+
+// The body is read as it is parsed; what a package reads into is pinned by the RTF our writer
+// makes of it, byte for byte, for fixtures that hold notes, tables in tables, lists, fields,
+// pictures, text boxes and several sections, and for a body whose sections end inside a
+// content control, whose last section's properties come before its text, and whose note
+// reference waits for its custom mark past the end of the run that made it.
+TEST_F(DocxReaderTest, ReadsIntoTheSameDocumentAsItsRtfShows) {
+  const std::string prefix = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+  const std::string types = "<Types><Override PartName=\"/word/document.xml\" ContentType=\"" + prefix +
+                            "document.main+xml\"/><Override PartName=\"/word/footnotes.xml\" ContentType=\"" +
+                            prefix + "footnotes+xml\"/></Types>";
+  const std::string ns = " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const std::string document =
+      "<?xml version=\"1.0\"?><!-- before --><w:document" + ns + "><w:background/><w:body>"
+      "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>"
+      "<w:p><w:r><w:t>First</w:t></w:r></w:p>"
+      "<w:sdt><w:sdtPr/><w:sdtContent><w:p><w:pPr><w:sectPr><w:pgSz w:w=\"15840\" w:h=\"12240\" "
+      "w:orient=\"landscape\"/><w:type w:val=\"continuous\"/></w:sectPr></w:pPr><w:r><w:t>In a control</w:t></w:r>"
+      "</w:p></w:sdtContent></w:sdt>"
+      "<w:r><w:footnoteReference w:customMarkFollows=\"1\" w:id=\"1\"/></w:r>"
+      "<w:p><w:r><w:t>*</w:t></w:r><w:r><w:t xml:space=\"preserve\"> marked</w:t></w:r></w:p>"
+      "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>Cell</w:t></w:r></w:p>"
+      "</w:tc></w:tr></w:tbl><w:p><w:pPr><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr></w:pPr></w:p>"
+      "<w:p><w:r><w:t>Last</w:t></w:r></w:p></w:body></w:document>";
+  const std::string footnotes = "<w:footnotes" + ns + "><w:footnote w:id=\"1\"><w:p><w:r><w:t>Note</w:t></w:r>"
+                                "</w:p></w:footnote></w:footnotes>";
+  const std::string made = fuzz::StoredZip({{"[Content_Types].xml", types},
+                                            {"word/document.xml", document},
+                                            {"word/footnotes.xml", footnotes}});
+  std::vector<std::pair<std::string, std::string>> packages = {{"made", made}};
+  for (const char* name : {"notes", "nested_tables", "tables", "table_styles", "numbering", "fields", "pictures",
+                           "textbox", "sections", "bookmarks", "drop_cap"})
+    packages.emplace_back(name, ReadFixture("data/docx/" + std::string(name) + ".docx"));
+  for (const auto& [name, bytes] : packages) {
+    SCOPED_TRACE(name);
+    auto doc = NewDoc();
+    doc->SetModeFlag(DocMode::CompleteDocument, true);
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options.Format = kFormatDocx;
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    ExpectMatchesDumpFile(SaveRtfToMemory(*doc), "engine/readers/expected/docx_" + name + "_as.rtf");
+  }
+}
 
 // After a paragraph with a footnote: a first row of vertical-merge continuations has nothing
 // above it to continue, so its cells stay cells with their text; and a row of continuations
