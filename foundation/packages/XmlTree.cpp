@@ -42,6 +42,24 @@ class TXmlTree {
     if (static_cast<const std::byte*>(end) == Next) Next -= bytes;
   }
 
+  // Where the arena stands: everything allocated after a mark is given back at once by
+  // rolling back to it. Whole blocks given back are kept for reuse, so that a reader that
+  // rolls back after every element does not ask the system for a block each time.
+  struct TMark {
+    size_t Blocks = 0;
+    std::byte* Next = nullptr;
+    std::byte* End = nullptr;
+  };
+  TMark Mark() const { return {Blocks.size(), Next, End}; }
+  void Rollback(const TMark& mark) {
+    while (Blocks.size() > mark.Blocks) {
+      if (Blocks.back().Shared && !Spare) Spare = std::move(Blocks.back().Data);
+      Blocks.pop_back();
+    }
+    Next = mark.Next;
+    End = mark.End;
+  }
+
   std::string_view Keep(std::string_view text) {
     char* copy = Make<char>(text.size());
     if (!text.empty()) std::memcpy(copy, text.data(), text.size());
@@ -62,19 +80,25 @@ class TXmlTree {
 
   [[gnu::noinline]] void* AllocateInNewBlock(size_t bytes, size_t align) {
     if (bytes > kArenaBlockBytes / 4) {
-      Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes + align));
-      const auto start = reinterpret_cast<uintptr_t>(Blocks.back().get());
+      Blocks.push_back({std::make_unique_for_overwrite<std::byte[]>(bytes + align), false});
+      const auto start = reinterpret_cast<uintptr_t>(Blocks.back().Data.get());
       return reinterpret_cast<void*>((start + align - 1) & ~(uintptr_t(align) - 1));
     }
-    Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kArenaBlockBytes));
-    Next = Blocks.back().get();
+    Blocks.push_back({Spare ? std::move(Spare) : std::make_unique_for_overwrite<std::byte[]>(kArenaBlockBytes),
+                      true});
+    Next = Blocks.back().Data.get();
     End = Next + kArenaBlockBytes;
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(Next) + align - 1) & ~(uintptr_t(align) - 1);
     Next = reinterpret_cast<std::byte*>(aligned + bytes);
     return reinterpret_cast<void*>(aligned);
   }
 
-  std::vector<std::unique_ptr<std::byte[]>> Blocks;
+  struct TBlock {
+    std::unique_ptr<std::byte[]> Data;
+    bool Shared = false;  // a block of kArenaBlockBytes that many allocations share
+  };
+  std::vector<TBlock> Blocks;
+  std::unique_ptr<std::byte[]> Spare;
   std::byte* Next = nullptr;
   std::byte* End = nullptr;
 };
@@ -192,6 +216,12 @@ void CopyXmlItems(const T* from, size_t count, T* to) {
   }
   for (size_t i = 0; i < count; ++i) to[i] = from[i];
 }
+
+}  // namespace
+
+// The parser has a name of its own rather than none: the stream's state holds one, and a
+// class with a name outside this file may not hold a member of a nameless one.
+namespace xmlarena {
 
 class TArenaParser {
  public:
@@ -360,6 +390,114 @@ class TArenaParser {
   // After "<": an element (returned), or a comment or other markup (handled, nullptr). A
   // comment of the program's own becomes a child pushed on the child stack.
   TXmlNode* ParseStep(TXmlNode* parent, size_t depth) {
+    bool content = false;
+    TXmlNode* node = ParseStartTag(parent, depth, content);
+    if (node && content) ReadContent(*node, depth);
+    return node;
+  }
+
+ public:
+  // ---- the stream's steps (TXmlStream): the same parse, handed out element by element ----
+
+  // The next child of the innermost open element, its start tag read; nullptr at that
+  // element's end, at the end of the input or once a cap is reached. The content of the child
+  // handed out before, unless entered, is read (and dropped) first, and what it took in the
+  // arena is given back.
+  TXmlNode* NextStartTag() {
+    FinishPending();
+    if (Open.empty()) return nullptr;
+    Tree.Rollback(Open.back().Mark);
+    const TOpenElement open = Open.back();
+    while (!AtEnd() && Status == TXmlParseStatus::Ok) {
+      if (In[Pos] == '<') {
+        if (Pos + 1 < In.size() && In[Pos + 1] == '/') {
+          SkipPast('>');
+          break;
+        }
+        const size_t start = Pos;
+        const size_t kept = Children.size();
+        bool content = false;
+        TXmlNode* child = ParseStartTag(open.Node, open.Depth + 1, content);
+        if (!child && Children.size() > kept) {  // the program's own comment, a child with no content
+          child = Children.back();
+          Children.resize(kept);
+        }
+        if (child) {
+          Pending = child;
+          PendingContent = content;
+          PendingDepth = open.Depth + 1;
+          PendingStart = start;
+          return child;
+        }
+        continue;
+      }
+      // The open element's own text is counted as the whole parse counts it, and dropped.
+      if (Opt.MixedContent && !CountNode()) break;
+      ReadText('<', {});
+    }
+    Open.pop_back();
+    return nullptr;
+  }
+
+  // The rest of the child NextStartTag gave: its attributes, children and text.
+  TXmlNode& FinishChild() {
+    FinishPending();
+    return *Pending;
+  }
+
+  // The child NextStartTag gave becomes the innermost open element.
+  void EnterChild() {
+    if (!Pending) return;
+    if (PendingContent) Open.push_back({Pending, PendingDepth, Tree.Mark()});
+    PendingContent = false;
+  }
+
+  // The first element of the input, its start tag read and entered.
+  TXmlNode* OpenRoot() {
+    TXmlNode* root = nullptr;
+    bool content = false;
+    while (Pos < In.size() && Status == TXmlParseStatus::Ok && !root) root = ParseStartTag(nullptr, 0, content);
+    if (!root || Status != TXmlParseStatus::Ok) return nullptr;
+    if (content) Open.push_back({root, 0, Tree.Mark()});
+    return root;
+  }
+
+  // The element whose start tag is at `offset`, parsed whole as a child of `parent` at
+  // `depth`, where the parse stands left as it was.
+  TXmlNode* ParseElementAt(size_t offset, TXmlNode* parent, size_t depth) {
+    const size_t pos = Pos, nodes = Nodes, texts = TextUnits;
+    const TXmlParseStatus status = Status;
+    Pos = offset;
+    TXmlNode* node = offset < In.size() && In[offset] == '<' ? ParseStep(parent, depth) : nullptr;
+    if (Status != TXmlParseStatus::Ok) node = nullptr;
+    Pos = pos;
+    Nodes = nodes;
+    TextUnits = texts;
+    Status = status;
+    return node;
+  }
+
+  TXmlParseStatus CurrentStatus() const { return Status; }
+  size_t PendingOffset() const { return PendingStart; }
+
+ private:
+  struct TOpenElement {
+    TXmlNode* Node = nullptr;
+    size_t Depth = 0;
+    TXmlTree::TMark Mark;
+  };
+
+  void FinishPending() {
+    if (!Pending || !PendingContent) return;
+    PendingContent = false;
+    ReadContent(*Pending, PendingDepth);
+  }
+
+  // After "<": an element with its attributes read (returned; `content` says whether content
+  // and an end tag follow), or a comment or other markup (handled, nullptr). A comment of the
+  // program's own becomes a child pushed on the child stack.
+  TXmlNode* ParseStartTag(TXmlNode* parent, size_t depth, bool& content) {
+    content = false;
     SkipPast('<');
     if (AtEnd()) return nullptr;
     uint32_t nameHash = 0;
@@ -381,7 +519,7 @@ class TArenaParser {
     node->Name = name;
     node->Kind = Classify(name, nameHash);
     node->PreserveSpace = parent ? parent->PreserveSpace : false;
-    if (ReadAttributes(*node)) ReadContent(*node, depth);
+    content = ReadAttributes(*node);
     return node;
   }
 
@@ -550,11 +688,19 @@ class TArenaParser {
   static constexpr size_t kNameSlots = 1024;
   std::optional<uint16_t> MixedContentKind_;
   std::vector<TNameSlot> NameSlots = std::vector<TNameSlot>(Opt.ClassifyName ? kNameSlots : 0);
+  // The stream's state: the elements entered and not yet ended, and the child handed out last.
+  std::vector<TOpenElement> Open;
+  TXmlNode* Pending = nullptr;
+  bool PendingContent = false;
+  size_t PendingDepth = 0;
+  size_t PendingStart = 0;
 };
 
-}  // namespace
+}  // namespace xmlarena
 
 namespace {
+
+using xmlarena::TArenaParser;
 
 TXmlParseResult ParseXmlTree(std::unique_ptr<TXmlTree> tree, const TXmlParseOptions& options) {
   TXmlParseResult result;
@@ -582,6 +728,40 @@ TXmlParseResult ParseXml(std::unique_ptr<char[]> input, size_t size, const TXmlP
 TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options) {
   return ParseXml(Bytes(input), options);
 }
+
+// ---- the stream ----
+
+namespace {
+
+TXmlTree StreamTreeOver(std::string_view input) {
+  TXmlTree tree;
+  tree.Input = input;
+  return tree;
+}
+
+}  // namespace
+
+struct TXmlStream::TState {
+  TState(std::string_view input, const TXmlParseOptions& options)
+      : Options(options), Tree(StreamTreeOver(input)), Parser(Tree, Options) {}
+  TXmlParseOptions Options;
+  TXmlTree Tree;
+  xmlarena::TArenaParser Parser;
+};
+
+TXmlStream::TXmlStream(std::string_view input, const TXmlParseOptions& options)
+    : State(std::make_unique<TState>(input, options)) {}
+TXmlStream::~TXmlStream() = default;
+
+const TXmlNode* TXmlStream::OpenRoot() { return State->Parser.OpenRoot(); }
+const TXmlNode* TXmlStream::NextStartTag() { return State->Parser.NextStartTag(); }
+const TXmlNode& TXmlStream::FinishChild() { return State->Parser.FinishChild(); }
+void TXmlStream::Enter() { State->Parser.EnterChild(); }
+size_t TXmlStream::ChildOffset() const { return State->Parser.PendingOffset(); }
+const TXmlNode* TXmlStream::ParseElementAt(size_t offset, const TXmlNode& parent, size_t depth) {
+  return State->Parser.ParseElementAt(offset, const_cast<TXmlNode*>(&parent), depth);
+}
+TXmlParseStatus TXmlStream::Status() const { return State->Parser.CurrentStatus(); }
 
 void PrefetchXmlSubtree(const TXmlNode* node, const TXmlNode* next) {
   // A subtree longer than this is most likely split across arena blocks; its start is asked

@@ -91,6 +91,46 @@ class TXmlTreePtr {
 // from memory. Only a hint: nothing is read and no address is checked.
 void PrefetchXmlSubtree(const TXmlNode* node, const TXmlNode* next);
 
+// Reads an XML document element by element, parsing it exactly as ParseXml does (the same
+// nodes, texts and caps) without keeping it whole: a reader walks the root's children one at a
+// time, enters those whose children it wants one at a time too, and has each of the others
+// parsed whole. A child handed out lives until the next call of NextStartTag; memory holds the
+// elements entered and one child, however long the input. The input is read in place and must
+// outlive the stream. The texts of the elements entered are counted against the caps but not
+// kept.
+class TXmlStream {
+ public:
+  explicit TXmlStream(std::string_view input, const TXmlParseOptions& options = {});
+  ~TXmlStream();
+  TXmlStream(const TXmlStream&) = delete;
+  TXmlStream& operator=(const TXmlStream&) = delete;
+
+  // The first element, its start tag read (name, attributes) and entered; nullptr when the
+  // input holds none or a cap refused it.
+  const TXmlNode* OpenRoot();
+  // The next child of the innermost element entered, its start tag read: it is then entered
+  // (Enter), read whole (FinishChild), or left, and read and dropped by the next call. nullptr
+  // once the innermost element ends (the one around it is then the innermost), at the end of
+  // the input, or when a cap is reached (Status says which).
+  const TXmlNode* NextStartTag();
+  // The child NextStartTag gave, with all its content.
+  const TXmlNode& FinishChild();
+  // Enters the child NextStartTag gave: the next calls walk its children.
+  void Enter();
+  // Where the child NextStartTag gave starts in the input (its '<').
+  size_t ChildOffset() const;
+  // The element at an offset ChildOffset gave, parsed whole again (a child of `parent`, at
+  // `depth` below the root) for a reader that needs it ahead of where the walk stands; valid
+  // until the next NextStartTag, the walk left as it was. nullptr when it cannot be parsed.
+  const TXmlNode* ParseElementAt(size_t offset, const TXmlNode& parent, size_t depth);
+  // Ok, or the cap that stopped the parse.
+  TXmlParseStatus Status() const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> State;
+};
+
 struct TXmlParseResult {
   TXmlParseStatus Status = TXmlParseStatus::NoElement;
   TXmlTreePtr Root;  // set only when Status is Ok
