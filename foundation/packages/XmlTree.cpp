@@ -6,6 +6,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -305,6 +308,13 @@ class TArenaParser {
     return {start, count};
   }
 
+  // Passes over text up to `terminator` (not consumed) as ReadText reads it, without decoding it.
+  StringView SkipText(char terminator) {
+    const size_t found = In.find(terminator, Pos);
+    Pos = found == std::string_view::npos ? In.size() : found;
+    return {};
+  }
+
   // Text up to `terminator` (not consumed), decoded into the arena; appended to `before`
   // when that is not empty (text split by child elements).
   StringView ReadText(char terminator, StringView before) {
@@ -446,10 +456,13 @@ class TArenaParser {
   }
 
   // The child NextStartTag gave becomes the innermost open element.
-  void EnterChild() {
-    if (!Pending) return;
-    if (PendingContent) Open.push_back({Pending, PendingDepth, Tree.Mark()});
+  // False when the child has no content to walk (an empty element).
+  bool EnterChild() {
+    if (!Pending || !PendingContent) return false;
+    KeepNames(*Pending);
+    Open.push_back({Pending, PendingDepth, Tree.Mark()});
     PendingContent = false;
+    return true;
   }
 
   // The first element of the input, its start tag read and entered.
@@ -458,27 +471,29 @@ class TArenaParser {
     bool content = false;
     while (Pos < In.size() && Status == TXmlParseStatus::Ok && !root) root = ParseStartTag(nullptr, 0, content);
     if (!root || Status != TXmlParseStatus::Ok) return nullptr;
+    KeepNames(*root);
     if (content) Open.push_back({root, 0, Tree.Mark()});
     return root;
   }
 
-  // The element whose start tag is at `offset`, parsed whole as a child of `parent` at
-  // `depth`, where the parse stands left as it was.
-  TXmlNode* ParseElementAt(size_t offset, TXmlNode* parent, size_t depth) {
-    const size_t pos = Pos, nodes = Nodes, texts = TextUnits;
-    const TXmlParseStatus status = Status;
-    Pos = offset;
-    TXmlNode* node = offset < In.size() && In[offset] == '<' ? ParseStep(parent, depth) : nullptr;
-    if (Status != TXmlParseStatus::Ok) node = nullptr;
-    Pos = pos;
-    Nodes = nodes;
-    TextUnits = texts;
-    Status = status;
-    return node;
-  }
-
   TXmlParseStatus CurrentStatus() const { return Status; }
   size_t PendingOffset() const { return PendingStart; }
+  size_t Position() const { return Pos; }
+
+  // A first pass that only checks the parse: see TXmlStream::Skim.
+  void Skim() {
+    if (In.size() <= Opt.MaxTextUnits) Skimming = true;
+  }
+
+  // A stream that reads its input a window at a time: names are copied out of the input
+  // wherever they outlive a window (the elements entered, the classifier's table).
+  void KeepNamesOutOfInput() { CopyNames = true; }
+  // The window now holds the input from where the old one began `dropped` bytes later.
+  void MoveWindow(std::string_view in, size_t dropped) {
+    In = in;
+    Pos -= std::min(Pos, dropped);
+    PendingStart -= std::min(PendingStart, dropped);
+  }
 
  private:
   struct TOpenElement {
@@ -486,6 +501,12 @@ class TArenaParser {
     size_t Depth = 0;
     TXmlTree::TMark Mark;
   };
+
+  void KeepNames(TXmlNode& node) {
+    if (!CopyNames) return;
+    node.Name = Tree.Keep(node.Name);
+    for (TXmlAttr& attribute : node.Attributes) attribute.Name = Tree.Keep(attribute.Name);
+  }
 
   void FinishPending() {
     if (!Pending || !PendingContent) return;
@@ -549,9 +570,9 @@ class TArenaParser {
         continue;
       }
       ++Pos;
-      const StringView value = ReadShortText('"');
+      const StringView value = Skimming ? SkipText('"') : ReadShortText('"');
       if (!AtEnd()) ++Pos;
-      if (attrName.empty() || !CountNode()) continue;
+      if (attrName.empty() || !CountNode() || Skimming) continue;
       if (!Opt.OdtMode && attrName == "xml:space") node.PreserveSpace = value != u"default";
       Attributes.push_back({attrName, value});
     }
@@ -573,6 +594,11 @@ class TArenaParser {
           break;
         }
         if (TXmlNode* child = ParseStep(&node, depth + 1)) Children.push_back(child);
+        continue;
+      }
+      if (Skimming) {
+        if (Opt.MixedContent && !CountNode()) break;
+        SkipText('<');
         continue;
       }
       if (Opt.MixedContent) {
@@ -599,6 +625,7 @@ class TArenaParser {
         }
       }
     }
+    if (Skimming) Children.resize(first);
     if (const size_t count = Children.size() - first) {
       TXmlNode** kept = Tree.Make<TXmlNode*>(count);
       CopyXmlItems(Children.data() + first, count, kept);
@@ -646,6 +673,13 @@ class TArenaParser {
     for (size_t probe = 0; probe < kNameSlots; ++probe) {
       TNameSlot& slot = NameSlots[(hash + probe) & (kNameSlots - 1)];
       if (slot.Name.data() == nullptr) {
+        if (CopyNames) {
+          // Only short names are kept, so that hostile names cannot make the table large.
+          if (name.size() > kKeptNameBytes) return Opt.ClassifyName(name);
+          KeptNames.emplace_back(name);
+          slot = {KeptNames.back(), hash, Opt.ClassifyName(name)};
+          return slot.Kind;
+        }
         slot = {name, hash, Opt.ClassifyName(name)};
         return slot.Kind;
       }
@@ -694,6 +728,10 @@ class TArenaParser {
   bool PendingContent = false;
   size_t PendingDepth = 0;
   size_t PendingStart = 0;
+  bool CopyNames = false;
+  bool Skimming = false;
+  static constexpr size_t kKeptNameBytes = 64;
+  std::deque<std::string> KeptNames;
 };
 
 }  // namespace xmlarena
@@ -747,20 +785,74 @@ struct TXmlStream::TState {
   TXmlParseOptions Options;
   TXmlTree Tree;
   xmlarena::TArenaParser Parser;
+  // A stream read through a window: where the bytes come from, the window's bytes and where
+  // they begin in the input.
+  std::function<size_t(char*, size_t)> Source;
+  std::unique_ptr<char[]> Window;
+  size_t Capacity = 0, Filled = 0, Base = 0;
+  bool SourceEnded = false;
 };
+
+namespace {
+
+// The least a window of a stream holds, and the most it asks its source for at once.
+constexpr size_t kXmlWindowBytes = size_t{256} << 10;
+constexpr size_t kXmlSourceStep = size_t{64} << 10;
+
+}  // namespace
 
 TXmlStream::TXmlStream(std::string_view input, const TXmlParseOptions& options)
     : State(std::make_unique<TState>(input, options)) {}
+TXmlStream::TXmlStream(std::function<size_t(char*, size_t)> source, const TXmlParseOptions& options)
+    : State(std::make_unique<TState>(std::string_view(), options)) {
+  State->Source = std::move(source);
+  State->Parser.KeepNamesOutOfInput();
+}
+
 TXmlStream::~TXmlStream() = default;
+
+void TXmlStream::ReadThrough(size_t end) {
+  TState& s = *State;
+  if (!s.Source) return;
+  const size_t need = end > s.Base ? end - s.Base : 0;
+  size_t dropped = 0;
+  if (need > s.Capacity) {
+    // What the parse has passed is given up first; the window grows only for what is left.
+    dropped = std::min(s.Parser.Position(), s.Filled);
+    const size_t kept = s.Filled - dropped;
+    const size_t wanted = std::max(need - dropped, kXmlWindowBytes);
+    if (wanted > s.Capacity) {
+      const size_t capacity = std::max(wanted, s.Capacity * 2);
+      auto window = std::make_unique_for_overwrite<char[]>(capacity);
+      if (kept) std::memcpy(window.get(), s.Window.get() + dropped, kept);
+      s.Window = std::move(window);
+      s.Capacity = capacity;
+    } else if (kept) {
+      std::memmove(s.Window.get(), s.Window.get() + dropped, kept);
+    }
+    s.Filled = kept;
+    s.Base += dropped;
+  }
+  const size_t target = end > s.Base ? end - s.Base : 0;
+  while (s.Filled < target && !s.SourceEnded) {
+    const size_t got = s.Source(s.Window.get() + s.Filled, std::min(s.Capacity - s.Filled, std::max(target - s.Filled, kXmlSourceStep)));
+    if (got == 0) s.SourceEnded = true;
+    s.Filled += got;
+  }
+  s.Parser.MoveWindow(std::string_view(s.Window.get(), std::min(s.Filled, target)), dropped);
+}
+
+void TXmlStream::Skim() {
+  if (!State->Source) State->Parser.Skim();
+}
+
+size_t TXmlStream::Offset() const { return State->Base + State->Parser.Position(); }
 
 const TXmlNode* TXmlStream::OpenRoot() { return State->Parser.OpenRoot(); }
 const TXmlNode* TXmlStream::NextStartTag() { return State->Parser.NextStartTag(); }
 const TXmlNode& TXmlStream::FinishChild() { return State->Parser.FinishChild(); }
-void TXmlStream::Enter() { State->Parser.EnterChild(); }
-size_t TXmlStream::ChildOffset() const { return State->Parser.PendingOffset(); }
-const TXmlNode* TXmlStream::ParseElementAt(size_t offset, const TXmlNode& parent, size_t depth) {
-  return State->Parser.ParseElementAt(offset, const_cast<TXmlNode*>(&parent), depth);
-}
+bool TXmlStream::Enter() { return State->Parser.EnterChild(); }
+size_t TXmlStream::ChildOffset() const { return State->Base + State->Parser.PendingOffset(); }
 TXmlParseStatus TXmlStream::Status() const { return State->Parser.CurrentStatus(); }
 
 void PrefetchXmlSubtree(const TXmlNode* node, const TXmlNode* next) {

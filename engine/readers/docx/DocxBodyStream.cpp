@@ -4,15 +4,12 @@ namespace qlx {
 
 namespace {
 
-// Walks the main part's root to its first body and enters it; nullptr when it has none.
-// `rootChildren` counts the root's children passed on the way.
+// Walks the main part's root to its first body and enters it; nullptr when it has none, or
+// when it is empty. `rootChildren` counts the root's children passed on the way.
 const TXmlNode* EnterDocxBody(TXmlStream& stream, size_t& rootChildren) {
   while (const TXmlNode* child = stream.NextStartTag()) {
     ++rootChildren;
-    if (child->Name == "w:body") {
-      stream.Enter();
-      return child;
-    }
+    if (child->Name == "w:body") return stream.Enter() ? child : nullptr;
   }
   return nullptr;
 }
@@ -25,60 +22,88 @@ bool MayHoldDocxSectionProps(std::string_view name) {
 }  // namespace
 
 bool TDocxReadState::SurveyMainPart() {
-  TXmlStream stream(Main->UnparsedView(), TDocxPackage::PartParseOptions(Main->Trim));
+  const std::string_view input = Main->UnparsedView();
+  TXmlStream stream(input, TDocxPackage::PartParseOptions(Main->Trim));
   const TXmlNode* root = stream.OpenRoot();
   if (!root) throw TDocxBroken{};  // a part that is there must be readable
   if (TDocxPackage::PrefixesDiffer(*root)) {
     // Renaming works on the whole tree: such a part is read from one.
     Package.ParseNow(*Main);
+    Package.DropUnparsed(*Main);
     return !Main->Tree().Children.empty();
   }
+  // The pass checks the parse and notes where things end: it needs no texts or attributes.
+  stream.Skim();
   size_t rootChildren = 0;
   SectionSources.clear();
-  std::optional<size_t> lastProps;
+  BodyChildEnds.clear();
+  std::optional<std::string> lastProps;
   std::vector<const TXmlNode*> found;
   if (EnterDocxBody(stream, rootChildren)) {
+    BodyContentStart = stream.Offset();
     while (const TXmlNode* child = stream.NextStartTag()) {
+      const size_t start = stream.ChildOffset();
+      stream.FinishChild();
+      const size_t end = stream.Offset();
+      BodyChildEnds.push_back(static_cast<uint32_t>(end));
+      const std::string_view markup = input.substr(start, end - start);
       if (child->Name == "w:sectPr") {
-        if (!lastProps) lastProps = stream.ChildOffset();
-      } else if (MayHoldDocxSectionProps(child->Name)) {
-        const size_t offset = stream.ChildOffset();
+        if (!lastProps) lastProps.emplace(markup);
+      } else if (MayHoldDocxSectionProps(child->Name) && markup.find("sectPr") != std::string_view::npos) {
+        // Few children hold section properties, and none without the name's letters: only
+        // those are parsed whole, on their own.
+        TXmlParseResult parsed = ParseXml(markup, TDocxPackage::PartParseOptions(Main->Trim));
+        if (!parsed.Root) continue;
         found.clear();
-        CollectSectionPropsOf(stream.FinishChild(), 0, found);
-        for (size_t i = 0; i < found.size(); ++i) SectionSources.push_back({offset, static_cast<int32_t>(i), false});
+        CollectSectionPropsOf(*parsed.Root, 0, found);
+        for (size_t i = 0; i < found.size(); ++i)
+          SectionSources.push_back({std::string(markup), static_cast<int32_t>(i), false});
       }
     }
   }
   // The rest of the root is parsed too: the whole part is checked before the document is touched.
   while (stream.NextStartTag()) ++rootChildren;
   if (stream.Status() != TXmlParseStatus::Ok) throw TDocxBroken{};
-  SectionSources.push_back(lastProps ? TDocxSectionSource{*lastProps, -1, false} : TDocxSectionSource{0, -1, true});
+  SectionSources.push_back(lastProps ? TDocxSectionSource{std::move(*lastProps), -1, false}
+                                     : TDocxSectionSource{std::string(), -1, true});
+  // The read inflates the part again as it goes: its bytes are not kept meanwhile.
+  Package.DropUnparsed(*Main);
+  BodyStreamed = true;
   return rootChildren > 0;
 }
 
 void TDocxReadState::ReadMainBody() {
-  TXmlStream stream(Main->UnparsedView(), TDocxPackage::PartParseOptions(Main->Trim));
+  std::optional<TZipEntryReader> inflater;
+  if (Main->Entry) inflater.emplace(*Main->Entry);
+  TXmlStream stream([&inflater](char* out, size_t room) { return inflater ? inflater->Read(out, room) : 0; },
+                    TDocxPackage::PartParseOptions(Main->Trim));
   size_t rootChildren = 0;
-  const TXmlNode* body = stream.OpenRoot() ? EnterDocxBody(stream, rootChildren) : nullptr;
-  BodyStream = &stream;
-  StreamedBody = body;
+  const TXmlNode* body = nullptr;
+  if (!BodyChildEnds.empty()) {
+    stream.ReadThrough(BodyContentStart);
+    body = stream.OpenRoot() ? EnterDocxBody(stream, rootChildren) : nullptr;
+  }
   StartNextSection();
   const size_t openFields = Fields.size();
   if (body)
-    while (stream.NextStartTag()) ReadBody(stream.FinishChild());
+    for (const uint32_t end : BodyChildEnds) {
+      stream.ReadThrough(end);
+      if (!stream.NextStartTag()) break;
+      ReadBody(stream.FinishChild());
+    }
   CloseStoryFields(openFields);
-  BodyStream = nullptr;
-  StreamedBody = nullptr;
+  BodyStreamed = false;
 }
 
 const TXmlNode& TDocxReadState::SectionPropsOf(const TDocxSectionSource& source) {
-  if (source.Absent || !BodyStream || !StreamedBody) return TXmlNode::Empty();
-  // The body's children lie two levels under the root.
-  const TXmlNode* child = BodyStream->ParseElementAt(source.Offset, *StreamedBody, 2);
-  if (!child) return TXmlNode::Empty();
-  if (source.Index < 0) return *child;
+  SectionPropsTree = nullptr;
+  if (source.Absent) return TXmlNode::Empty();
+  TXmlParseResult parsed = ParseXml(std::string_view(source.Markup), TDocxPackage::PartParseOptions(Main->Trim));
+  if (!parsed.Root) return TXmlNode::Empty();
+  SectionPropsTree = std::move(parsed.Root);
+  if (source.Index < 0) return *SectionPropsTree;
   std::vector<const TXmlNode*> found;
-  CollectSectionPropsOf(*child, 0, found);
+  CollectSectionPropsOf(*SectionPropsTree, 0, found);
   return static_cast<size_t>(source.Index) < found.size() ? *found[static_cast<size_t>(source.Index)]
                                                           : TXmlNode::Empty();
 }

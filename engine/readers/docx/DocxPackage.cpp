@@ -191,9 +191,10 @@ const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim, bool unp
   auto part = std::make_unique<TDocxPart>();
   part->Path = path;
   part->Trim = trim;
-  if (unparsed)
+  if (unparsed) {
     part->Unparsed = std::move(*bytes);
-  else
+    part->Entry = Zip.Find(platform::Utf8ToUtf16(path));
+  } else
     ParseInto(*part, std::move(*bytes));
   if (std::optional<TZipBytes> rels = Unpack(RelsPathOf(path), kMaxDocxXmlPartSize, false)) {
     TXmlParseResult parsedRels = ParseXml(std::move(rels->Data), rels->Size);
@@ -209,8 +210,16 @@ const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim, bool unp
 
 void TDocxPackage::ParseNow(const TDocxPart& constPart) {
   TDocxPart& part = *Parts.at(constPart.Path);
-  if (part.Root || !part.Unparsed.Data) return;
-  // The bytes stay for a read that walks them still: the tree parses a copy.
+  if (part.Root) return;
+  if (!part.Unparsed.Data) {
+    // Its bytes were given back after the first pass: the entry, read and checked whole
+    // then, is inflated again (and not counted again against the package's total).
+    std::optional<TZipBytes> bytes = part.Entry ? TUnpackedZip::ReadBlock(*part.Entry) : std::nullopt;
+    if (!bytes) throw TDocxBroken{};
+    ParseInto(part, std::move(*bytes));
+    return;
+  }
+  // The bytes stay for the pass that walks them still: the tree parses a copy.
   TZipBytes copy;
   copy.Data = std::make_unique_for_overwrite<char[]>(part.Unparsed.Size);
   copy.Size = part.Unparsed.Size;

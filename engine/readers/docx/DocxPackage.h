@@ -30,9 +30,11 @@ struct TDocxPart {
   std::string Path;  // the part's name in the package, '/' separated, without a leading '/'
   TXmlTreePtr Root;
   TXmlTreePtr Rels;  // its relationships; empty when it has none
-  // A part opened to be read as it is parsed (the main document) keeps its bytes instead of
-  // a tree until the read is done; Trim says how its texts are parsed.
+  // A part opened to be read as it is parsed (the main document) has no tree: it keeps its
+  // bytes for the first pass over it (Unparsed, given back after it) and its entry, inflated
+  // again as it is read. Trim says how its texts are parsed.
   TZipBytes Unparsed;
+  const TZipEntry* Entry = nullptr;
   bool Trim = false;
 
   std::string_view UnparsedView() const { return Unparsed.View(); }
@@ -60,7 +62,7 @@ class TDocxPackage {
   // Parses a part opened unparsed into its tree, as any other part is; throws TDocxBroken
   // when it cannot be parsed.
   void ParseNow(const TDocxPart& part);
-  // Gives back the bytes of a part opened unparsed once it has been read.
+  // Gives back the bytes of a part opened unparsed once the first pass has read them.
   void DropUnparsed(const TDocxPart& part);
   // How the reader parses the parts: names classified, texts trimmed unless kept.
   static TXmlParseOptions PartParseOptions(bool trim);

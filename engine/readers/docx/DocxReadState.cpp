@@ -183,7 +183,9 @@ void TDocxReadState::Read() {
   Current = Main;
   CurPar = C.CurPar;
   CurPar->Format = C.ParFmt;
-  if (Main->Root) {
+  // A main part named again by a relationship has been parsed into a tree meanwhile.
+  if (Main->Root) BodyStreamed = false;
+  if (!BodyStreamed) {
     const TXmlNode& body = Main->Tree().ChildByName("w:body");
     CollectSectionProps(body, 0);
     SectionProps.push_back(&body.ChildByName("w:sectPr"));
@@ -192,8 +194,7 @@ void TDocxReadState::Read() {
   } else {
     ReadMainBody();
   }
-  // Nothing reads the main part's bytes after its body.
-  Package.DropUnparsed(*Main);
+
   // A bookmark that never ended ends with the text.
   for (auto it = OpenBookmarks.rbegin(); it != OpenBookmarks.rend(); ++it) CurPar->AppendTag(TTagKind::RangeEnd, it->second);
   OpenBookmarks.clear();

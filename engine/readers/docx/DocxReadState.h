@@ -80,11 +80,11 @@ struct TDocxTableStyleFormats {
   std::optional<TCharFormat> Char;
 };
 
-// Where a section's properties lie in a body read as it is parsed: in the body's child at
-// Offset of the main part, as the Index-th that CollectSectionPropsOf finds in it, or (Index
-// -1) that child itself, the body's own last properties; Absent when the body has none.
+// Where a section's properties lie in a body read as it is parsed: in the body's child whose
+// markup the first pass kept, as the Index-th that CollectSectionPropsOf finds in it, or
+// (Index -1) that child itself, the body's own last properties; Absent when the body has none.
 struct TDocxSectionSource {
-  size_t Offset = 0;
+  std::string Markup;
   int32_t Index = -1;
   bool Absent = false;
 };
@@ -139,8 +139,7 @@ class TDocxReadState {
   // whose namespaces need renaming is parsed into a tree instead, and read from that.
   bool SurveyMainPart();
   void ReadMainBody();
-  // The properties the source names, parsed again from the main part; valid until the body
-  // reads on.
+  // The properties the source names, parsed from its markup; valid until the next section's.
   const TXmlNode& SectionPropsOf(const TDocxSectionSource& source);
 
   // --- body (DocxBody.cpp) ---
@@ -306,11 +305,16 @@ class TDocxReadState {
   // its headers and footers are read before its text.
   std::vector<const TXmlNode*> SectionProps;
   size_t NextSectionProps = 0;
-  // The main body read as it is parsed (null when it is read from a tree): its stream, its
-  // element and where each section's properties lie, in the order of SectionProps.
-  TXmlStream* BodyStream = nullptr;
-  const TXmlNode* StreamedBody = nullptr;
+  // The main body read as it is parsed: whether it is (false: it is read from a tree), where
+  // each section's properties lie, in the order of SectionProps, and the parse of the last
+  // ones read. The first pass notes where the body's content starts and where each of its
+  // children ends, so that the read inflates the part no further ahead than the child it
+  // reads.
+  bool BodyStreamed = false;
   std::vector<TDocxSectionSource> SectionSources;
+  TXmlTreePtr SectionPropsTree;
+  size_t BodyContentStart = 0;
+  std::vector<uint32_t> BodyChildEnds;  // a part is at most kMaxDocxXmlPartSize long
   std::vector<String> BookmarkNames;
   // Bookmarks begun and not yet ended, by their id in the package.
   std::vector<std::pair<String, TObjHandle>> OpenBookmarks;

@@ -29,7 +29,7 @@ void TDocxReadState::CollectSectionPropsOf(const TXmlNode& node, int depth, std:
 }
 
 void TDocxReadState::StartNextSection() {
-  if (BodyStream) {
+  if (BodyStreamed) {
     if (NextSectionProps < SectionSources.size()) ReadSectPr(SectionPropsOf(SectionSources[NextSectionProps++]));
     return;
   }
