@@ -21,6 +21,7 @@ constexpr std::string_view kOwnCommentPrefix = "qlx:";
 // Blocks the arena hands out memory from; a request larger than a quarter block gets a block
 // of its own, so large texts never waste the rest of a shared one.
 constexpr size_t kArenaBlockBytes = size_t{256} << 10;
+constexpr size_t kStreamArenaBlockBytes = size_t{64} << 10;
 
 }  // namespace
 
@@ -28,6 +29,10 @@ constexpr size_t kArenaBlockBytes = size_t{256} << 10;
 // the arena is trivially destructible, so freeing the tree frees the blocks and nothing else.
 class TXmlTree {
  public:
+  // The size of the blocks allocations share: a stream, which holds one element at a time,
+  // makes do with smaller ones than a whole tree.
+  size_t BlockBytes = kArenaBlockBytes;
+
   // The input, held in one of two ways: a string handed over, or a block of its own.
   Bytes InputString;
   std::unique_ptr<char[]> InputBlock;
@@ -82,15 +87,15 @@ class TXmlTree {
   }
 
   [[gnu::noinline]] void* AllocateInNewBlock(size_t bytes, size_t align) {
-    if (bytes > kArenaBlockBytes / 4) {
+    if (bytes > BlockBytes / 4) {
       Blocks.push_back({std::make_unique_for_overwrite<std::byte[]>(bytes + align), false});
       const auto start = reinterpret_cast<uintptr_t>(Blocks.back().Data.get());
       return reinterpret_cast<void*>((start + align - 1) & ~(uintptr_t(align) - 1));
     }
-    Blocks.push_back({Spare ? std::move(Spare) : std::make_unique_for_overwrite<std::byte[]>(kArenaBlockBytes),
+    Blocks.push_back({Spare ? std::move(Spare) : std::make_unique_for_overwrite<std::byte[]>(BlockBytes),
                       true});
     Next = Blocks.back().Data.get();
-    End = Next + kArenaBlockBytes;
+    End = Next + BlockBytes;
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(Next) + align - 1) & ~(uintptr_t(align) - 1);
     Next = reinterpret_cast<std::byte*>(aligned + bytes);
     return reinterpret_cast<void*>(aligned);
@@ -98,7 +103,7 @@ class TXmlTree {
 
   struct TBlock {
     std::unique_ptr<std::byte[]> Data;
-    bool Shared = false;  // a block of kArenaBlockBytes that many allocations share
+    bool Shared = false;  // a block of BlockBytes that many allocations share
   };
   std::vector<TBlock> Blocks;
   std::unique_ptr<std::byte[]> Spare;
@@ -773,6 +778,7 @@ namespace {
 
 TXmlTree StreamTreeOver(std::string_view input) {
   TXmlTree tree;
+  tree.BlockBytes = kStreamArenaBlockBytes;
   tree.Input = input;
   return tree;
 }
@@ -796,8 +802,8 @@ struct TXmlStream::TState {
 namespace {
 
 // The least a window of a stream holds, and the most it asks its source for at once.
-constexpr size_t kXmlWindowBytes = size_t{256} << 10;
-constexpr size_t kXmlSourceStep = size_t{64} << 10;
+constexpr size_t kXmlWindowBytes = size_t{64} << 10;
+constexpr size_t kXmlSourceStep = size_t{16} << 10;
 
 }  // namespace
 
