@@ -148,6 +148,60 @@ TEST_F(DocxReaderTest, NamespacesMatchByUriAndEquationsKeepTheirText) {
   EXPECT_EQ(LaidOutPages(*doc), 1);
 }
 
+// A body much longer than the reader's window, with sections, a table, a field and a note in
+// it, reads into the same document whether it is read as it is parsed or, bound to other
+// prefixes, from a whole tree.
+TEST_F(DocxReaderTest, ALongBodyReadsAlikeAsItIsParsedAndFromATree) {
+  const auto package = [](const std::string& p) {
+    const std::string prefix = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    const std::string types = "<Types><Override PartName=\"/word/document.xml\" ContentType=\"" + prefix +
+                              "document.main+xml\"/><Override PartName=\"/word/footnotes.xml\" ContentType=\"" +
+                              prefix + "footnotes+xml\"/></Types>";
+    const std::string ns = " xmlns:" + p + "=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    std::string body;
+    for (int i = 0; i < 2500; ++i) {
+      body += "<" + p + ":p><" + p + ":r><" + p + ":t xml:space=\"preserve\">Paragraph " + std::to_string(i) +
+              " holds &amp; keeps a few words </" + p + ":t></" + p + ":r>";
+      if (i % 500 == 7)
+        body += "<" + p + ":r><" + p + ":footnoteReference " + p + ":id=\"1\"/></" + p + ":r>";
+      if (i % 700 == 3)
+        body += "<" + p + ":fldSimple " + p + ":instr=\" PAGE \"><" + p + ":r><" + p + ":t>1</" + p + ":t></" + p +
+                ":r></" + p + ":fldSimple>";
+      if (i == 1200)
+        body += "<" + p + ":pPr><" + p + ":sectPr><" + p + ":pgSz " + p + ":w=\"15840\" " + p + ":h=\"12240\"/></" + p +
+                ":sectPr></" + p + ":pPr>";
+      body += "</" + p + ":p>";
+      if (i % 400 == 5)
+        body += "<" + p + ":tbl><" + p + ":tblGrid><" + p + ":gridCol " + p + ":w=\"3000\"/></" + p + ":tblGrid><" +
+                p + ":tr><" + p + ":tc><" + p + ":p><" + p + ":r><" + p + ":t>Cell " + std::to_string(i) + "</" + p +
+                ":t></" + p + ":r></" + p + ":p></" + p + ":tc></" + p + ":tr></" + p + ":tbl>";
+    }
+    const std::string document = "<" + p + ":document" + ns + "><" + p + ":body>" + body + "<" + p + ":sectPr><" + p +
+                                 ":pgSz " + p + ":w=\"12240\" " + p + ":h=\"15840\"/></" + p + ":sectPr></" + p +
+                                 ":body></" + p + ":document>";
+    const std::string footnotes = "<" + p + ":footnotes" + ns + "><" + p + ":footnote " + p + ":id=\"1\"><" + p +
+                                  ":p><" + p + ":r><" + p + ":t>Note</" + p + ":t></" + p + ":r></" + p + ":p></" +
+                                  p + ":footnote></" + p + ":footnotes>";
+    return fuzz::StoredZip(
+        {{"[Content_Types].xml", types}, {"word/document.xml", document}, {"word/footnotes.xml", footnotes}});
+  };
+  std::string rtf[2];
+  const char* prefixes[] = {"w", "x"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string bytes = package(prefixes[i]);
+    auto doc = NewDoc();
+    doc->SetModeFlag(DocMode::CompleteDocument, true);
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options.Format = kFormatDocx;
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    EXPECT_GT(doc->MainParagraphCount(), 2500);
+    EXPECT_EQ(doc->SectionsInOrder().size(), 2u);
+    rtf[i] = SaveRtfToMemory(*doc);
+  }
+  EXPECT_TRUE(rtf[0] == rtf[1]);
+}
+
 // A damaged part, or one the parser's caps refuse, fails the whole load with the loader's own
 // message; nothing of the package reaches the document.
 TEST_F(DocxReaderTest, ABrokenPartFailsTheLoadWithNothingHalfLoaded) {
