@@ -36,8 +36,9 @@ bool TDocxReadState::SurveyMainPart() {
   stream.Skim();
   size_t rootChildren = 0;
   SectionSources.clear();
+  SectionMarkups.clear();
   BodyChildEnds.clear();
-  std::optional<std::string> lastProps;
+  std::optional<size_t> lastProps;
   std::vector<const TXmlNode*> found;
   if (EnterDocxBody(stream, rootChildren)) {
     BodyContentStart = stream.Offset();
@@ -48,7 +49,10 @@ bool TDocxReadState::SurveyMainPart() {
       BodyChildEnds.push_back(static_cast<uint32_t>(end));
       const std::string_view markup = input.substr(start, end - start);
       if (child->Name == "w:sectPr") {
-        if (!lastProps) lastProps.emplace(markup);
+        if (!lastProps) {
+          lastProps = SectionMarkups.size();
+          SectionMarkups.emplace_back(markup);
+        }
       } else if (MayHoldDocxSectionProps(child->Name) && markup.find("sectPr") != std::string_view::npos) {
         // Few children hold section properties, and none without the name's letters: only
         // those are parsed whole, on their own.
@@ -56,16 +60,17 @@ bool TDocxReadState::SurveyMainPart() {
         if (!parsed.Root) continue;
         found.clear();
         CollectSectionPropsOf(*parsed.Root, 0, found);
+        if (found.empty()) continue;
         for (size_t i = 0; i < found.size(); ++i)
-          SectionSources.push_back({std::string(markup), static_cast<int32_t>(i), false});
+          SectionSources.push_back({SectionMarkups.size(), static_cast<int32_t>(i), false});
+        SectionMarkups.emplace_back(markup);
       }
     }
   }
   // The rest of the root is parsed too: the whole part is checked before the document is touched.
   while (stream.NextStartTag()) ++rootChildren;
   if (stream.Status() != TXmlParseStatus::Ok) throw TDocxBroken{};
-  SectionSources.push_back(lastProps ? TDocxSectionSource{std::move(*lastProps), -1, false}
-                                     : TDocxSectionSource{std::string(), -1, true});
+  SectionSources.push_back(lastProps ? TDocxSectionSource{*lastProps, -1, false} : TDocxSectionSource{0, -1, true});
   // The read inflates the part again as it goes: its bytes are not kept meanwhile.
   Package.DropUnparsed(*Main);
   BodyStreamed = true;
@@ -96,16 +101,20 @@ void TDocxReadState::ReadMainBody() {
 }
 
 const TXmlNode& TDocxReadState::SectionPropsOf(const TDocxSectionSource& source) {
-  SectionPropsTree = nullptr;
-  if (source.Absent) return TXmlNode::Empty();
-  TXmlParseResult parsed = ParseXml(std::string_view(source.Markup), TDocxPackage::PartParseOptions(Main->Trim));
-  if (!parsed.Root) return TXmlNode::Empty();
-  SectionPropsTree = std::move(parsed.Root);
+  if (source.Absent || source.Markup >= SectionMarkups.size()) return TXmlNode::Empty();
+  // A child that holds many sections' properties is parsed and searched once for all of them.
+  if (SectionPropsTreeOf != source.Markup) {
+    SectionPropsTreeOf = source.Markup;
+    SectionPropsFound.clear();
+    TXmlParseResult parsed =
+        ParseXml(std::string_view(SectionMarkups[source.Markup]), TDocxPackage::PartParseOptions(Main->Trim));
+    SectionPropsTree = std::move(parsed.Root);
+    if (SectionPropsTree) CollectSectionPropsOf(*SectionPropsTree, 0, SectionPropsFound);
+  }
+  if (!SectionPropsTree) return TXmlNode::Empty();
   if (source.Index < 0) return *SectionPropsTree;
-  std::vector<const TXmlNode*> found;
-  CollectSectionPropsOf(*SectionPropsTree, 0, found);
-  return static_cast<size_t>(source.Index) < found.size() ? *found[static_cast<size_t>(source.Index)]
-                                                          : TXmlNode::Empty();
+  const auto index = static_cast<size_t>(source.Index);
+  return index < SectionPropsFound.size() ? *SectionPropsFound[index] : TXmlNode::Empty();
 }
 
 }  // namespace qlx

@@ -183,7 +183,8 @@ const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim, bool unp
   if (found != Parts.end()) {
     // A part kept unparsed for its own read, named again (a relationship that points back at
     // it): it is read as a tree like any other.
-    if (!found->second->Root && found->second->Unparsed.Data && !unparsed) ParseNow(*found->second);
+    const TDocxPart& part = *found->second;
+    if (!part.Root && (part.Unparsed.Data || part.Entry) && !unparsed) ParseNow(part);
     return found->second.get();
   }
   std::optional<TZipBytes> bytes = Unpack(path, kMaxDocxXmlPartSize, false);

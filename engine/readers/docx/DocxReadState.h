@@ -81,10 +81,11 @@ struct TDocxTableStyleFormats {
 };
 
 // Where a section's properties lie in a body read as it is parsed: in the body's child whose
-// markup the first pass kept, as the Index-th that CollectSectionPropsOf finds in it, or
-// (Index -1) that child itself, the body's own last properties; Absent when the body has none.
+// markup the first pass kept (the Markup-th), as the Index-th that CollectSectionPropsOf finds
+// in it, or (Index -1) that child itself, the body's own last properties; Absent when the body
+// has none.
 struct TDocxSectionSource {
-  std::string Markup;
+  size_t Markup = 0;
   int32_t Index = -1;
   bool Absent = false;
 };
@@ -139,7 +140,8 @@ class TDocxReadState {
   // whose namespaces need renaming is parsed into a tree instead, and read from that.
   bool SurveyMainPart();
   void ReadMainBody();
-  // The properties the source names, parsed from its markup; valid until the next section's.
+  // The properties the source names, parsed from its markup; valid until properties are
+  // asked for from another markup.
   const TXmlNode& SectionPropsOf(const TDocxSectionSource& source);
 
   // --- body (DocxBody.cpp) ---
@@ -312,7 +314,12 @@ class TDocxReadState {
   // reads.
   bool BodyStreamed = false;
   std::vector<TDocxSectionSource> SectionSources;
+  // The markup of each child that holds section properties, kept once however many it holds;
+  // the one parsed last, with the properties found in it.
+  std::vector<std::string> SectionMarkups;
   TXmlTreePtr SectionPropsTree;
+  std::optional<size_t> SectionPropsTreeOf;
+  std::vector<const TXmlNode*> SectionPropsFound;
   size_t BodyContentStart = 0;
   std::vector<uint32_t> BodyChildEnds;  // a part is at most kMaxDocxXmlPartSize long
   std::vector<String> BookmarkNames;

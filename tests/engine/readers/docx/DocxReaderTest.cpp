@@ -202,6 +202,31 @@ TEST_F(DocxReaderTest, ALongBodyReadsAlikeAsItIsParsedAndFromATree) {
   EXPECT_TRUE(rtf[0] == rtf[1]);
 }
 
+// A header whose relationship names the main part itself reads that part's text, as any
+// header reads its part, though the main part's body is read as it is parsed.
+TEST_F(DocxReaderTest, AHeaderNamingTheMainPartReadsItsText) {
+  const std::string types = "<Types><Override PartName=\"/word/document.xml\" ContentType=\"application/vnd."
+                            "openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+  const std::string rels = "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                           "officeDocument/2006/relationships/header\" Target=\"document.xml\"/></Relationships>";
+  const std::string document =
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:r=\"http://"
+      "schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body><w:p><w:r><w:t>Body text</w:t></w:r>"
+      "</w:p><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/></w:sectPr></w:body></w:document>";
+  const std::string bytes = fuzz::StoredZip(
+      {{"[Content_Types].xml", types}, {"word/document.xml", document}, {"word/_rels/document.xml.rels", rels}});
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  options.Format = kFormatDocx;
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  const std::string rtf = SaveRtfToMemory(*doc);
+  const size_t header = rtf.find("{\\header");
+  ASSERT_NE(header, std::string::npos);
+  EXPECT_NE(rtf.find("Body text", header), std::string::npos);
+}
+
 // A damaged part, or one the parser's caps refuse, fails the whole load with the loader's own
 // message; nothing of the package reaches the document.
 TEST_F(DocxReaderTest, ABrokenPartFailsTheLoadWithNothingHalfLoaded) {
