@@ -1,5 +1,6 @@
 // The parts of a DOCX package: found by content type or by relationship, unpacked from the
-// zip reader with its caps, parsed into XML trees and kept for the read. Relationship targets
+// zip reader with its caps, parsed into XML trees and kept for the read (the main document,
+// read as it is parsed, is opened unparsed). Relationship targets
 // are resolved inside the package only: a target that climbs out of it, or an external one,
 // is never opened. A part that is listed but cannot be unpacked or parsed makes the package
 // broken (TDocxBroken), so the read stops before anything reaches the document.

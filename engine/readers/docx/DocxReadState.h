@@ -6,8 +6,10 @@
 // Internal to the reader. Every part the read needs is opened and parsed before the document
 // is touched, so a damaged part fails the load with nothing half-loaded. The main document is
 // the exception in form only: its body, the bulk of a package, is read as it is parsed, one
-// paragraph or table at a time (DocxBodyStream.cpp), after a first pass over it that parses it
-// the same way, keeping nothing, so that it too fails before the document is touched.
+// paragraph or table at a time, from the part inflated again as the read goes
+// (DocxBodyStream.cpp), after a first pass that checks the whole part's parse, keeping
+// nothing but where each child of the body ends, so that it too fails before the document is
+// touched.
 #pragma once
 
 #include "engine/model/formats/AutoList.h"
