@@ -2,8 +2,10 @@
 // program started off-screen with "-pt file.rtf "Print to PDF"", which starts up, loads and
 // lays out the document, prints every page to file.pdf beside it and quits; and the same
 // through the Print command's dialog ("-p -npd file.rtf": the page count first, then the
-// dialog's defaults, the PDF printer where the system has no printer). Reports the wall time
-// and the peak resident memory of the process.
+// dialog's defaults, the PDF printer where the system has no printer); and the DOCX package
+// our writer makes of the same document, printed the first way. Reports the wall time and the
+// peak resident memory of the process.
+#include "bench/SameDocumentFormats.h"
 #include "bench/ScratchHomeEnvironment.h"
 #include "bench/ThousandPageRtf.h"
 
@@ -61,11 +63,26 @@ bool PrintOnce(const std::filesystem::path& home, const std::filesystem::path& r
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !error && run.PdfBytes > 0;
 }
 
-void PrintThousandPagesToPdf(benchmark::State& state, const std::vector<std::string>& switches) {
+// The thousand-page document as the DOCX package our writer makes of it, made once per run.
+const std::string& ThousandPageDocx() {
+  static const std::string docx = [] {
+    qlx::bench::SetUpSameDocumentEngine();
+    auto doc = qlx::bench::LoadFromMemory(qlx::bench::GeneratedDocument(), qlx::kFormatRtf);
+    return doc ? qlx::bench::SaveAsDocx(*doc) : std::string();
+  }();
+  return docx;
+}
+
+void PrintThousandPagesToPdf(benchmark::State& state, const std::vector<std::string>& switches,
+                             bool docx = false) {
   const std::filesystem::path home = std::filesystem::temp_directory_path() / "quillora-print-bench";
   std::filesystem::create_directories(home);
-  const std::filesystem::path rtf = home / "long-document.rtf";
-  std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
+  const std::filesystem::path rtf = home / (docx ? "long-document.docx" : "long-document.rtf");
+  if (docx && ThousandPageDocx().empty()) {
+    state.SkipWithError("the DOCX package could not be made");
+    return;
+  }
+  std::ofstream(rtf, std::ios::binary) << (docx ? ThousandPageDocx() : qlx::bench::GeneratedDocument());
   double wall = 0, peak = 0;
   uintmax_t bytes = 0;
   int runs = 0;
@@ -91,6 +108,11 @@ void BM_PrintThousandPagesToPdfProcess(benchmark::State& state) {
   PrintThousandPagesToPdf(state, {"-dss", "-pt", "{file}", "Print to PDF"});
 }
 BENCHMARK(BM_PrintThousandPagesToPdfProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PrintThousandPagesDocxToPdfProcess(benchmark::State& state) {
+  PrintThousandPagesToPdf(state, {"-dss", "-pt", "{file}", "Print to PDF"}, true);
+}
+BENCHMARK(BM_PrintThousandPagesDocxToPdfProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PrintThousandPagesThroughPrintDialogProcess(benchmark::State& state) {
   PrintThousandPagesToPdf(state, {"-dss", "-p", "-npd", "{file}"});

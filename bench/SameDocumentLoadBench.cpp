@@ -7,6 +7,7 @@
 // its fix-ups, and the heap it takes at its peak: the readers are compared on the same
 // content.
 #include "bench/HeapPeakSampler.h"
+#include "bench/SameDocumentFormats.h"
 #include "bench/ThousandPageRtf.h"
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
@@ -35,15 +36,9 @@ namespace {
 
 using namespace qlx;
 
-void SetUpSameDocumentEngine() {
-  static const bool ready = [] {
-    StartEngine();
-    InitEngineGlobals(0x0409);
-    if (!GlobalManagersExist()) CreateGlobalManagers();
-    return true;
-  }();
-  (void)ready;
-}
+using bench::LoadFromMemory;
+using bench::SaveAsDocx;
+using bench::SetUpSameDocumentEngine;
 
 // Two hundred pages, each a heading, a paragraph and a table of six rows of four cells.
 const std::string& TableHeavyRtf() {
@@ -68,27 +63,6 @@ const std::string& TableHeavyRtf() {
     return s + "}";
   }();
   return rtf;
-}
-
-std::unique_ptr<TDoc> LoadFromMemory(std::string_view bytes, int32_t format) {
-  auto doc = NewDoc();
-  doc->SetModeFlag(DocMode::CompleteDocument, true);
-  TDocOpeningOptions options;
-  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  options.Format = format;
-  if (!LoadDocument(*doc, options)) return nullptr;
-  return doc;
-}
-
-std::string SaveAsDocx(TDoc& doc) {
-  TMemory memory;
-  TDocSavingOptions options;
-  options.ToMemory = true;
-  options.Target = &memory;
-  options.Format = kFormatDocx;
-  options.Range = WholeMainStoryRange(doc);
-  if (WriteDocument(doc, options) != 0) return {};
-  return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 
 // The suite's conversion of a DOCX package into `to` ("odt", or "docx": the package as the

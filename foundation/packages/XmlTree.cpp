@@ -6,6 +6,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace qlx {
@@ -18,6 +21,7 @@ constexpr std::string_view kOwnCommentPrefix = "qlx:";
 // Blocks the arena hands out memory from; a request larger than a quarter block gets a block
 // of its own, so large texts never waste the rest of a shared one.
 constexpr size_t kArenaBlockBytes = size_t{256} << 10;
+constexpr size_t kStreamArenaBlockBytes = size_t{64} << 10;
 
 }  // namespace
 
@@ -25,6 +29,10 @@ constexpr size_t kArenaBlockBytes = size_t{256} << 10;
 // the arena is trivially destructible, so freeing the tree frees the blocks and nothing else.
 class TXmlTree {
  public:
+  // The size of the blocks allocations share: a stream, which holds one element at a time,
+  // makes do with smaller ones than a whole tree.
+  size_t BlockBytes = kArenaBlockBytes;
+
   // The input, held in one of two ways: a string handed over, or a block of its own.
   Bytes InputString;
   std::unique_ptr<char[]> InputBlock;
@@ -40,6 +48,24 @@ class TXmlTree {
   // Gives back the end of the last allocation (a text decoded into room reserved for it).
   void GiveBack(const void* end, size_t bytes) {
     if (static_cast<const std::byte*>(end) == Next) Next -= bytes;
+  }
+
+  // Where the arena stands: everything allocated after a mark is given back at once by
+  // rolling back to it. Whole blocks given back are kept for reuse, so that a reader that
+  // rolls back after every element does not ask the system for a block each time.
+  struct TMark {
+    size_t Blocks = 0;
+    std::byte* Next = nullptr;
+    std::byte* End = nullptr;
+  };
+  TMark Mark() const { return {Blocks.size(), Next, End}; }
+  void Rollback(const TMark& mark) {
+    while (Blocks.size() > mark.Blocks) {
+      if (Blocks.back().Shared && !Spare) Spare = std::move(Blocks.back().Data);
+      Blocks.pop_back();
+    }
+    Next = mark.Next;
+    End = mark.End;
   }
 
   std::string_view Keep(std::string_view text) {
@@ -61,20 +87,26 @@ class TXmlTree {
   }
 
   [[gnu::noinline]] void* AllocateInNewBlock(size_t bytes, size_t align) {
-    if (bytes > kArenaBlockBytes / 4) {
-      Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes + align));
-      const auto start = reinterpret_cast<uintptr_t>(Blocks.back().get());
+    if (bytes > BlockBytes / 4) {
+      Blocks.push_back({std::make_unique_for_overwrite<std::byte[]>(bytes + align), false});
+      const auto start = reinterpret_cast<uintptr_t>(Blocks.back().Data.get());
       return reinterpret_cast<void*>((start + align - 1) & ~(uintptr_t(align) - 1));
     }
-    Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kArenaBlockBytes));
-    Next = Blocks.back().get();
-    End = Next + kArenaBlockBytes;
+    Blocks.push_back({Spare ? std::move(Spare) : std::make_unique_for_overwrite<std::byte[]>(BlockBytes),
+                      true});
+    Next = Blocks.back().Data.get();
+    End = Next + BlockBytes;
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(Next) + align - 1) & ~(uintptr_t(align) - 1);
     Next = reinterpret_cast<std::byte*>(aligned + bytes);
     return reinterpret_cast<void*>(aligned);
   }
 
-  std::vector<std::unique_ptr<std::byte[]>> Blocks;
+  struct TBlock {
+    std::unique_ptr<std::byte[]> Data;
+    bool Shared = false;  // a block of BlockBytes that many allocations share
+  };
+  std::vector<TBlock> Blocks;
+  std::unique_ptr<std::byte[]> Spare;
   std::byte* Next = nullptr;
   std::byte* End = nullptr;
 };
@@ -193,6 +225,12 @@ void CopyXmlItems(const T* from, size_t count, T* to) {
   for (size_t i = 0; i < count; ++i) to[i] = from[i];
 }
 
+}  // namespace
+
+// The parser has a name of its own rather than none: the stream's state holds one, and a
+// class with a name outside this file may not hold a member of a nameless one.
+namespace xmlarena {
+
 class TArenaParser {
  public:
   TArenaParser(TXmlTree& tree, const TXmlParseOptions& options)
@@ -273,6 +311,13 @@ class TArenaParser {
     TextUnits += count;
     if (TextUnits > Opt.MaxTextUnits) Status = TXmlParseStatus::TooMuchText;
     return {start, count};
+  }
+
+  // Passes over text up to `terminator` (not consumed) as ReadText reads it, without decoding it.
+  StringView SkipText(char terminator) {
+    const size_t found = In.find(terminator, Pos);
+    Pos = found == std::string_view::npos ? In.size() : found;
+    return {};
   }
 
   // Text up to `terminator` (not consumed), decoded into the arena; appended to `before`
@@ -360,6 +405,125 @@ class TArenaParser {
   // After "<": an element (returned), or a comment or other markup (handled, nullptr). A
   // comment of the program's own becomes a child pushed on the child stack.
   TXmlNode* ParseStep(TXmlNode* parent, size_t depth) {
+    bool content = false;
+    TXmlNode* node = ParseStartTag(parent, depth, content);
+    if (node && content) ReadContent(*node, depth);
+    return node;
+  }
+
+ public:
+  // ---- the stream's steps (TXmlStream): the same parse, handed out element by element ----
+
+  // The next child of the innermost open element, its start tag read; nullptr at that
+  // element's end, at the end of the input or once a cap is reached. The content of the child
+  // handed out before, unless entered, is read (and dropped) first, and what it took in the
+  // arena is given back.
+  TXmlNode* NextStartTag() {
+    FinishPending();
+    if (Open.empty()) return nullptr;
+    Tree.Rollback(Open.back().Mark);
+    const TOpenElement open = Open.back();
+    while (!AtEnd() && Status == TXmlParseStatus::Ok) {
+      if (In[Pos] == '<') {
+        if (Pos + 1 < In.size() && In[Pos + 1] == '/') {
+          SkipPast('>');
+          break;
+        }
+        const size_t start = Pos;
+        const size_t kept = Children.size();
+        bool content = false;
+        TXmlNode* child = ParseStartTag(open.Node, open.Depth + 1, content);
+        if (!child && Children.size() > kept) {  // the program's own comment, a child with no content
+          child = Children.back();
+          Children.resize(kept);
+        }
+        if (child) {
+          Pending = child;
+          PendingContent = content;
+          PendingDepth = open.Depth + 1;
+          PendingStart = start;
+          return child;
+        }
+        continue;
+      }
+      // The open element's own text is counted as the whole parse counts it, and dropped.
+      if (Opt.MixedContent && !CountNode()) break;
+      ReadText('<', {});
+    }
+    Open.pop_back();
+    return nullptr;
+  }
+
+  // The rest of the child NextStartTag gave: its attributes, children and text.
+  TXmlNode& FinishChild() {
+    FinishPending();
+    return *Pending;
+  }
+
+  // The child NextStartTag gave becomes the innermost open element.
+  // False when the child has no content to walk (an empty element).
+  bool EnterChild() {
+    if (!Pending || !PendingContent) return false;
+    KeepNames(*Pending);
+    Open.push_back({Pending, PendingDepth, Tree.Mark()});
+    PendingContent = false;
+    return true;
+  }
+
+  // The first element of the input, its start tag read and entered.
+  TXmlNode* OpenRoot() {
+    TXmlNode* root = nullptr;
+    bool content = false;
+    while (Pos < In.size() && Status == TXmlParseStatus::Ok && !root) root = ParseStartTag(nullptr, 0, content);
+    if (!root || Status != TXmlParseStatus::Ok) return nullptr;
+    KeepNames(*root);
+    if (content) Open.push_back({root, 0, Tree.Mark()});
+    return root;
+  }
+
+  TXmlParseStatus CurrentStatus() const { return Status; }
+  size_t PendingOffset() const { return PendingStart; }
+  size_t Position() const { return Pos; }
+
+  // A first pass that only checks the parse: see TXmlStream::Skim.
+  void Skim() {
+    if (In.size() <= Opt.MaxTextUnits) Skimming = true;
+  }
+
+  // A stream that reads its input a window at a time: names are copied out of the input
+  // wherever they outlive a window (the elements entered, the classifier's table).
+  void KeepNamesOutOfInput() { CopyNames = true; }
+  // The window now holds the input from where the old one began `dropped` bytes later.
+  void MoveWindow(std::string_view in, size_t dropped) {
+    In = in;
+    Pos -= std::min(Pos, dropped);
+    PendingStart -= std::min(PendingStart, dropped);
+  }
+
+ private:
+  struct TOpenElement {
+    TXmlNode* Node = nullptr;
+    size_t Depth = 0;
+    TXmlTree::TMark Mark;
+  };
+
+  void KeepNames(TXmlNode& node) {
+    if (!CopyNames) return;
+    node.Name = Tree.Keep(node.Name);
+    for (TXmlAttr& attribute : node.Attributes) attribute.Name = Tree.Keep(attribute.Name);
+  }
+
+  void FinishPending() {
+    if (!Pending || !PendingContent) return;
+    PendingContent = false;
+    ReadContent(*Pending, PendingDepth);
+  }
+
+  // After "<": an element with its attributes read (returned; `content` says whether content
+  // and an end tag follow), or a comment or other markup (handled, nullptr). A comment of the
+  // program's own becomes a child pushed on the child stack.
+  TXmlNode* ParseStartTag(TXmlNode* parent, size_t depth, bool& content) {
+    content = false;
     SkipPast('<');
     if (AtEnd()) return nullptr;
     uint32_t nameHash = 0;
@@ -381,7 +545,7 @@ class TArenaParser {
     node->Name = name;
     node->Kind = Classify(name, nameHash);
     node->PreserveSpace = parent ? parent->PreserveSpace : false;
-    if (ReadAttributes(*node)) ReadContent(*node, depth);
+    content = ReadAttributes(*node);
     return node;
   }
 
@@ -411,9 +575,9 @@ class TArenaParser {
         continue;
       }
       ++Pos;
-      const StringView value = ReadShortText('"');
+      const StringView value = Skimming ? SkipText('"') : ReadShortText('"');
       if (!AtEnd()) ++Pos;
-      if (attrName.empty() || !CountNode()) continue;
+      if (attrName.empty() || !CountNode() || Skimming) continue;
       if (!Opt.OdtMode && attrName == "xml:space") node.PreserveSpace = value != u"default";
       Attributes.push_back({attrName, value});
     }
@@ -435,6 +599,11 @@ class TArenaParser {
           break;
         }
         if (TXmlNode* child = ParseStep(&node, depth + 1)) Children.push_back(child);
+        continue;
+      }
+      if (Skimming) {
+        if (Opt.MixedContent && !CountNode()) break;
+        SkipText('<');
         continue;
       }
       if (Opt.MixedContent) {
@@ -461,6 +630,7 @@ class TArenaParser {
         }
       }
     }
+    if (Skimming) Children.resize(first);
     if (const size_t count = Children.size() - first) {
       TXmlNode** kept = Tree.Make<TXmlNode*>(count);
       CopyXmlItems(Children.data() + first, count, kept);
@@ -508,6 +678,13 @@ class TArenaParser {
     for (size_t probe = 0; probe < kNameSlots; ++probe) {
       TNameSlot& slot = NameSlots[(hash + probe) & (kNameSlots - 1)];
       if (slot.Name.data() == nullptr) {
+        if (CopyNames) {
+          // Only short names are kept, so that hostile names cannot make the table large.
+          if (name.size() > kKeptNameBytes) return Opt.ClassifyName(name);
+          KeptNames.emplace_back(name);
+          slot = {KeptNames.back(), hash, Opt.ClassifyName(name)};
+          return slot.Kind;
+        }
         slot = {name, hash, Opt.ClassifyName(name)};
         return slot.Kind;
       }
@@ -550,11 +727,23 @@ class TArenaParser {
   static constexpr size_t kNameSlots = 1024;
   std::optional<uint16_t> MixedContentKind_;
   std::vector<TNameSlot> NameSlots = std::vector<TNameSlot>(Opt.ClassifyName ? kNameSlots : 0);
+  // The stream's state: the elements entered and not yet ended, and the child handed out last.
+  std::vector<TOpenElement> Open;
+  TXmlNode* Pending = nullptr;
+  bool PendingContent = false;
+  size_t PendingDepth = 0;
+  size_t PendingStart = 0;
+  bool CopyNames = false;
+  bool Skimming = false;
+  static constexpr size_t kKeptNameBytes = 64;
+  std::deque<std::string> KeptNames;
 };
 
-}  // namespace
+}  // namespace xmlarena
 
 namespace {
+
+using xmlarena::TArenaParser;
 
 TXmlParseResult ParseXmlTree(std::unique_ptr<TXmlTree> tree, const TXmlParseOptions& options) {
   TXmlParseResult result;
@@ -582,6 +771,95 @@ TXmlParseResult ParseXml(std::unique_ptr<char[]> input, size_t size, const TXmlP
 TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options) {
   return ParseXml(Bytes(input), options);
 }
+
+// ---- the stream ----
+
+namespace {
+
+TXmlTree StreamTreeOver(std::string_view input) {
+  TXmlTree tree;
+  tree.BlockBytes = kStreamArenaBlockBytes;
+  tree.Input = input;
+  return tree;
+}
+
+}  // namespace
+
+struct TXmlStream::TState {
+  TState(std::string_view input, const TXmlParseOptions& options)
+      : Options(options), Tree(StreamTreeOver(input)), Parser(Tree, Options) {}
+  TXmlParseOptions Options;
+  TXmlTree Tree;
+  xmlarena::TArenaParser Parser;
+  // A stream read through a window: where the bytes come from, the window's bytes and where
+  // they begin in the input.
+  std::function<size_t(char*, size_t)> Source;
+  std::unique_ptr<char[]> Window;
+  size_t Capacity = 0, Filled = 0, Base = 0;
+  bool SourceEnded = false;
+};
+
+namespace {
+
+// The least a window of a stream holds, and the most it asks its source for at once.
+constexpr size_t kXmlWindowBytes = size_t{64} << 10;
+constexpr size_t kXmlSourceStep = size_t{16} << 10;
+
+}  // namespace
+
+TXmlStream::TXmlStream(std::string_view input, const TXmlParseOptions& options)
+    : State(std::make_unique<TState>(input, options)) {}
+TXmlStream::TXmlStream(std::function<size_t(char*, size_t)> source, const TXmlParseOptions& options)
+    : State(std::make_unique<TState>(std::string_view(), options)) {
+  State->Source = std::move(source);
+  State->Parser.KeepNamesOutOfInput();
+}
+
+TXmlStream::~TXmlStream() = default;
+
+void TXmlStream::ReadThrough(size_t end) {
+  TState& s = *State;
+  if (!s.Source) return;
+  const size_t need = end > s.Base ? end - s.Base : 0;
+  size_t dropped = 0;
+  if (need > s.Capacity) {
+    // What the parse has passed is given up first; the window grows only for what is left.
+    dropped = std::min(s.Parser.Position(), s.Filled);
+    const size_t kept = s.Filled - dropped;
+    const size_t wanted = std::max(need - dropped, kXmlWindowBytes);
+    if (wanted > s.Capacity) {
+      const size_t capacity = std::max(wanted, s.Capacity * 2);
+      auto window = std::make_unique_for_overwrite<char[]>(capacity);
+      if (kept) std::memcpy(window.get(), s.Window.get() + dropped, kept);
+      s.Window = std::move(window);
+      s.Capacity = capacity;
+    } else if (kept) {
+      std::memmove(s.Window.get(), s.Window.get() + dropped, kept);
+    }
+    s.Filled = kept;
+    s.Base += dropped;
+  }
+  const size_t target = end > s.Base ? end - s.Base : 0;
+  while (s.Filled < target && !s.SourceEnded) {
+    const size_t got = s.Source(s.Window.get() + s.Filled, std::min(s.Capacity - s.Filled, std::max(target - s.Filled, kXmlSourceStep)));
+    if (got == 0) s.SourceEnded = true;
+    s.Filled += got;
+  }
+  s.Parser.MoveWindow(std::string_view(s.Window.get(), std::min(s.Filled, target)), dropped);
+}
+
+void TXmlStream::Skim() {
+  if (!State->Source) State->Parser.Skim();
+}
+
+size_t TXmlStream::Offset() const { return State->Base + State->Parser.Position(); }
+
+const TXmlNode* TXmlStream::OpenRoot() { return State->Parser.OpenRoot(); }
+const TXmlNode* TXmlStream::NextStartTag() { return State->Parser.NextStartTag(); }
+const TXmlNode& TXmlStream::FinishChild() { return State->Parser.FinishChild(); }
+bool TXmlStream::Enter() { return State->Parser.EnterChild(); }
+size_t TXmlStream::ChildOffset() const { return State->Base + State->Parser.PendingOffset(); }
+TXmlParseStatus TXmlStream::Status() const { return State->Parser.CurrentStatus(); }
 
 void PrefetchXmlSubtree(const TXmlNode* node, const TXmlNode* next) {
   // A subtree longer than this is most likely split across arena blocks; its start is asked

@@ -7,6 +7,7 @@
 
 #include "foundation/packages/Xml.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -90,6 +91,62 @@ class TXmlTreePtr {
 // before, so that a large part's tree, built long before, is read from the cache rather than
 // from memory. Only a hint: nothing is read and no address is checked.
 void PrefetchXmlSubtree(const TXmlNode* node, const TXmlNode* next);
+
+// Reads an XML document element by element, parsing it exactly as ParseXml does (the same
+// nodes, texts and caps) without keeping it whole: a reader walks the root's children one at a
+// time, enters those whose children it wants one at a time too, and has each of the others
+// parsed whole. A child handed out lives until the next call of NextStartTag; memory holds the
+// elements entered and one child, however long the input. The texts of the elements entered
+// are counted against the caps but not kept.
+//
+// The input is either read in place (it must outlive the stream) or pulled from a source a
+// window at a time. A stream read through a window sees only what ReadThrough last let in:
+// its reader knows from a first pass over the whole input (Offset after each child) how far
+// each next step reads, and lets in exactly that much before it.
+class TXmlStream {
+ public:
+  explicit TXmlStream(std::string_view input, const TXmlParseOptions& options = {});
+  // A stream whose input comes from `source`, which fills up to the room it is given and
+  // answers how much it wrote (0 at the end).
+  TXmlStream(std::function<size_t(char*, size_t)> source, const TXmlParseOptions& options = {});
+  ~TXmlStream();
+  TXmlStream(const TXmlStream&) = delete;
+  TXmlStream& operator=(const TXmlStream&) = delete;
+
+  // The first element, its start tag read (name, attributes) and entered; nullptr when the
+  // input holds none or a cap refused it.
+  const TXmlNode* OpenRoot();
+  // The next child of the innermost element entered, its start tag read: it is then entered
+  // (Enter), read whole (FinishChild), or left, and read and dropped by the next call. nullptr
+  // once the innermost element ends (the one around it is then the innermost), at the end of
+  // the input, or when a cap is reached (Status says which).
+  const TXmlNode* NextStartTag();
+  // The child NextStartTag gave, with all its content.
+  const TXmlNode& FinishChild();
+  // Enters the child NextStartTag gave: the next calls walk its children. False, and nothing
+  // entered, when it has none (an empty element).
+  bool Enter();
+  // Where the child NextStartTag gave starts in the input (its '<').
+  size_t ChildOffset() const;
+  // Where the parse stands in the input.
+  size_t Offset() const;
+  // A stream with a source: the window lets in the input up to `end` and no further, and no
+  // longer holds what the parse has passed (nothing handed out before may be used after).
+  void ReadThrough(size_t end);
+  // From here on the children handed out are parsed only as far as the parse's result and
+  // caps need: they have their names, but no attributes, texts or children. For a first pass
+  // that checks a document and finds where its elements end, at a fraction of the cost. The
+  // texts are then not decoded and so not counted: an input that could hold more text than
+  // the cap (one longer than MaxTextUnits bytes) is parsed in full all the same, as is one
+  // read through a window.
+  void Skim();
+  // Ok, or the cap that stopped the parse.
+  TXmlParseStatus Status() const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> State;
+};
 
 struct TXmlParseResult {
   TXmlParseStatus Status = TXmlParseStatus::NoElement;

@@ -77,7 +77,10 @@ void TDocxReadState::ReadContainer(const TXmlNode& container) {
     if (i + 1 < children.size()) PrefetchXmlSubtree(children[i + 1], i + 2 < children.size() ? children[i + 2] : nullptr);
     ReadBody(*children[i]);
   }
-  // Fields do not run past the end of their story.
+  CloseStoryFields(openFields);
+}
+
+void TDocxReadState::CloseStoryFields(size_t openFields) {
   while (Fields.size() > openFields) {
     TDocxOpenField& field = Fields.back();
     if (field.Field != kNoObject) {

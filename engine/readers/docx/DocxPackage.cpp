@@ -2,6 +2,7 @@
 
 #include "platform/Unicode.h"
 
+#include <cstring>
 #include <vector>
 
 namespace qlx {
@@ -158,23 +159,44 @@ bool TDocxPackage::ReadContentTypes() {
   return true;
 }
 
-const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim) {
-  auto found = Parts.find(path);
-  if (found != Parts.end()) return found->second.get();
-  std::optional<TZipBytes> bytes = Unpack(path, kMaxDocxXmlPartSize, false);
-  if (!bytes) return nullptr;
+TXmlParseOptions TDocxPackage::PartParseOptions(bool trim) {
   TXmlParseOptions options;
   options.TrimTexts = trim;
   options.ClassifyName = ClassifyDocxName;
-  TXmlParseResult parsed = ParseXml(std::move(bytes->Data), bytes->Size, options);
+  return options;
+}
+
+bool TDocxPackage::PrefixesDiffer(const TXmlNode& root) { return DocxPrefixesDiffer(root); }
+
+void TDocxPackage::ParseInto(TDocxPart& part, TZipBytes bytes) {
+  TXmlParseResult parsed = ParseXml(std::move(bytes.Data), bytes.Size, PartParseOptions(part.Trim));
   if (!parsed.Root) throw TDocxBroken{};  // a part that is there must be readable
   if (DocxPrefixesDiffer(*parsed.Root)) {
     std::vector<TDocxPrefixBinding> scope;
     RebindDocxPrefixes(*parsed.Root, scope, parsed.Root);
   }
+  part.Root = std::move(parsed.Root);
+}
+
+const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim, bool unparsed) {
+  auto found = Parts.find(path);
+  if (found != Parts.end()) {
+    // A part kept unparsed for its own read, named again (a relationship that points back at
+    // it): it is read as a tree like any other.
+    const TDocxPart& part = *found->second;
+    if (!part.Root && (part.Unparsed.Data || part.Entry) && !unparsed) ParseNow(part);
+    return found->second.get();
+  }
+  std::optional<TZipBytes> bytes = Unpack(path, kMaxDocxXmlPartSize, false);
+  if (!bytes) return nullptr;
   auto part = std::make_unique<TDocxPart>();
   part->Path = path;
-  part->Root = std::move(parsed.Root);
+  part->Trim = trim;
+  if (unparsed) {
+    part->Unparsed = std::move(*bytes);
+    part->Entry = Zip.Find(platform::Utf8ToUtf16(path));
+  } else
+    ParseInto(*part, std::move(*bytes));
   if (std::optional<TZipBytes> rels = Unpack(RelsPathOf(path), kMaxDocxXmlPartSize, false)) {
     TXmlParseResult parsedRels = ParseXml(std::move(rels->Data), rels->Size);
     if (parsedRels.Status == TXmlParseStatus::Ok)
@@ -187,16 +209,42 @@ const TDocxPart* TDocxPackage::Load(const std::string& path, bool trim) {
   return result;
 }
 
-const TDocxPart* TDocxPackage::PartByType(std::string_view contentType, bool trim) {
+void TDocxPackage::ParseNow(const TDocxPart& constPart) {
+  TDocxPart& part = *Parts.at(constPart.Path);
+  if (part.Root) return;
+  if (!part.Unparsed.Data) {
+    // Its bytes were given back after the first pass: the entry, read and checked whole
+    // then, is inflated again (and not counted again against the package's total).
+    std::optional<TZipBytes> bytes = part.Entry ? TUnpackedZip::ReadBlock(*part.Entry) : std::nullopt;
+    if (!bytes) throw TDocxBroken{};
+    ParseInto(part, std::move(*bytes));
+    return;
+  }
+  // The bytes stay for the pass that walks them still: the tree parses a copy.
+  TZipBytes copy;
+  copy.Data = std::make_unique_for_overwrite<char[]>(part.Unparsed.Size);
+  copy.Size = part.Unparsed.Size;
+  if (copy.Size) std::memcpy(copy.Data.get(), part.Unparsed.Data.get(), copy.Size);
+  ParseInto(part, std::move(copy));
+}
+
+void TDocxPackage::DropUnparsed(const TDocxPart& constPart) {
+  auto found = Parts.find(constPart.Path);
+  if (found != Parts.end()) found->second->Unparsed = TZipBytes();
+}
+
+const TDocxPart* TDocxPackage::PartByType(std::string_view contentType, bool trim, bool unparsed) {
   if (!ContentTypes) return nullptr;
   const TXmlNode& entry = ContentTypes->ChildWithAttribute("Override", "ContentType", platform::Utf8ToUtf16(contentType));
   const StringView* name = entry.FindAttribute("PartName");
   if (!name) return nullptr;
   std::optional<std::string> path = ResolveTarget(std::string(), *name);
-  return path ? Load(*path, trim) : nullptr;
+  return path ? Load(*path, trim, unparsed) : nullptr;
 }
 
-const TDocxPart* TDocxPackage::PartByPath(const std::string& path, bool trim) { return Load(path, trim); }
+const TDocxPart* TDocxPackage::PartByPath(const std::string& path, bool trim, bool unparsed) {
+  return Load(path, trim, unparsed);
+}
 
 std::optional<TDocxRelationship> TDocxPackage::Relationship(const TDocxPart& from, StringView id) const {
   if (!from.Rels || id.empty()) return std::nullopt;

@@ -1,5 +1,6 @@
 // The parts of a DOCX package: found by content type or by relationship, unpacked from the
-// zip reader with its caps, parsed into XML trees and kept for the read. Relationship targets
+// zip reader with its caps, parsed into XML trees and kept for the read (the main document,
+// read as it is parsed, is opened unparsed). Relationship targets
 // are resolved inside the package only: a target that climbs out of it, or an external one,
 // is never opened. A part that is listed but cannot be unpacked or parsed makes the package
 // broken (TDocxBroken), so the read stops before anything reaches the document.
@@ -30,6 +31,14 @@ struct TDocxPart {
   std::string Path;  // the part's name in the package, '/' separated, without a leading '/'
   TXmlTreePtr Root;
   TXmlTreePtr Rels;  // its relationships; empty when it has none
+  // A part opened to be read as it is parsed (the main document) has no tree: it keeps its
+  // bytes for the first pass over it (Unparsed, given back after it) and its entry, inflated
+  // again as it is read. Trim says how its texts are parsed.
+  TZipBytes Unparsed;
+  const TZipEntry* Entry = nullptr;
+  bool Trim = false;
+
+  std::string_view UnparsedView() const { return Unparsed.View(); }
 
   const TXmlNode& Tree() const { return Root ? *Root : TXmlNode::Empty(); }
 };
@@ -46,10 +55,21 @@ class TDocxPackage {
 
   // The content-type list; false when the package has none or it is empty.
   bool ReadContentTypes();
-  // The part of that content type (the whole string), parsed; nullptr when not declared.
-  const TDocxPart* PartByType(std::string_view contentType, bool trim);
+  // The part of that content type (the whole string), parsed (or, with `unparsed`, unpacked
+  // only: see TDocxPart::Unparsed); nullptr when not declared.
+  const TDocxPart* PartByType(std::string_view contentType, bool trim, bool unparsed = false);
   // The part at a fixed path; nullptr when absent.
-  const TDocxPart* PartByPath(const std::string& path, bool trim);
+  const TDocxPart* PartByPath(const std::string& path, bool trim, bool unparsed = false);
+  // Parses a part opened unparsed into its tree, as any other part is; throws TDocxBroken
+  // when it cannot be parsed.
+  void ParseNow(const TDocxPart& part);
+  // Gives back the bytes of a part opened unparsed once the first pass has read them.
+  void DropUnparsed(const TDocxPart& part);
+  // How the reader parses the parts: names classified, texts trimmed unless kept.
+  static TXmlParseOptions PartParseOptions(bool trim);
+  // Whether a part's root binds a namespace the reader reads to another prefix than the
+  // reader's own: the part's names are then renamed in its tree.
+  static bool PrefixesDiffer(const TXmlNode& root);
   // The relationship `id` of `from`; nullopt when there is none.
   std::optional<TDocxRelationship> Relationship(const TDocxPart& from, StringView id) const;
   // The part a relationship of `from` points to, parsed; nullptr when missing or external.
@@ -63,7 +83,8 @@ class TDocxPackage {
   static std::optional<std::string> ResolveTarget(const std::string& fromPath, StringView target);
 
  private:
-  const TDocxPart* Load(const std::string& path, bool trim);
+  const TDocxPart* Load(const std::string& path, bool trim, bool unparsed = false);
+  void ParseInto(TDocxPart& part, TZipBytes bytes);
   std::optional<TZipBytes> Unpack(const std::string& path, uint32_t maxSize, bool mustExist);
   // Counts an entry against the read's total; false when it would exceed it.
   bool Spend(const TZipEntry& entry);

@@ -33,13 +33,17 @@ const TDocxPart* TDocxReadState::PartByType(std::string_view type, bool trim) {
 
 bool TDocxReadState::OpenParts() {
   if (!Package.ReadContentTypes()) return false;
-  Main = PartByType("wordprocessingml.document.main+xml", true);
-  if (!Main) Main = PartByType("wordprocessingml.template.main+xml", true);
+  // The main document is opened unpacked only: its body is read as it is parsed.
+  Main = Package.PartByType(std::string(kDocxOfficeTypes) + "wordprocessingml.document.main+xml", true, true);
+  if (!Main) Main = Package.PartByType(std::string(kDocxOfficeTypes) + "wordprocessingml.template.main+xml", true, true);
   // Macro-enabled documents and templates: their text is read, their macro project never.
-  if (!Main) Main = Package.PartByType(std::string(kDocxMacroEnabledTypes) + "document.macroEnabled.main+xml", true);
-  if (!Main) Main = Package.PartByType(std::string(kDocxMacroEnabledTypes) + "template.macroEnabledTemplate.main+xml", true);
-  if (!Main) Main = Package.PartByPath("word/document.xml", true);
-  if (!Main || Main->Tree().Children.empty()) return false;
+  if (!Main)
+    Main = Package.PartByType(std::string(kDocxMacroEnabledTypes) + "document.macroEnabled.main+xml", true, true);
+  if (!Main)
+    Main = Package.PartByType(std::string(kDocxMacroEnabledTypes) + "template.macroEnabledTemplate.main+xml", true,
+                              true);
+  if (!Main) Main = Package.PartByPath("word/document.xml", true, true);
+  if (!Main || !SurveyMainPart()) return false;
   SettingsPart = PartByType("wordprocessingml.settings+xml", false);
   ThemePart = PartByType("theme+xml", false);
   CorePart = Package.PartByType(std::string(kDocxPackageTypes) + "core-properties+xml", false);
@@ -179,11 +183,18 @@ void TDocxReadState::Read() {
   Current = Main;
   CurPar = C.CurPar;
   CurPar->Format = C.ParFmt;
-  const TXmlNode& body = Main->Tree().ChildByName("w:body");
-  CollectSectionProps(body, 0);
-  SectionProps.push_back(&body.ChildByName("w:sectPr"));
-  StartNextSection();
-  ReadContainer(body);
+  // A main part named again by a relationship has been parsed into a tree meanwhile.
+  if (Main->Root) BodyStreamed = false;
+  if (!BodyStreamed) {
+    const TXmlNode& body = Main->Tree().ChildByName("w:body");
+    CollectSectionProps(body, 0);
+    SectionProps.push_back(&body.ChildByName("w:sectPr"));
+    StartNextSection();
+    ReadContainer(body);
+  } else {
+    ReadMainBody();
+  }
+
   // A bookmark that never ended ends with the text.
   for (auto it = OpenBookmarks.rbegin(); it != OpenBookmarks.rend(); ++it) CurPar->AppendTag(TTagKind::RangeEnd, it->second);
   OpenBookmarks.clear();

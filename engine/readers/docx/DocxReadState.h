@@ -4,7 +4,12 @@
 // (DocxBody.cpp), the sections (DocxSections.cpp), notes, headers and footers
 // (DocxStories.cpp), tables (DocxTables.cpp) and pictures and text boxes (DocxPictures.cpp).
 // Internal to the reader. Every part the read needs is opened and parsed before the document
-// is touched, so a damaged part fails the load with nothing half-loaded.
+// is touched, so a damaged part fails the load with nothing half-loaded. The main document is
+// the exception in form only: its body, the bulk of a package, is read as it is parsed, one
+// paragraph or table at a time, from the part inflated again as the read goes
+// (DocxBodyStream.cpp), after a first pass that checks the whole part's parse, keeping
+// nothing but where each child of the body ends, so that it too fails before the document is
+// touched.
 #pragma once
 
 #include "engine/model/formats/AutoList.h"
@@ -34,6 +39,7 @@
 namespace qlx {
 
 class TShape;
+class TXmlStream;
 
 // Bounds on what one package can make the reader produce, however its elements repeat.
 inline constexpr size_t kMaxDocxStyles = 16384;
@@ -74,6 +80,16 @@ struct TDocxTableStyleFormats {
   std::vector<const TXmlNode*> Sources;
   TParFormat Par{};
   std::optional<TCharFormat> Char;
+};
+
+// Where a section's properties lie in a body read as it is parsed: in the body's child whose
+// markup the first pass kept (the Markup-th), as the Index-th that CollectSectionPropsOf finds
+// in it, or (Index -1) that child itself, the body's own last properties; Absent when the body
+// has none.
+struct TDocxSectionSource {
+  size_t Markup = 0;
+  int32_t Index = -1;
+  bool Absent = false;
 };
 
 class TDocxReadState {
@@ -120,8 +136,20 @@ class TDocxReadState {
   // runs that named them took it.
   void SettleCharacterStyleToggles();
 
+  // --- the main body, read as it is parsed (DocxBodyStream.cpp) ---
+  // The first pass over the main part: parses it as the read will (throws TDocxBroken where
+  // that fails) and finds its sections' properties; false when the part holds nothing. A part
+  // whose namespaces need renaming is parsed into a tree instead, and read from that.
+  bool SurveyMainPart();
+  void ReadMainBody();
+  // The properties the source names, parsed from its markup; valid until properties are
+  // asked for from another markup.
+  const TXmlNode& SectionPropsOf(const TDocxSectionSource& source);
+
   // --- body (DocxBody.cpp) ---
   void ReadContainer(const TXmlNode& container);
+  // Fields do not run past the end of their story: those opened since `openFields` end here.
+  void CloseStoryFields(size_t openFields);
   void ReadBody(const TXmlNode& element);
   void ReadChildren(const TXmlNode& element);
   void ReadParagraph(const TXmlNode& p);
@@ -151,7 +179,8 @@ class TDocxReadState {
 
   // --- notes, headers and footers (DocxStories.cpp) ---
   void ReadNoteReference(const TXmlNode& reference, bool endnote);
-  void MakeNote(const TXmlNode& reference, bool endnote, bool customMark);
+  // Makes the note of the reference with that id here.
+  void MakeNote(StringView id, bool endnote, bool customMark);
   // The first note of the footnotes or endnotes part with the id; empty when there is none.
   const TXmlNode& NoteById(bool endnote, StringView id);
   void SettlePendingNote();
@@ -191,6 +220,8 @@ class TDocxReadState {
   // --- sections (DocxSections.cpp) ---
   void ReadSectPr(const TXmlNode& sectPr);
   void CollectSectionProps(const TXmlNode& container, int depth);
+  // The section properties of one child of the body, or of a container in it, in order.
+  static void CollectSectionPropsOf(const TXmlNode& node, int depth, std::vector<const TXmlNode*>& found);
   void StartNextSection();
   TSection& LastSection();
   TSection* AppendSection();
@@ -225,8 +256,9 @@ class TDocxReadState {
   std::map<String, TObjHandle> PictureBullets;
   int Nesting = 0;
   TDocxDropCap DropCap;
-  // A note reference whose custom mark follows: the note is made once the mark's text is read.
-  const TXmlNode* PendingNote = nullptr;
+  // The id of a note reference whose custom mark follows: the note is made once the mark's
+  // text is read.
+  std::optional<String> PendingNote;
   bool PendingNoteIsEndnote = false;
 
   // The paragraph being filled and its formats; Side holds the paragraphs of a note, header
@@ -277,6 +309,21 @@ class TDocxReadState {
   // its headers and footers are read before its text.
   std::vector<const TXmlNode*> SectionProps;
   size_t NextSectionProps = 0;
+  // The main body read as it is parsed: whether it is (false: it is read from a tree), where
+  // each section's properties lie, in the order of SectionProps, and the parse of the last
+  // ones read. The first pass notes where the body's content starts and where each of its
+  // children ends, so that the read inflates the part no further ahead than the child it
+  // reads.
+  bool BodyStreamed = false;
+  std::vector<TDocxSectionSource> SectionSources;
+  // The markup of each child that holds section properties, kept once however many it holds;
+  // the one parsed last, with the properties found in it.
+  std::vector<std::string> SectionMarkups;
+  TXmlTreePtr SectionPropsTree;
+  std::optional<size_t> SectionPropsTreeOf;
+  std::vector<const TXmlNode*> SectionPropsFound;
+  size_t BodyContentStart = 0;
+  std::vector<uint32_t> BodyChildEnds;  // a part is at most kMaxDocxXmlPartSize long
   std::vector<String> BookmarkNames;
   // Bookmarks begun and not yet ended, by their id in the package.
   std::vector<std::pair<String, TObjHandle>> OpenBookmarks;

@@ -15,18 +15,24 @@ TSection* TDocxReadState::AppendSection() {
 }
 
 void TDocxReadState::CollectSectionProps(const TXmlNode& container, int depth) {
-  for (const auto& child : container.Children) {
-    const TXmlNode& node = *child;
-    if (node.Name == "w:p") {
-      if (const TXmlNode& sectPr = node.Descendant({"w:pPr", "w:sectPr"}); !sectPr.IsEmpty()) SectionProps.push_back(&sectPr);
-    } else if ((node.Name == "w:sdt" || node.Name == "w:customXml" || node.Name == "w:ins" ||
-                node.Name == "w:smartTag") && depth < 16) {
-      CollectSectionProps(node.Name == "w:sdt" ? node.ChildByName("w:sdtContent") : node, depth + 1);
-    }
+  for (const auto& child : container.Children) CollectSectionPropsOf(*child, depth, SectionProps);
+}
+
+void TDocxReadState::CollectSectionPropsOf(const TXmlNode& node, int depth, std::vector<const TXmlNode*>& found) {
+  if (node.Name == "w:p") {
+    if (const TXmlNode& sectPr = node.Descendant({"w:pPr", "w:sectPr"}); !sectPr.IsEmpty()) found.push_back(&sectPr);
+  } else if ((node.Name == "w:sdt" || node.Name == "w:customXml" || node.Name == "w:ins" || node.Name == "w:smartTag") &&
+             depth < 16) {
+    const TXmlNode& container = node.Name == "w:sdt" ? node.ChildByName("w:sdtContent") : node;
+    for (const auto& child : container.Children) CollectSectionPropsOf(*child, depth + 1, found);
   }
 }
 
 void TDocxReadState::StartNextSection() {
+  if (BodyStreamed) {
+    if (NextSectionProps < SectionSources.size()) ReadSectPr(SectionPropsOf(SectionSources[NextSectionProps++]));
+    return;
+  }
   if (NextSectionProps < SectionProps.size()) ReadSectPr(*SectionProps[NextSectionProps++]);
 }
 

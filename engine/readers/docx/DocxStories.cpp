@@ -57,20 +57,21 @@ void TDocxReadState::ReadNoteReference(const TXmlNode& reference, bool endnote) 
   if (InNote || InHeaderFooter || Side || Current != Main || SideStoryUnits > kMaxDocxSideStoryUnits) return;
   if (IsDocxOnValue(reference.FindAttribute("w:customMarkFollows"))) {
     SettlePendingNote();
-    PendingNote = &reference;
+    // The reference's element is gone once the body has read past it: its id is kept.
+    PendingNote = reference.Attribute("w:id").value_or(u"-");
     PendingNoteIsEndnote = endnote;
     return;
   }
-  MakeNote(reference, endnote, false);
+  MakeNote(reference.Attribute("w:id").value_or(u"-"), endnote, false);
 }
 
 // A custom mark is the text that follows its reference: the note waits for it, and takes the
 // automatic number when the paragraph ends without one.
 void TDocxReadState::SettlePendingNote() {
   if (!PendingNote) return;
-  const TXmlNode& reference = *PendingNote;
-  PendingNote = nullptr;
-  MakeNote(reference, PendingNoteIsEndnote, CurPar->Length > 0);
+  const String id = std::move(*PendingNote);
+  PendingNote.reset();
+  MakeNote(id, PendingNoteIsEndnote, CurPar->Length > 0);
 }
 
 const TXmlNode& TDocxReadState::NoteById(bool endnote, StringView id) {
@@ -88,7 +89,7 @@ const TXmlNode& TDocxReadState::NoteById(bool endnote, StringView id) {
   return found != index->end() ? *found->second : TXmlNode::Empty();
 }
 
-void TDocxReadState::MakeNote(const TXmlNode& reference, bool endnote, bool customMark) {
+void TDocxReadState::MakeNote(StringView id, bool endnote, bool customMark) {
   auto mark = NewField(TRangeKind::NoteReference);
   TField* const markField = mark.get();
   const TObjHandle markHandle = Doc.AddRangeObject(std::move(mark));
@@ -105,7 +106,6 @@ void TDocxReadState::MakeNote(const TXmlNode& reference, bool endnote, bool cust
   CurPar->AppendTag(TTagKind::RangeEnd, markHandle);
 
   const TDocxPart* part = endnote ? Endnotes : Footnotes;
-  const String id = reference.Attribute("w:id").value_or(u"-");
   const TXmlNode& note = NoteById(endnote, id);
   auto container = NewField(TRangeKind::NoteContainer);
   container->NoteKind = endnote ? kEndnote : kFootnote;

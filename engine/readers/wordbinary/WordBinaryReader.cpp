@@ -471,10 +471,13 @@ void TWordReader::ReadDocument() {
   ReadWordTableOrPassOver([&] { ReadStyleSheet(); }, keepWhatWasRead);
   for (auto [where, fcs, pages] : {std::tuple{&FibData.BtePapx, &PapxFcs, &PapxPages},
                                    std::tuple{&FibData.BteChpx, &ChpxFcs, &ChpxPages}})
-    ReadWordTableOrPassOver([&] { ReadBinTable(*where, *fcs, *pages); }, [&] {
-      fcs->clear();
-      pages->clear();
-    });
+    // The bindings are copied into the lambdas by name: the fuzzing build's compiler does not
+    // let a lambda capture a structured binding itself.
+    ReadWordTableOrPassOver([&, where = where, fcs = fcs, pages = pages] { ReadBinTable(*where, *fcs, *pages); },
+                            [fcs = fcs, pages = pages] {
+                              fcs->clear();
+                              pages->clear();
+                            });
   ReadWordTableOrPassOver([&] { ReadSectionTable(); }, keepWhatWasRead);
   SortedSectionCps = SectionCps;
   std::sort(SortedSectionCps.begin(), SortedSectionCps.end());

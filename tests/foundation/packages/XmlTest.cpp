@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace qlx {
 namespace {
 
@@ -209,6 +213,151 @@ TEST(Xml, CapsRefuseHostileInput) {
     TXmlParseResult result = ParseXml(c.Xml, caps);
     EXPECT_EQ(result.Status, c.Expected);
     EXPECT_EQ(result.Root != nullptr, c.Expected == TXmlParseStatus::Ok);
+  }
+}
+
+// A node as text: its name, attributes, text and children, for comparing parses.
+std::string DumpXmlNode(const TXmlNode& node) {
+  std::string out = "<" + std::string(node.Name);
+  for (const TXmlAttr& attribute : node.Attributes)
+    out += " " + std::string(attribute.Name) + "=" + std::to_string(attribute.Value.size()) + ":" +
+           std::string(attribute.Value.begin(), attribute.Value.end());
+  out += ">" + std::string(node.Text.begin(), node.Text.end());
+  for (const TXmlNode* child : node.Children) out += DumpXmlNode(*child);
+  return out + "</>";
+}
+
+// What a stream hands out of a document: the root's children, and those of each "body"
+// entered, one by one. Offsets, when given, are where each step of a first pass ended: the
+// stream lets in its window only that much before each step.
+struct TStreamWalk {
+  std::vector<std::string> Dumps;
+  std::vector<size_t> Ends;  // after the root's start tag, then after each child or body start
+  TXmlParseStatus Status = TXmlParseStatus::Ok;
+};
+
+TStreamWalk WalkStream(TXmlStream& stream, const std::vector<size_t>* windows) {
+  TStreamWalk walk;
+  size_t step = 0;
+  const auto letIn = [&] {
+    if (windows && step < windows->size()) stream.ReadThrough((*windows)[step]);
+    ++step;
+  };
+  letIn();
+  const TXmlNode* root = stream.OpenRoot();
+  walk.Ends.push_back(stream.Offset());
+  if (root) {
+    walk.Dumps.push_back(std::string(root->Name));
+    int depth = 0;
+    for (;;) {
+      letIn();
+      const TXmlNode* child = stream.NextStartTag();
+      if (!child) {
+        if (depth-- == 0) break;
+        walk.Ends.push_back(stream.Offset());
+        continue;
+      }
+      if (child->Name == "body" && stream.Enter()) {
+        ++depth;
+        walk.Dumps.push_back("enter");
+      } else {
+        walk.Dumps.push_back(DumpXmlNode(stream.FinishChild()));
+      }
+      walk.Ends.push_back(stream.Offset());
+    }
+  }
+  walk.Status = stream.Status();
+  return walk;
+}
+
+// The same walk over the parsed tree.
+std::vector<std::string> WalkTree(const TXmlNode& root) {
+  std::vector<std::string> dumps = {std::string(root.Name)};
+  for (const TXmlNode* child : root.Children) {
+    if (child->Name == "body" && (!child->Children.empty() || !child->Text.empty())) {
+      dumps.push_back("enter");
+      for (const TXmlNode* inner : child->Children) dumps.push_back(DumpXmlNode(*inner));
+    } else {
+      dumps.push_back(DumpXmlNode(*child));
+    }
+  }
+  return dumps;
+}
+
+// A stream hands out the very nodes the whole parse makes, read in place or through a window
+// a few bytes at a time; a first pass that skims finds the same ends and the same verdict.
+TEST(Xml, AStreamHandsOutWhatTheWholeParseMakes) {
+  std::string many = "<r><body>";
+  for (int i = 0; i < 3000; ++i) many += "<p n=\"" + std::to_string(i) + "\">item &amp; " + std::to_string(i * 7) + "</p>";
+  many += "<big>" + std::string(200000, 'x') + "</big><p>after</p></body><tail/></r>";
+  const std::string cases[] = {
+      "<?xml version=\"1.0\"?><!-- c --><r a=\"1\"><pre>t</pre><body x=\"y\"> <p>one &amp; two</p><!-- qlx:k=v -->"
+      "<p><q z=\"&lt;\">in</q></p>text<e/></body><post/></r>",
+      "<r><body><p>a<p>b",
+      "<r><body><p a=b\"x>y\">t</p><p/></body><body><p>second</p></body></r>",
+      "<r><body/><p>not in a body</p></r>",
+      std::string("<r><body><p>x</p>\0<p>y</p></body></r>", 37),
+      "<r xml:space=\"preserve\"><body><p> kept </p></body></r>",
+      many,
+  };
+  TXmlParseOptions options;
+  options.TrimTexts = true;
+  for (const std::string& xml : cases) {
+    SCOPED_TRACE(xml.substr(0, 80));
+    TXmlParseResult whole = ParseXml(xml, options);
+    ASSERT_TRUE(whole.Root);
+    const std::vector<std::string> expected = WalkTree(*whole.Root);
+
+    TXmlStream inPlace(xml, options);
+    const TStreamWalk read = WalkStream(inPlace, nullptr);
+    EXPECT_EQ(read.Dumps, expected);
+    EXPECT_EQ(read.Status, TXmlParseStatus::Ok);
+
+    TXmlStream skimmed(xml, options);
+    skimmed.Skim();
+    const TStreamWalk skim = WalkStream(skimmed, nullptr);
+    EXPECT_EQ(skim.Ends, read.Ends);
+    EXPECT_EQ(skim.Status, TXmlParseStatus::Ok);
+
+    for (const size_t chunk : {size_t{1}, size_t{7}, size_t{5000}}) {
+      SCOPED_TRACE(chunk);
+      size_t given = 0;
+      TXmlStream windowed(
+          [&](char* out, size_t room) {
+            const size_t n = std::min({room, chunk, xml.size() - given});
+            std::copy_n(xml.data() + given, n, out);
+            given += n;
+            return n;
+          },
+          options);
+      EXPECT_EQ(WalkStream(windowed, &skim.Ends).Dumps, expected);
+    }
+  }
+}
+
+// A stream, skimming or not, stops where the whole parse's caps refuse the input.
+TEST(Xml, AStreamStopsAtTheCapsOfTheWholeParse) {
+  TXmlParseOptions caps;
+  caps.MaxDepth = 8;
+  caps.MaxNodes = 20;
+  caps.MaxTextUnits = 100;
+  const std::string cases[] = {
+      "<r><body>" + Repeat("<a>", 9) + "</body></r>",
+      "<r><body>" + Repeat("<b/>", 30) + "</body></r>",
+      "<r><body><p" + Repeat(" x=\"1\"", 30) + "/></body></r>",
+      "<r><body><p>" + std::string(60, 'x') + "</p></body><q>" + std::string(60, 'y') + "</q></r>",
+      "<r><body>" + Repeat("<b/>", 5) + "</body></r>",
+  };
+  for (const std::string& xml : cases) {
+    SCOPED_TRACE(xml.substr(0, 60));
+    const TXmlParseStatus expected = ParseXml(xml, caps).Status;
+    TXmlStream full(xml, caps);
+    EXPECT_EQ(WalkStream(full, nullptr).Status, expected);
+    if (xml.size() <= caps.MaxTextUnits) {
+      TXmlStream skimmed(xml, caps);
+      skimmed.Skim();
+      EXPECT_EQ(WalkStream(skimmed, nullptr).Status, expected);
+    }
   }
 }
 

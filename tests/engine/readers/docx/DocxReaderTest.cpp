@@ -5,6 +5,7 @@
 #include "engine/model/shapes/Shape.h"
 #include "platform/Bitmap.h"
 #include "tests/engine/readers/docx/DocxReaderTestSupport.h"
+#include "tests/engine/writers/RtfSaveSupport.h"
 #include "tests/support/ScriptedBoxes.h"
 
 #include <vector>
@@ -32,6 +33,50 @@ TEST_P(DocxFixtureDump, MatchesExpectedDump) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, DocxFixtureDump, testing::ValuesIn(kDocxFeatureFixtures));
 
 class DocxReaderTest : public RtfReaderTest {};
+
+// The body is read as it is parsed; what a package reads into is pinned by the RTF our writer
+// makes of it, byte for byte, for fixtures that hold notes, tables in tables, lists, fields,
+// pictures, text boxes and several sections, and for a body whose sections end inside a
+// content control, whose last section's properties come before its text, and whose note
+// reference waits for its custom mark past the end of the run that made it.
+TEST_F(DocxReaderTest, ReadsIntoTheSameDocumentAsItsRtfShows) {
+  const std::string prefix = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+  const std::string types = "<Types><Override PartName=\"/word/document.xml\" ContentType=\"" + prefix +
+                            "document.main+xml\"/><Override PartName=\"/word/footnotes.xml\" ContentType=\"" +
+                            prefix + "footnotes+xml\"/></Types>";
+  const std::string ns = " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const std::string document =
+      "<?xml version=\"1.0\"?><!-- before --><w:document" + ns + "><w:background/><w:body>"
+      "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>"
+      "<w:p><w:r><w:t>First</w:t></w:r></w:p>"
+      "<w:sdt><w:sdtPr/><w:sdtContent><w:p><w:pPr><w:sectPr><w:pgSz w:w=\"15840\" w:h=\"12240\" "
+      "w:orient=\"landscape\"/><w:type w:val=\"continuous\"/></w:sectPr></w:pPr><w:r><w:t>In a control</w:t></w:r>"
+      "</w:p></w:sdtContent></w:sdt>"
+      "<w:r><w:footnoteReference w:customMarkFollows=\"1\" w:id=\"1\"/></w:r>"
+      "<w:p><w:r><w:t>*</w:t></w:r><w:r><w:t xml:space=\"preserve\"> marked</w:t></w:r></w:p>"
+      "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>Cell</w:t></w:r></w:p>"
+      "</w:tc></w:tr></w:tbl><w:p><w:pPr><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr></w:pPr></w:p>"
+      "<w:p><w:r><w:t>Last</w:t></w:r></w:p></w:body></w:document>";
+  const std::string footnotes = "<w:footnotes" + ns + "><w:footnote w:id=\"1\"><w:p><w:r><w:t>Note</w:t></w:r>"
+                                "</w:p></w:footnote></w:footnotes>";
+  const std::string made = fuzz::StoredZip({{"[Content_Types].xml", types},
+                                            {"word/document.xml", document},
+                                            {"word/footnotes.xml", footnotes}});
+  std::vector<std::pair<std::string, std::string>> packages = {{"made", made}};
+  for (const char* name : {"notes", "nested_tables", "tables", "table_styles", "numbering", "fields", "pictures",
+                           "textbox", "sections", "bookmarks", "drop_cap"})
+    packages.emplace_back(name, ReadFixture("data/docx/" + std::string(name) + ".docx"));
+  for (const auto& [name, bytes] : packages) {
+    SCOPED_TRACE(name);
+    auto doc = NewDoc();
+    doc->SetModeFlag(DocMode::CompleteDocument, true);
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options.Format = kFormatDocx;
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    ExpectMatchesDumpFile(SaveRtfToMemory(*doc), "engine/readers/expected/docx_" + name + "_as.rtf");
+  }
+}
 
 // After a paragraph with a footnote: a first row of vertical-merge continuations has nothing
 // above it to continue, so its cells stay cells with their text; and a row of continuations
@@ -101,6 +146,85 @@ TEST_F(DocxReaderTest, NamespacesMatchByUriAndEquationsKeepTheirText) {
   EXPECT_EQ(texts[1], u"Energy: E=mc2" + Mark());
   EXPECT_NE(DumpModel(*doc).find("[b=1]Bound"), std::string::npos);
   EXPECT_EQ(LaidOutPages(*doc), 1);
+}
+
+// A body much longer than the reader's window, with sections, a table, a field and a note in
+// it, reads into the same document whether it is read as it is parsed or, bound to other
+// prefixes, from a whole tree.
+TEST_F(DocxReaderTest, ALongBodyReadsAlikeAsItIsParsedAndFromATree) {
+  const auto package = [](const std::string& p) {
+    const std::string prefix = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    const std::string types = "<Types><Override PartName=\"/word/document.xml\" ContentType=\"" + prefix +
+                              "document.main+xml\"/><Override PartName=\"/word/footnotes.xml\" ContentType=\"" +
+                              prefix + "footnotes+xml\"/></Types>";
+    const std::string ns = " xmlns:" + p + "=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    std::string body;
+    for (int i = 0; i < 2500; ++i) {
+      body += "<" + p + ":p><" + p + ":r><" + p + ":t xml:space=\"preserve\">Paragraph " + std::to_string(i) +
+              " holds &amp; keeps a few words </" + p + ":t></" + p + ":r>";
+      if (i % 500 == 7)
+        body += "<" + p + ":r><" + p + ":footnoteReference " + p + ":id=\"1\"/></" + p + ":r>";
+      if (i % 700 == 3)
+        body += "<" + p + ":fldSimple " + p + ":instr=\" PAGE \"><" + p + ":r><" + p + ":t>1</" + p + ":t></" + p +
+                ":r></" + p + ":fldSimple>";
+      if (i == 1200)
+        body += "<" + p + ":pPr><" + p + ":sectPr><" + p + ":pgSz " + p + ":w=\"15840\" " + p + ":h=\"12240\"/></" + p +
+                ":sectPr></" + p + ":pPr>";
+      body += "</" + p + ":p>";
+      if (i % 400 == 5)
+        body += "<" + p + ":tbl><" + p + ":tblGrid><" + p + ":gridCol " + p + ":w=\"3000\"/></" + p + ":tblGrid><" +
+                p + ":tr><" + p + ":tc><" + p + ":p><" + p + ":r><" + p + ":t>Cell " + std::to_string(i) + "</" + p +
+                ":t></" + p + ":r></" + p + ":p></" + p + ":tc></" + p + ":tr></" + p + ":tbl>";
+    }
+    const std::string document = "<" + p + ":document" + ns + "><" + p + ":body>" + body + "<" + p + ":sectPr><" + p +
+                                 ":pgSz " + p + ":w=\"12240\" " + p + ":h=\"15840\"/></" + p + ":sectPr></" + p +
+                                 ":body></" + p + ":document>";
+    const std::string footnotes = "<" + p + ":footnotes" + ns + "><" + p + ":footnote " + p + ":id=\"1\"><" + p +
+                                  ":p><" + p + ":r><" + p + ":t>Note</" + p + ":t></" + p + ":r></" + p + ":p></" +
+                                  p + ":footnote></" + p + ":footnotes>";
+    return fuzz::StoredZip(
+        {{"[Content_Types].xml", types}, {"word/document.xml", document}, {"word/footnotes.xml", footnotes}});
+  };
+  std::string rtf[2];
+  const char* prefixes[] = {"w", "x"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string bytes = package(prefixes[i]);
+    auto doc = NewDoc();
+    doc->SetModeFlag(DocMode::CompleteDocument, true);
+    TDocOpeningOptions options;
+    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options.Format = kFormatDocx;
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    EXPECT_GT(doc->MainParagraphCount(), 2500);
+    EXPECT_EQ(doc->SectionsInOrder().size(), 2u);
+    rtf[i] = SaveRtfToMemory(*doc);
+  }
+  EXPECT_TRUE(rtf[0] == rtf[1]);
+}
+
+// A header whose relationship names the main part itself reads that part's text, as any
+// header reads its part, though the main part's body is read as it is parsed.
+TEST_F(DocxReaderTest, AHeaderNamingTheMainPartReadsItsText) {
+  const std::string types = "<Types><Override PartName=\"/word/document.xml\" ContentType=\"application/vnd."
+                            "openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+  const std::string rels = "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                           "officeDocument/2006/relationships/header\" Target=\"document.xml\"/></Relationships>";
+  const std::string document =
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:r=\"http://"
+      "schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body><w:p><w:r><w:t>Body text</w:t></w:r>"
+      "</w:p><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/></w:sectPr></w:body></w:document>";
+  const std::string bytes = fuzz::StoredZip(
+      {{"[Content_Types].xml", types}, {"word/document.xml", document}, {"word/_rels/document.xml.rels", rels}});
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  options.Format = kFormatDocx;
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  const std::string rtf = SaveRtfToMemory(*doc);
+  const size_t header = rtf.find("{\\header");
+  ASSERT_NE(header, std::string::npos);
+  EXPECT_NE(rtf.find("Body text", header), std::string::npos);
 }
 
 // A damaged part, or one the parser's caps refuse, fails the whole load with the loader's own
