@@ -5,7 +5,6 @@
 // takes to its first match; Replace All over 100,000 occurrences (time per occurrence, the
 // heap its undo step holds, the Undo); and how long a search of `a*z`, which would run for
 // hours, takes to return once another thread cancels it.
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
 #include "engine/find/PatternCompiler.h"
 #include "engine/find/PatternMatcher.h"
@@ -13,6 +12,7 @@
 #include "engine/find/SearchLoop.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/model/document/ModelConstants.h"
 #include "engine/model/formats/ParFormat.h"

@@ -7,10 +7,10 @@
 // replacements, the Undo's time, sed's time and the ratios of Replace All and of Undo to it.
 #include "bench/ThousandPageRtf.h"
 #include "engine/EngineServices.h"
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
 #include "engine/find/ReplaceCommands.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/document/DocumentLoading.h"
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/operations/undo/EditingStartup.h"

@@ -2,8 +2,8 @@
 // placement values may be anything. Parsing, placing, banding the polygon and asking for the
 // free stretches of a line must take any of them without crashing, overflowing or hanging.
 // The first 32 bytes give the rectangle and the placement values, the rest is the polygon.
-#include "engine/layout/shapes/FloatingShapes.h"
 #include "engine/model/shapes/DocGraphic.h"
+#include "engine/model/shapes/FloatingShapes.h"
 #include "engine/model/shapes/ShapeProps.h"
 
 #include <cstdint>

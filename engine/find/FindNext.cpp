@@ -1,10 +1,10 @@
 #include "engine/find/FindNext.h"
 
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
 #include "engine/find/SearchScope.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/paragraphs/TextBufferStack.h"
 #include "engine/operations/undo/OperationModes.h"

@@ -1,8 +1,8 @@
 #include "engine/find/FindSession.h"
 
-#include "engine/find/DocSearchState.h"
 #include "engine/find/PatternCompiler.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/operations/selection/CollapsedHeadings.h"
 #include "platform/Locale.h"
 

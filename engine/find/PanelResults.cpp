@@ -1,9 +1,9 @@
 #include "engine/find/PanelResults.h"
 
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/paragraphs/TextBufferStack.h"
 #include "engine/operations/selection/CollapsedHeadings.h"

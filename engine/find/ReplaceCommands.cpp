@@ -1,6 +1,5 @@
 #include "engine/find/ReplaceCommands.h"
 
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindNext.h"
 #include "engine/find/FindSession.h"
 #include "engine/find/ParagraphReplacements.h"
@@ -8,6 +7,7 @@
 #include "engine/find/SearchScope.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/paragraphs/TextBufferStack.h"
 #include "engine/operations/undo/Operation.h"

@@ -1,12 +1,12 @@
 #include "engine/find/Replacement.h"
 
 #include "engine/find/CaretCodes.h"
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
 #include "engine/find/PatternMatcher.h"
 #include "engine/find/SearchScope.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "engine/operations/text/FragmentCopyMove.h"

@@ -1,10 +1,10 @@
 #include "engine/find/SearchScope.h"
 
 #include "engine/find/CaretCodes.h"
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/statistics/DocumentStatistics.h"
 #include "engine/operations/selection/SelectionModel.h"

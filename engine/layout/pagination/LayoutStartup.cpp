@@ -13,8 +13,12 @@
 #include "engine/layout/shapes/ShapeLayoutSource.h"
 #include "engine/layout/shapes/ShapePainter.h"
 #include "engine/layout/pagination/Pagination.h"
+#include "engine/model/paragraphs/Par.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/formatting/ParagraphCommands.h"
+#include "engine/operations/text/ColumnBlockPaste.h"
+
+#include <algorithm>
 
 namespace qlx {
 
@@ -23,6 +27,28 @@ namespace {
 void BuildWithDefaultBuilder(TPar& par, int32_t from, int32_t width) {
   DefaultParagraphLineBuilder().BuildLines(par, from, width, TLineExclusions{});
 }
+
+// A column block's lines: the paragraph paginated when it is not yet, each line as its
+// characters and their x.
+class TLaidOutColumnBlockLines final : public IColumnBlockLines {
+ public:
+  std::vector<TColumnBlockLine> LinesOf(TDoc& doc, int32_t par) override {
+    EnsureParagraphPaginated(doc, par);
+    std::vector<TColumnBlockLine> lines;
+    for (const TLine* line : doc.Paragraph(par).Lines) {
+      if (line == nullptr) lines.push_back(TColumnBlockLine{false});
+      else lines.push_back(TColumnBlockLine{true, line->Start, line->Count, line->Positions});
+    }
+    return lines;
+  }
+  int32_t LineOfOffset(TDoc& doc, int32_t par, int32_t offset) override {
+    EnsureParagraphPaginated(doc, par);
+    const auto& lines = doc.Paragraph(par).Lines;
+    const TLine* found = FindLineOfOffset(doc.Paragraph(par), offset, 0, false);
+    if (found == nullptr) return -1;
+    return static_cast<int32_t>(std::find(lines.begin(), lines.end(), found) - lines.begin());
+  }
+};
 
 }  // namespace
 
@@ -53,6 +79,8 @@ void InitLayout() {
   SetPostActionsHandler(&LayoutPostActionsHandler());
   SetListLabelLayout(&LayoutListLabels());
   SetLineStartsProvider(LaidOutLineStarts);
+  static TLaidOutColumnBlockLines columnBlockLines;
+  SetColumnBlockLines(&columnBlockLines);
 }
 
 }  // namespace qlx

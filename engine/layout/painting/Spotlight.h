@@ -12,6 +12,7 @@
 
 namespace qlx {
 
+class TDoc;
 class TDocView;
 
 struct TSpotlightOptions {
@@ -26,6 +27,13 @@ struct TSpotlightOptions {
   static TSpotlightOptions FromBits(uint32_t bits, int32_t minHeight);
   bool DoesAnything() const { return Blur || Level > 0; }
 };
+
+// Whether the spotlight shows whole paragraphs rather than the caret's line (the option).
+bool& SpotlightWholeParagraphs();
+// The span the selection covers (ends in different cells widen to whole rows); without a
+// selection the caret's line (its whole paragraph in paragraph mode or when the caret's line
+// is not laid out).
+TDocRange SpotlightRange(TDoc& doc);
 
 // The rectangle the spotlight keeps clear for a range, in document pixels: from the range's
 // first line to its last, across the column (or the table cell) that holds them, a pixel of

@@ -2,10 +2,10 @@
 
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/pagination/DocLayout.h"
-#include "engine/layout/shapes/FloatingShapes.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/formats/ParFormat.h"
+#include "engine/model/shapes/FloatingShapes.h"
 #include "engine/model/shapes/Shape.h"
 #include "foundation/units/IntMath.h"
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/layout/shapes/FloatingShapeSource.h"
+#include "engine/model/shapes/FloatingShapes.h"
 
 #include "platform/Types.h"
 
@@ -34,7 +35,6 @@ class TDocFloatingShapes final : public IFloatingShapes {
 
 // The frame layout places a shape in, for its anchor standing at `at` on the page (what the
 // page's placement record kept): a drag hands it back to place the shape again.
-struct TPlacementFrame;
 TPlacementFrame PlacementFrameOf(TDoc& doc, const TShape& shape, const TPage& page, const TShapeAnchorFrame& at);
 // Where the document's layout placed a floating shape (its rectangle on the page, twips) and
 // the frame it was placed in. False when no laid-out page shows it.
@@ -42,9 +42,6 @@ bool FindShapePlacement(TDoc& doc, int32_t shape, TRect& placed, TPlacementFrame
 
 // Makes the source for a document (what layout start-up installs as the factory).
 std::unique_ptr<IFloatingShapes> MakeDocFloatingShapes(TDoc& doc);
-
-// The largest side a shape is laid out or painted at (about 180 inches).
-inline constexpr int32_t kMaxShapeSide = 1 << 18;
 
 // The size a shape stands at, in twips: its floating rectangle when it has one, else its
 // natural size less the cropped parts, at its scales; each side at most kMaxShapeSide.

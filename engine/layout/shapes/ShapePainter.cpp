@@ -1,11 +1,11 @@
 #include "engine/layout/shapes/ShapePainter.h"
 
 #include "engine/layout/pagination/Box.h"
-#include "engine/layout/shapes/FloatingShapes.h"
 #include "engine/layout/painting/LinePainter.h"
 #include "engine/layout/shapes/ShapeLayoutSource.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/model/shapes/FloatingShapes.h"
 #include "engine/model/shapes/Shape.h"
 #include "foundation/units/IntMath.h"
 #include "platform/Bitmap.h"

@@ -1,7 +1,5 @@
 #include "engine/layout/view/ViewPainter.h"
 
-#include "engine/find/DocSearchState.h"
-
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/painting/CaretPainter.h"
 #include "engine/layout/view/CaretPlacement.h"
@@ -11,6 +9,7 @@
 #include "engine/layout/pagination/PageList.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/shapes/Shape.h"
 #include "engine/operations/objects/RangeObjects.h"

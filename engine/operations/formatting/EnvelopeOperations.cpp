@@ -1,9 +1,5 @@
 #include "engine/operations/formatting/EnvelopeOperations.h"
 
-#include "engine/layout/pagination/Box.h"
-#include "engine/layout/pagination/DocLayout.h"
-#include "engine/layout/lines/Line.h"
-#include "engine/layout/pagination/Pagination.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/DocumentLoading.h"
 #include "engine/model/fields/Field.h"
@@ -198,31 +194,9 @@ void CreateEnvelope(TDoc& doc, const TEnvelopeArgs& args) {
   CurrentPostActions(doc).Caret = doc.Caret;
 }
 
-namespace {
-
 bool IsEnvelopeStyleParagraph(TDoc& doc, const TPar& par) {
   const TStyle* style = doc.Styles.At(GetParFormatField(par.Format, TParProp::Style));
   return style != nullptr && (style->StyleId == kEnvelopeAddressStyle || style->StyleId == kEnvelopeReturnStyle);
-}
-
-}  // namespace
-
-bool PageHoldsEnvelopeLine(TDoc& doc, const TPage& page) {
-  for (const TLine* line : page.CollectLines())
-    if (line != nullptr && line->Par != nullptr && IsEnvelopeStyleParagraph(doc, *line->Par)) return true;
-  return false;
-}
-
-int32_t CountTrailingEnvelopePages(TDoc& doc) {
-  PaginateToEnd(doc);
-  const TDocLayout& layout = DocLayout(doc);
-  int32_t count = 0;
-  for (int32_t page = layout.PageCount() - 1; page >= 1; --page) {
-    const TPage* p = layout.Page(page);
-    if (p == nullptr || !PageHoldsEnvelopeLine(doc, *p)) break;
-    ++count;
-  }
-  return count;
 }
 
 void RegisterEnvelopeOperations() {

@@ -15,7 +15,7 @@
 namespace qlx {
 
 class TDoc;
-class TPage;
+class TPar;
 
 // The envelope's size (twips) and the addresses' places, in ten-thousandths of the width
 // (left) and the height (top).
@@ -43,12 +43,9 @@ void CreateEnvelope(TDoc& doc, const TEnvelopeArgs& args);
 // (while it is at least three characters long); a return address ends with exactly one.
 String TrimEnvelopeAddress(StringView text, bool delivery);
 
-// The envelope pages at the end of the laid-out document: the pages from the last backwards
-// that hold a line in an envelope style, up to the first that holds none. The first page is
-// never counted (a document of one page is printed whole). Lays the document out to its end.
-int32_t CountTrailingEnvelopePages(TDoc& doc);
-// Whether the laid-out page holds a line in an envelope style (a page of an attached envelope).
-bool PageHoldsEnvelopeLine(TDoc& doc, const TPage& page);
+// Whether the paragraph is in one of the built-in envelope styles (the addresses' blocks);
+// the layout counts an attached envelope's pages by them (EnvelopePages.h).
+bool IsEnvelopeStyleParagraph(TDoc& doc, const TPar& par);
 
 // Registers code 48 (start-up).
 void RegisterEnvelopeOperations();

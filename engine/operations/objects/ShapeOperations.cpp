@@ -1,7 +1,6 @@
 #include "engine/operations/objects/ShapeOperations.h"
 #include "platform/HookRegistry.h"
 
-#include "engine/layout/shapes/ShapeLayoutSource.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/shapes/DocGraphic.h"
 #include "engine/model/shapes/Shape.h"

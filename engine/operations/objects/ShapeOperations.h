@@ -7,9 +7,9 @@
 // scale, original size and the aspect-ratio lock.
 #pragma once
 
-#include "engine/layout/shapes/FloatingShapes.h"
 #include "engine/model/document/DocObjectTable.h"
 #include "engine/model/document/DocPos.h"
+#include "engine/model/shapes/FloatingShapes.h"
 #include "engine/model/shapes/ShapeProps.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "platform/Types.h"

@@ -78,6 +78,10 @@ class TSelectionState {
 };
 TSelectionState& SelectionStateOf(TDoc& doc);
 
+// The selection was made by a search (cleared by any other selection change).
+inline bool FoundBySearch(TDoc& doc) { return SelectionStateOf(doc).FoundBySearch; }
+inline void SetFoundBySearch(TDoc& doc, bool found) { SelectionStateOf(doc).FoundBySearch = found; }
+
 // What the model asks of the view, the window and the outline. Every member may be empty.
 struct TSelectionServices {
   // Blocks of paragraphs hidden under collapsed headings: (first, last), in order.

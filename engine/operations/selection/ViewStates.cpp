@@ -6,7 +6,6 @@
 #include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/tables/TableQueries.h"
-#include "engine/layout/lines/Line.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -378,39 +377,6 @@ void MirrorSplitPanes(TDoc& doc) {
 }
 
 // ---- spotlight ----
-
-bool& SpotlightWholeParagraphs() {
-  static bool on = false;
-  return on;
-}
-
-TDocRange SpotlightRange(TDoc& doc) {
-  TDocRange bounds{doc.Caret, doc.Caret};
-  if (doc.Selection().GetCount() > 0) doc.Selection().GetBoundingRange(bounds);
-  if (IsRangeEmpty(bounds)) {
-    const int32_t p = std::clamp(doc.Caret.Par, 0, doc.ParagraphCount() - 1);
-    const TPar& par = doc.Paragraph(p);
-    // In line mode the caret's line, while the caret stands in the laid-out lines.
-    const int32_t line = doc.Caret.Line;
-    if (!SpotlightWholeParagraphs() && p == doc.Caret.Par && line >= 0 && line < static_cast<int32_t>(par.Lines.size())) {
-      const TLine& l = *par.Lines[static_cast<std::size_t>(line)];
-      return TDocRange{TDocPos{p, l.Start}, TDocPos{p, l.Start + l.Count}};
-    }
-    return TDocRange{TDocPos{p, 0}, TDocPos{p, par.Length}};
-  }
-  TDocRange r = bounds;
-  if (SpotlightWholeParagraphs()) {
-    r.Start.Offset = 0;
-    r.End.Offset = doc.Paragraph(r.End.Par).Length;
-  }
-  const bool startInTable = IsTableParagraph(doc, r.Start.Par);
-  const bool endInTable = IsTableParagraph(doc, r.End.Par);
-  if ((startInTable || endInTable) && !(startInTable && endInTable && InSameCell(doc, r.Start.Par, r.End.Par))) {
-    if (startInTable) r.Start = RowRangeOfParagraph(doc, r.Start.Par).Start;
-    if (endInTable) r.End = RowRangeOfParagraph(doc, r.End.Par).End;
-  }
-  return r;
-}
 
 void InvalidateSpotlight(TDoc& doc, int64_t now) {
   if (!SpotlightOn(doc)) return;

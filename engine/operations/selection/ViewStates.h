@@ -102,11 +102,6 @@ void SwapPanesBeforeJump(TDoc& doc);
 void MirrorSplitPanes(TDoc& doc);
 
 // --- spotlight ---
-bool& SpotlightWholeParagraphs();
-// The span the selection covers (ends in different cells widen to whole rows); without a
-// selection the caret's line (its whole paragraph in paragraph mode or when the caret's line
-// is not laid out).
-TDocRange SpotlightRange(TDoc& doc);
 // While the Spotlight is on, the other instances of the selected text are not looked for at
 // every move of the caret; a move only asks for a re-evaluation (time in ms), which is due
 // once the user has paused.

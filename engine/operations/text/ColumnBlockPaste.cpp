@@ -1,15 +1,14 @@
 #include "engine/operations/text/ColumnBlockPaste.h"
 
-#include "engine/layout/lines/Line.h"
-#include "engine/layout/pagination/PageList.h"
-#include "engine/layout/lines/ParagraphLines.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/paragraphs/Par.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "engine/operations/tables/TablePaste.h"
 #include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/text/Typing.h"
+#include "platform/HookRegistry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,22 +24,24 @@ int32_t ColumnBlockLastPar(TDoc& doc, int32_t par) {
   return doc.GetStoryEnd(doc.GetStoryOfParagraph(par));
 }
 
+THook<IColumnBlockLines*> gColumnBlockLines{"column blocks: the laid-out lines of a paragraph", THookFiller::Engine};
+
 // The lines of a paragraph, laid out when they are not yet; empty without layout.
-const std::vector<TLine*>& ColumnBlockLinesOf(TDoc& doc, int32_t par) {
-  EnsureParagraphPaginated(doc, par);
-  return doc.Paragraph(par).Lines;
+std::vector<TColumnBlockLine> ColumnBlockLinesOf(TDoc& doc, int32_t par) {
+  if (!gColumnBlockLines) return {};
+  return gColumnBlockLines->LinesOf(doc, par);
 }
 
 // The last offset a line takes a block's text at: before its paragraph mark or line break,
 // and on a wrapped line before the character the next line follows.
-int32_t ColumnBlockLineEnd(const TPar& par, const TLine& line) {
+int32_t ColumnBlockLineEnd(const TPar& par, const TColumnBlockLine& line) {
   const int32_t end = line.Start + line.Count;
   if (end >= par.Length) return std::max(line.Start, par.Length - 1);
   return std::max(line.Start, end - 1);
 }
 
 // The character boundary of the line nearest to x (layout units), the right one on a tie.
-int32_t ColumnBlockOffsetAtX(const TPar& par, const TLine& line, int32_t x) {
+int32_t ColumnBlockOffsetAtX(const TPar& par, const TColumnBlockLine& line, int32_t x) {
   const int32_t last = ColumnBlockLineEnd(par, line);
   int32_t best = line.Start;
   int32_t bestDistance = -1;
@@ -76,37 +77,40 @@ TMemory ColumnBlockPieceText(const TMemory& paragraph) {
 
 }  // namespace
 
+void SetColumnBlockLines(IColumnBlockLines* lines) { gColumnBlockLines = lines; }
+
 std::vector<TDocPos> ColumnBlockTargets(TDoc& doc, const TDocPos& start, int32_t count) {
   std::vector<TDocPos> out;
   if (count <= 0 || start.Par < 0 || start.Par >= doc.ParagraphCount()) return out;
   out.push_back(start);
   const int32_t lastPar = ColumnBlockLastPar(doc, start.Par);
   int32_t par = start.Par;
-  const std::vector<TLine*>* lines = &ColumnBlockLinesOf(doc, par);
+  std::vector<TColumnBlockLine> lines = ColumnBlockLinesOf(doc, par);
   // Without layout each paragraph stands for one line and the start's offset for its x.
-  const TLine* startLine = lines->empty() ? nullptr : FindLineOfOffset(doc.Paragraph(par), start.Offset, 0, false);
-  int32_t lineIndex = 0;
-  if (startLine)
-    lineIndex = static_cast<int32_t>(std::find(lines->begin(), lines->end(), startLine) - lines->begin());
+  const int32_t startIndex = lines.empty() ? -1 : gColumnBlockLines->LineOfOffset(doc, par, start.Offset);
+  const bool hasStartLine = startIndex >= 0 && startIndex < static_cast<int32_t>(lines.size()) &&
+                            lines[static_cast<std::size_t>(startIndex)].Exists;
+  int32_t lineIndex = hasStartLine ? startIndex : 0;
   int32_t x = start.Offset;
-  if (startLine) {
-    const std::size_t k = static_cast<std::size_t>(std::max(0, start.Offset - startLine->Start));
-    x = startLine->Positions.empty() ? 0 : startLine->Positions[std::min(k, startLine->Positions.size() - 1)];
+  if (hasStartLine) {
+    const TColumnBlockLine& startLine = lines[static_cast<std::size_t>(startIndex)];
+    const std::size_t k = static_cast<std::size_t>(std::max(0, start.Offset - startLine.Start));
+    x = startLine.Positions.empty() ? 0 : startLine.Positions[std::min(k, startLine.Positions.size() - 1)];
   }
   while (static_cast<int32_t>(out.size()) < count) {
-    if (lineIndex + 1 < static_cast<int32_t>(lines->size())) {
+    if (lineIndex + 1 < static_cast<int32_t>(lines.size())) {
       ++lineIndex;
     } else {
       do {
         ++par;
       } while (par <= lastPar && ColumnBlockSkips(doc, par));
       if (par > lastPar) break;
-      lines = &ColumnBlockLinesOf(doc, par);
+      lines = ColumnBlockLinesOf(doc, par);
       lineIndex = 0;
     }
     const TPar& p = doc.Paragraph(par);
-    const TLine* line = lines->empty() ? nullptr : (*lines)[static_cast<std::size_t>(lineIndex)];
-    if (line == nullptr) out.push_back(TDocPos{par, std::clamp(x, 0, std::max(0, p.Length - 1))});
+    const TColumnBlockLine* line = lines.empty() ? nullptr : &lines[static_cast<std::size_t>(lineIndex)];
+    if (line == nullptr || !line->Exists) out.push_back(TDocPos{par, std::clamp(x, 0, std::max(0, p.Length - 1))});
     else out.push_back(TDocPos{par, ColumnBlockOffsetAtX(p, *line, x)});
   }
   return out;

@@ -11,8 +11,8 @@
 #include "engine/operations/tables/TableEditing.h"
 #include "engine/operations/tables/TableSelection.h"
 #include "engine/operations/text/TextEditing.h"
-#include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/text/Memory.h"
+#include "platform/HookRegistry.h"
 
 #include <algorithm>
 #include <utility>
@@ -24,6 +24,8 @@ namespace {
 // The name of the hidden bookmark that keeps the target's place while a move deletes its
 // source: a control character no user can type into a bookmark name.
 constexpr char16_t kMoveTargetMarkName[] = u"\x01";
+
+THook<TRangeRtfWriter> gRangeRtfWriter{"copy and move: a range written as RTF into memory", THookFiller::Engine};
 
 // A position where a word neither starts before nor goes on after.
 bool IsCopyMoveWordBoundary(const TDoc& doc, const TDocPos& pos) {
@@ -68,17 +70,11 @@ int32_t SourceTableSelectionKind(TDoc& doc, const TCompoundFragment& source) {
 
 // The range as RTF in memory; false when the writer failed or wrote nothing.
 bool WriteRangeAsRtf(TDoc& doc, const TDocRange& range, int32_t tableKind, uint32_t flags, TMemory& out) {
-  TDocSavingOptions saving;
-  saving.ToMemory = true;
-  saving.Target = &out;
-  saving.Format = 0;
-  saving.Flags = SaveFlag::SaveCopy;
-  if (flags & CopyMoveFlag::NoRangeObjects) saving.Flags |= SaveFlag::NoRangeObjects;
-  saving.Range = range;
+  if (!gRangeRtfWriter) return false;
   const int32_t oldKind = std::exchange(doc.TableSelectionKind, tableKind);
-  const uint8_t result = WriteDocument(doc, saving);
+  const bool written = gRangeRtfWriter(doc, range, (flags & CopyMoveFlag::NoRangeObjects) != 0, out);
   doc.TableSelectionKind = oldKind;
-  return result == 0 && out.Size() > 0;
+  return written && out.Size() > 0;
 }
 
 bool RangeObjectStillInText(TDoc& doc, TObjHandle handle) {
@@ -261,6 +257,8 @@ void CopyOrMoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDoc
 
   PasteCopiedRtfAtCaret(doc, buffer, range.End.Par - range.Start.Par, wholeWords, flags, sourceFirst, sourceLast);
 }
+
+void SetRangeRtfWriter(TRangeRtfWriter writer) { gRangeRtfWriter = std::move(writer); }
 
 void RegisterFragmentCopyMove() {
   RegisterOperation<TCopyOrMoveArgs>(OpCode::CopyOrMoveFragment, [](TDoc& doc, const TCopyOrMoveArgs& a) {

@@ -8,12 +8,14 @@
 #include "engine/operations/undo/OperationDispatcher.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace qlx {
 
 class TDoc;
 class TCompoundFragment;
+class TMemory;
 
 // Flags of CopyOrMoveFragment. All of them also reach the deletion of a move, so the
 // deletion flags (DeleteFlag, TextEditing.h) ride along.
@@ -45,5 +47,11 @@ std::unique_ptr<TDoc> GatherFragment(TDoc& source, const TCompoundFragment& frag
 
 // Registers code 18 (start-up).
 void RegisterFragmentCopyMove();
+
+// Writes a range of the document as RTF into memory, without fields, bookmarks, note
+// references and anchors when asked; false when the writer failed. The writers lie above the
+// operations, so the RTF writer installs it when it registers; without one nothing is copied.
+using TRangeRtfWriter = std::function<bool(TDoc& doc, const TDocRange& range, bool withoutRangeObjects, TMemory& out)>;
+void SetRangeRtfWriter(TRangeRtfWriter writer);
 
 }  // namespace qlx

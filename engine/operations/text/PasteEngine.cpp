@@ -1,4 +1,5 @@
 #include "engine/operations/text/PasteEngine.h"
+#include "engine/operations/text/HtmlPasteTarget.h"
 #include "platform/HookRegistry.h"
 
 #include "engine/model/document/Doc.h"
@@ -20,7 +21,6 @@
 #include "engine/operations/tables/TableSelection.h"
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/text/Typing.h"
-#include "engine/readers/html/HtmlReader.h"
 #include "foundation/environment/FileTypes.h"
 #include "foundation/forms/MessageDialogs.h"
 

@@ -1,9 +1,9 @@
 #include "engine/operations/undo/Operation.h"
+#include "engine/model/document/DocSearchState.h"
 #include "platform/HookRegistry.h"
 
 #include "engine/operations/undo/LinkedSteps.h"
 
-#include "engine/find/DocSearchState.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/PostActions.h"
 #include "engine/operations/undo/InPlaceEdits.h"

@@ -14,6 +14,7 @@
 #include "engine/model/tables/TableRow.h"
 #include "engine/operations/objects/PictureFiles.h"
 #include "engine/model/document/DocumentLoading.h"
+#include "engine/operations/text/HtmlPasteTarget.h"
 #include "engine/readers/html/HtmlPictureSources.h"
 #include "engine/readers/loader/PictureFixups.h"
 #include "engine/readers/loader/DocumentLoader.h"
@@ -40,8 +41,6 @@
 namespace qlx {
 
 namespace {
-
-const THtmlPasteTarget* gHtmlTarget = nullptr;
 
 constexpr uint32_t kNoBackground = 0xFF000000u;
 constexpr int32_t kMaxHtmlPictures = 256;
@@ -142,7 +141,7 @@ int32_t HtmlSpanSum(const std::vector<THtmlCellInfo>& cells) {
 class THtmlWalker {
  public:
   THtmlWalker(TLoadContext& c, const THtmlTree& tree) : C(c), Doc(c.Doc), Tree(tree) {
-    if (gHtmlTarget) Target = *gHtmlTarget;
+    if (const THtmlPasteTarget* pasteTarget = CurrentHtmlPasteTarget()) Target = *pasteTarget;
     else Target.BaseFormat = DefaultCharFormat();
     Emitted = DefaultCharFormat();
     CurPar = c.CurPar ? c.CurPar : &Doc.Paragraph(Doc.GetStoryEnd(TStory::Main));
@@ -1331,8 +1330,6 @@ class THtmlWalker {
 };
 
 }  // namespace
-
-void SetHtmlPasteTarget(const THtmlPasteTarget* target) { gHtmlTarget = target; }
 
 bool ReadHtmlForLoad(TLoadContext& c) {
   std::string_view item;

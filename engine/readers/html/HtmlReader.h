@@ -6,8 +6,6 @@
 // address, read as linked pictures are (HtmlPictureSources); scripts are skipped.
 #pragma once
 
-#include "engine/model/formats/CharFormat.h"
-
 #include <cstdint>
 #include <string_view>
 
@@ -18,18 +16,6 @@ inline constexpr std::string_view kHtmlPasteCut =
     "The copied page is too long to paste whole: only its beginning was pasted.";
 
 struct TLoadContext;
-
-// What the paste target tells the reader: the format pasted text starts from, the size "rem"
-// refers to (half-points) and the room for pictures and tables (twips). Without one the
-// engine's default format and a letter-size page are used.
-struct THtmlPasteTarget {
-  TCharFormat BaseFormat{};
-  int32_t RootHalfPoints = 24;
-  int32_t AvailableWidth = 12240;
-  int32_t AvailableHeight = 15840;
-};
-// Set for the time of one paste (not owned); nullptr clears it.
-void SetHtmlPasteTarget(const THtmlPasteTarget* target);
 
 // Reads the context's input (a clipboard item with its header) into the document. An item
 // without a usable StartHTML reads as nothing and succeeds.

@@ -4,6 +4,7 @@
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 
 #include "engine/model/document/Doc.h"
+#include "engine/operations/text/FragmentCopyMove.h"
 #include "engine/writers/rtf/RtfPictureWriter.h"
 #include "engine/writers/rtf/RtfWriterState.h"
 #include "engine/writers/saving/SaveDispatcher.h"
@@ -120,9 +121,27 @@ uint8_t WriteRtf(TSaveContext& context) {
   return context.Out.Failed() ? uint8_t{2} : result;
 }
 
+namespace {
+
+// Copying and moving text inside a document carries the source across as RTF in memory,
+// through the dispatcher, so a copy writes exactly what a saved copy of the range holds.
+bool WriteCopiedRangeAsRtf(TDoc& doc, const TDocRange& range, bool withoutRangeObjects, TMemory& out) {
+  TDocSavingOptions saving;
+  saving.ToMemory = true;
+  saving.Target = &out;
+  saving.Format = 0;
+  saving.Flags = SaveFlag::SaveCopy;
+  if (withoutRangeObjects) saving.Flags |= SaveFlag::NoRangeObjects;
+  saving.Range = range;
+  return WriteDocument(doc, saving) == 0;
+}
+
+}  // namespace
+
 void RegisterRtfWriter() {
   RegisterFormatWriter(TWriterKind::Rtf, WriteRtf);
   InstallShapeRtfPictureWriter();
+  SetRangeRtfWriter(WriteCopiedRangeAsRtf);
 }
 
 }  // namespace qlx

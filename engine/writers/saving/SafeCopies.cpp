@@ -44,6 +44,13 @@ TSafeCopyState* FindSafeCopyState(const TDoc& doc) {
 }
 
 TSafeCopyState& SafeCopyStateOf(const TDoc& doc) {
+  // Every copy is kept through here (written, started beside the program or adopted after a
+  // crash), so from the first one on a save under the document's own name lets it go.
+  static const bool releasedBySaves = [] {
+    SetSavedUnderOwnNameListener([](const TDoc& saved) { ReleaseSafeCopy(saved, TSafeCopyDisposal::Delete); });
+    return true;
+  }();
+  (void)releasedBySaves;
   auto& slot = SafeCopyStates()[&doc];
   if (!slot) slot = std::make_unique<TSafeCopyState>();
   return *slot;

@@ -13,20 +13,25 @@
 #include "engine/writers/saving/BackupCopies.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "engine/writers/plaintext/PlainTextWriter.h"
-#include "engine/writers/saving/SafeCopies.h"
 #include "engine/writers/saving/WriterOutput.h"
 #include "foundation/settings/DataFile.h"
 #include "foundation/environment/FileTypes.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/text/Memory.h"
 #include "foundation/settings/OptionRecords.h"
+#include "platform/HookRegistry.h"
 #include "platform/Unicode.h"
 
 #include <array>
+#include <utility>
 
 namespace qlx {
 
 namespace {
+
+// Empty until the safe copies keep one, which is the right answer while none is kept.
+THook<TSavedUnderOwnName> gSavedUnderOwnName{"save dispatcher: a save under the document's own name drops its safe copy",
+                                             THookFiller::Optional};
 
 // "Undo &after save": the history survives a save.
 constexpr uint32_t kEditFlagUndoAfterSave = 0x4;
@@ -231,6 +236,8 @@ bool IsInsideFolder(StringView file, StringView folder) {
   return true;
 }
 
+void SetSavedUnderOwnNameListener(TSavedUnderOwnName listener) { gSavedUnderOwnName = std::move(listener); }
+
 uint8_t WriteMainStoryToMemory(TDoc& doc, TMemory& out, int32_t format, uint8_t flags) {
   TDocSavingOptions options;
   options.ToMemory = true;
@@ -299,7 +306,7 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   // Saved under its own name, the document needs no crash copy until it changes again.
   if (result == 0 && !(options.Flags & (SaveFlag::SaveCopy | SaveFlag::SaveHtml)) && file == doc.FileName &&
       !host.WritingSafeCopy(doc) && !host.WritingBackup(doc))
-    ReleaseSafeCopy(doc, TSafeCopyDisposal::Delete);
+    if (gSavedUnderOwnName) gSavedUnderOwnName(doc);
   if (result == 0 && IsInsideFolder(file, host.ClipLibraryFolder())) host.MarkClipLibraryForRefresh();
   host.RequestUIUpdate();
   return result;

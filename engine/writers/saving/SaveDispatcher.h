@@ -119,6 +119,13 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& options);
 // written, else WriteDocument's failure.
 uint8_t WriteMainStoryToMemory(TDoc& doc, TMemory& out, int32_t format, uint8_t flags = 0);
 
+// Told when a document was saved whole under its own name (not a copy, a safe copy or a
+// backup): the crash copy it kept is no longer needed. The safe copies, which write through
+// this dispatcher, install it when they first keep a copy, so a run that never kept one has
+// nothing to let go.
+using TSavedUnderOwnName = std::function<void(const TDoc& doc)>;
+void SetSavedUnderOwnNameListener(TSavedUnderOwnName listener);
+
 // Closes the document's kept-open file through the installed host.
 void CloseDocumentFile(TDoc& doc);
 

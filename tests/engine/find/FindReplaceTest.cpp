@@ -1,7 +1,6 @@
 // Searching and replacing in documents built in code: the loose comparisons, where a match
 // may not go, the search scope and its questions, and replacements that keep the formatting
 // of the text they keep and undo in one step.
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindNext.h"
 #include "engine/find/FindSession.h"
 #include "engine/find/PanelResults.h"
@@ -9,6 +8,7 @@
 #include "engine/find/Replacement.h"
 #include "engine/find/SearchScope.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/paragraphs/TaggedText.h"

@@ -5,6 +5,7 @@
 #include "ui/dialogs/EnvelopeDialog.h"
 
 #include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/pagination/EnvelopePages.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/model/sections/Section.h"

@@ -5,9 +5,9 @@
 // the find panel beside the documents, whose list and tinted matches are captured, whose
 // results show in the document under the pointer and which offers the collapsed parts it
 // passed over; Esc stops a search that would take long.
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionModel.h"

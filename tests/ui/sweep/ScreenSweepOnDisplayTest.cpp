@@ -4,8 +4,8 @@
 // saved, opened afresh in a window of the same size, scrolled and selected alike. A repaint
 // that was missed or a line laid out with stale positions shows as pixels that differ.
 #include "engine/layout/view/DocView.h"
-#include "engine/find/DocSearchState.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/settings/OptionRecords.h"

@@ -5,8 +5,8 @@
 // changed as one step for Undo.
 #pragma once
 
-#include "engine/layout/shapes/FloatingShapes.h"
 #include "engine/model/document/DocObjectTable.h"
+#include "engine/model/shapes/FloatingShapes.h"
 #include "engine/model/shapes/ShapeProps.h"
 #include "foundation/controls/ValEdit.h"
 #include "foundation/forms/FormBase.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/proofing/ManualHyphenationDialog.h"
 
-#include "engine/operations/text/ManualHyphenation.h"
+#include "engine/layout/lines/ManualHyphenation.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"

@@ -1,9 +1,9 @@
 #include "ui/document/commands/HyphenationCommands.h"
 
+#include "engine/layout/lines/ManualHyphenation.h"
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/DocumentSettingsOperations.h"
 #include "engine/model/document/ModelConstants.h"
-#include "engine/operations/text/ManualHyphenation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "ui/dialogs/proofing/HyphenationOptionsDialog.h"
 #include "ui/dialogs/proofing/ManualHyphenationDialog.h"

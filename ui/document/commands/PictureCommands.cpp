@@ -2,12 +2,12 @@
 
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/pagination/DocLayout.h"
-#include "engine/layout/shapes/FloatingShapes.h"
 #include "engine/layout/shapes/ShapeLayoutSource.h"
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/model/shapes/FloatingShapes.h"
 #include "engine/model/shapes/Shape.h"
 #include "engine/model/shapes/ShapeProps.h"
 #include "engine/operations/formatting/DropCapOperations.h"

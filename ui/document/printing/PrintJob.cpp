@@ -2,6 +2,7 @@
 
 #include "engine/layout/pagination/Box.h"
 #include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/pagination/EnvelopePages.h"
 #include "engine/layout/pagination/LayoutFieldPages.h"
 #include "engine/layout/pagination/PageList.h"
 #include "engine/layout/painting/PagePainter.h"

@@ -1,7 +1,6 @@
 #include "ui/panels/find/FindPanel.h"
 
 #include "engine/find/CaretCodes.h"
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindNext.h"
 #include "engine/find/FindSession.h"
 #include "engine/find/PanelResults.h"
@@ -9,6 +8,7 @@
 #include "engine/find/SavedSearches.h"
 #include "engine/find/SearchScope.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/selection/CollapsedHeadings.h"
 #include "engine/operations/selection/SelectionModel.h"

@@ -1,8 +1,8 @@
 #include "ui/panels/find/FindResultsText.h"
 
-#include "engine/find/DocSearchState.h"
 #include "engine/find/PanelResults.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "foundation/controls/HyperBox.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"

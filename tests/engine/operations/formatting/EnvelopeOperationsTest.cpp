@@ -1,5 +1,6 @@
 #include "engine/operations/formatting/EnvelopeOperations.h"
 
+#include "engine/layout/pagination/EnvelopePages.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/Style.h"
 #include "platform/Unicode.h"

@@ -1,10 +1,10 @@
 #include "engine/operations/objects/ShapeOperations.h"
 
-#include "engine/layout/shapes/FloatingShapes.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/shapes/DocGraphic.h"
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/model/shapes/FloatingShapes.h"
 #include "engine/model/shapes/Shape.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "engine/operations/undo/Operation.h"

@@ -1,5 +1,6 @@
 #include "engine/operations/selection/ViewStates.h"
 
+#include "engine/layout/painting/Spotlight.h"
 #include "engine/model/document/Doc.h"
 #include "engine/model/document/EngineGlobals.h"
 #include "engine/operations/undo/Operation.h"

@@ -4,6 +4,7 @@
 #include "ui/document/printing/PrintJob.h"
 
 #include "engine/layout/pagination/DocLayout.h"
+#include "engine/layout/pagination/EnvelopePages.h"
 #include "engine/layout/pagination/PageList.h"
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/model/document/Doc.h"

@@ -4,11 +4,12 @@
 // file back byte for byte; the find panel collects and lists the matches of several
 // documents; saved searches survive their settings value and a batch undoes in one step per
 // document; the list editor's question on OK.
-#include "engine/find/DocSearchState.h"
 #include "engine/find/FindSession.h"
 #include "engine/find/SavedSearches.h"
 #include "engine/model/document/Doc.h"
+#include "engine/model/document/DocSearchState.h"
 #include "engine/model/paragraphs/Par.h"
+#include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/settings/OptionRecords.h"

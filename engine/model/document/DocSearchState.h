@@ -54,10 +54,6 @@ class TDocSearchState {
 
 TDocSearchState& SearchStateOf(TDoc& doc);
 
-// The selection was made by a search (cleared by any other selection change).
-bool FoundBySearch(TDoc& doc);
-void SetFoundBySearch(TDoc& doc, bool found);
-
 // Drops the panel's results of the document (the pattern or options changed); the caller
 // repaints when they were shown.
 bool ClearPanelResults(TDoc& doc);

@@ -1,4 +1,4 @@
-#include "engine/operations/text/ManualHyphenation.h"
+#include "engine/layout/lines/ManualHyphenation.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/ParFormat.h"

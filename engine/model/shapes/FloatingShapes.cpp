@@ -1,4 +1,4 @@
-#include "engine/layout/shapes/FloatingShapes.h"
+#include "engine/model/shapes/FloatingShapes.h"
 
 #include "engine/model/shapes/Shape.h"
 

@@ -1,7 +1,6 @@
-#include "engine/find/DocSearchState.h"
 
 #include "engine/model/document/Doc.h"
-#include "engine/operations/selection/SelectionModel.h"
+#include "engine/model/document/DocSearchState.h"
 
 namespace qlx {
 
@@ -11,10 +10,6 @@ TDocSearchState& SearchStateOf(TDoc& doc) {
   if (!doc.SearchState) doc.SearchState.reset(new TDocSearchState);
   return *doc.SearchState;
 }
-
-bool FoundBySearch(TDoc& doc) { return SelectionStateOf(doc).FoundBySearch; }
-
-void SetFoundBySearch(TDoc& doc, bool found) { SelectionStateOf(doc).FoundBySearch = found; }
 
 bool ClearPanelResults(TDoc& doc) {
   if (!doc.SearchState) return false;

@@ -16,6 +16,9 @@ namespace qlx {
 
 class TShape;
 
+// The largest side a shape is laid out or painted at (about 180 inches).
+inline constexpr int32_t kMaxShapeSide = 1 << 18;
+
 enum class TLayoutView : uint8_t { PrintLayout, Draft, DraftWrapped };
 enum class TAnchorArea : uint8_t { Body, Header, Footer };
 

@@ -1,4 +1,4 @@
-#include "engine/operations/text/ManualHyphenation.h"
+#include "engine/layout/lines/ManualHyphenation.h"
 #include "platform/HookRegistry.h"
 
 #include "engine/layout/lines/Line.h"
