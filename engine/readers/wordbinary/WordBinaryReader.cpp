@@ -141,22 +141,24 @@ std::optional<bool> TWordReader::FindRunOnPage(uint32_t pageNumber, bool papx, u
 // pages after the last listed one follow in order, each going on where the one before ended.
 // The search starts at the page in force, or after the last listed page when the FC lies
 // before that page; it ends at a page that starts beyond the FC, at a page that is no property
-// page, at the end of the stream, or when the walks have read every page of the stream
-// twice, which no sound file needs.
+// page, or at the end of the stream. Every story walks the pages once more from the start; the
+// walks together pass over no more pages than the stories of a sound file need.
 std::optional<bool> TWordReader::FindRunOnFollowingPages(const std::vector<uint32_t>& pages, bool papx, uint32_t fc,
                                                          TWordRunTracker& tracker) const {
   if (FibData.Complex || pages.empty()) return std::nullopt;
   const uint64_t pageCount = Word.Size() / kFkpPageSize;
   const uint64_t lastListed = *std::max_element(pages.begin(), pages.end());
   uint64_t page = tracker.Found && tracker.Page > lastListed && fc >= tracker.Start ? tracker.Page : lastListed + 1;
-  for (; page < pageCount && tracker.PagesWalked < 2 * pageCount; ++page) {
-    ++tracker.PagesWalked;
+  for (; page < pageCount && tracker.PagesWalked <= kWordStoryCount * pageCount; ++page) {
     const TByteView view(Word.Slice(page * kFkpPageSize, kFkpPageSize));
     const uint8_t runs = view.U8(kFkpPageSize - 1);
     const uint64_t propIndexSize = papx ? (W97 ? 13 : 7) : 1;
     if (runs == 0 || (uint64_t{runs} + 1) * 4 + runs * propIndexSize > kFkpPageSize - 1) return std::nullopt;
     if (view.U32(0) > fc) return std::nullopt;
-    if (fc >= view.U32(uint64_t{runs} * 4)) continue;
+    if (fc >= view.U32(uint64_t{runs} * 4)) {
+      ++tracker.PagesWalked;
+      continue;
+    }
     return FindRunOnPage(static_cast<uint32_t>(page), papx, fc, tracker);
   }
   return std::nullopt;

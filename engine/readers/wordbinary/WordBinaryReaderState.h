@@ -122,7 +122,7 @@ struct TWordRunTracker {
   std::string_view Props;
   bool Found = false;
   uint32_t Page = 0;  // the FKP page the run was found on
-  // Pages read past the bin table's last listed page, bounded by the stream's page count.
+  // Pages passed over past the bin table's last listed page, bounded by the stream's page count.
   uint64_t PagesWalked = 0;
 };
 
