@@ -137,6 +137,26 @@ TEST_F(HtmlReaderTest, AnItemWithoutAUsableHeaderPastesNothingAndSucceeds) {
   }
 }
 
+// A web page opened as a file, as the program opens any file (format by content), shows the
+// page: its paragraphs and tables, none of its markup. It keeps no format a save could
+// write back, so saving it asks for a name and a format.
+TEST_F(HtmlReaderTest, AWebPageFileOpensAsThePageItShows) {
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  options.FileName = PrivateFixtureCopy("data/doc/table_nested.html");
+  options.Format = kFormatDetect;
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  EXPECT_EQ(doc->Format, kFormatHtmlPage);
+  const std::vector<std::string> texts = Texts(*doc);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), "Before the table");
+  EXPECT_EQ(texts.back(), "After the table");
+  for (const std::string& text : texts) EXPECT_EQ(text.find('<'), std::string::npos) << text;
+  EXPECT_FALSE(Rows(*doc).empty());
+  EXPECT_EQ(LaidOutPages(*doc), 1);
+}
+
 struct TCharCase {
   const char* Name;
   std::string Page;
