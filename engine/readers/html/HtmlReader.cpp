@@ -21,6 +21,7 @@
 #include "engine/readers/loader/InputBuffer.h"
 #include "engine/readers/html/HtmlCss.h"
 #include "engine/readers/html/HtmlTree.h"
+#include "platform/CodePages.h"
 #include "engine/readers/loader/LoadContext.h"
 #include "engine/readers/loader/ReaderSupport.h"
 #include "foundation/environment/FormatCodes.h"
@@ -1346,8 +1347,18 @@ bool ReadHtmlForLoad(TLoadContext& c) {
   std::string_view markup;
   // A web page file is markup from its first byte; the clipboard's item has a header first.
   const bool pageFile = !c.Options.FromMemory && LooksLikeHtmlPage(item.substr(0, kInputBlockSize));
-  if (pageFile) markup = item;
-  else if (!HtmlMarkupOfClipboardItem(item, markup)) return true;
+  std::string decoded;
+  if (pageFile) {
+    markup = item;
+    // The tree reads UTF-8; a page in another character set is decoded from the one it names.
+    const int codePage = platform::CodePageFromCharsetName(HtmlDeclaredCharset(item.substr(0, kInputBlockSize)));
+    if (codePage != 0 && codePage != platform::kCodePageUtf8) {
+      decoded = platform::Utf16ToUtf8(platform::DecodeCodePage(codePage, item));
+      markup = decoded;
+    }
+  } else if (!HtmlMarkupOfClipboardItem(item, markup)) {
+    return true;
+  }
   const THtmlTree tree = ParseHtmlMarkup(markup);
   THtmlWalker walker(c, tree);
   walker.PictureBase = HtmlPictureBaseOf(item, c.Options.FromMemory ? String() : c.Options.FileName);
