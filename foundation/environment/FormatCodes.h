@@ -19,6 +19,9 @@ inline constexpr int32_t kFormatPlainText = kFormatTxt;
 inline constexpr int32_t kFormatDetect = 7;
 // HTML from the clipboard, for memory sources.
 inline constexpr int32_t kFormatClipboardHtml = 0xF000;
+// A web page file, which detection finds and the clipboard's HTML reader reads. Nothing
+// writes it back: saving such a document asks for a name and a format.
+inline constexpr int32_t kFormatHtmlPage = kFormatClipboardHtml;
 // Written back by a load abandoned before a reader ran.
 inline constexpr int32_t kFormatAbandoned = -1;
 

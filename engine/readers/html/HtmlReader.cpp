@@ -18,8 +18,11 @@
 #include "engine/readers/html/HtmlPictureSources.h"
 #include "engine/readers/loader/PictureFixups.h"
 #include "engine/readers/loader/DocumentLoader.h"
+#include "engine/readers/loader/FormatDetection.h"
+#include "engine/readers/loader/InputBuffer.h"
 #include "engine/readers/html/HtmlCss.h"
 #include "engine/readers/html/HtmlTree.h"
+#include "platform/CodePages.h"
 #include "engine/readers/loader/LoadContext.h"
 #include "engine/readers/loader/ReaderSupport.h"
 #include "foundation/environment/FormatCodes.h"
@@ -1339,7 +1342,20 @@ bool ReadHtmlForLoad(TLoadContext& c) {
     item = c.ProbeInput->WholeView();
   }
   std::string_view markup;
-  if (!HtmlMarkupOfClipboardItem(item, markup)) return true;
+  // A web page file is markup from its first byte; the clipboard's item has a header first.
+  const bool pageFile = !c.Options.FromMemory && LooksLikeHtmlPage(item.substr(0, kInputBlockSize));
+  std::string decoded;
+  if (pageFile) {
+    markup = item;
+    // The tree reads UTF-8; a page in another character set is decoded from the one it names.
+    const int codePage = platform::CodePageFromCharsetName(HtmlDeclaredCharset(item.substr(0, kInputBlockSize)));
+    if (codePage != 0 && codePage != platform::kCodePageUtf8) {
+      decoded = platform::Utf16ToUtf8(platform::DecodeCodePage(codePage, item));
+      markup = decoded;
+    }
+  } else if (!HtmlMarkupOfClipboardItem(item, markup)) {
+    return true;
+  }
   const THtmlTree tree = ParseHtmlMarkup(markup);
   THtmlWalker walker(c, tree);
   walker.PictureBase = HtmlPictureBaseOf(item, c.Options.FromMemory ? String() : c.Options.FileName);
@@ -1350,7 +1366,8 @@ bool ReadHtmlForLoad(TLoadContext& c) {
   walker.Run();
   for (int32_t i = 0; i < c.Doc.ParagraphCount(); ++i) c.Doc.Paragraph(i).NormalizeTags();
   // A page past the reader's caps is pasted as far as it was read; the user is told.
-  if (tree.Truncated) MessageDlg(std::string(kHtmlPasteCut), TMsgDlgType::Warning, MsgDlgButtons::OK);
+  if (tree.Truncated)
+    MessageDlg(std::string(pageFile ? kHtmlPageCut : kHtmlPasteCut), TMsgDlgType::Warning, MsgDlgButtons::OK);
   return true;
 }
 

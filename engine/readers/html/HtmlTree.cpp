@@ -552,6 +552,40 @@ const String* HtmlAttribute(const TXml& node, std::string_view name) {
   return nullptr;
 }
 
+namespace {
+
+size_t FindAsciiCaseless(std::string_view text, std::string_view lowerNeedle, size_t from) {
+  for (size_t at = from; at < text.size() && text.size() - at >= lowerNeedle.size(); ++at) {
+    size_t i = 0;
+    while (i < lowerNeedle.size() && ToLowerAscii(static_cast<unsigned char>(text[at + i])) == lowerNeedle[i]) ++i;
+    if (i == lowerNeedle.size()) return at;
+  }
+  return std::string_view::npos;
+}
+
+bool IsCharsetNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == ':' || c == '.';
+}
+
+}  // namespace
+
+std::string_view HtmlDeclaredCharset(std::string_view head) {
+  for (size_t at = FindAsciiCaseless(head, "<meta", 0); at != std::string_view::npos;
+       at = FindAsciiCaseless(head, "<meta", at + 5)) {
+    const size_t end = head.find('>', at);
+    const std::string_view tag = head.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    size_t name = FindAsciiCaseless(tag, "charset=", 0);
+    if (name == std::string_view::npos) continue;
+    name += 8;
+    while (name < tag.size() && (tag[name] == '"' || tag[name] == '\'' || tag[name] == ' ')) ++name;
+    size_t last = name;
+    while (last < tag.size() && IsCharsetNameCharacter(tag[last])) ++last;
+    if (last > name) return tag.substr(name, last - name);
+  }
+  return {};
+}
+
 bool HtmlMarkupOfClipboardItem(std::string_view item, std::string_view& markup) {
   const size_t zero = item.find('\0');
   if (zero != std::string_view::npos) item = item.substr(0, zero);

@@ -74,6 +74,10 @@ inline TXml* HtmlParentOf(const TXml& node) { return reinterpret_cast<TXml*>(nod
 // settles white space; the style sheets of html/head/style are collected.
 THtmlTree ParseHtmlMarkup(std::string_view markup);
 
+// The character set a page names in a meta element of its head ("charset=..." alone or in the
+// content of an http-equiv element); empty when it names none.
+std::string_view HtmlDeclaredCharset(std::string_view head);
+
 // The markup part of an "HTML Format" clipboard item: from its StartHTML offset to the end.
 // nullopt-like empty view and false when the header has no usable StartHTML.
 bool HtmlMarkupOfClipboardItem(std::string_view item, std::string_view& markup);

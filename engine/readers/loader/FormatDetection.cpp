@@ -81,6 +81,8 @@ int32_t TFormatProbe::Detect() {
   for (const int32_t format : kDetectionOrder) {
     if (Check(format)) return format;
   }
+  // A web page is text too: it is told apart last, so that no binary format is taken for one.
+  if (IsHtmlPage()) return kFormatHtmlPage;
   return kFormatPlainText;
 }
 
@@ -170,6 +172,44 @@ bool TFormatProbe::IsWindowsWrite() const {
   return std::find(kWriteIdents.begin(), kWriteIdents.end(), ident) != kWriteIdents.end() &&
          ReadLe16(bytes + 4) == kWriteTool && ReadLe16(bytes + kWritePageCountOffset) != 0;
 }
+
+namespace {
+
+bool StartsWithAsciiCaseless(std::string_view text, size_t at, std::string_view prefix) {
+  if (at > text.size() || text.size() - at < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[at + i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool IsHtmlHeadBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+}  // namespace
+
+bool LooksLikeHtmlPage(std::string_view head) {
+  size_t at = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  // Every comment or declaration skipped moves on past its end, so the loop ends.
+  for (;;) {
+    while (at < head.size() && IsHtmlHeadBlank(head[at])) ++at;
+    std::string_view close;
+    if (head.substr(at).starts_with("<!--")) close = "-->";
+    else if (head.substr(at).starts_with("<?xml")) close = "?>";
+    else break;
+    const size_t end = head.find(close, at + 4);
+    if (end == std::string_view::npos) return false;
+    at = end + close.size();
+  }
+  for (const std::string_view opening : {std::string_view("<!doctype html"), std::string_view("<html")}) {
+    if (!StartsWithAsciiCaseless(head, at, opening)) continue;
+    const size_t after = at + opening.size();
+    if (after < head.size() && (IsHtmlHeadBlank(head[after]) || head[after] == '>')) return true;
+  }
+  return false;
+}
+
+bool TFormatProbe::IsHtmlPage() const { return LooksLikeHtmlPage(HeadBytes); }
 
 int32_t DetectFormatOfBytes(std::string_view bytes) {
   const TMemoryProbeInput input(bytes);

@@ -1,6 +1,6 @@
 // Tells a document's format by its content, never by its name: RTF, the zip packages DOCX
-// and ODT, the program's encrypted documents, Word binary compound files and Windows Write,
-// with plain text for everything else. The tests read the input through a probe and keep
+// and ODT, the program's encrypted documents, Word binary compound files, Windows Write and
+// web pages, with plain text for everything else. The tests read the input through a probe and keep
 // what the matching reader needs (the package directory, the Word file information block).
 #pragma once
 
@@ -24,6 +24,10 @@ std::string_view FormatDisplayName(int32_t format);
 // Yes runs detection, No abandons the load.
 inline constexpr std::string_view kWrongFormatQuestion =
     "File \"%s\" is not a valid file in format \"%s\". Attempt to detect real format of the file?";
+
+// Whether text starts as a web page does: after a byte-order mark, blanks, comments and an
+// XML declaration, a document type of "html" or an "html" element (letter case aside).
+bool LooksLikeHtmlPage(std::string_view head);
 
 // The size of the Word file information block that the Word test reads and keeps.
 inline constexpr size_t kWordFibSize = 1536;
@@ -71,6 +75,7 @@ class TFormatProbe {
   std::optional<Bytes> PackagePart(std::string_view name, uint32_t maxSize);
   bool IsEncrypted() const;
   bool IsWindowsWrite() const;
+  bool IsHtmlPage() const;
 
   const TProbeInput& Input;
   std::string HeadBytes;

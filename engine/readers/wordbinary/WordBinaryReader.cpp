@@ -14,6 +14,7 @@
 #include <utility>
 #include <array>
 #include <map>
+#include <optional>
 
 namespace qlx {
 
@@ -94,18 +95,11 @@ void TWordReader::ReadBinTable(const TFcLcb& where, std::vector<uint32_t>& fcs, 
     pages.push_back(W97 ? (plc.U32(pagesAt + i * 4) & 0x3FFFFF) : plc.U16(pagesAt + i * 2));
 }
 
-// Finds the property run that holds `fc` through the bin table and its FKP page. False when
-// the run in force already holds it, or when no run does (the properties then stay).
-bool TWordReader::LookUpRun(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, bool papx,
-                            uint32_t fc, TWordRunTracker& tracker) const {
-  if (tracker.Found && tracker.Start <= fc && fc < tracker.End) return false;
-  if (pages.empty()) return false;
-  // The first entry whose end lies beyond the FC.
-  const auto it = std::upper_bound(fcs.begin() + 1, fcs.end(), fc);
-  if (it == fcs.end()) return false;
-  const auto entry = static_cast<size_t>(it - fcs.begin() - 1);
-  if (entry >= pages.size()) return false;
-  const TByteView page(Word.Slice(uint64_t{pages[entry]} * kFkpPageSize, kFkpPageSize));
+// Finds the property run that holds `fc` on one FKP page and makes it the tracker's run.
+// Nothing when the page holds no such run; whether the run's properties differ from those in
+// force otherwise.
+std::optional<bool> TWordReader::FindRunOnPage(uint32_t pageNumber, bool papx, uint32_t fc, TWordRunTracker& tracker) const {
+  const TByteView page(Word.Slice(uint64_t{pageNumber} * kFkpPageSize, kFkpPageSize));
   const uint8_t runs = page.U8(kFkpPageSize - 1);
   const uint64_t propIndexSize = papx ? (W97 ? 13 : 7) : 1;
   const uint64_t rgbAt = (uint64_t{runs} + 1) * 4;
@@ -133,10 +127,59 @@ bool TWordReader::LookUpRun(const std::vector<uint32_t>& fcs, const std::vector<
       props = page.Slice(std::min<uint64_t>(at, kFkpPageSize - 1), length);
     }
     const bool changed = !tracker.Found || props.data() != tracker.Props.data() || props.size() != tracker.Props.size();
-    tracker = {start, end, props, true};
+    tracker.Start = start;
+    tracker.End = end;
+    tracker.Props = props;
+    tracker.Found = true;
+    tracker.Page = pageNumber;
     return changed;
   }
-  return false;
+  return std::nullopt;
+}
+
+// A file saved in full may list fewer property pages in its bin table than it holds: the
+// pages after the last listed one follow in order, each going on where the one before ended.
+// The search starts at the page in force, or after the last listed page when the FC lies
+// before that page; it ends at a page that starts beyond the FC, at a page that is no property
+// page, or at the end of the stream. Every story walks the pages once more from the start; the
+// walks together pass over no more pages than the stories of a sound file need.
+std::optional<bool> TWordReader::FindRunOnFollowingPages(const std::vector<uint32_t>& pages, bool papx, uint32_t fc,
+                                                         TWordRunTracker& tracker) const {
+  if (FibData.Complex || pages.empty()) return std::nullopt;
+  const uint64_t pageCount = Word.Size() / kFkpPageSize;
+  const uint64_t lastListed = *std::max_element(pages.begin(), pages.end());
+  uint64_t page = tracker.Found && tracker.Page > lastListed && fc >= tracker.Start ? tracker.Page : lastListed + 1;
+  for (; page < pageCount && tracker.PagesWalked <= kWordStoryCount * pageCount; ++page) {
+    const TByteView view(Word.Slice(page * kFkpPageSize, kFkpPageSize));
+    const uint8_t runs = view.U8(kFkpPageSize - 1);
+    const uint64_t propIndexSize = papx ? (W97 ? 13 : 7) : 1;
+    if (runs == 0 || (uint64_t{runs} + 1) * 4 + runs * propIndexSize > kFkpPageSize - 1) return std::nullopt;
+    if (view.U32(0) > fc) return std::nullopt;
+    if (fc >= view.U32(uint64_t{runs} * 4)) {
+      ++tracker.PagesWalked;
+      continue;
+    }
+    return FindRunOnPage(static_cast<uint32_t>(page), papx, fc, tracker);
+  }
+  return std::nullopt;
+}
+
+// Finds the property run that holds `fc` through the bin table and its FKP page, or on the
+// pages a file saved in full lists no more. False when the run in force already holds it, or
+// when no run does (the properties then stay).
+bool TWordReader::LookUpRun(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, bool papx,
+                            uint32_t fc, TWordRunTracker& tracker) const {
+  if (tracker.Found && tracker.Start <= fc && fc < tracker.End) return false;
+  if (pages.empty()) return false;
+  // The first entry whose end lies beyond the FC.
+  const auto it = std::upper_bound(fcs.begin() + 1, fcs.end(), fc);
+  std::optional<bool> changed;
+  if (it != fcs.end()) {
+    const auto entry = static_cast<size_t>(it - fcs.begin() - 1);
+    if (entry < pages.size()) changed = FindRunOnPage(pages[entry], papx, fc, tracker);
+  }
+  if (!changed) changed = FindRunOnFollowingPages(pages, papx, fc, tracker);
+  return changed.value_or(false);
 }
 
 std::vector<TWordPiece> TWordReader::ReadPieces() const {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,9 @@ struct TWordRunTracker {
   uint32_t End = 0;  // an empty range: nothing found yet
   std::string_view Props;
   bool Found = false;
+  uint32_t Page = 0;  // the FKP page the run was found on
+  // Pages passed over past the bin table's last listed page, bounded by the stream's page count.
+  uint64_t PagesWalked = 0;
 };
 
 struct TWordDrawingState;
@@ -199,6 +203,9 @@ class TWordReader {
   void ReadPiece(const TWordPiece& piece);
   bool LookUpRun(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, bool papx, uint32_t fc,
                  TWordRunTracker& tracker) const;
+  std::optional<bool> FindRunOnPage(uint32_t pageNumber, bool papx, uint32_t fc, TWordRunTracker& tracker) const;
+  std::optional<bool> FindRunOnFollowingPages(const std::vector<uint32_t>& pages, bool papx, uint32_t fc,
+                                              TWordRunTracker& tracker) const;
   void ResetParagraph(const TWordPiece& piece);
   void ResetCharacters(const TWordPiece& piece);
   void WriteCharTags();

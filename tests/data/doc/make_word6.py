@@ -13,8 +13,11 @@ by a piece table whose second piece carries its own property; word6_headers.doc,
 sections have headers and footers of some kinds only; and word6_numbering.doc, whose
 paragraphs carry the old paragraph numbering; and word6_tabs.doc, whose paragraph changes its
 style's tab stops with tolerances; and word6_picture.doc, whose two inline pictures share a
-header and the first takes a picture scale from its piece. The suite's plain-text reading
-of each is kept beside it by make_fixtures.sh.
+header and the first takes a picture scale from its piece; word6_table.doc, one table row;
+and word6_table_pages.doc and word6_table_piece.doc, a two- and a three-column table as a
+Word 95 writes them, the first with a bin table that lists only the first of its paragraph
+property pages, the second from a far-east build whose pieces carry the rows' definitions.
+The suite's plain-text reading of each is kept beside it by make_fixtures.sh.
 """
 import struct
 import sys
@@ -152,7 +155,41 @@ def word6_picf(goal_w, goal_h, scale_x, scale_y):
     return struct.pack("<IH", cb_header + len(data), cb_header) + header + data
 
 
-def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False, picture=False, table=False):
+def word6_row(texts, bounds, gap=108, with_definition=True):
+    """One table row as a Word 95 writes it: each cell's paragraph in the table and ended by a
+    cell mark, then the row's own mark, which carries the row's definition: the gap, the cell
+    boundaries with one 10-byte cell descriptor (flags, four borders) per cell, the row height."""
+    in_table = b(24, 1)
+    cells = len(bounds) - 1
+    single = struct.pack("<H", 0x0009)  # a single line, 0.75 pt wide
+    tc = struct.pack("<H", 0) + single * 4
+    definition = bytes([cells]) + b"".join(struct.pack("<h", x) for x in bounds) + tc * cells
+    tdef = bytes([190]) + struct.pack("<H", len(definition) + 1) + definition
+    mark = in_table + b(25, 1)
+    if with_definition:
+        mark += w(184, gap) + tdef + w(189, 0)
+    return [([(t + b"\x07", None)], in_table, 0) for t in texts] + [([(b"\x07", None)], mark, 0)]
+
+
+# The boundaries of the Word 95 tables: two columns of 3 inches and of 2 inches, then three
+# columns of 2, 1.5 and 2.5 inches, each starting half a gap left of the margin.
+WORD95_TWO_COLUMNS = (-108, 4212, 7092)
+WORD95_THREE_COLUMNS = (-108, 2772, 4932, 8532)
+
+
+def word95_tables(with_definition=True):
+    """A paragraph, a two-column and a three-column table of two rows each, a paragraph."""
+    words = b"Words enough to fill a line or two of a cell that is as wide as the file says"
+    two, three = [], []
+    for i in range(2):
+        two += word6_row([words, b"Second column %d" % i], WORD95_TWO_COLUMNS, with_definition=with_definition)
+        three += word6_row([b"Left %d" % i, words, b"Right"], WORD95_THREE_COLUMNS, with_definition=with_definition)
+    return ([([(b"Before the tables\r", None)], b"", 0)] + two + [([(b"Between the tables\r", None)], b"", 0)] +
+            three + [([(b"After the tables\r", None)], b"", 0)])
+
+
+def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False, picture=False, table=False,
+               table_pages=False, table_piece=False):
     fc_min = 0x600
     picf_at = 0x1000
     # Paragraphs as (text bytes, paragraph sprms, style) and runs inside them as (bytes, sprms).
@@ -203,6 +240,14 @@ def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False,
                ([(b"Third\x07", None)], in_table, 0),
                ([(b"\x07", None)], in_table + b(25, 1) + w(184, 108) + tdef, 0)]
         paragraphs = [([(b"Before\r", None)], b"", 0)] + row + row + [([(b"After\r", None)], b"", 0)]
+    if table_pages:
+        # The two tables, their paragraph properties on two pages of which the bin table lists
+        # only the first: the second, which holds the three-column table's rows, follows it.
+        paragraphs = word95_tables()
+    if table_piece:
+        # The two tables of a file saved fast: each row mark's own properties only say it ends a
+        # row; the piece that holds the mark carries the row's definition.
+        paragraphs = word95_tables(with_definition=False)
     text = b""
     chp_runs, chp_props, pap_runs, pap_props = [fc_min], [], [fc_min], []
     for runs, par_sprms, style in paragraphs:
@@ -237,7 +282,10 @@ def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False,
         plcf_hdd = b"".join(struct.pack("<I", cp) for cp in cps)
 
     chpx_page, papx_page = 4, 5  # pages 0x800 and 0xA00 of the stream
-    tables_at = 0xC00
+    # The paragraph whose properties open the second property page, when there is one: the
+    # mark of the three-column table's first row, whose cells lie on the first page.
+    papx_split = [i for i, (_, sprms, _) in enumerate(paragraphs) if b(25, 1) in sprms][2] if table_pages else None
+    tables_at = 0xE00 if table_pages else 0xC00
     tables = bytearray()
 
     def put(data):
@@ -282,7 +330,7 @@ def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False,
         return struct.pack("<IIH", first_fc, last_fc, page)
 
     bte_chpx_at = put(bin_table(fc_min, fc_min + len(text), chpx_page))
-    bte_papx_at = put(bin_table(fc_min, fc_min + len(text), papx_page))
+    bte_papx_at = put(bin_table(fc_min, pap_runs[papx_split] if papx_split else fc_min + len(text), papx_page))
 
     # Two sections: a portrait one ending at the page-break character, then a landscape one.
     sepx1 = w(SPRM_S_XA_PAGE, 11906) + w(SPRM_S_YA_PAGE, 16838) + w(SPRM_S_DXA_LEFT, 1440)
@@ -308,6 +356,35 @@ def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False,
         plc += struct.pack("<HIH", 0, fc_min, 0) + struct.pack("<HIH", 0, fc_min + split, (SPRM_C_BOLD << 1) | (1 << 8))
         clx_at = put(bytes([2]) + struct.pack("<I", len(plc)) + plc)
 
+    if table_piece:
+        # One piece per row mark, each naming the property list of its row's definition; the
+        # text between them in pieces of their own.
+        marks = [i for i, (runs, sprms, _) in enumerate(paragraphs) if b(25, 1) in sprms]
+        ends = []
+        at = 0
+        for runs, _, _ in paragraphs:
+            at += sum(len(chunk) for chunk, _ in runs)
+            ends.append(at)
+        bounds = [WORD95_TWO_COLUMNS] * 2 + [WORD95_THREE_COLUMNS] * 2
+        prcs = b""
+        for row_bounds in (WORD95_TWO_COLUMNS, WORD95_THREE_COLUMNS):
+            row = word6_row([b""] * (len(row_bounds) - 1), row_bounds)[-1][1]
+            definition = row[len(b(24, 1) + b(25, 1)):]
+            prcs += bytes([1]) + struct.pack("<H", len(definition)) + definition
+        cps = [0]
+        pcds = b""
+        for n, mark in enumerate(marks):
+            start = ends[mark] - 1
+            if start > cps[-1]:
+                pcds += struct.pack("<HIH", 0, fc_min + cps[-1], 0)
+                cps.append(start)
+            pcds += struct.pack("<HIH", 0, fc_min + start, 1 | ((0 if bounds[n] == WORD95_TWO_COLUMNS else 1) << 1))
+            cps.append(start + 1)
+        pcds += struct.pack("<HIH", 0, fc_min + cps[-1], 0)
+        cps.append(ccp_text)
+        plc = b"".join(struct.pack("<I", cp) for cp in cps) + pcds
+        clx_at = put(prcs + bytes([2]) + struct.pack("<I", len(plc)) + plc)
+
     if picture:
         # Three pieces over the text: the first picture's character alone in the middle one,
         # whose property comes from the first property list of the piece table.
@@ -332,8 +409,9 @@ def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False,
         stream = stream.ljust(picf_at, b"\0") + picf
     stream = stream.ljust(max(len(stream), 4096), b"\0")
     fib = bytearray(0x300)
-    struct.pack_into("<HH", fib, 0, 0xA5DC, 101)
-    if complex_pieces or picture:
+    # The fast-saved tables come from a far-east build, whose header has an identifier of its own.
+    struct.pack_into("<HH", fib, 0, 0xA699 if table_piece else 0xA5DC, 104 if table_piece else 101)
+    if complex_pieces or picture or table_piece:
         fib[0x0A] |= 0x04
     struct.pack_into("<II", fib, 0x18, fc_min, fc_min + len(text))
     struct.pack_into("<III", fib, 0x34, ccp_text, 0, ccp_hdd)
@@ -343,7 +421,11 @@ def make_word6(complex_pieces=False, headers=False, numbering=False, tabs=False,
     stream[0:len(fib)] = fib
     stream[fc_min:fc_min + len(text)] = text
     stream[chpx_page * SECTOR:(chpx_page + 1) * SECTOR] = fkp(chp_runs, chp_props, False)
-    stream[papx_page * SECTOR:(papx_page + 1) * SECTOR] = fkp(pap_runs, pap_props, True)
+    if papx_split:
+        stream[papx_page * SECTOR:(papx_page + 1) * SECTOR] = fkp(pap_runs[:papx_split + 1], pap_props[:papx_split], True)
+        stream[(papx_page + 1) * SECTOR:(papx_page + 2) * SECTOR] = fkp(pap_runs[papx_split:], pap_props[papx_split:], True)
+    else:
+        stream[papx_page * SECTOR:(papx_page + 1) * SECTOR] = fkp(pap_runs, pap_props, True)
     stream[tables_at:tables_at + len(tables)] = tables
     return compound_file([("WordDocument", bytes(stream))])
 
@@ -357,6 +439,8 @@ def main():
     (folder / "word6_tabs.doc").write_bytes(make_word6(tabs=True))
     (folder / "word6_picture.doc").write_bytes(make_word6(picture=True))
     (folder / "word6_table.doc").write_bytes(make_word6(table=True))
+    (folder / "word6_table_pages.doc").write_bytes(make_word6(table_pages=True))
+    (folder / "word6_table_piece.doc").write_bytes(make_word6(table_piece=True))
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <sys/stat.h>
 #include <string>
 #include <vector>
@@ -134,6 +135,58 @@ TEST_F(HtmlReaderTest, AnItemWithoutAUsableHeaderPastesNothingAndSucceeds) {
     auto doc = LoadHtml(item, &ok);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(Texts(*doc).empty());
+  }
+}
+
+// A web page opened as a file, as the program opens any file (format by content), shows the
+// page: its paragraphs and tables, none of its markup. It keeps no format a save could
+// write back, so saving it asks for a name and a format.
+TEST_F(HtmlReaderTest, AWebPageFileOpensAsThePageItShows) {
+  auto doc = NewDoc();
+  doc->SetModeFlag(DocMode::CompleteDocument, true);
+  TDocOpeningOptions options;
+  options.FileName = PrivateFixtureCopy("data/doc/table_nested.html");
+  options.Format = kFormatDetect;
+  ASSERT_TRUE(LoadDocument(*doc, options));
+  EXPECT_EQ(doc->Format, kFormatHtmlPage);
+  const std::vector<std::string> texts = Texts(*doc);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), "Before the table");
+  EXPECT_EQ(texts.back(), "After the table");
+  for (const std::string& text : texts) EXPECT_EQ(text.find('<'), std::string::npos) << text;
+  EXPECT_FALSE(Rows(*doc).empty());
+  EXPECT_EQ(LaidOutPages(*doc), 1);
+}
+
+// A page file in a single-byte character set reads in the one its head names; a page that
+// names none, or UTF-8, is read as UTF-8.
+TEST_F(HtmlReaderTest, AWebPageFileIsReadInTheCharacterSetItNames) {
+  const struct {
+    const char* Name;
+    std::string Page;
+    std::string Expected;
+  } cases[] = {
+      {"meta charset", "<!DOCTYPE html><html><head><meta charset=\"iso-8859-1\"></head><body><p>caf\xE9</p></body></html>",
+       "caf\xC3\xA9"},
+      {"http-equiv content",
+       "<html>\n<HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\"></HEAD>"
+       "<body><p>\x93quoted\x94</p></body></html>",
+       "\xE2\x80\x9Cquoted\xE2\x80\x9D"},
+      {"utf-8 named", "<html><head><meta charset=utf-8></head><body><p>caf\xC3\xA9</p></body></html>", "caf\xC3\xA9"},
+      {"none named", "<html><body><p>caf\xC3\xA9</p></body></html>", "caf\xC3\xA9"},
+  };
+  const std::string folder = MakeScratchFolder();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = folder + "/page.html";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.Page;
+    auto doc = NewDoc();
+    doc->SetModeFlag(DocMode::CompleteDocument, true);
+    TDocOpeningOptions options;
+    options.FileName = platform::Utf8ToUtf16(path);
+    options.Format = kFormatDetect;
+    ASSERT_TRUE(LoadDocument(*doc, options));
+    EXPECT_EQ(Texts(*doc), std::vector<std::string>{c.Expected});
   }
 }
 

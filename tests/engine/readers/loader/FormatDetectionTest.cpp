@@ -72,6 +72,16 @@ std::vector<TDetectCase> DetectionCases() {
       {"write second ident", MakeWrite(128, 0xBE32), kFormatWrite},
       {"write size not a multiple of 128", writeOddSize, kFormatPlainText},
       {"write without pages", MakeWrite(256, 0xBE31, 0), kFormatPlainText},
+      {"web page", "<!DOCTYPE html>\n<html><body><p>Hi</p></body></html>", kFormatHtmlPage},
+      {"web page in capitals after a byte-order mark and a comment",
+       "\xEF\xBB\xBF  <!-- made by hand -->\r\n<HTML>\n<BODY>x</BODY></HTML>", kFormatHtmlPage},
+      {"xhtml page", "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">\n<html>",
+       kFormatHtmlPage},
+      {"text mentioning html", "Save it as <html> later", kFormatPlainText},
+      {"an element named like html", "<htmlx>not a page</htmlx>", kFormatPlainText},
+      {"a comment never closed", "<!-- <html>", kFormatPlainText},
+      {"a document type of another kind", "<!DOCTYPE svg>", kFormatPlainText},
+      {"rtf that holds html", "{\\rtf1 <html>}", kFormatRtf},
   };
 }
 

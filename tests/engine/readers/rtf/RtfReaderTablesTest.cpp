@@ -1,5 +1,8 @@
+#include "engine/layout/pagination/ModelTableSource.h"
 #include "engine/model/paragraphs/TaggedText.h"
 #include "tests/engine/readers/RtfReaderTestSupport.h"
+
+#include <algorithm>
 
 namespace qlx::test {
 namespace {
@@ -98,6 +101,30 @@ TEST_F(RtfReaderTest, NestedTablesGetRowsOfTheirOwnLevel) {
   EXPECT_EQ(texts[1], u"Inner one\x04");
   EXPECT_EQ(texts[3], u"\x05");
   EXPECT_EQ(GetParFormatField(loaded.Doc->Paragraph(1).Format, TParProp::TableLevel), 2);
+}
+
+// The office suite's RTF of a table whose cell holds a table of three rows: laid out, the
+// inner rows keep a level of their own with the boundaries their nested definitions give, the
+// outer rows keep theirs (the first row ends three cells on two boundaries, as the suite
+// reads it too), and the document takes the one page the suite prints.
+TEST_F(RtfReaderTest, NestedTablesOfTheSuiteKeepTheirOuterWidthsAndItsPages) {
+  TLoaded loaded = LoadFixture("table_nested_suite");
+  ASSERT_TRUE(loaded.Result.Ok);
+  TDoc& doc = *loaded.Doc;
+  std::vector<std::vector<int32_t>> outer, inner;
+  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i) {
+    TTableInfo table;
+    if (!ModelTableSource().GetTable(doc, i, table)) continue;
+    for (const TTableRowInfo& row : table.Rows) {
+      if (row.RowEndPar != i) continue;
+      std::vector<int32_t> bounds;
+      for (size_t c = 0; c < std::min<size_t>(row.Cells.size(), 2); ++c) bounds.push_back(row.Cells[c].RightBoundary - row.LeftEdge);
+      (GetParFormatField(doc.Paragraph(i).Format, TParProp::TableLevel) > 1 ? inner : outer).push_back(bounds);
+    }
+  }
+  EXPECT_EQ(outer, (std::vector<std::vector<int32_t>>(2, {3061, 10205})));
+  EXPECT_EQ(inner, (std::vector<std::vector<int32_t>>(3, {2410, 3005})));
+  EXPECT_EQ(LaidOutPages(doc), 1);
 }
 
 TEST_F(RtfReaderTest, LoadedRowsAreTheDocumentsAndUnfinishedRowsAreClosed) {

@@ -6,6 +6,7 @@
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/model/shapes/Shape.h"
 #include "engine/layout/shapes/ShapeLayoutSource.h"
+#include "engine/layout/pagination/ModelTableSource.h"
 #include "engine/readers/wordbinary/WordBinaryFormat.h"
 #include "engine/readers/wordbinary/WordBinaryReaderState.h"
 #include "foundation/startup/GlobalManagers.h"
@@ -800,6 +801,42 @@ TEST_F(WordBinaryReaderTest, Word6TablesKeepTheirCellWidths) {
   }
   EXPECT_EQ(MainLines(*doc).front(), "Before");
   EXPECT_EQ(MainLines(*doc).back(), "After");
+}
+
+// Word 95 tables as the program writes them: a two-column and a three-column table, each
+// row's definition on its row mark. In the first file the bin table lists only the first of
+// the two paragraph property pages, and the second, which holds the three-column table's row
+// marks, follows it (a file saved in full); in the second, from a far-east build saved fast,
+// the row marks' own properties say only that they end a row and the pieces that hold them
+// carry the definitions. Either way the laid-out table has the widths the file states, and
+// the few lines take one page.
+TEST_F(WordBinaryReaderTest, Word95TablesHaveTheWidthsTheFileStates) {
+  const std::vector<int32_t> two = {-108, 4212, 7092};
+  const std::vector<int32_t> three = {-108, 2772, 4932, 8532};
+  for (const char* fixture : {"data/doc/word6_table_pages.doc", "data/doc/word6_table_piece.doc"}) {
+    SCOPED_TRACE(fixture);
+    auto doc = NewDoc();
+    ASSERT_TRUE(LoadAs(*doc, ReadFixture(fixture), kFormatDoc));
+    EXPECT_EQ(Rows(*doc).size(), 4u);
+    // Each row's boundaries as layout receives them, from the paragraph that ends the row.
+    std::vector<std::vector<int32_t>> laidOut;
+    for (int32_t i = doc->GetStoryStart(TStory::Main); i <= doc->GetStoryEnd(TStory::Main); ++i) {
+      TTableInfo table;
+      if (!ModelTableSource().GetTable(*doc, i, table)) continue;
+      for (const TTableRowInfo& row : table.Rows) {
+        if (row.RowEndPar != i) continue;
+        std::vector<int32_t> bounds = {row.LeftEdge};
+        for (const TTableCellInfo& cell : row.Cells) bounds.push_back(cell.RightBoundary);
+        laidOut.push_back(bounds);
+        EXPECT_EQ(row.DefaultMargins[0], 108);
+      }
+    }
+    EXPECT_EQ(laidOut, (std::vector<std::vector<int32_t>>{two, two, three, three}));
+    const std::vector<std::string> lines = MainLines(*doc);
+    EXPECT_EQ(lines.front(), "Before the tables");
+    EXPECT_EQ(lines.back(), "After the tables");
+    EXPECT_EQ(LaidOutPages(*doc), 1);
+  }
 }
 
 // Tables inside a cell, whose rows differ in their cell boundaries, keep their text as
