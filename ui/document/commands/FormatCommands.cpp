@@ -22,7 +22,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/ScaleFontDialog.h"
+#include "ui/dialogs/format/ScaleFontDialog.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandCheckStates.h"

@@ -16,7 +16,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Paths.h"
-#include "ui/dialogs/PasswordDialogs.h"
+#include "ui/dialogs/files/PasswordDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/shell/window/MainForm.h"

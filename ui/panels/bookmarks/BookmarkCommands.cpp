@@ -17,7 +17,7 @@
 #include "foundation/settings/OptionalMessages.h"
 #include "foundation/text/WordChars.h"
 #include "platform/Locale.h"
-#include "ui/dialogs/StrEditDialogs.h"
+#include "ui/dialogs/lists/StrEditDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"

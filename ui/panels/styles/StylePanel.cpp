@@ -23,7 +23,7 @@
 #include "platform/ItemHints.h"
 #include "platform/TreeItemDrag.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/FormatPreview.h"
+#include "ui/dialogs/format/FormatPreview.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/dialogs/styles/StyleEditor.h"
