@@ -22,7 +22,7 @@
 namespace qlx {
 namespace {
 
-TPageFormat LetterPage() {
+TPageFormat DefaultSettingsPage() {
   TPageFormat f;
   SetDefaultPageFormat(f);
   return f;
@@ -48,7 +48,7 @@ TEST(PageSettingsDialogTest, MarginsOutsideThePrintableArea) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TPageFormat f = LetterPage();
+    TPageFormat f = DefaultSettingsPage();
     f.*c.Field = c.Value;
     const TPrintableArea area{minimum, c.HeadersShown};
     EXPECT_EQ(MarginsPrintable(f, area), c.Printable);
@@ -71,7 +71,7 @@ TEST(PageSettingsDialogTest, OkAsksAboutUnprintableMargins) {
     SCOPED_TRACE(c.Answer);
     test::TScriptedBoxes boxes;
     boxes.Boxes->Script.push_back(c.Answer);
-    TPageFormat f = LetterPage();
+    TPageFormat f = DefaultSettingsPage();
     f.TopMargin = 100;
     TApplyScopeChoice scopes;
     scopes.Scopes = {TApplyScope::WholeDocument};
@@ -98,7 +98,7 @@ TEST(PageSettingsDialogTest, ThePaperBoxFollowsTheSize) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Width);
-    TPageFormat f = LetterPage();
+    TPageFormat f = DefaultSettingsPage();
     f.PageWidth = c.Width, f.PageHeight = c.Height;
     TApplyScopeChoice scopes;
     TPageFormatForm form(f, f, scopes, {});
@@ -106,13 +106,13 @@ TEST(PageSettingsDialogTest, ThePaperBoxFollowsTheSize) {
     EXPECT_EQ(form.Form().ItemCount("SizeBx"), c.Items);
   }
   // Sections of different widths: the width is blank and no paper is chosen.
-  TPageFormat common = LetterPage();
-  TPageFormat other = LetterPage();
+  TPageFormat common = DefaultSettingsPage();
+  TPageFormat other = DefaultSettingsPage();
   other.PageWidth = 11905;
   MergePageFormat(common, other);
   EXPECT_EQ(common.PageWidth, kUndefined32);
   EXPECT_EQ(common.PageHeight, 15840);
-  TPageFormatForm form(common, LetterPage(), {}, {});
+  TPageFormatForm form(common, DefaultSettingsPage(), {}, {});
   EXPECT_EQ(form.Form().Text("WEdt"), "");
   EXPECT_EQ(form.Form().Value("SizeBx"), -1);
   EXPECT_FALSE(form.Form().Enabled("PasteBtn")) << "nothing copied yet";
@@ -122,7 +122,7 @@ TEST(PageSettingsDialogTest, ThePaperBoxFollowsTheSize) {
 // chosen in it: a printer's border differs from one paper to another.
 TEST(PageSettingsDialogTest, OkAsksThePrintableAreaOfThePaperChosenInTheDialog) {
   test::TScriptedBoxes boxes;
-  TPageFormat f = LetterPage();
+  TPageFormat f = DefaultSettingsPage();
   TApplyScopeChoice scopes;
   scopes.Scopes = {TApplyScope::WholeDocument, TApplyScope::ThisSection};
   scopes.Default = TApplyScope::WholeDocument;
