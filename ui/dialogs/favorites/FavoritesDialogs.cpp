@@ -13,7 +13,7 @@
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/CommandMenus.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "ui/dialogs/format/ParFormatDialog.h"
 #include "ui/dialogs/format/TabsDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include "ui/dialogs/hotkeys/ChooseHotKeyDialog.h"
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
 #include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <array>

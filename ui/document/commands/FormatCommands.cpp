@@ -27,7 +27,7 @@
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandCheckStates.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>

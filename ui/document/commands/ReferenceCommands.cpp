@@ -23,7 +23,7 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/RangeObjectCommands.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {
 namespace {

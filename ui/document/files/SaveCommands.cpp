@@ -32,7 +32,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/clips/ClipLibPanel.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include "ui/dialogs/files/PasswordDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/clipboard/ScrapoBank.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>

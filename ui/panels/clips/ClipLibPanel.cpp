@@ -40,7 +40,7 @@
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/startup/SoundEvents.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <cstdio>

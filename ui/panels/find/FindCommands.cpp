@@ -19,7 +19,7 @@
 #include "ui/panels/find/SavedSearchDialogs.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -27,7 +27,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/MouseBrowseCommands.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <cstring>

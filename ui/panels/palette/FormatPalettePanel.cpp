@@ -27,7 +27,7 @@
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/dialogs/hotkeys/HotKeyDialog.h"
 #include "ui/shell/commands/HotKeyManager.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/window/FrameButtons.h"
+#include "ui/document/window/FrameButtons.h"
 
 #include <algorithm>
 
