@@ -6,7 +6,7 @@
 #include "platform/FormControls.h"
 #include "ui/dialogs/layout/DialogMeasure.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <array>
 

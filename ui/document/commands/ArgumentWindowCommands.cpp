@@ -14,7 +14,7 @@
 #include "ui/document/window/SideBySideView.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

@@ -1,7 +1,11 @@
-// The request for the refresh pass. Whatever changes what the menus, bars, caption or status
-// bar show asks for it from any room of the window; the main window's refresh pass serves it
-// on its next turn and takes the request back as it starts.
+// The refresh pass and the request for it. Whatever changes what the menus, bars, caption or
+// status bar show asks for the pass from any room of the window, and the main window serves
+// the request on its next turn; a command that must show its effect at once runs the pass.
+// The main window installs its part of the pass while it exists; without it a pass only
+// takes the request back.
 #pragma once
+
+#include <cstdint>
 
 namespace qlx {
 
@@ -9,5 +13,10 @@ void RequestUIUpdate();
 bool UIUpdateRequested();
 // The refresh pass took the request.
 void ClearUIUpdateRequest();
+// Runs the refresh pass now (not again from inside itself).
+void UpdateUI();
+// How many refresh passes have run; the start-up test and the refresh tests look at it.
+uint64_t RefreshPassCount();
+void SetRefreshPass(void (*pass)());
 
 }  // namespace qlx

@@ -27,7 +27,7 @@
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <array>
 

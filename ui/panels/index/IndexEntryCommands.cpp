@@ -21,7 +21,7 @@
 #include "ui/panels/index/IndexPanel.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

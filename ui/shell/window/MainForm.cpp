@@ -67,8 +67,6 @@ namespace {
 int32_t BandFrameWidth() { return ScaleDesignPixels(4); }
 
 TMainForm* gMainForm = nullptr;
-bool gInRefresh = false;
-uint64_t gRefreshCount = 0;
 
 constexpr TColor kWorkspaceColor = 0x808080;   // the application workspace behind documents
 constexpr TColor kStatusColor = 0xF0F0F0;
@@ -96,11 +94,32 @@ class TWorkspace final : public platform::TWindow {
   }
 };
 
+// The main window's part of the refresh pass.
+void RunMainWindowRefresh() {
+  if (TMainForm* form = GetMainForm()) {
+    // The caption follows the state: the active document's file name, marked while it has
+    // unsaved changes.
+    String caption = ProgramCaption();
+    if (const TDoc* doc = GetCommandTargetDoc()) {
+      const size_t slash = doc->FileName.find_last_of(u'/');
+      String name = slash == String::npos ? doc->FileName : doc->FileName.substr(slash + 1);
+      if (doc->Modified()) name += u" *";
+      caption = name + u" - " + caption;
+    }
+    form->SetCaption(caption);
+    form->RefreshDocBar();
+    UpdateControlBoards();
+    form->RefreshCommandStates();
+    form->ArmSafeguardTimer();
+  }
+}
+
 }  // namespace
 
 TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   gMainForm = this;
   SetDocumentHost(this);
+  SetRefreshPass(RunMainWindowRefresh);
   // A click on the frame's bars would give the frame the keyboard (the toolkit gives it to the
   // first window up the parents that takes it): the frame takes keys only while no document
   // window has them, which the toolkit does by itself.
@@ -153,6 +172,7 @@ TMainForm::~TMainForm() {
   MenuBar_.reset();
   if (gMainForm == this) gMainForm = nullptr;
   if (GetDocumentHost() == this) SetDocumentHost(nullptr);
+  SetRefreshPass(nullptr);
 }
 
 TMainForm* GetMainForm() { return gMainForm; }
@@ -859,7 +879,6 @@ void TMainForm::OnActivate(bool active) {
 }
 
 // The refresh pass is the idle pass's: it runs once the events of the moment are handled.
-uint64_t RefreshPassCount() { return gRefreshCount; }
 
 String ProgramCaption() {
   String caption = kApplicationTitle;
@@ -869,29 +888,6 @@ String ProgramCaption() {
   return caption;
 }
 
-void UpdateUI() {
-  if (gInRefresh) return;
-  gInRefresh = true;
-  ClearUIUpdateRequest();
-  ++gRefreshCount;
-  if (TMainForm* form = GetMainForm()) {
-    // The caption follows the state: the active document's file name, marked while it has
-    // unsaved changes.
-    String caption = ProgramCaption();
-    if (const TDoc* doc = GetCommandTargetDoc()) {
-      const size_t slash = doc->FileName.find_last_of(u'/');
-      String name = slash == String::npos ? doc->FileName : doc->FileName.substr(slash + 1);
-      if (doc->Modified()) name += u" *";
-      caption = name + u" - " + caption;
-    }
-    form->SetCaption(caption);
-    form->RefreshDocBar();
-    UpdateControlBoards();
-    form->RefreshCommandStates();
-    form->ArmSafeguardTimer();
-  }
-  gInRefresh = false;
-}
 
 namespace {
 

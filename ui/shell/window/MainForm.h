@@ -203,10 +203,7 @@ TMainForm* GetMainForm();
 // pass.
 // The caption's program part: the program's name, followed by the open project's name.
 String ProgramCaption();
-void UpdateUI();
 // The idle pass, run whenever the event queue empties (modal loops included).
 void RunIdlePass();
-// How many refresh passes have run; the start-up test and the refresh tests look at it.
-uint64_t RefreshPassCount();
 
 }  // namespace qlx
