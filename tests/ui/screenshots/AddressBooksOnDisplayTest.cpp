@@ -19,10 +19,10 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/AddressBookEditor.h"
-#include "ui/dialogs/AddressBooksDialog.h"
-#include "ui/dialogs/AddressDialog.h"
-#include "ui/dialogs/CsvImportDialog.h"
+#include "ui/dialogs/addresses/AddressBookEditor.h"
+#include "ui/dialogs/addresses/AddressBooksDialog.h"
+#include "ui/dialogs/addresses/AddressDialog.h"
+#include "ui/dialogs/addresses/CsvImportDialog.h"
 #include "ui/shell/commands/CommandManager.h"
 
 #include <gtest/gtest.h>

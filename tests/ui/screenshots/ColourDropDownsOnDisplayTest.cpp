@@ -15,7 +15,7 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
-#include "ui/dialogs/FormatDialogCommands.h"
+#include "ui/dialogs/format/FormatDialogCommands.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/CommandManager.h"
 

@@ -11,7 +11,7 @@
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
-#include "ui/dialogs/PageSettingsDialog.h"
+#include "ui/dialogs/page/PageSettingsDialog.h"
 #include "ui/dialogs/pictures/PictureFormatDialog.h"
 #include "ui/shell/commands/CommandManager.h"
 

@@ -21,7 +21,7 @@
 #include "tests/ui/support/DialogPoller.h"
 #include "tests/ui/support/UserOnDisplay.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/WritingTargetDialog.h"
+#include "ui/dialogs/writing/WritingTargetDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/printing/PrintDialog.h"
 #include "ui/document/printing/PrintJob.h"

@@ -21,7 +21,7 @@
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/DocPropertiesDialog.h"
+#include "ui/dialogs/files/DocPropertiesDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/window/DocForm.h"

@@ -23,7 +23,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/BackupDialogs.h"
+#include "ui/dialogs/files/BackupDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"

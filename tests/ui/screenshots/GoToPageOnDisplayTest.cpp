@@ -13,7 +13,7 @@
 #include "tests/platform/screenshots/DialogInput.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
-#include "ui/dialogs/GoToDialog.h"
+#include "ui/dialogs/edit/GoToDialog.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
 

@@ -26,7 +26,7 @@
 #include "tests/ui/support/FreshOpenComparison.h"
 #include "tests/ui/support/OfficePdf.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/PageSettingsDialog.h"
+#include "ui/dialogs/page/PageSettingsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"

@@ -27,7 +27,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/BoardOnDisplay.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/DocumentListDialog.h"
+#include "ui/dialogs/files/DocumentListDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"

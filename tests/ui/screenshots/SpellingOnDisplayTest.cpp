@@ -30,6 +30,7 @@
 #include "ui/document/spelling/SpellingCommands.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 

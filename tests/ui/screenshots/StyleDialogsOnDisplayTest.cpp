@@ -51,7 +51,7 @@
 #include "foundation/environment/DocTemplates.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "tests/ui/support/UserOnDisplay.h"
-#include "ui/dialogs/FormatPreview.h"
+#include "ui/dialogs/format/FormatPreview.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/files/DocDispatcher.h"

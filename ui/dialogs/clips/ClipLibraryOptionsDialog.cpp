@@ -7,7 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 
 #include <algorithm>

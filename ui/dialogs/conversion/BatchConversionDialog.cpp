@@ -7,7 +7,7 @@
 #include "platform/FormControls.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/conversion/BatchConversion.h"
 #include "ui/document/files/SaveCommands.h"
 #include "ui/shell/commands/ExecutorLayers.h"

@@ -9,8 +9,8 @@
 #include "platform/ControlFace.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/DialogMeasure.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/DialogMeasure.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 #include <string>

@@ -9,11 +9,11 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/CommandMenus.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
 #include "ui/shell/commands/CommandHints.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/controls/HotKeyControl.h"
 #include "foundation/units/Scaling.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/hotkeys/ChooseHotKeyDialog.h"
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
 #include "ui/shell/window/MainForm.h"

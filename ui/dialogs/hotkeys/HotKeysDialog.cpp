@@ -9,13 +9,13 @@
 #include "platform/FormControls.h"
 #include "platform/ListRowDrawing.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/FormatPreview.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/format/FormatPreview.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/hotkeys/AssignedHotKeysDialog.h"
 #include "ui/dialogs/hotkeys/ChooseHotKeyDialog.h"
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
 #include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <array>

@@ -17,7 +17,7 @@
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/install/InstallPicture.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/help/PollingProgressBar.h"

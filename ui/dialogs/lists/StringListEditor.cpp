@@ -10,7 +10,7 @@
 #include "platform/ListRowDrawing.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 #include <utility>

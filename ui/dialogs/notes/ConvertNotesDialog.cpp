@@ -7,7 +7,7 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "platform/FormControls.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 #include <vector>

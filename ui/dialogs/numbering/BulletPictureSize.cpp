@@ -7,7 +7,7 @@
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "platform/FormControls.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/numbering/ListPreview.h"
 
 #include <algorithm>

@@ -20,7 +20,7 @@
 #include "platform/Canvas.h"
 #include "platform/Surface.h"
 #include "platform/Locale.h"
-#include "ui/dialogs/FormatPreview.h"
+#include "ui/dialogs/format/FormatPreview.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include "platform/Files.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 

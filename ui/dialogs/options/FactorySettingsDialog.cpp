@@ -7,7 +7,7 @@
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
 #include "platform/Process.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/shell/window/MainForm.h"
 
 namespace qlx {

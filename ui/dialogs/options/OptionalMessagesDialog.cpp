@@ -5,8 +5,8 @@
 #include "foundation/settings/OptionalMessages.h"
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
-#include "ui/dialogs/DialogMeasure.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/DialogMeasure.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 

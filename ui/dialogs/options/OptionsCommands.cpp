@@ -9,7 +9,7 @@
 #include "ui/dialogs/options/ZoomDialog.h"
 #include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {
 

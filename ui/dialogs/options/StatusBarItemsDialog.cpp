@@ -4,9 +4,9 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
-#include "ui/dialogs/DialogMeasure.h"
-#include "ui/dialogs/MeasuredLayout.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/dialogs/layout/DialogMeasure.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <array>
 

@@ -8,7 +8,7 @@
 #include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
 #include "platform/Window.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 #include <string>

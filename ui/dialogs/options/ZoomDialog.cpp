@@ -3,7 +3,7 @@
 #include "engine/model/document/Doc.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/FormControls.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/options/DefaultZoomDialog.h"
 #include "ui/document/commands/ArgumentWindowCommands.h"
 #include "ui/shell/commands/CommandManager.h"

@@ -15,8 +15,8 @@
 #include "foundation/units/MeasurementUnits.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
-#include "ui/dialogs/DialogMeasure.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/DialogMeasure.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/FormValEdits.h"
 #include "platform/Types.h"
-#include "ui/dialogs/FormatPreview.h"
+#include "ui/dialogs/format/FormatPreview.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "platform/Unicode.h"
 #include "proofing/spelling/Spellchecker.h"
 #include "proofing/words/WordCase.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 

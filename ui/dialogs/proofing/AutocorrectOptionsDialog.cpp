@@ -13,7 +13,7 @@
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectLists.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
 

@@ -10,7 +10,7 @@
 #include "platform/ModalFormHook.h"
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"

@@ -7,7 +7,7 @@
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
 #include "proofing/hyphenation/HyphManager.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/proofing/CustomizeHyphenationDialog.h"
 
 #include <algorithm>

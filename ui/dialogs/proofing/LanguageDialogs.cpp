@@ -10,8 +10,8 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "proofing/spelling/SpellcheckManager.h"
-#include "ui/dialogs/MeasuredLayout.h"
-#include "ui/dialogs/TemplateDefaults.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
+#include "ui/dialogs/format/TemplateDefaults.h"
 
 #include <algorithm>
 

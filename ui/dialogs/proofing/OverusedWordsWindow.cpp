@@ -25,7 +25,7 @@
 #include "platform/Unicode.h"
 #include "proofing/overused/OverusedWordsData.h"
 #include "proofing/overused/OverusedWordsSearch.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/lists/StringListEditor.h"
 #include "foundation/text/LangManager.h"
 #include "ui/document/commands/DocCommandSupport.h"

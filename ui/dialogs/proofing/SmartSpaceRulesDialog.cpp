@@ -7,7 +7,7 @@
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
 #include "proofing/spelling/SpellcheckManager.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
 

@@ -10,7 +10,7 @@
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 #include "proofing/spelling/SpellcheckManager.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 

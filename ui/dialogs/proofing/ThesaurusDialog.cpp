@@ -8,7 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "proofing/thesaurus/ThesaurusLookup.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/styles/ImportStylesDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
 

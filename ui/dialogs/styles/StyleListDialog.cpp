@@ -8,7 +8,7 @@
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/styles/ImportStylesDialog.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/dialogs/styles/StyleEditor.h"

@@ -6,7 +6,7 @@
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/styles/StyleEditor.h"
 #include "ui/dialogs/styles/StyleTree.h"
 #include "ui/document/files/DocDispatcher.h"

@@ -24,7 +24,7 @@
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/clipboard/ClipboardCommands.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"

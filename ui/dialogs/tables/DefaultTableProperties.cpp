@@ -13,7 +13,7 @@
 #include "platform/Files.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/dialogs/TemplateDefaults.h"
+#include "ui/dialogs/format/TemplateDefaults.h"
 
 namespace qlx {
 

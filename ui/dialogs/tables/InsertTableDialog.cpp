@@ -13,8 +13,8 @@
 #include "foundation/units/Scaling.h"
 #include "platform/FormControls.h"
 #include "platform/PopupMenu.h"
-#include "ui/dialogs/DialogMeasure.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/DialogMeasure.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 
 #include <algorithm>

@@ -14,9 +14,9 @@
 #include "platform/PopupMenu.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/BorderDialog.h"
-#include "ui/dialogs/DialogMeasure.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/format/BorderDialog.h"
+#include "ui/dialogs/layout/DialogMeasure.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 
 #include <algorithm>

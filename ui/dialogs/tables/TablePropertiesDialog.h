@@ -10,7 +10,7 @@
 #include "foundation/controls/ValEdit.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/FormValEdits.h"
-#include "ui/dialogs/FormatPreview.h"
+#include "ui/dialogs/format/FormatPreview.h"
 #include "ui/dialogs/tables/TableBorderReconciliation.h"
 
 #include <array>

@@ -8,7 +8,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/TempFiles.h"
-#include "ui/dialogs/PasteSpecialDialog.h"
+#include "ui/dialogs/edit/PasteSpecialDialog.h"
 #include "ui/document/clipboard/ClipboardFiles.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/clipboard/ScrapoBank.h"

@@ -9,7 +9,7 @@
 #include "foundation/environment/LinkLaunching.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <map>

@@ -6,15 +6,15 @@
 #include "foundation/environment/AppFolders.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"
-#include "ui/dialogs/FormatDialogCommands.h"
-#include "ui/dialogs/GoToDialog.h"
+#include "ui/dialogs/format/FormatDialogCommands.h"
+#include "ui/dialogs/edit/GoToDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/commands/InsertCommands.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

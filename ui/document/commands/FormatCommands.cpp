@@ -22,12 +22,12 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/ScaleFontDialog.h"
+#include "ui/dialogs/format/ScaleFontDialog.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/CommandCheckStates.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>

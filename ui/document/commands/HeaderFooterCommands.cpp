@@ -9,7 +9,7 @@
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/commands/ViewOptionCommands.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {
 namespace {

@@ -10,12 +10,12 @@
 #include "engine/operations/objects/RangeObjects.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "foundation/settings/OptionRecords.h"
-#include "ui/dialogs/FieldCatalogue.h"
-#include "ui/dialogs/FieldDialog.h"
-#include "ui/dialogs/GoToDialog.h"
-#include "ui/dialogs/HyperlinkDialog.h"
-#include "ui/dialogs/IndexDialog.h"
-#include "ui/dialogs/TocDialog.h"
+#include "ui/dialogs/insert/FieldCatalogue.h"
+#include "ui/dialogs/insert/FieldDialog.h"
+#include "ui/dialogs/edit/GoToDialog.h"
+#include "ui/dialogs/insert/HyperlinkDialog.h"
+#include "ui/dialogs/insert/IndexDialog.h"
+#include "ui/dialogs/insert/TocDialog.h"
 #include "ui/dialogs/notes/FootnoteDialog.h"
 #include "ui/document/clipboard/ClipLibrary.h"
 #include "ui/dialogs/clips/ClipLibraryOptionsDialog.h"
@@ -23,7 +23,7 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/RangeObjectCommands.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {
 namespace {

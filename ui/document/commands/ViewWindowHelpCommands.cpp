@@ -6,7 +6,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/DocumentListDialog.h"
+#include "ui/dialogs/files/DocumentListDialog.h"
 #include "ui/document/commands/ArgumentWindowCommands.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"

@@ -4,7 +4,7 @@
 #include "engine/operations/statistics/EditingTime.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {
 

@@ -17,7 +17,7 @@
 #include "platform/DirectoryWalk.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/PasswordDialogs.h"
+#include "ui/dialogs/files/PasswordDialogs.h"
 #include "ui/document/files/DocPreviewer.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"

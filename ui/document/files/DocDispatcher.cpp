@@ -28,13 +28,14 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
-#include "ui/dialogs/SaveAsWebDialog.h"
-#include "ui/dialogs/WritingTargetDialog.h"
+#include "ui/dialogs/files/SaveAsWebDialog.h"
+#include "ui/dialogs/writing/WritingTargetDialog.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/document/files/DocProject.h"
 #include "ui/document/clipboard/MainTextCopy.h"
 #include "ui/document/window/SideBySideView.h"
-#include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
 
@@ -137,7 +138,7 @@ bool ApplyTemplateToNewDocument(TDoc& doc, int32_t format, const String& templat
 
 // Whether a selection is on screen is the document window's to say: the engine asks through
 // the selection's visibility hooks, and repaints through the selection services.
-TDocDispatcher::TDocDispatcher(TMainForm* mainForm) : MainForm(mainForm) {
+TDocDispatcher::TDocDispatcher(TDocumentHost* host) : Host(host) {
   // Generated tables take their styles from templates: a named one, or the template of the
   // document's format; an open template document is read as it stands.
   SetTemplateStyleSource([](TDoc& doc, const String& name, const std::function<void(const TDoc&)>& use) {
@@ -197,7 +198,7 @@ void TDocDispatcher::ActivateDocument(TDoc& doc, TKeyboard keyboard) {
     if (form->Minimized()) form->SetMinimized(false);
     // The frame comes forward at once, since the keyboard reaches the window only once the
     // main window is active, which it may not be while a panel or a dialog has the focus.
-    if (MainForm) MainForm->FrameActivated(*form);
+    if (Host) Host->FrameActivated(*form);
     form->Activate();
     if (keyboard == TKeyboard::Take || keysInAnotherDocument) form->SetFocus();
   }
@@ -218,10 +219,10 @@ TDoc& TDocDispatcher::AddDocument(std::unique_ptr<TDoc> doc) {
   // The loader gives its documents no window, so the default zoom is settled here, where
   // every document that opens in a window passes.
   if (!added.ModeFlag(DocMode::KeepZoom)) ApplyDefaultZoom(added);
-  if (MainForm) {
-    auto form = std::make_unique<TDocForm>(MainForm->DocumentArea(), added);
+  if (Host) {
+    auto form = std::make_unique<TDocForm>(Host->DocumentArea(), added);
     entry.Form = form.get();
-    MainForm->AdoptDocumentFrame(std::move(form));
+    Host->AdoptDocumentFrame(std::move(form));
   }
   Entries.push_back(std::move(entry));
   Order.push_back(&added);
@@ -320,7 +321,7 @@ void TDocDispatcher::CloseDocument(TDoc& doc) {
   SideBySideView().Closing(doc);
   Order.erase(std::remove(Order.begin(), Order.end(), &doc), Order.end());
   // The window points at its document: it goes first.
-  if (it->Form && MainForm) MainForm->RemoveDocumentFrame(*it->Form);
+  if (it->Form && Host) Host->RemoveDocumentFrame(*it->Form);
   std::unique_ptr<TDoc> owned = std::move(it->Doc);
   TGiveBack giveBack = std::move(it->GiveBack);
   Entries.erase(it);
@@ -332,7 +333,7 @@ void TDocDispatcher::CloseDocument(TDoc& doc) {
   ForgetWritingTargetProgress(doc);
   // The document bar paints the names of the documents it holds: it lets go of this one
   // before the document goes, not at the next interface update.
-  if (MainForm) MainForm->RefreshDocBar();
+  if (Host) Host->RefreshDocBar();
   if (giveBack) giveBack(std::move(owned));
   owned.reset();
   platform::ReturnFreeHeapToSystem();

@@ -17,7 +17,7 @@ namespace qlx {
 class TDoc;
 class TDocForm;
 class TDocProject;
-class TMainForm;
+class TDocumentHost;
 
 // No more documents than this are open at a time, unless a caller bypasses the limit.
 inline constexpr int32_t kMaxOpenDocuments = 100;
@@ -44,9 +44,9 @@ inline constexpr uint32_t NoRecentEntry = 4;
 
 class TDocDispatcher {
  public:
-  // The windows go into the main window's document area; without one (headless tools and
-  // tests) documents are kept without windows.
-  explicit TDocDispatcher(TMainForm* mainForm);
+  // The windows go into the host's document area (the main window's); without one (headless
+  // tools and tests) documents are kept without windows.
+  explicit TDocDispatcher(TDocumentHost* host);
   ~TDocDispatcher();
   TDocDispatcher(const TDocDispatcher&) = delete;
   TDocDispatcher& operator=(const TDocDispatcher&) = delete;
@@ -104,7 +104,7 @@ class TDocDispatcher {
     TDocForm* Form = nullptr;  // owned by the main window
     TGiveBack GiveBack;        // set for a lent document
   };
-  TMainForm* MainForm;
+  TDocumentHost* Host;
   std::vector<TEntry> Entries;
   std::vector<TDoc*> Order;
   TDoc* Active = nullptr;

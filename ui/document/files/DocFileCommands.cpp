@@ -1,8 +1,8 @@
 #include "ui/document/files/DocFileCommands.h"
 
-#include "ui/dialogs/BackupDialogs.h"
-#include "ui/dialogs/DocPropertiesDialog.h"
-#include "ui/dialogs/PageSettingsDialog.h"
+#include "ui/dialogs/files/BackupDialogs.h"
+#include "ui/dialogs/files/DocPropertiesDialog.h"
+#include "ui/dialogs/page/PageSettingsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/EbookCommands.h"

@@ -29,7 +29,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/dialogs/FolderHistoryDialog.h"
+#include "ui/dialogs/files/FolderHistoryDialog.h"
 #include "ui/document/files/SaveCommands.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/EbookDialog.h"
+#include "ui/dialogs/files/EbookDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/SaveCommands.h"
 #include "ui/document/window/DocForm.h"

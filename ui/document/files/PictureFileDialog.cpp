@@ -4,7 +4,7 @@
 #include "platform/Files.h"
 #include "platform/PreviewWindow.h"
 #include "platform/Surface.h"
-#include "ui/dialogs/BackupDialogs.h"
+#include "ui/dialogs/files/BackupDialogs.h"
 
 #include <algorithm>
 

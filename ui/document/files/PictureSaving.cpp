@@ -22,7 +22,7 @@
 #include "platform/Unicode.h"
 #include "ui/document/clipboard/ClipLibrary.h"
 #include "ui/document/files/SaveCommands.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <array>

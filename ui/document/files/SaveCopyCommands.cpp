@@ -16,10 +16,10 @@
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Paths.h"
-#include "ui/dialogs/PasswordDialogs.h"
+#include "ui/dialogs/files/PasswordDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/clipboard/ScrapoBank.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/startup/SoundEvents.h"
 
 #include <algorithm>

@@ -25,7 +25,7 @@
 #include "ui/document/files/MailDocuments.h"
 #include "ui/document/files/ProjectCommands.h"
 #include "ui/document/files/SaveCommands.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <array>

@@ -19,7 +19,7 @@
 #include "platform/SystemMetrics.h"
 #include "platform/Unicode.h"
 #include "platform/Window.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/options/OptionsPages.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"

@@ -12,6 +12,7 @@
 #include "ui/document/mouse/MouseBrowseCommands.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/shell/startup/SoundEvents.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/tables/BrushedRowFormats.h"
 #include "engine/operations/tables/TableQueries.h"
-#include "ui/dialogs/ParFormatDialog.h"
+#include "ui/dialogs/format/ParFormatDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "platform/PopupMenu.h"
 #include "ui/document/commands/BrowseTargets.h"
@@ -27,7 +27,7 @@
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandHints.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {
 namespace {

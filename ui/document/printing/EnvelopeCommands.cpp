@@ -3,9 +3,9 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/text/Typing.h"
 #include "engine/operations/undo/OperationDispatcher.h"
-#include "ui/dialogs/AddressBookEditor.h"
-#include "ui/dialogs/AddressBooksDialog.h"
-#include "ui/dialogs/EnvelopeDialog.h"
+#include "ui/dialogs/addresses/AddressBookEditor.h"
+#include "ui/dialogs/addresses/AddressBooksDialog.h"
+#include "ui/dialogs/addresses/EnvelopeDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 

@@ -4,8 +4,8 @@
 #include "foundation/units/Scaling.h"
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/FormatPreview.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/format/FormatPreview.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/printing/TwoSidedIllustrations.h"
 
 #include <algorithm>

@@ -18,6 +18,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/spelling/SpellingMenu.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/idle/IdleSteps.h"

@@ -51,6 +51,7 @@
 #include "ui/document/window/SideBySideView.h"
 #include "ui/document/window/ViewPaletteColours.h"
 #include "ui/document/window/WhiteSpaceView.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/window/FullScreenElements.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -870,16 +871,16 @@ bool TDocForm::OnKeyDown(const platform::TMappedKey& mapped, platform::TShiftSta
   // as it does where no document has the keyboard, instead of typing the letter.
   const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
   if (alt && !ctrl && !(shift & platform::ShiftState::Shift) && letterOrDigit)
-    if (TMainForm* main = GetMainForm(); main && main->MenuBar().OpenByAccessKey(char16_t(key))) return true;
+    if (TDocumentHost* host = GetDocumentHost(); host && host->OpenMenuByAccessKey(char16_t(key))) return true;
   return false;
 }
 
 // Escape that no hot key took leaves the first mode that applies: full screen, then print
 // preview; in every case it ends typing into a multiple selection.
 bool TDocForm::EscapeKey() {
-  TMainForm* main = GetMainForm();
+  TDocumentHost* host = GetDocumentHost();
   constexpr int32_t kFullScreenCommand = 7000, kPrintPreviewCommand = 290;
-  if (main && main->FullScreen()) ExecuteCommand(kFullScreenCommand);
+  if (host && host->FullScreen()) ExecuteCommand(kFullScreenCommand);
   else if (View_->PrintPreview()) ExecuteCommand(kPrintPreviewCommand);
   if (!IsUsable()) return true;
   if (Doc.OvertypeMulSelection) DeactivateOvertypeMulSelection(Doc);
@@ -1108,7 +1109,7 @@ void TDocForm::OnFocus(bool focused) {
   if (!IsUsable()) return;
   if (focused) {
     if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->SetActiveDoc(&Doc);
-    if (TMainForm* main = GetMainForm()) main->FrameActivated(*this);
+    if (TDocumentHost* host = GetDocumentHost()) host->FrameActivated(*this);
     RebuildCaret();
     RequestUIUpdate();
   } else {

@@ -12,7 +12,7 @@
 #include "engine/model/document/DocObjectTable.h"
 #include "engine/model/document/DocPos.h"
 #include "platform/Surface.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/DocumentFrame.h"
 
 #include <cstdint>
 #include <memory>

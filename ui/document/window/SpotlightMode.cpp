@@ -6,7 +6,7 @@
 #include "engine/operations/selection/ViewStates.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsServices.h"
-#include "ui/dialogs/SpotlightSettingsDialog.h"
+#include "ui/dialogs/writing/SpotlightSettingsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/idle/IdleInput.h"

@@ -6,7 +6,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {
 namespace {

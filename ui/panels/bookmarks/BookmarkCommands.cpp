@@ -17,7 +17,7 @@
 #include "foundation/settings/OptionalMessages.h"
 #include "foundation/text/WordChars.h"
 #include "platform/Locale.h"
-#include "ui/dialogs/StrEditDialogs.h"
+#include "ui/dialogs/lists/StrEditDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -27,7 +27,7 @@
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <array>
 

@@ -14,7 +14,6 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
 

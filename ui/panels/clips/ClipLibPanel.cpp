@@ -18,13 +18,13 @@
 #include "platform/SystemMetrics.h"
 #include "platform/Trash.h"
 #include "foundation/forms/MessageDialogs.h"
-#include "ui/dialogs/StrEditDialogs.h"
+#include "ui/dialogs/lists/StrEditDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "platform/Locale.h"
 #include "ui/document/window/DocForm.h"
 #include "platform/Unicode.h"
 #include "engine/operations/selection/SelectionModel.h"
-#include "ui/dialogs/FormatPreview.h"
+#include "ui/dialogs/format/FormatPreview.h"
 #include "ui/document/clipboard/ClipLibraryTree.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/commands/InsertCommands.h"
@@ -40,7 +40,7 @@
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/startup/SoundEvents.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -31,7 +31,7 @@
 #include "ui/shell/commands/CommandMenus.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/startup/SoundEvents.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <cmath>

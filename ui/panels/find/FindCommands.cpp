@@ -8,8 +8,8 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/FontFormatDialog.h"
-#include "ui/dialogs/ParFormatDialog.h"
+#include "ui/dialogs/format/FontFormatDialog.h"
+#include "ui/dialogs/format/ParFormatDialog.h"
 #include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/dialogs/styles/StyleNameDialog.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -19,7 +19,7 @@
 #include "ui/panels/find/SavedSearchDialogs.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <initializer_list>

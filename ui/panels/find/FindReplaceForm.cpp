@@ -1,6 +1,6 @@
 #include "ui/panels/find/FindReplaceForm.h"
 
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include "engine/find/CaretCodes.h"
 #include "engine/find/FindNext.h"
@@ -20,7 +20,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/shell/commands/CommandManager.h"

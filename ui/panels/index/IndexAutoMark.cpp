@@ -14,7 +14,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/DocPreviewer.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

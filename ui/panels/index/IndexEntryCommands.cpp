@@ -11,7 +11,7 @@
 #include "engine/operations/text/TextBoundaries.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "foundation/forms/MessageDialogs.h"
-#include "ui/dialogs/IndexEntryDialog.h"
+#include "ui/dialogs/insert/IndexEntryDialog.h"
 #include "ui/panels/index/IndexAutoMark.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -21,7 +21,7 @@
 #include "ui/panels/index/IndexPanel.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

@@ -12,7 +12,6 @@
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/bars/ToolbarColors.h"
-#include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
 

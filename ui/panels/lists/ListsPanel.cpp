@@ -20,7 +20,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/window/FullListPreview.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <map>

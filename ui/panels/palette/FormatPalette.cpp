@@ -20,14 +20,14 @@
 #include "foundation/text/Memory.h"
 #include "platform/Canvas.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/FontFormatDialog.h"
-#include "ui/dialogs/FormatPreview.h"
-#include "ui/dialogs/ParFormatDialog.h"
+#include "ui/dialogs/format/FontFormatDialog.h"
+#include "ui/dialogs/format/FormatPreview.h"
+#include "ui/dialogs/format/ParFormatDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/MouseBrowseCommands.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <cstring>

@@ -14,9 +14,9 @@
 #include "platform/CaptionWeight.h"
 #include "platform/FormControls.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/FontFormatDialog.h"
-#include "ui/dialogs/ParFormatDialog.h"
-#include "ui/dialogs/StrEditDialogs.h"
+#include "ui/dialogs/format/FontFormatDialog.h"
+#include "ui/dialogs/format/ParFormatDialog.h"
+#include "ui/dialogs/lists/StrEditDialogs.h"
 #include "ui/dialogs/styles/StyleEditor.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -27,7 +27,7 @@
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/dialogs/hotkeys/HotKeyDialog.h"
 #include "ui/shell/commands/HotKeyManager.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

@@ -23,9 +23,9 @@
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "foundation/environment/FormatCodes.h"
 #include "foundation/forms/MessageDialogs.h"
-#include "ui/dialogs/ColumnsDialog.h"
-#include "ui/dialogs/LineNumbersDialog.h"
-#include "ui/dialogs/PageSettingsDialog.h"
+#include "ui/dialogs/page/ColumnsDialog.h"
+#include "ui/dialogs/page/LineNumbersDialog.h"
+#include "ui/dialogs/page/PageSettingsDialog.h"
 #include "ui/dialogs/notes/FootnoteDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -42,7 +42,7 @@
 #include "ui/shell/commands/CommandManager.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/startup/SoundEvents.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <cstdio>

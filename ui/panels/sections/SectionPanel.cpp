@@ -22,7 +22,7 @@
 #include "ui/panels/sections/SectionText.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <map>

@@ -10,7 +10,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <vector>
 

@@ -23,7 +23,7 @@
 #include "platform/ItemHints.h"
 #include "platform/TreeItemDrag.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/FormatPreview.h"
+#include "ui/dialogs/format/FormatPreview.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/dialogs/styles/StyleEditor.h"
@@ -32,7 +32,7 @@
 #include "ui/panels/board/BoardChoiceList.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 

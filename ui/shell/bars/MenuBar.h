@@ -7,7 +7,7 @@
 #include "foundation/interface/MenuResources.h"
 #include "platform/PopupMenu.h"
 #include "platform/Window.h"
-#include "ui/shell/window/FrameButtons.h"
+#include "ui/document/window/FrameButtons.h"
 
 #include <functional>
 

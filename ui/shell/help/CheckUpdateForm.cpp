@@ -7,7 +7,7 @@
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 #include "platform/Window.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/commands/ViewWindowHelpCommands.h"
 #include "ui/shell/help/ContactingHostWindow.h"
 #include "ui/shell/help/PollingProgressBar.h"

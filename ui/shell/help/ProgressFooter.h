@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/forms/FormBase.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 
 #include <initializer_list>
 

@@ -4,7 +4,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Application.h"
 #include "platform/Process.h"
-#include "ui/dialogs/WritingTargetDialog.h"
+#include "ui/dialogs/writing/WritingTargetDialog.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/SoundEvents.h"
 #include "ui/shell/window/StatusBar.h"

@@ -9,7 +9,7 @@
 #include "platform/FormControls.h"
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/MeasuredLayout.h"
+#include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/shell/commands/ExecutorLayers.h"
 #include "ui/shell/startup/SoundEvents.h"
 

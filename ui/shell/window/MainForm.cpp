@@ -67,20 +67,10 @@ namespace {
 int32_t BandFrameWidth() { return ScaleDesignPixels(4); }
 
 TMainForm* gMainForm = nullptr;
-bool gUpdateRequested = false;
-bool gInRefresh = false;
-uint64_t gRefreshCount = 0;
 
 constexpr TColor kWorkspaceColor = 0x808080;   // the application workspace behind documents
 constexpr TColor kStatusColor = 0xF0F0F0;
-constexpr TColor kTitleStripColor = 0x9C6A3A;  // a document frame's title strip (BGR)
-constexpr TColor kTitleTextColor = 0xFFFFFF;
-constexpr TColor kFrameButtonFace = 0xF0F0F0;
-constexpr TColor kFrameButtonInk = 0x000000;
-constexpr int32_t kTitleDesignHeight = 20;
 constexpr int32_t kCascadeDesignStep = 24;
-// Posted to a document window by its close button.
-constexpr uint32_t kFrameCloseMessage = 0x7FD;
 // The least size of a document window, which also bounds how far new windows step.
 constexpr int32_t kLeastDocumentDesignSize = 100;
 
@@ -104,130 +94,32 @@ class TWorkspace final : public platform::TWindow {
   }
 };
 
+// The main window's part of the refresh pass.
+void RunMainWindowRefresh() {
+  if (TMainForm* form = GetMainForm()) {
+    // The caption follows the state: the active document's file name, marked while it has
+    // unsaved changes.
+    String caption = ProgramCaption();
+    if (const TDoc* doc = GetCommandTargetDoc()) {
+      const size_t slash = doc->FileName.find_last_of(u'/');
+      String name = slash == String::npos ? doc->FileName : doc->FileName.substr(slash + 1);
+      if (doc->Modified()) name += u" *";
+      caption = name + u" - " + caption;
+    }
+    form->SetCaption(caption);
+    form->RefreshDocBar();
+    UpdateControlBoards();
+    form->RefreshCommandStates();
+    form->ArmSafeguardTimer();
+  }
+}
+
 }  // namespace
-
-TDocumentFrame::TDocumentFrame(platform::TWindow& area, String title)
-    : TWindow(&area, platform::TWindowKind::Child), TitleText(std::move(title)),
-      CaptionFont(std::make_unique<TControlText>()) {
-  SetHint(TitleText);
-}
-
-TDocumentFrame::~TDocumentFrame() = default;
-
-void TDocumentFrame::SetTitle(String title) {
-  if (title == TitleText) return;
-  TitleText = std::move(title);
-  SetHint(TitleText);
-  const TRect strip = CaptionRect();
-  if (!strip.IsEmpty()) Invalidate(strip);
-}
-
-void TDocumentFrame::SetMinimized(bool minimized) {
-  if (minimized == Minimized_) return;
-  Minimized_ = minimized;
-  if (minimized) {
-    if (!Maximized_) RestoredBounds = Bounds();
-    Hide();
-    // The window that comes forward takes over the maximised state.
-    if (TMainForm* main = GetMainForm(); main && Maximized_) main->PassMaximizedState(*this);
-  } else {
-    if (!Maximized_) SetBounds(RestoredBounds);
-    Show();
-  }
-  if (TMainForm* main = GetMainForm()) main->SyncMaximizedFrames();
-}
-
-void TDocumentFrame::SetMaximized(bool maximized) {
-  if (maximized == Maximized_) return;
-  if (maximized) RestoredBounds = Bounds();
-  // Restored by the user, the normal rectangle is the user's from now on.
-  else NormalBoundsFollowArea = false;
-  Maximized_ = maximized;
-  if (!maximized) SetBounds(RestoredBounds);
-  if (TMainForm* main = GetMainForm()) main->SyncMaximizedFrames();
-  FrameChanged();
-  Invalidate();
-}
-
-void TDocumentFrame::PressFrameButton(TFrameButton button) {
-  switch (button) {
-    case TFrameButton::Minimize:
-      SetMinimized(true);
-      break;
-    case TFrameButton::Maximize:
-      SetMaximized(!Maximized_);
-      break;
-    case TFrameButton::Close:
-      // Closing frees this window: it runs once the click that asked for it is over.
-      PostMessage(kFrameCloseMessage, 0, 0);
-      break;
-    case TFrameButton::None:
-      break;
-  }
-}
-
-int32_t TDocumentFrame::CaptionHeight() const {
-  return Maximized_ ? 0 : std::min(ClientSize().Height, ScaleDesignPixels(kTitleDesignHeight));
-}
-
-TRect TDocumentFrame::CaptionRect() const { return {0, 0, ClientSize().Width, CaptionHeight()}; }
-
-void TDocumentFrame::PaintCaption(platform::TCanvas& canvas, const TRect& updateRect) {
-  const TRect strip = CaptionRect();
-  TRect touched = strip;
-  if (!IntersectRectInPlace(touched, updateRect)) return;
-  canvas.FillRect(strip, kTitleStripColor);
-  const TRect buttons = FrameButtonRects(strip)[0];
-  const int32_t margin = ScaleDesignPixels(4);
-  const int32_t room = buttons.Left - 2 * margin;
-  if (room > 0)
-    CaptionFont->Draw(canvas, margin, (strip.Height() - CaptionFont->Height()) / 2, TitleText, kTitleTextColor, room,
-                      true);
-  PaintFrameButtons(canvas, strip, false, kFrameButtonFace, kFrameButtonInk);
-}
-
-bool TDocumentFrame::CaptionMouseDown(platform::TMouseButton button, TPoint at) {
-  const TRect strip = CaptionRect();
-  if (!strip.Contains(at)) return false;
-  Activate();
-  SetFocus();
-  if (button == platform::TMouseButton::Left) PressFrameButton(FrameButtonAt(strip, at));
-  return true;
-}
-
-// A double click on the strip (not on a button) maximises the window, as on any frame.
-bool TDocumentFrame::CaptionDoubleClick(platform::TMouseButton button, TPoint at) {
-  const TRect strip = CaptionRect();
-  if (!strip.Contains(at)) return false;
-  if (button == platform::TMouseButton::Left && FrameButtonAt(strip, at) == TFrameButton::None) SetMaximized(true);
-  else CaptionMouseDown(button, at);
-  return true;
-}
-
-void TDocumentFrame::OnMouseDown(platform::TMouseButton button, platform::TShiftState, TPoint at) {
-  if (!CaptionMouseDown(button, at)) {
-    Activate();
-    SetFocus();
-  }
-}
-
-void TDocumentFrame::OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint at) {
-  CaptionDoubleClick(button, at);
-}
-
-void TDocumentFrame::OnMessage(uint32_t message, int64_t, int64_t) {
-  if (message == kFrameCloseMessage && OnCloseButton) OnCloseButton();
-}
-
-void TDocumentFrame::OnPaint(platform::TCanvas& canvas, const TRect& updateRect) {
-  const TSize size = ClientSize();
-  canvas.FillRect({0, 0, size.Width, size.Height}, platform::SystemColor(platform::TSystemColor::Window));
-  PaintCaption(canvas, updateRect);
-  canvas.FrameRect({0, 0, size.Width, size.Height}, platform::SystemColor(platform::TSystemColor::ButtonShadow));
-}
 
 TMainForm::TMainForm() : TWindow(nullptr, platform::TWindowKind::TopLevel) {
   gMainForm = this;
+  SetDocumentHost(this);
+  SetRefreshPass(RunMainWindowRefresh);
   // A click on the frame's bars would give the frame the keyboard (the toolkit gives it to the
   // first window up the parents that takes it): the frame takes keys only while no document
   // window has them, which the toolkit does by itself.
@@ -279,9 +171,13 @@ TMainForm::~TMainForm() {
   StatusBar_.reset();
   MenuBar_.reset();
   if (gMainForm == this) gMainForm = nullptr;
+  if (GetDocumentHost() == this) SetDocumentHost(nullptr);
+  SetRefreshPass(nullptr);
 }
 
 TMainForm* GetMainForm() { return gMainForm; }
+
+bool TMainForm::OpenMenuByAccessKey(char16_t key) { return MenuBar_ && MenuBar_->OpenByAccessKey(key); }
 
 // The room between the menu, the command bars and the status bar, before the document bar
 // takes its edge of it.
@@ -983,12 +879,6 @@ void TMainForm::OnActivate(bool active) {
 }
 
 // The refresh pass is the idle pass's: it runs once the events of the moment are handled.
-void RequestUIUpdate() {
-  gUpdateRequested = true;
-  platform::RequestIdlePassIn(std::chrono::milliseconds(0));
-}
-bool UIUpdateRequested() { return gUpdateRequested; }
-uint64_t RefreshPassCount() { return gRefreshCount; }
 
 String ProgramCaption() {
   String caption = kApplicationTitle;
@@ -998,29 +888,6 @@ String ProgramCaption() {
   return caption;
 }
 
-void UpdateUI() {
-  if (gInRefresh) return;
-  gInRefresh = true;
-  gUpdateRequested = false;
-  ++gRefreshCount;
-  if (TMainForm* form = GetMainForm()) {
-    // The caption follows the state: the active document's file name, marked while it has
-    // unsaved changes.
-    String caption = ProgramCaption();
-    if (const TDoc* doc = GetCommandTargetDoc()) {
-      const size_t slash = doc->FileName.find_last_of(u'/');
-      String name = slash == String::npos ? doc->FileName : doc->FileName.substr(slash + 1);
-      if (doc->Modified()) name += u" *";
-      caption = name + u" - " + caption;
-    }
-    form->SetCaption(caption);
-    form->RefreshDocBar();
-    UpdateControlBoards();
-    form->RefreshCommandStates();
-    form->ArmSafeguardTimer();
-  }
-  gInRefresh = false;
-}
 
 namespace {
 
@@ -1057,7 +924,7 @@ void RunIdlePass() {
   // events: while the band hides itself, the pass looks again a tenth of a second later.
   form->UpdateAutoHideBand();
   if (form->IsCommandBandAutoHide()) platform::RequestIdlePassIn(std::chrono::milliseconds(100));
-  if (gUpdateRequested) UpdateUI();
+  if (UIUpdateRequested()) UpdateUI();
   RunCursorRestoreStep();
   SideBySideView().RunRestoreStep();
   ShowNextQueuedMessageDlg();
@@ -1087,7 +954,7 @@ void RunIdlePass() {
   if (PooledXmlNodeCount() != 0) ReleaseXmlNodePool();
   // What the steps after the refresh pass changed (counts, a finished instance count) shows
   // now, not at the next event.
-  if (gUpdateRequested) UpdateUI();
+  if (UIUpdateRequested()) UpdateUI();
 }
 
 }  // namespace qlx

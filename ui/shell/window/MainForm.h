@@ -6,7 +6,8 @@
 #include "foundation/interface/MenuResources.h"
 #include "platform/FrameWindow.h"
 #include "platform/Window.h"
-#include "ui/shell/window/FrameButtons.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <array>
 #include <chrono>
@@ -19,7 +20,6 @@
 namespace qlx {
 
 class TMenuBar;
-class TControlText;
 class TCommandBarBand;
 class TDocBar;
 class TStatusBar;
@@ -52,61 +52,12 @@ inline constexpr uint32_t kSpellingInterval = 10, kSpellingAnimationInterval = 3
 inline constexpr uint32_t kSlotInterval = 150, kDragActivateDelay = 1000;
 }  // namespace MainTimer
 
-// A document in the document area: the base of the document window, and a framed child
-// that only shows where a document sits when nothing more is wanted. It knows whether its
-// document has unsaved work. Its caption strip names the document and holds the minimise,
-// maximise and close buttons; maximised, the window fills the document area without a strip,
-// and the main window's caption and menu bar take over the name and the buttons.
-class TDocumentFrame : public platform::TWindow {
- public:
-  TDocumentFrame(platform::TWindow& area, String title);
-  ~TDocumentFrame() override;
-  const String& Title() const { return TitleText; }
-  void SetTitle(String title);
-  bool Minimized() const { return Minimized_; }
-  void SetMinimized(bool minimized);
-  bool Maximized() const { return Maximized_; }
-  // Fills the document area (the normal bounds are kept for the restore), or goes back.
-  void SetMaximized(bool maximized);
-  std::function<bool()> HasUnsavedChanges;  // empty: nothing to lose
-  // The document's file as the close question names it (empty: the caption).
-  std::function<String()> FileName;
-  // The close button: the document window asks to save and closes its document.
-  std::function<void()> OnCloseButton;
-  TRect RestoredBounds;
-  bool NormalBoundsFollowArea = false;
-  // Acts as a click on the button of the frame would.
-  void PressFrameButton(TFrameButton button);
-
- protected:
-  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
-  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
-  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
-  void OnMessage(uint32_t message, int64_t wParam, int64_t lParam) override;
-  // The strip above the client part (none while maximised), its painting, and its clicks: a
-  // derived window paints it and hands it presses before its own work, so a click on the
-  // strip never reaches what lies below.
-  int32_t CaptionHeight() const;
-  TRect CaptionRect() const;
-  void PaintCaption(platform::TCanvas& canvas, const TRect& updateRect);
-  bool CaptionMouseDown(platform::TMouseButton button, TPoint at);
-  bool CaptionDoubleClick(platform::TMouseButton button, TPoint at);
-  // The frame's layout changed (maximised or back): the derived window arranges its parts.
-  virtual void FrameChanged() {}
-
- private:
-  String TitleText;
-  bool Minimized_ = false;
-  bool Maximized_ = false;
-  std::unique_ptr<TControlText> CaptionFont;
-};
-
-class TMainForm final : public platform::TWindow {
+class TMainForm final : public platform::TWindow, public TDocumentHost {
  public:
   TMainForm();
   ~TMainForm() override;
 
-  platform::TWindow& DocumentArea() { return *Area; }
+  platform::TWindow& DocumentArea() override { return *Area; }
   // The Control Boards docked at the left and right edges of the documents' area, each with
   // its width. Not owned; null takes a board away.
   void DockSidePanels(platform::TWindow* left, int32_t leftWidth, platform::TWindow* right, int32_t rightWidth);
@@ -119,7 +70,7 @@ class TMainForm final : public platform::TWindow {
   TDocBar& DocBar() { return *DocBar_; }
   // Shows the document bar while several documents are open and gives it their current order,
   // names and states (the refresh pass calls it).
-  void RefreshDocBar();
+  void RefreshDocBar() override;
   bool StatusBarShown() const { return StatusBarShown_; }
   // Shown and not hidden by Full Screen mode.
   bool StatusBarVisible() const;
@@ -141,27 +92,29 @@ class TMainForm final : public platform::TWindow {
   void RefreshCommandStates();
   TDocumentFrame& AddDocumentFrame(String title);
   // Takes a document window into the document area, cascaded and shown.
-  TDocumentFrame& AdoptDocumentFrame(std::unique_ptr<TDocumentFrame> frame);
+  TDocumentFrame& AdoptDocumentFrame(std::unique_ptr<TDocumentFrame> frame) override;
   // Frees a document window (its document is closing).
-  void RemoveDocumentFrame(TDocumentFrame& frame);
+  void RemoveDocumentFrame(TDocumentFrame& frame) override;
   const std::vector<std::unique_ptr<TDocumentFrame>>& DocumentFrames() const { return Frames; }
 
   // A document window became the active one: it comes to the front, maximised when the one
   // before it was, and the menu bar carries the buttons of a maximised window.
-  void FrameActivated(TDocumentFrame& frame);
+  void FrameActivated(TDocumentFrame& frame) override;
   // The maximised window fills the area again and the menu bar shows or hides its buttons.
-  void SyncMaximizedFrames();
+  void SyncMaximizedFrames() override;
   TDocumentFrame* MaximizedFrame() const;
-  void PassMaximizedState(const TDocumentFrame& leaving);
+  void PassMaximizedState(const TDocumentFrame& leaving) override;
 
   void Cascade();
   void Tile(bool horizontal);
   void MinimizeAll();
   void RestoreAll();
   void SetFullScreen(bool on);
-  bool FullScreen() { return platform::FrameState(*this) == platform::TFrameState::FullScreen; }
+  bool FullScreen() override { return platform::FrameState(*this) == platform::TFrameState::FullScreen; }
   // Shows and hides the elements Full Screen mode keeps or hides, and places what is left.
   void ApplyFullScreenElements();
+  // The menu bar drops down the menu of an access key (Alt with a letter no hot key took).
+  bool OpenMenuByAccessKey(char16_t key) override;
 
   // Closes the window, which ends the program, unless the close query refuses.
   bool CloseProgram();
@@ -246,15 +199,11 @@ class TMainForm final : public platform::TWindow {
 TMainForm* GetMainForm();
 
 // The refresh pass: re-queries what the interface shows from the command manager. Requests
-// are collected and served by the main window's refresh timer or the idle pass.
-void RequestUIUpdate();
+// (RefreshRequest.h) are collected and served by the main window's refresh timer or the idle
+// pass.
 // The caption's program part: the program's name, followed by the open project's name.
 String ProgramCaption();
-bool UIUpdateRequested();
-void UpdateUI();
 // The idle pass, run whenever the event queue empties (modal loops included).
 void RunIdlePass();
-// How many refresh passes have run; the start-up test and the refresh tests look at it.
-uint64_t RefreshPassCount();
 
 }  // namespace qlx

@@ -7,7 +7,7 @@
 #include "platform/Surface.h"
 #include "foundation/units/Scaling.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/FormatPreview.h"
+#include "ui/dialogs/format/FormatPreview.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/dialogs/numbering/ListPreview.h"
 

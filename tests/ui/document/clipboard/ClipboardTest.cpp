@@ -16,7 +16,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Clipboard.h"
 #include "tests/ui/support/MemoryClipboard.h"
-#include "ui/dialogs/PasteSpecialDialog.h"
+#include "ui/dialogs/edit/PasteSpecialDialog.h"
 #include "ui/document/clipboard/ClipboardFiles.h"
 #include "platform/Files.h"
 #include "platform/TempFiles.h"

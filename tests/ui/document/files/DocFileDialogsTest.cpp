@@ -4,7 +4,7 @@
 // that cannot be read shows no preview. The folder combo's items follow the history.
 #include "ui/document/files/DocFileDialogs.h"
 
-#include "ui/dialogs/FolderHistoryDialog.h"
+#include "ui/dialogs/files/FolderHistoryDialog.h"
 
 #include "platform/Files.h"
 #include "platform/Surface.h"

@@ -16,7 +16,7 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/EnvelopeDialog.h"
+#include "ui/dialogs/addresses/EnvelopeDialog.h"
 #include "engine/model/document/Doc.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/files/DocDispatcher.h"

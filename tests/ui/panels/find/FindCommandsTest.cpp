@@ -21,7 +21,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/StrEditDialogs.h"
+#include "ui/dialogs/lists/StrEditDialogs.h"
 #include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/panels/HyperBoxWindow.h"

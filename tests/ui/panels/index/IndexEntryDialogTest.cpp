@@ -3,7 +3,7 @@
 // page range is refused before anything else; blanks between colons make an empty level; a
 // bookmark the document lacks is used only when the user agrees), modify mode's single OK,
 // and the texts New index entry starts from and the panel shows.
-#include "ui/dialogs/IndexEntryDialog.h"
+#include "ui/dialogs/insert/IndexEntryDialog.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/fields/Field.h"

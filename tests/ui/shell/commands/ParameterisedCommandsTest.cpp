@@ -23,7 +23,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "engine/operations/objects/BookmarkOperations.h"
-#include "ui/dialogs/GoToDialog.h"
+#include "ui/dialogs/edit/GoToDialog.h"
 #include "ui/document/commands/ArgumentWindowCommands.h"
 #include "ui/document/window/CaretLocation.h"
 #include "ui/document/files/DocDispatcher.h"

@@ -12,7 +12,7 @@
 #include "platform/Application.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/SpotlightSettingsDialog.h"
+#include "ui/dialogs/writing/SpotlightSettingsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/commands/CommandManager.h"

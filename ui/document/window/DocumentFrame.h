@@ -1,0 +1,97 @@
+// A document's window in the document area and what holds that area. TDocumentFrame is the
+// base of the document window: its caption strip with the frame buttons and its minimised and
+// maximised states. TDocumentHost is the narrow interface through which documents and their
+// windows reach the window that holds the document area: the documents sit below the main
+// window, which installs itself as the host when it is made; headless runs have none.
+#pragma once
+
+#include "platform/Window.h"
+#include "ui/document/window/FrameButtons.h"
+
+#include <functional>
+#include <memory>
+
+namespace qlx {
+
+class TControlText;
+
+// A document in the document area: the base of the document window, and a framed child
+// that only shows where a document sits when nothing more is wanted. It knows whether its
+// document has unsaved work. Its caption strip names the document and holds the minimise,
+// maximise and close buttons; maximised, the window fills the document area without a strip,
+// and the main window's caption and menu bar take over the name and the buttons.
+class TDocumentFrame : public platform::TWindow {
+ public:
+  TDocumentFrame(platform::TWindow& area, String title);
+  ~TDocumentFrame() override;
+  const String& Title() const { return TitleText; }
+  void SetTitle(String title);
+  bool Minimized() const { return Minimized_; }
+  void SetMinimized(bool minimized);
+  bool Maximized() const { return Maximized_; }
+  // Fills the document area (the normal bounds are kept for the restore), or goes back.
+  void SetMaximized(bool maximized);
+  std::function<bool()> HasUnsavedChanges;  // empty: nothing to lose
+  // The document's file as the close question names it (empty: the caption).
+  std::function<String()> FileName;
+  // The close button: the document window asks to save and closes its document.
+  std::function<void()> OnCloseButton;
+  TRect RestoredBounds;
+  bool NormalBoundsFollowArea = false;
+  // Acts as a click on the button of the frame would.
+  void PressFrameButton(TFrameButton button);
+
+ protected:
+  void OnPaint(platform::TCanvas& canvas, const TRect& updateRect) override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint at) override;
+  void OnMessage(uint32_t message, int64_t wParam, int64_t lParam) override;
+  // The strip above the client part (none while maximised), its painting, and its clicks: a
+  // derived window paints it and hands it presses before its own work, so a click on the
+  // strip never reaches what lies below.
+  int32_t CaptionHeight() const;
+  TRect CaptionRect() const;
+  void PaintCaption(platform::TCanvas& canvas, const TRect& updateRect);
+  bool CaptionMouseDown(platform::TMouseButton button, TPoint at);
+  bool CaptionDoubleClick(platform::TMouseButton button, TPoint at);
+  // The frame's layout changed (maximised or back): the derived window arranges its parts.
+  virtual void FrameChanged() {}
+
+ private:
+  String TitleText;
+  bool Minimized_ = false;
+  bool Maximized_ = false;
+  std::unique_ptr<TControlText> CaptionFont;
+};
+
+// What the document windows and the set of open documents ask of the window that holds the
+// document area.
+class TDocumentHost {
+ public:
+  virtual platform::TWindow& DocumentArea() = 0;
+  // Takes a document window into the document area, cascaded and shown.
+  virtual TDocumentFrame& AdoptDocumentFrame(std::unique_ptr<TDocumentFrame> frame) = 0;
+  // Frees a document window (its document is closing).
+  virtual void RemoveDocumentFrame(TDocumentFrame& frame) = 0;
+  // A document window became the active one: it comes to the front, maximised when the one
+  // before it was.
+  virtual void FrameActivated(TDocumentFrame& frame) = 0;
+  // The maximised window fills the area again; a window that leaves hands its maximised
+  // state to the one that comes forward.
+  virtual void SyncMaximizedFrames() = 0;
+  virtual void PassMaximizedState(const TDocumentFrame& leaving) = 0;
+  // The documents' order, names or states changed.
+  virtual void RefreshDocBar() = 0;
+  virtual bool FullScreen() = 0;
+  // Drops down the menu of an access key; false when no menu has it.
+  virtual bool OpenMenuByAccessKey(char16_t key) = 0;
+
+ protected:
+  ~TDocumentHost() = default;
+};
+
+// The host while the main window exists; null before and after, and in headless runs.
+TDocumentHost* GetDocumentHost();
+void SetDocumentHost(TDocumentHost* host);
+
+}  // namespace qlx
