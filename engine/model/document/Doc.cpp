@@ -3,6 +3,7 @@
 
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/formats/StyleManager.h"
+#include "engine/model/paragraphs/ParChangeLog.h"
 #include "foundation/settings/DataFile.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/units/Scaling.h"
@@ -149,6 +150,8 @@ TPar& TDoc::InsertParagraph(TStory story, int32_t index, std::unique_ptr<TPar> p
   // A hint only: GetIndex checks it before use, so later insertions may leave it stale.
   ref.CachedIndex = index;
   Pars.insert(Pars.begin() + index, std::move(par));
+  // A paragraph put back (an undo record held it) moves in the list as a new one does.
+  NoteParChanged(&ref);
   ++StorySizes[static_cast<std::size_t>(story)];
   if (story == TStory::Main) MarkSectionBoundsStale();
   MarkListNumberingStale();
@@ -164,6 +167,7 @@ std::unique_ptr<TPar> TDoc::RemoveParagraph(int32_t index) {
   const TStory story = GetStoryOfParagraph(index);
   std::unique_ptr<TPar> par = std::move(Pars[static_cast<std::size_t>(index)]);
   Pars.erase(Pars.begin() + index);
+  NoteParChanged(par.get());
   --StorySizes[static_cast<std::size_t>(story)];
   if (story == TStory::Main) MarkSectionBoundsStale();
   MarkListNumberingStale();

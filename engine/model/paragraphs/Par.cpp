@@ -103,6 +103,11 @@ int32_t TPar::GetIndex() const {
   return -1;
 }
 
+TParFormat& TPar::EditFormat() {
+  NoteParChanged(this);
+  return Format;
+}
+
 void TPar::NoteTextChange() {
   NoteParChanged(this);
   Flags &= static_cast<uint16_t>(~ParFlag::TagsNormalized);

@@ -118,6 +118,10 @@ class TPar {
   void RecountLength();
   // Call after changing Text directly.
   void TextChanged();
+  // The format, to change in a paragraph that may already have been read: the change is noted
+  // for those who keep results worked out from paragraphs (ParChangeLog.h). A paragraph being
+  // made, or whose text changes along with its format, may have Format written directly.
+  TParFormat& EditFormat();
 
   // Reading. GetPlainText / GetAnsiText raise the text-buffer depth: release once per call.
   const char16_t* GetPlainText() const;

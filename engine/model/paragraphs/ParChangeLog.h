@@ -1,6 +1,6 @@
-// The paragraphs whose text changed, that were made or that went, noted in order while some
-// reader keeps results worked out from paragraph texts (the Reveal Formatting analysis keeps
-// one per stretch of paragraphs). A reader asks which paragraphs were noted since the place it
+// The paragraphs whose text or format changed, that were made, went or moved, noted in order
+// while some reader keeps results worked out from paragraphs (the Reveal Formatting analysis
+// keeps one per stretch of paragraphs). A reader asks which paragraphs were noted since the place it
 // read up to, so that it works out again only what an edit touched. The log holds a bounded
 // stretch: a reader that fell behind it (a document loaded, a replace-all) is told so and
 // starts over. GUI thread only, as the paragraphs are.
@@ -13,7 +13,8 @@ namespace qlx {
 
 class TPar;
 
-// TPar notes every change of its text, its making and its end.
+// TPar notes every change of its text (and of its format, through EditFormat), its making
+// and its end; TDoc notes a paragraph put into its list or taken out.
 void NoteParChanged(const TPar* par);
 
 // Keeps the log while it lives, and reads it.

@@ -14,6 +14,7 @@
 #include "foundation/forms/MessageDialogs.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -239,8 +240,9 @@ class TRevealBuilder {
 // were. A stretch ends before a paragraph whose address falls on one in 16 values (so an
 // inserted or removed paragraph moves no other stretch's ends) or after 256 paragraphs, never
 // inside a table row. Stretches are short because a keystroke reads its whole stretch again,
-// and the stretch a keystroke lands in is more often a long one than not. It is trusted while it holds the same paragraphs, none of which was
-// noted as changed, with the same formats and lengths and, for its rows, the same merged cells.
+// and the stretch a keystroke lands in is more often a long one than not. It is trusted while
+// it holds the same paragraphs, none of which was noted as changed (texts and formats are
+// noted), and, for its rows, the same merged cells.
 constexpr int32_t kRevealStretchLimit = 256;
 // Stretches analysed again that are joined into the kept join one by one.
 constexpr std::size_t kRevealRejoinLimit = 8;
@@ -318,7 +320,7 @@ std::vector<bool> MergedCellsOfRows(const TDoc& doc, int32_t first, const std::v
   return cells;
 }
 
-// Compared in words where it stands: every paragraph of a long text is compared on every analysis.
+// Compared in words where it stands.
 bool SameParFormatBytes(const TParFormat& a, const TParFormat& b) {
   static_assert(sizeof(a.Bytes) % sizeof(uint64_t) == 0);
   uint64_t differ = 0;
@@ -331,31 +333,37 @@ bool SameParFormatBytes(const TParFormat& a, const TParFormat& b) {
   return differ == 0;
 }
 
-bool StretchHolds(const TRevealStretch& stretch, const TDoc& doc, int32_t first, int32_t count) {
-  if (static_cast<int32_t>(stretch.Pars.size()) != count) return false;
-  // The paragraphs lie apart in memory, and every one is read on every analysis: each is asked
-  // for a few paragraphs ahead, so that their reads overlap instead of waiting one by one.
-  constexpr int32_t ahead = 8;
-  auto askFor = [&doc](int32_t par) {
-    const TPar& next = doc.Paragraph(par);
-    __builtin_prefetch(&next.Length);
-    __builtin_prefetch(&next.Format.Bytes.back());
-  };
-  for (int32_t i = 0; i < std::min(ahead, count); ++i) askFor(first + i);
-  for (int32_t i = 0; i < count; ++i) {
-    if (i + ahead < count) askFor(first + i + ahead);
-    const TRevealStretchPar& kept = stretch.Pars[static_cast<std::size_t>(i)];
-    const TPar& par = doc.Paragraph(first + i);
-    if (kept.Par != &par || kept.Length != par.Length || !SameParFormatBytes(kept.Format, par.Format)) return false;
-  }
-  // The same texts end the same rows; their cells may have been merged or split meanwhile.
-  // Compared where they stand: every stretch is checked on every analysis.
+// The same texts end the same rows; their cells may have been merged or split meanwhile.
+// Compared where they stand: every stretch is checked on every analysis.
+bool StretchRowsHold(const TRevealStretch& stretch, const TDoc& doc, int32_t first) {
   std::size_t cell = 0;
   for (int32_t rowEnd : stretch.RowEnds)
     if (const TTableRow* row = RowOfRowEndParagraph(doc, first + rowEnd))
       for (int32_t c = 0; c < row->Format.Count(); ++c, ++cell)
         if (cell >= stretch.MergedCells.size() || stretch.MergedCells[cell] != row->Format.Cell(c).IsContinuation()) return false;
   return cell == stretch.MergedCells.size();
+}
+
+// Whether a stretch none of whose paragraphs was noted since it was last used holds paragraphs
+// [first, first + count): its paragraphs are still in the list and in order (taking one out or
+// putting it back is noted), so with its first and last ones in place and as many paragraphs
+// between, no other came in between.
+bool StretchEndsInPlace(const TRevealStretch& stretch, const TDoc& doc, int32_t first, int32_t count) {
+  return static_cast<int32_t>(stretch.Pars.size()) == count && count > 0 && stretch.Pars.front().Par == &doc.Paragraph(first) &&
+         stretch.Pars.back().Par == &doc.Paragraph(first + count - 1);
+}
+
+// Whether the stretch holds the paragraphs as they stand, each read and compared: what the
+// notes of changed paragraphs tell without reading them, checked in builds with assertions.
+[[maybe_unused]] bool StretchHoldsEveryParagraph(const TRevealStretch& stretch, const TDoc& doc, int32_t first,
+                                                 int32_t count) {
+  if (static_cast<int32_t>(stretch.Pars.size()) != count) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const TRevealStretchPar& kept = stretch.Pars[static_cast<std::size_t>(i)];
+    const TPar& par = doc.Paragraph(first + i);
+    if (kept.Par != &par || kept.Length != par.Length || !SameParFormatBytes(kept.Format, par.Format)) return false;
+  }
+  return StretchRowsHold(stretch, doc, first);
 }
 
 // Whether the styles are still those kept, compared where they stand.
@@ -578,7 +586,13 @@ TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool 
   TRevealStretch& stretch = found ? *known : cache.Stretches[relative ? 1 : 0][firstPar];
   const TRevealStretch* checked = relative ? StretchCheckedThisPass(cache, firstPar, count, knownAbsolute) : nullptr;
   const bool shared = checked != nullptr && stretch.Shape == checked->Shape && static_cast<int32_t>(stretch.Pars.size()) == count;
-  if (!shared && (cache.ChangedSinceUsed(stretch) || !StretchHolds(stretch, doc, first, count))) {
+  // Every change of a paragraph's text or format is noted, as are its making, its end and its
+  // moves: a stretch none of whose paragraphs was noted holds them as they stand.
+  const bool holds = shared || (StretchEndsInPlace(stretch, doc, first, count) && !cache.ChangedSinceUsed(stretch) &&
+                                StretchRowsHold(stretch, doc, first));
+  assert((!holds || shared || StretchHoldsEveryParagraph(stretch, doc, first, count)) &&
+         "every change of a paragraph's format or text is noted");
+  if (!holds) {
     AnalyzeStretch(doc, first, count, relative, stretch);
     stretch.Made = ++cache.Made;
     // Taken from the same document as the checked stretch: the same paragraphs.

@@ -45,7 +45,7 @@ bool RangeUnder(TDoc& doc, int32_t heading, int32_t end, int32_t& last, int32_t&
 }
 
 void SetCollapsedFlag(TDoc& doc, int32_t par, bool on) {
-  SetParFormatField(doc.Paragraph(par).Format, TParProp::Collapsed, on ? 1 : 0);
+  SetParFormatField(doc.Paragraph(par).EditFormat(), TParProp::Collapsed, on ? 1 : 0);
   if (on) doc.SetModeFlag(DocMode::HasCollapsedHeadings, true);
   // The view state changes, not the text: no undo record, but the layout must see it.
   doc.Paragraph(par).Flags &= static_cast<uint16_t>(~ParFlag::LaidOut);

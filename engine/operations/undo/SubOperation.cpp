@@ -116,7 +116,7 @@ void TFormatParsOperation::Undo() {
     for (TItem& item : e.Items) {
       if (item.Field >= kParPropCount) continue;
       const int32_t old = GetParFormatField(par.Format, item.Field);
-      SetParFormatField(par.Format, item.Field, item.Value);
+      SetParFormatField(par.EditFormat(), item.Field, item.Value);
       item.Value = old;
       // Indents, tab tables and list membership move list labels.
       switch (static_cast<TParProp>(item.Field)) {

@@ -9,11 +9,13 @@
 #include "engine/operations/formatting/StyleOperations.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/text/PasteEngine.h"
 #include "engine/operations/text/TextEditing.h"
 #include "engine/operations/text/Typing.h"
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "foundation/controls/HyperBox.h"
+#include "foundation/text/Memory.h"
 #include "platform/Unicode.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
@@ -188,8 +190,17 @@ class RevealTextAfterEditsTest : public test::THeadlessShellTest {
     const std::size_t bodyStart = fixture.find("\\pard\\plain\\s1");
     const std::size_t bodyEnd = fixture.rfind('}');
     ASSERT_NE(bodyStart, std::string::npos);
-    const std::string body = fixture.substr(bodyStart, bodyEnd - bodyStart);
-    std::string rtf = fixture.substr(0, bodyStart);
+    // Each copy also holds a bulleted list item and an inline picture.
+    const std::string body = fixture.substr(bodyStart, bodyEnd - bodyStart) +
+                             "\\pard\\plain\\fi-360\\li720\\ls1\\ilvl0\\f0\\fs24 {\\listtext\\'b7\\tab}Listed item\\par\n"
+                             "\\pard\\plain\\s0\\f0\\fs24 Pictured {\\pict\\pngblip\\picw2\\pich2\\picwgoal300\\pichgoal300\n"
+                             "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a\n"
+                             "73000000124944415478da63f8cfc0c000c20cff8100001fee05fbf1abba7700\n"
+                             "00000049454e44ae426082} here.\\par\n";
+    std::string rtf = fixture.substr(0, bodyStart) +
+                      "{\\*\\listtable{\\list\\listtemplateid1\\listid1{\\listlevel\\levelnfc23\\levelstartat1\\fi-360\\li720"
+                      "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}}}}\n"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\n";
     for (int copy = 0; copy < 300; ++copy) {
       // Bold words of several sizes, so that the stretches hold entries of their own.
       std::string part = body;
@@ -291,6 +302,25 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
     typed.Text = text;
     ASSERT_TRUE(PerformOperation(doc, OpCode::TypeText, typed));
   };
+  // Sets one paragraph property over paragraphs [par, par + count).
+  auto formatParagraphs = [&doc](int32_t par, int32_t count, TParProp prop, int32_t value) {
+    ASSERT_GE(par, 0);
+    TFormatParagraphsArgs args;
+    args.Target = TFormatTarget::OfRange(par, 0, par + count - 1, 1);
+    SetParFormatField(args.Format, prop, value);
+    ASSERT_TRUE(PerformOperation(doc, OpCode::FormatParagraphs, args));
+  };
+  auto paste = [&doc](int32_t par, int32_t offset, const std::string& rtf) {
+    ASSERT_GE(par, 0);
+    ClearSelection(doc, 0);
+    doc.Caret = TDocPos{par, offset};
+    TMemory buffer;
+    buffer.Append(rtf.data(), rtf.size());
+    TPasteArgs args;
+    args.Data.SourceKind = PasteSource::RtfBuffer;
+    args.Data.Data = &buffer;
+    ASSERT_TRUE(PerformOperation(doc, OpCode::PasteDocument, args));
+  };
   const int32_t footnotes = doc.GetStoryStart(TStory::Footnotes);
   struct TEditCase {
     const char* Name;
@@ -352,6 +382,48 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
          overtype(par, 2, u"a");
          overtype(ParagraphStarting(doc, u"Plain text", 110), 3, u"\t");
        }},
+      // A paragraph's format changed with its text left alone.
+      {"centring a few paragraphs",
+       [&] { formatParagraphs(ParagraphStarting(doc, u"Plain text", 140), 3, TParProp::Alignment, 1); }},
+      {"undoing the centring", [&] { UndoStep(doc, true); }},
+      {"redoing the centring", [&] { RedoStep(doc); }},
+      {"spacing a list item", [&] { formatParagraphs(ParagraphStarting(doc, u"Listed item", 70), 1, TParProp::SpaceBefore, 240); }},
+      {"typing in a list item", [&] { type(ParagraphStarting(doc, u"Listed item", 75), 3, u"k"); }},
+      {"deleting a picture",
+       [&] {
+         const int32_t par = ParagraphStarting(doc, u"Pictured", 85);
+         ASSERT_GE(par, 0);
+         remove({par, 9}, {par, 10});
+       }},
+      {"deleting from one paragraph into the third after it",
+       [&] {
+         const int32_t par = ParagraphStarting(doc, u"Plain text", 30);
+         ASSERT_GE(par, 0);
+         remove({par, 5}, {par + 3, 4});
+       }},
+      {"undoing the deletion across paragraphs", [&] { UndoStep(doc, true); }},
+      {"redoing the deletion across paragraphs", [&] { RedoStep(doc); }},
+      {"pasting centred and bold paragraphs",
+       [&] {
+         paste(ParagraphStarting(doc, u"Plain text", 50), 6,
+               "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\f0\\fs30 Pasted {\\b strong} words\\par"
+               "\\pard\\ri720\\f0\\fs24 and a second\\par}");
+       }},
+      {"undoing the paste", [&] { UndoStep(doc, true); }},
+      {"changing the formats of a style in use",
+       [&] {
+         ClearSelection(doc, 0);
+         doc.Caret = TDocPos{ParagraphStarting(doc, u"Derived style", 10), 1};
+         TFormatDocumentStylesArgs args;
+         args.Info = std::make_unique<TFormatStyleListInfo>(&doc);
+         const int32_t quote = doc.Styles.IndexOfStyleName(u"Quote");
+         ASSERT_GE(quote, 0);
+         args.Info->Styles[quote].CharFormat[TCharProp::Underline] = 1;
+         SetParFormatField(args.Info->Styles[quote].ParFormat, TParProp::SpaceAfter, 120);
+         args.Info->AddChangedStyle(quote);
+         ASSERT_TRUE(PerformOperation(doc, OpCode::FormatDocumentStyles, args));
+       }},
+      {"undoing the style's formats", [&] { UndoStep(doc, true); }},
   };
   for (const TReportKind& kind : kKinds) Report(doc, kind);
   for (const TEditCase& edit : edits) {
