@@ -13,7 +13,7 @@
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/dialogs/AddressBooksDialog.h"
+#include "ui/dialogs/addresses/AddressBooksDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/document/keys/DocEditCommands.h"
