@@ -1798,6 +1798,22 @@ dialog("address_books.htm", "editor", "Edit Address Book", [],
         ("Manage Address Books...", "Opens the Address Books dialog, to create, edit or delete books."),
         ("OK, Cancel", "When editing: OK saves the book, Cancel forgets the changes. When choosing: OK takes the "
          "chosen addresses, Cancel takes none.")])
+dialog("address_books.htm", "entry", "New Address", [],
+       "Holds one address of a book. New... in the Edit Address Book dialog opens it empty, titled New Address; "
+       "Modify... (or a double click on an address) opens it on the chosen address, titled Modify Address. After an "
+       "envelope is printed to a delivery address that no book holds yet, the program offers to keep it, and this "
+       "dialog then also asks for the book to keep it in.",
+       [("Address Title (e.g., \"Milky Way Co.\" or \"My Home Address\")", "The name the address is listed by. It "
+         "may not be left empty; the first line of the address is offered when the program keeps a delivery "
+         "address."),
+        ("Address", "The lines of the address, as they are printed on the envelope. It may not be left empty."),
+        ("Example", "Shows how an address is laid out, one line under the other."),
+        ("Address Book", "Shown only when the program keeps a delivery address: the book the address goes into. The "
+         "book chosen last is offered again. Books made or removed in a file manager meanwhile show as soon as you "
+         "come back to the dialog."),
+        ("OK, Cancel", "OK takes the address into the book (the Edit Address Book dialog saves the book when you "
+         "press its OK); Cancel leaves the book as it was.")],
+       heading="The New Address and Modify Address dialogs")
 
 
 topic("personalize.htm", "The Dedir Iraruveroduvido wizard",
