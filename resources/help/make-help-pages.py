@@ -324,6 +324,66 @@ topic("toolbars.htm", "Toolbars",
       "Context toolbars (for tables, lists, pictures, notes ...) appear while the caret is in such an object. Resting the "
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
+topic("lists.htm", "Bulleted and numbered lists",
+      "A list is a run of paragraphs that each begin with a bullet or a number the program draws and counts; you "
+      "never type them. Format - Bullets makes the selected paragraphs (or the caret's) a bulleted list, Format - "
+      "Numbering a numbered one, and Outline list an outline whose levels are numbered 1, 1.1, 1.1.1 and so on. "
+      "Each takes the format chosen for it in the List Gallery. Format - List Format... opens the List dialog, to "
+      "set the bullet or number style, the start value, the indents and what follows the bullet or number, for up "
+      "to nine levels. Promote list item and Demote list item move the item one level up or down the outline. "
+      "Start new list numbers the item from the start value again; Resume previous list carries on the numbering "
+      "of the list before it, and is disabled when there is none like it before. Convert to manual list turns the "
+      "drawn bullets and numbers into ordinary text. A right click on a bullet offers Choose Bullet Symbol..., "
+      "Choose Bullet Picture... and Remove Bullets; on a number, Remove Numbering. List commands other than "
+      "Bullets, Numbering and Outline list are disabled while the caret stands in no list. A list that a style "
+      "gives its paragraphs is changed through that style (Format - Style..., Modify, List): the program offers "
+      "to open it. The Lists tab of the Control Board lists the list formats of the document.",
+      [], ["Ctrl+Shift+B: Bullets"],
+      [9320, 9321, 9322, 9315, 9340, 9341, 9350, 9351, 9380, 9530, 9531, 9535, 9536, 9562, 9564],
+      ["lists_2.htm", "control_board_lists.htm", "styles.htm", "formatting_paragraphs.htm"])
+topic("toc.htm", "Tables of contents",
+      "A table of contents lists the headings of the document with the pages they begin on. Insert - Table of "
+      "Contents... opens the Table Of Contents dialog: it inserts the table at the caret, built from the "
+      "paragraphs whose styles or outline levels the Entries... button names. The "
+      "table is a field: the program builds it, and you do not edit its text. When the headings or the pages "
+      "change, Update entire Table of Contents builds it again from the headings as they are now, and Update page "
+      "numbers only keeps its entries and brings their page numbers up to date. A right click on the table offers "
+      "Modify Table of Contents... and Update Entire Table of Contents. Select Table of Contents selects the whole "
+      "table, Copy Table of Contents puts it on the clipboard, Delete Table of Contents removes it, and Deactivate "
+      "Table of Contents leaves its text as ordinary text that is no longer updated. Each of these is one step that "
+      "Edit - Undo takes back. The Headings tab of the Control Board shows the same headings as an outline to "
+      "move through the document.",
+      [], [], [4600, 4601, 4620, 4630, 4640, 4645, 4650, 4655],
+      ["_toc.htm", "_toc_entries.htm", "styles.htm", "control_board_headings.htm", "fields.htm"])
+topic("indexes.htm", "Indexes",
+      "An index lists terms of the document in alphabetical order, each with the pages it stands on. Build it in "
+      "two steps. First mark the entries: select a term and choose Insert - Mark Index Entry... (Shift+Alt+X); the "
+      "Mark Index Entry dialog marks it here, or every instance of it with Mark All. A mark is a hidden field. Then put the caret where the index goes and choose Insert - Index...: the "
+      "Index dialog sets its columns, the alignment of its page numbers and its language, and inserts it. An "
+      "index is a field: after the text changes, Update index builds it again from the marks as they are now. A "
+      "right click on an index offers Update Index and Modify Index.... The Index tab of the Control Board lists the "
+      "marked entries, to go to, edit and delete them. An index entry with an identifier goes into a separate index "
+      "that collects that identifier only, such as an index of names.",
+      [], ["Shift+Alt+X: Mark Index Entry..."], [5300, 5295, 5331, 5330],
+      ["_xe_new.htm", "_index.htm", "control_board_index.htm", "fields.htm"])
+topic("columns.htm", "Newspaper columns",
+      "Newspaper columns set the text of a section in two or more columns side by side: the text fills the first "
+      "column down to the bottom of the page, then goes on at the top of the next. Insert - Columns... opens the "
+      "Columns dialog, which sets how many columns the section has, their widths, the space between them and a line "
+      "between them, for the section of the caret, the selected sections or the whole document. Columns belong to "
+      "the section: to set only part of a document in columns, put a section break (Insert section break, "
+      "continuous) before and after it. Insert column break (Ctrl+Shift+Enter) ends the column at the caret, and "
+      "the text after it starts at the top of the next column. Page view shows the columns as they print; draft "
+      "view shows the text in one column.",
+      [], ["Ctrl+Shift+Enter: Insert column break"], [15600, 3022, 3080, 15670],
+      ["_columns.htm", "page_settings.htm", "view_modes.htm", "control_board_sections.htm"])
+topic("sounds.htm", "Sounds",
+      "The program plays a short sound for events such as opening, saving and closing a document, bold and italic "
+      "switched on, a message that opens, or a link that is followed. A sound scheme (a .qsn file) gives each event "
+      "its sound. Sound Settings..., on the drop-down of the toolbar's Settings button, opens the Sounds dialog: there you choose another scheme or none, "
+      "switch single events off or on, give an event a wave file (.wav) of your own in place of the scheme's, and "
+      "play an event's sound to hear it. The choices are kept with your settings.",
+      [], [], [641], ["_sound_settings.htm", "factory_settings.htm", "statusbar.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
