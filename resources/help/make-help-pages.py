@@ -384,6 +384,39 @@ topic("sounds.htm", "Sounds",
       "switch single events off or on, give an event a wave file (.wav) of your own in place of the scheme's, and "
       "play an event's sound to hear it. The choices are kept with your settings.",
       [], [], [641], ["_sound_settings.htm", "factory_settings.htm", "statusbar.htm"])
+topic("about.htm", "About Quillora",
+      "Help - About Quillora opens the About box: the program's name and the version you run, who wrote it, and "
+      "the components it is built on: the PC1 cipher that protects encrypted documents, the JPEG library that reads "
+      "and writes pictures, and the zlib compression library. OK closes it. Opening it plays the About sound of the "
+      "sound scheme. Tell the version it shows when you write about a problem. Help - Check for Updates asks the "
+      "update server whether a newer version exists; it is available only in an installation that names its "
+      "update server and the key its updates are signed with.",
+      [], [], [101220, 101210],
+      ["support.htm", "contact.htm", "online_info.htm", "sounds.htm"])
+topic("support.htm", "Support",
+      "Help with the program starts here, in this help, which comes with the program and needs no network. F1 in "
+      "any dialog opens the page that tells of its controls; Help - Help (F1 in the document) opens the contents; "
+      "Help - Hot Keys (Shift+F1) lists the keys of the commands as they are set now, your own included. When you report a problem, tell the version "
+      "(Help - About Quillora shows it), what you did step by step, the message the program showed, word for "
+      "word, and, if you may share it, the document it happened with. The command Technical Support opens the "
+      "support page of the program's web site in your web browser.",
+      [], ["F1: Help", "Shift+F1: Help - Hot Keys"], [100000, 100070, 100090, 101220],
+      ["contact.htm", "online_info.htm", "about.htm", "hotkeys.htm", "statusbar.htm"])
+topic("contact.htm", "Contact",
+      "To write to the program's makers, open the support page of the program's web site with the command "
+      "Technical Support, or the program's web site with Help - Home Site; both open in your web browser. Say which "
+      "version you run (Help - About Quillora shows it), and for a fault, what you did, what you expected and what "
+      "happened instead: the Support page tells what helps most.",
+      [], [], [100090, 101120, 101220], ["support.htm", "online_info.htm", "about.htm"])
+topic("online_info.htm", "Information on the web",
+      "Help - Home Site opens the program's web site in the desktop's web browser, and Help - Latest News its news "
+      "page. The drop-down of the toolbar's Home Site button also offers QuillTips, short tips to work faster. The "
+      "pages of the program on social networks open with their own commands (Quillora on Facebook, on Twitter, on "
+      "YouTube), which are on no menu: put them on a toolbar with Customize Toolbars, or give them hot keys in the "
+      "Hot Keys dialog. These commands need a network and a web browser; when no browser can open the address, the "
+      "program says so. This help itself opens from your own computer.",
+      [], [], [101120, 101121, 101125, 101122, 101123, 101124],
+      ["support.htm", "contact.htm", "toolbars.htm", "customize_hotkeys.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
@@ -2483,7 +2516,7 @@ def main():
                 '<style>%s</style></head>\n<body>\n<h1>Quillora Word Processor Help</h1>\n'
                 '<p>This help comes with the program and opens from your own computer: it needs no network. '
                 'Press <b>F1</b> in a dialog to open its own page, or choose <b>Help | Help</b>.</p>\n'
-                '<h2>Contents</h2>\n<ul>\n%s<li><a href="about.htm">About Quillora</a></li>\n</ul>\n</body></html>\n'
+                '<h2>Contents</h2>\n<ul>\n%s</ul>\n</body></html>\n'
                 % (STYLE, items))
 
 
