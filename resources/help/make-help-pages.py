@@ -417,6 +417,56 @@ topic("online_info.htm", "Information on the web",
       "program says so. This help itself opens from your own computer.",
       [], [], [101120, 101121, 101125, 101122, 101123, 101124],
       ["support.htm", "contact.htm", "toolbars.htm", "customize_hotkeys.htm"])
+topic("formatting_font.htm", "Formatting characters",
+      "The character format is the font, its size, bold, italic, underline, strikeout, the colour, the highlight "
+      "behind the text, superscript and subscript, and the spacing and offset of the characters. It applies to the "
+      "selected text, or, with nothing selected, to the text you type next at the caret. The Format menu switches "
+      "bold, italic, underline, strikeout, superscript and subscript on and off; a second time switches it off "
+      "again. Format - Font... (Ctrl+D) opens the Font dialog, which sets everything at once. The toolbar's Font and "
+      "Font Size boxes (Ctrl+Shift+F and Ctrl+Shift+P put the caret in them) set the font and size; Grow and Shrink "
+      "font size change the size a point at a time, or to the next size of the list. Compress text and Expand text "
+      "bring the letters closer or farther apart; Offset up and Offset down raise or lower them from the line. Reset "
+      "font format (Ctrl+Space) takes away the direct character format, leaving that of the paragraph's style. "
+      "Copy font format and Paste font format carry a format from one text to another, as the Format Brush does "
+      "with the mouse. Each change is one step that Edit - Undo takes back.",
+      [], ["Ctrl+B: Bold", "Ctrl+I: Italic", "Ctrl+U: Underline", "Ctrl+Shift+W: Word underline",
+           "Ctrl+K, S: Strikeout", "Ctrl+Shift+=: Superscript", "Ctrl+=: Subscript", "Ctrl+]: Grow font size",
+           "Ctrl+[: Shrink font size", "Ctrl+Alt+Left, Ctrl+Alt+Right: Compress text, Expand text",
+           "Ctrl+Alt+Up, Ctrl+Alt+Down: Offset up, Offset down", "Ctrl+Space: Reset font format",
+           "Ctrl+Shift+C, Ctrl+Shift+V: Copy and Paste font format"],
+      [12000, 12120, 12140, 12160, 12161, 12170, 12180, 12200, 12240, 12220, 12340, 12360, 12380, 12400, 12320,
+       12020, 12040, 704, 705, 12300],
+      ["_font_format.htm", "format_brush.htm", "styles.htm", "_scale_font.htm", "formatting_paragraphs.htm"])
+topic("formatting_paragraphs.htm", "Formatting paragraphs",
+      "The paragraph format is the alignment, the indents, the spacing before and after, the line spacing, the page "
+      "flow (keep with next, keep lines together, page break before), the tab stops and the borders and shading. "
+      "It applies to every paragraph the selection touches, or to the paragraph of the caret. The Format menu aligns "
+      "left, centered, right and justified and sets single, 1.5 or double line spacing; Format - Paragraph... "
+      "(Ctrl+Shift+G) opens the Paragraph dialog, which sets everything at once. Increase and Decrease left indent "
+      "move the paragraph's left edge by a quarter of an inch; the first-line commands indent or outdent the first "
+      "line. The spacing commands set 12 points of space before or after the paragraph, or take it away again when "
+      "it is there. Reset "
+      "paragraph format (Ctrl+Q) takes away the direct format, leaving that of the paragraph's style. Format - "
+      "Tabs... sets the tab stops and Format - Borders and Shading... the lines around paragraphs; the ruler shows "
+      "the indents and tab stops and sets them with the mouse. Each change is one step that Edit - Undo takes back.",
+      [], ["Ctrl+L, Ctrl+E, Ctrl+R, Ctrl+J: Align left, centered, right, justified",
+           "Ctrl+1, Ctrl+5, Ctrl+2: Single, 1.5 and double line spacing", "Ctrl+M, Ctrl+Shift+M: Increase and "
+           "decrease left indent", "Ctrl+T, Ctrl+Shift+T: Increase and decrease first line outdent",
+           "Shift+Alt+M: Add/remove first line indent", "Ctrl+0, Ctrl+Shift+0, Shift+Alt+0: Add/remove spacing "
+           "before, after, before and after", "Ctrl+Q: Reset paragraph format",
+           "Shift+Alt+C, Shift+Alt+V: Copy and Paste paragraph format"],
+      [9000, 9080, 9081, 9082, 9083, 9180, 9200, 9220, 9100, 9120, 9140, 9160, 9170, 9240, 9243, 9246, 9260, 9020,
+       9040, 9280, 9285, 3590],
+      ["_par_format.htm", "_tabs.htm", "paragraph_borders.htm", "ruler.htm", "styles.htm", "formatting_font.htm"])
+topic("printing_documents.htm", "Printing documents",
+      "File - Print... (Ctrl+P) opens the Print dialog: choose the printer, the pages, the number of copies, "
+      "two-sided printing or a booklet, and how many pages go on each sheet, then press OK. File - Print Preview "
+      "(Ctrl+F2) shows the pages as they will print, to check them first. The paper size, orientation and margins "
+      "come from File - Page Settings... for each section. Fields such as page numbers and dates are updated before "
+      "printing when the General page of the Options dialog asks for it. Envelopes print from Tools - Mailing - "
+      "Envelopes....",
+      [], ["Ctrl+P: Print", "Ctrl+F2: Print Preview"], [280, 290, 260, 1200],
+      ["_print.htm", "preview.htm", "page_settings.htm", "_envelopes.htm", "_general_settings.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
