@@ -467,6 +467,21 @@ topic("printing_documents.htm", "Printing documents",
       "Envelopes....",
       [], ["Ctrl+P: Print", "Ctrl+F2: Print Preview"], [280, 290, 260, 1200],
       ["_print.htm", "preview.htm", "page_settings.htm", "_envelopes.htm", "_general_settings.htm"])
+topic("special_symbols.htm", "Special symbols",
+      "View - Special Symbols shows the marks that stand in the text but do not print, so that you see how it is "
+      "built: a pilcrow (¶) at the end of each paragraph, a bent arrow at each line break, an arrow for each tab, "
+      "a small degree sign for each nonbreaking space, a dotted line labelled Page Break, Column Break or Section Break "
+      "(with its kind) where a break stands, a currency sign (¤) at the end of each table cell and row, and brackets around bookmarks. The View page of the "
+      "Options dialog adds to them: spaces shown as dots, the marks of the paragraph flow settings in the left "
+      "margin, and fields shaded only while the symbols show. The command switches the marks on and off; they never "
+      "print and are not saved with the document. The keys below type the special characters themselves; "
+      "Insert - Symbol... inserts any character of a font.",
+      [], ["Ctrl+Shift+8: View - Special Symbols", "Shift+Enter: line break", "Ctrl+Enter: page break",
+           "Ctrl+Shift+Enter: column break", "Ctrl+Shift+Space: nonbreaking space",
+           "Ctrl+Shift+-: nonbreaking hyphen", "Shift+Alt+-: optional hyphen", "Ctrl+Alt+-: long dash",
+           "Ctrl+-: short dash"],
+      [6000, 3001, 3002, 3022, 3007, 3008, 3009, 3011, 3012, 3580],
+      ["_view_settings.htm", "_insert_symbol.htm", "bookmarks.htm", "hotkeys_edit.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
