@@ -324,6 +324,164 @@ topic("toolbars.htm", "Toolbars",
       "Context toolbars (for tables, lists, pictures, notes ...) appear while the caret is in such an object. Resting the "
       "mouse on a button shows its name, its hot key and a short explanation.",
       [], [], [38000], ["control_board.htm", "statusbar.htm"])
+topic("lists.htm", "Bulleted and numbered lists",
+      "A list is a run of paragraphs that each begin with a bullet or a number the program draws and counts; you "
+      "never type them. Format - Bullets makes the selected paragraphs (or the caret's) a bulleted list, Format - "
+      "Numbering a numbered one, and Outline list an outline whose levels are numbered 1, 1.1, 1.1.1 and so on. "
+      "Each takes the format chosen for it in the List Gallery. Format - List Format... opens the List dialog, to "
+      "set the bullet or number style, the start value, the indents and what follows the bullet or number, for up "
+      "to nine levels. Promote list item and Demote list item move the item one level up or down the outline. "
+      "Start new list numbers the item from the start value again; Resume previous list carries on the numbering "
+      "of the list before it, and is disabled when there is none like it before. Convert to manual list turns the "
+      "drawn bullets and numbers into ordinary text. A right click on a bullet offers Choose Bullet Symbol..., "
+      "Choose Bullet Picture... and Remove Bullets; on a number, Remove Numbering. List commands other than "
+      "Bullets, Numbering and Outline list are disabled while the caret stands in no list. A list that a style "
+      "gives its paragraphs is changed through that style (Format - Style..., Modify, List): the program offers "
+      "to open it. The Lists tab of the Control Board lists the list formats of the document.",
+      [], ["Ctrl+Shift+B: Bullets"],
+      [9320, 9321, 9322, 9315, 9340, 9341, 9350, 9351, 9380, 9530, 9531, 9535, 9536, 9562, 9564],
+      ["lists_2.htm", "control_board_lists.htm", "styles.htm", "formatting_paragraphs.htm"])
+topic("toc.htm", "Tables of contents",
+      "A table of contents lists the headings of the document with the pages they begin on. Insert - Table of "
+      "Contents... opens the Table Of Contents dialog: it inserts the table at the caret, built from the "
+      "paragraphs whose styles or outline levels the Entries... button names. The "
+      "table is a field: the program builds it, and you do not edit its text. When the headings or the pages "
+      "change, Update entire Table of Contents builds it again from the headings as they are now, and Update page "
+      "numbers only keeps its entries and brings their page numbers up to date. A right click on the table offers "
+      "Modify Table of Contents... and Update Entire Table of Contents. Select Table of Contents selects the whole "
+      "table, Copy Table of Contents puts it on the clipboard, Delete Table of Contents removes it, and Deactivate "
+      "Table of Contents leaves its text as ordinary text that is no longer updated. Each of these is one step that "
+      "Edit - Undo takes back. The Headings tab of the Control Board shows the same headings as an outline to "
+      "move through the document.",
+      [], [], [4600, 4601, 4620, 4630, 4640, 4645, 4650, 4655],
+      ["_toc.htm", "_toc_entries.htm", "styles.htm", "control_board_headings.htm", "fields.htm"])
+topic("indexes.htm", "Indexes",
+      "An index lists terms of the document in alphabetical order, each with the pages it stands on. Build it in "
+      "two steps. First mark the entries: select a term and choose Insert - Mark Index Entry... (Shift+Alt+X); the "
+      "Mark Index Entry dialog marks it here, or every instance of it with Mark All. A mark is a hidden field. Then put the caret where the index goes and choose Insert - Index...: the "
+      "Index dialog sets its columns, the alignment of its page numbers and its language, and inserts it. An "
+      "index is a field: after the text changes, Update index builds it again from the marks as they are now. A "
+      "right click on an index offers Update Index and Modify Index.... The Index tab of the Control Board lists the "
+      "marked entries, to go to, edit and delete them. An index entry with an identifier goes into a separate index "
+      "that collects that identifier only, such as an index of names.",
+      [], ["Shift+Alt+X: Mark Index Entry..."], [5300, 5295, 5331, 5330],
+      ["_xe_new.htm", "_index.htm", "control_board_index.htm", "fields.htm"])
+topic("columns.htm", "Newspaper columns",
+      "Newspaper columns set the text of a section in two or more columns side by side: the text fills the first "
+      "column down to the bottom of the page, then goes on at the top of the next. Insert - Columns... opens the "
+      "Columns dialog, which sets how many columns the section has, their widths, the space between them and a line "
+      "between them, for the section of the caret, the selected sections or the whole document. Columns belong to "
+      "the section: to set only part of a document in columns, put a section break (Insert section break, "
+      "continuous) before and after it. Insert column break (Ctrl+Shift+Enter) ends the column at the caret, and "
+      "the text after it starts at the top of the next column. Page view shows the columns as they print; draft "
+      "view shows the text in one column.",
+      [], ["Ctrl+Shift+Enter: Insert column break"], [15600, 3022, 3080, 15670],
+      ["_columns.htm", "page_settings.htm", "view_modes.htm", "control_board_sections.htm"])
+topic("sounds.htm", "Sounds",
+      "The program plays a short sound for events such as opening, saving and closing a document, bold and italic "
+      "switched on, a message that opens, or a link that is followed. A sound scheme (a .qsn file) gives each event "
+      "its sound. Sound Settings..., on the drop-down of the toolbar's Settings button, opens the Sounds dialog: there you choose another scheme or none, "
+      "switch single events off or on, give an event a wave file (.wav) of your own in place of the scheme's, and "
+      "play an event's sound to hear it. The choices are kept with your settings.",
+      [], [], [641], ["_sound_settings.htm", "factory_settings.htm", "statusbar.htm"])
+topic("about.htm", "About Quillora",
+      "Help - About Quillora opens the About box: the program's name and the version you run, who wrote it, and "
+      "the components it is built on: the PC1 cipher that protects encrypted documents, the JPEG library that reads "
+      "and writes pictures, and the zlib compression library. OK closes it. Opening it plays the About sound of the "
+      "sound scheme. Tell the version it shows when you write about a problem. Help - Check for Updates asks the "
+      "update server whether a newer version exists; it is available only in an installation that names its "
+      "update server and the key its updates are signed with.",
+      [], [], [101220, 101210],
+      ["support.htm", "contact.htm", "online_info.htm", "sounds.htm"])
+topic("support.htm", "Support",
+      "Help with the program starts here, in this help, which comes with the program and needs no network. F1 in "
+      "any dialog opens the page that tells of its controls; Help - Help (F1 in the document) opens the contents; "
+      "Help - Hot Keys (Shift+F1) lists the keys of the commands as they are set now, your own included. When you report a problem, tell the version "
+      "(Help - About Quillora shows it), what you did step by step, the message the program showed, word for "
+      "word, and, if you may share it, the document it happened with. The command Technical Support opens the "
+      "support page of the program's web site in your web browser.",
+      [], ["F1: Help", "Shift+F1: Help - Hot Keys"], [100000, 100070, 100090, 101220],
+      ["contact.htm", "online_info.htm", "about.htm", "hotkeys.htm", "statusbar.htm"])
+topic("contact.htm", "Contact",
+      "To write to the program's makers, open the support page of the program's web site with the command "
+      "Technical Support, or the program's web site with Help - Home Site; both open in your web browser. Say which "
+      "version you run (Help - About Quillora shows it), and for a fault, what you did, what you expected and what "
+      "happened instead: the Support page tells what helps most.",
+      [], [], [100090, 101120, 101220], ["support.htm", "online_info.htm", "about.htm"])
+topic("online_info.htm", "Information on the web",
+      "Help - Home Site opens the program's web site in the desktop's web browser, and Help - Latest News its news "
+      "page. The drop-down of the toolbar's Home Site button also offers QuillTips, short tips to work faster. The "
+      "pages of the program on social networks open with their own commands (Quillora on Facebook, on Twitter, on "
+      "YouTube), which are on no menu: put them on a toolbar with Customize Toolbars, or give them hot keys in the "
+      "Hot Keys dialog. These commands need a network and a web browser; when no browser can open the address, the "
+      "program says so. This help itself opens from your own computer.",
+      [], [], [101120, 101121, 101125, 101122, 101123, 101124],
+      ["support.htm", "contact.htm", "toolbars.htm", "customize_hotkeys.htm"])
+topic("formatting_font.htm", "Formatting characters",
+      "The character format is the font, its size, bold, italic, underline, strikeout, the colour, the highlight "
+      "behind the text, superscript and subscript, and the spacing and offset of the characters. It applies to the "
+      "selected text, or, with nothing selected, to the text you type next at the caret. The Format menu switches "
+      "bold, italic, underline, strikeout, superscript and subscript on and off; a second time switches it off "
+      "again. Format - Font... (Ctrl+D) opens the Font dialog, which sets everything at once. The toolbar's Font and "
+      "Font Size boxes (Ctrl+Shift+F and Ctrl+Shift+P put the caret in them) set the font and size; Grow and Shrink "
+      "font size change the size a point at a time, or to the next size of the list. Compress text and Expand text "
+      "bring the letters closer or farther apart; Offset up and Offset down raise or lower them from the line. Reset "
+      "font format (Ctrl+Space) takes away the direct character format, leaving that of the paragraph's style. "
+      "Copy font format and Paste font format carry a format from one text to another, as the Format Brush does "
+      "with the mouse. Each change is one step that Edit - Undo takes back.",
+      [], ["Ctrl+B: Bold", "Ctrl+I: Italic", "Ctrl+U: Underline", "Ctrl+Shift+W: Word underline",
+           "Ctrl+K, S: Strikeout", "Ctrl+Shift+=: Superscript", "Ctrl+=: Subscript", "Ctrl+]: Grow font size",
+           "Ctrl+[: Shrink font size", "Ctrl+Alt+Left, Ctrl+Alt+Right: Compress text, Expand text",
+           "Ctrl+Alt+Up, Ctrl+Alt+Down: Offset up, Offset down", "Ctrl+Space: Reset font format",
+           "Ctrl+Shift+C, Ctrl+Shift+V: Copy and Paste font format"],
+      [12000, 12120, 12140, 12160, 12161, 12170, 12180, 12200, 12240, 12220, 12340, 12360, 12380, 12400, 12320,
+       12020, 12040, 704, 705, 12300],
+      ["_font_format.htm", "format_brush.htm", "styles.htm", "_scale_font.htm", "formatting_paragraphs.htm"])
+topic("formatting_paragraphs.htm", "Formatting paragraphs",
+      "The paragraph format is the alignment, the indents, the spacing before and after, the line spacing, the page "
+      "flow (keep with next, keep lines together, page break before), the tab stops and the borders and shading. "
+      "It applies to every paragraph the selection touches, or to the paragraph of the caret. The Format menu aligns "
+      "left, centered, right and justified and sets single, 1.5 or double line spacing; Format - Paragraph... "
+      "(Ctrl+Shift+G) opens the Paragraph dialog, which sets everything at once. Increase and Decrease left indent "
+      "move the paragraph's left edge by a quarter of an inch; the first-line commands indent or outdent the first "
+      "line. The spacing commands set 12 points of space before or after the paragraph, or take it away again when "
+      "it is there. Reset "
+      "paragraph format (Ctrl+Q) takes away the direct format, leaving that of the paragraph's style. Format - "
+      "Tabs... sets the tab stops and Format - Borders and Shading... the lines around paragraphs; the ruler shows "
+      "the indents and tab stops and sets them with the mouse. Each change is one step that Edit - Undo takes back.",
+      [], ["Ctrl+L, Ctrl+E, Ctrl+R, Ctrl+J: Align left, centered, right, justified",
+           "Ctrl+1, Ctrl+5, Ctrl+2: Single, 1.5 and double line spacing", "Ctrl+M, Ctrl+Shift+M: Increase and "
+           "decrease left indent", "Ctrl+T, Ctrl+Shift+T: Increase and decrease first line outdent",
+           "Shift+Alt+M: Add/remove first line indent", "Ctrl+0, Ctrl+Shift+0, Shift+Alt+0: Add/remove spacing "
+           "before, after, before and after", "Ctrl+Q: Reset paragraph format",
+           "Shift+Alt+C, Shift+Alt+V: Copy and Paste paragraph format"],
+      [9000, 9080, 9081, 9082, 9083, 9180, 9200, 9220, 9100, 9120, 9140, 9160, 9170, 9240, 9243, 9246, 9260, 9020,
+       9040, 9280, 9285, 3590],
+      ["_par_format.htm", "_tabs.htm", "paragraph_borders.htm", "ruler.htm", "styles.htm", "formatting_font.htm"])
+topic("printing_documents.htm", "Printing documents",
+      "File - Print... (Ctrl+P) opens the Print dialog: choose the printer, the pages, the number of copies, "
+      "two-sided printing or a booklet, and how many pages go on each sheet, then press OK. File - Print Preview "
+      "(Ctrl+F2) shows the pages as they will print, to check them first. The paper size, orientation and margins "
+      "come from File - Page Settings... for each section. Fields such as page numbers and dates are updated before "
+      "printing when the General page of the Options dialog asks for it. Envelopes print from Tools - Mailing - "
+      "Envelopes....",
+      [], ["Ctrl+P: Print", "Ctrl+F2: Print Preview"], [280, 290, 260, 1200],
+      ["_print.htm", "preview.htm", "page_settings.htm", "_envelopes.htm", "_general_settings.htm"])
+topic("special_symbols.htm", "Special symbols",
+      "View - Special Symbols shows the marks that stand in the text but do not print, so that you see how it is "
+      "built: a pilcrow (¶) at the end of each paragraph, a bent arrow at each line break, an arrow for each tab, "
+      "a small degree sign for each nonbreaking space, a dotted line labelled Page Break, Column Break or Section Break "
+      "(with its kind) where a break stands, a currency sign (¤) at the end of each table cell and row, and brackets around bookmarks. The View page of the "
+      "Options dialog adds to them: spaces shown as dots, the marks of the paragraph flow settings in the left "
+      "margin, and fields shaded only while the symbols show. The command switches the marks on and off; they never "
+      "print and are not saved with the document. The keys below type the special characters themselves; "
+      "Insert - Symbol... inserts any character of a font.",
+      [], ["Ctrl+Shift+8: View - Special Symbols", "Shift+Enter: line break", "Ctrl+Enter: page break",
+           "Ctrl+Shift+Enter: column break", "Ctrl+Shift+Space: nonbreaking space",
+           "Ctrl+Shift+-: nonbreaking hyphen", "Shift+Alt+-: optional hyphen", "Ctrl+Alt+-: long dash",
+           "Ctrl+-: short dash"],
+      [6000, 3001, 3002, 3022, 3007, 3008, 3009, 3011, 3012, 3580],
+      ["_view_settings.htm", "_insert_symbol.htm", "bookmarks.htm", "hotkeys_edit.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
@@ -1798,6 +1956,22 @@ dialog("address_books.htm", "editor", "Edit Address Book", [],
         ("Manage Address Books...", "Opens the Address Books dialog, to create, edit or delete books."),
         ("OK, Cancel", "When editing: OK saves the book, Cancel forgets the changes. When choosing: OK takes the "
          "chosen addresses, Cancel takes none.")])
+dialog("address_books.htm", "entry", "New Address", [],
+       "Holds one address of a book. New... in the Edit Address Book dialog opens it empty, titled New Address; "
+       "Modify... (or a double click on an address) opens it on the chosen address, titled Modify Address. After an "
+       "envelope is printed to a delivery address that no book holds yet, the program offers to keep it, and this "
+       "dialog then also asks for the book to keep it in.",
+       [("Address Title (e.g., \"Milky Way Co.\" or \"My Home Address\")", "The name the address is listed by. It "
+         "may not be left empty; the first line of the address is offered when the program keeps a delivery "
+         "address."),
+        ("Address", "The lines of the address, as they are printed on the envelope. It may not be left empty."),
+        ("Example", "Shows how an address is laid out, one line under the other."),
+        ("Address Book", "Shown only when the program keeps a delivery address: the book the address goes into. The "
+         "book chosen last is offered again. Books made or removed in a file manager meanwhile show as soon as you "
+         "come back to the dialog."),
+        ("OK, Cancel", "OK takes the address into the book (the Edit Address Book dialog saves the book when you "
+         "press its OK); Cancel leaves the book as it was.")],
+       heading="The New Address and Modify Address dialogs")
 
 
 topic("personalize.htm", "The Dedir Iraruveroduvido wizard",
@@ -2407,7 +2581,7 @@ def main():
                 '<style>%s</style></head>\n<body>\n<h1>Quillora Word Processor Help</h1>\n'
                 '<p>This help comes with the program and opens from your own computer: it needs no network. '
                 'Press <b>F1</b> in a dialog to open its own page, or choose <b>Help | Help</b>.</p>\n'
-                '<h2>Contents</h2>\n<ul>\n%s<li><a href="about.htm">About Quillora</a></li>\n</ul>\n</body></html>\n'
+                '<h2>Contents</h2>\n<ul>\n%s</ul>\n</body></html>\n'
                 % (STYLE, items))
 
 

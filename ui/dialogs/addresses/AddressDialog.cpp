@@ -20,6 +20,8 @@ using platform::TControlKind;
 
 constexpr uint8_t kStoreDeliveryAddressMessage = 9;
 constexpr const char* kNoBooksForAddress = "(No Address Books available)";
+// F1 opens the part of the address book page that tells of one address.
+constexpr int32_t kAddressEntryHelp = 218131;
 
 // The book chosen in the dialog the last time, for the next one in this run of the program.
 String& LastBookForNewAddress() {
@@ -32,6 +34,7 @@ platform::TFormSpec AddressDialogSpec(const String& title) {
   spec.Name = "EditAddrForm";
   spec.Caption = title.empty() ? "New Address" : "Modify Address";
   spec.ClientSize = {420, 260};
+  spec.HelpContext = kAddressEntryHelp;
   spec.Controls = {
       platform::FormControl("AddrNameLbl", TControlKind::Label, "Address &Title", {}),
       platform::FormControl("AddrNameHintLbl", TControlKind::Label, "(e.g., \"Milky Way Co.\" or \"My Home Address\"):", {}),

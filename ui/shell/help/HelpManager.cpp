@@ -151,6 +151,7 @@ constexpr THelpIndexEntry kHelpIndex[] = {
     {218120, "fields.htm"},
     {218125, "bookmarks.htm"},
     {218130, "address_books.htm"},
+    {218131, "address_books.htm#entry"},
     {218150, "table_creating.htm"},
     {218180, "view_modes.htm"},
     {218200, "sidebyside.htm"},

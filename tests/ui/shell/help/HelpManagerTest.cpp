@@ -70,7 +70,7 @@ TEST(HelpManagerTest, EveryTopicHasItsOwnPageAndItsLinksWork) {
   for (uint32_t topic = 1; topic <= 300000; ++topic)
     if (!THelpManager::PageOfTopic(topic).empty()) topics.push_back(topic);
   // The topics of the help's table, and a place on the wizard's page for each of its nine steps.
-  EXPECT_EQ(topics.size(), 148u + 9u);
+  EXPECT_EQ(topics.size(), 149u + 9u);
   for (const uint32_t topic : topics) {
     const std::string page = THelpManager::PageOfTopic(topic);
     SCOPED_TRACE(std::to_string(topic) + " " + page);

@@ -228,6 +228,8 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Paragraph Format", TDialogPlace::Text, 9300, "EditBtn ParBtn"},
     {"Manual Hyphenation: English (United States)", TDialogPlace::LongWords, 870, "ManBtn"},
     {"Edit Address Book - Addresses", TDialogPlace::AddressBook, 5105, "EditBtn"},
+    {"New Address", TDialogPlace::AddressBook, 5105, "EditBtn NewBtn"},
+    {"Modify Address", TDialogPlace::AddressBook, 5105, "EditBtn EditBtn"},
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 0},
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 1},
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 2},
