@@ -14,6 +14,7 @@
 #include "foundation/units/MeasurementUnits.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
