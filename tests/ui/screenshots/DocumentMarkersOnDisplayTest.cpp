@@ -30,6 +30,7 @@
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/ui/support/BoardOnDisplay.h"
+#include "tests/ui/support/UserOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -76,11 +77,7 @@ class DocumentMarkersOnDisplayTest : public testing::Test {
     if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({480, 400});
     test::SettleEvents();
     ASSERT_TRUE(test::WaitExposed(Form()));
-    for (int attempt = 0; attempt < 50 && !Form().HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      Form().SetFocus();
-      test::SettleEvents();
-    }
+    ASSERT_TRUE(test::FocusInMainWindow(Form()));
   }
   void TearDown() override {
     test::StopTestShell(std::move(Session));
