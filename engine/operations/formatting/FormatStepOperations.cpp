@@ -306,6 +306,12 @@ bool ShrinkPageCount(TDoc& doc) {
   // Without an open operation the steps could not be taken back when they do not help.
   if (gPageCounter == nullptr || History(doc).OpenOperation() == nullptr || doc.MainParagraphCount() == 0) return false;
   int32_t pages = gPageCounter(doc);
+  // One page cannot become fewer: stepping every size down to the smallest, with the layout
+  // run after each step, would take long on a large document only to be taken back.
+  if (pages <= 1) {
+    DiscardOpenOperation(doc);
+    return false;
+  }
   doc.PushModeFlagOn(kRepeatedPaginationFlag);
   doc.PushModeFlagOn(DocMode::NoClientRectRefresh);
   doc.PushModeFlagOff(DocMode::CaretActive);

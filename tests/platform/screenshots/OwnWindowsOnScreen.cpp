@@ -2,12 +2,15 @@
 
 #include "platform/Application.h"
 #include "platform/Forms.h"
+#include "platform/Screens.h"
 #include "platform/Window.h"
 #include "platform/qt/FormDialog.h"
 #include "platform/qt/WindowWidget.h"
 
 #include <QApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace qlx::test {
 
@@ -40,6 +43,36 @@ bool HandleOwnInput(TXServerInput& x) {
 uint32_t ModalDialogWindow() {
   QWidget* dialog = QApplication::activeModalWidget();
   return dialog ? uint32_t(dialog->winId()) : 0;
+}
+
+void MoveMouse(platform::TWindow& window, TPoint point) {
+  TXServerInput x;
+  x.MoveTo(window.ClientToScreen(point));
+  HandleOwnInput(x);
+}
+
+namespace {
+
+// The desktop's corner (a pixel inside it) farthest from the middle of the rectangle.
+TPoint DesktopCornerFarthestFrom(const TRect& away) {
+  TRect desktop{0, 0, 0, 0};
+  for (const platform::TMonitor& monitor : platform::Monitors())
+    desktop = desktop.IsEmpty() ? monitor.Bounds
+                                : TRect{std::min(desktop.Left, monitor.Bounds.Left), std::min(desktop.Top, monitor.Bounds.Top),
+                                        std::max(desktop.Right, monitor.Bounds.Right),
+                                        std::max(desktop.Bottom, monitor.Bounds.Bottom)};
+  const int32_t middleX = (away.Left + away.Right) / 2, middleY = (away.Top + away.Bottom) / 2;
+  const bool right = middleX - desktop.Left < desktop.Right - middleX;
+  const bool bottom = middleY - desktop.Top < desktop.Bottom - middleY;
+  return {right ? desktop.Right - 1 : desktop.Left, bottom ? desktop.Bottom - 1 : desktop.Top};
+}
+
+}  // namespace
+
+void LeaveWindow(platform::TWindow& window) {
+  TXServerInput x;
+  x.MoveTo(DesktopCornerFarthestFrom(ScreenRectOf(window)));
+  HandleOwnInput(x);
 }
 
 }  // namespace qlx::test

@@ -30,4 +30,12 @@ TRect ScreenRectOf(platform::TWindow& window);
 // with a message, when the answer never comes (a guard against a hang, a minute).
 bool HandleOwnInput(TXServerInput& x);
 
+// The real pointer moved through the X server to a client point of the window, and the move
+// handled: the window and every other one see the enter, move and leave a user's hand makes,
+// and the program's own question where the pointer is gets the same answer.
+void MoveMouse(platform::TWindow& window, TPoint point);
+// The real pointer taken off the window to the corner of the screen farthest from it, and
+// the move handled.
+void LeaveWindow(platform::TWindow& window);
+
 }  // namespace qlx::test

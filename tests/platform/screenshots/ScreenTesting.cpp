@@ -262,7 +262,7 @@ void ReleaseKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, 
   SettleEvents();
 }
 
-void MoveMouse(platform::TWindow& window, TPoint point) {
+void DeliverMoveWithoutPointer(platform::TWindow& window, TPoint point) {
   QWidget& widget = WidgetOf(window);
   const QPointF local(point.X, point.Y);
   QMouseEvent move(QEvent::MouseMove, local, widget.mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -387,12 +387,6 @@ void RunEventsFor(int milliseconds) {
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void LeaveWindow(platform::TWindow& window) {
-  QEvent leave(QEvent::Leave);
-  QCoreApplication::sendEvent(&WidgetOf(window), &leave);
-  SettleEvents();
 }
 
 namespace {

@@ -66,11 +66,13 @@ void ReleaseKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, 
 void SendKey(platform::TWindow& window, TDisplayKey key, unsigned modifiers, uint32_t xKeyCode,
              const std::u16string& text = {});
 
-// Mouse input as the toolkit delivers it: a move to a client point, a left-button click there,
-// and the mouse leaving the window.
-void MoveMouse(platform::TWindow& window, TPoint point);
+// Mouse input as the toolkit delivers it: a left-button click at a client point (the real
+// pointer stays where it is; MoveMouse and LeaveWindow in OwnWindowsOnScreen.h move it).
 void ClickAt(platform::TWindow& window, TPoint point);
-void LeaveWindow(platform::TWindow& window);
+// A move to a client point that only the toolkit delivers, the real pointer staying where it
+// is: what a window believes when the window system's leave that should have followed went
+// missing.
+void DeliverMoveWithoutPointer(platform::TWindow& window, TPoint point);
 
 // The pop-up menu that is open now (shown by the toolkit's menu loop): whether there is one,
 // its picture as the display shows it, and a click on its item with the caption (access-key

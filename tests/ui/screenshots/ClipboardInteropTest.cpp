@@ -6,6 +6,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/ProgramRun.h"
@@ -26,7 +27,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qlx {
@@ -45,8 +45,8 @@ bool WaitForFile(const std::string& path) {
   const auto end = std::chrono::steady_clock::now() + kXclipDeadline;
   while (std::chrono::steady_clock::now() < end) {
     if (platform::FileExists(platform::Utf8ToUtf16(path))) return true;
-    platform::ProcessPendingEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The file comes with no event of ours: events are handled as they come meanwhile.
+    platform::WaitForEvents(20);
   }
   return false;
 }
@@ -55,8 +55,8 @@ bool WaitForContentKind(TClipContentKind kind) {
   const auto end = std::chrono::steady_clock::now() + kXclipDeadline;
   while (std::chrono::steady_clock::now() < end) {
     if (GetClipboardManager()->GetContentKind() == kind) return true;
-    platform::ProcessPendingEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The owner's change arrives as an event: wait for it rather than pause.
+    platform::WaitForEvents(50);
   }
   return false;
 }

@@ -14,6 +14,7 @@
 #include "foundation/units/MeasurementUnits.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Surface.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/SurfacePng.h"
@@ -29,6 +30,7 @@
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/ui/support/BoardOnDisplay.h"
+#include "tests/ui/support/UserOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +77,7 @@ class DocumentMarkersOnDisplayTest : public testing::Test {
     if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize({480, 400});
     test::SettleEvents();
     ASSERT_TRUE(test::WaitExposed(Form()));
-    for (int attempt = 0; attempt < 50 && !Form().HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      Form().SetFocus();
-      test::SettleEvents();
-    }
+    ASSERT_TRUE(test::FocusInMainWindow(Form()));
   }
   void TearDown() override {
     test::StopTestShell(std::move(Session));

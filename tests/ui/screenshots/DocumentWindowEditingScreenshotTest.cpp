@@ -20,6 +20,7 @@
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
@@ -72,11 +73,7 @@ class DocumentEditingOnDisplayTest : public testing::Test {
     if (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->FormOf(*doc)->SetClientSize(client);
     test::SettleEvents();
     ASSERT_TRUE(test::WaitExposed(Form()));
-    for (int attempt = 0; attempt < 50 && !Form().HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      Form().SetFocus();
-      test::SettleEvents();
-    }
+    ASSERT_TRUE(test::FocusInMainWindow(Form()));
   }
   void TearDown() override {
     test::StopTestShell(std::move(Session));

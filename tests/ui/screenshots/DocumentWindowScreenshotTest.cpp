@@ -21,6 +21,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ModelDump.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/UserOnDisplay.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "foundation/controls/ScrollBarEx.h"
@@ -205,11 +206,7 @@ TEST_F(DocumentWindowOnDisplayTest, TypeMoveSelectUndoAndRedo) {
 TEST_F(DocumentWindowOnDisplayTest, CharacterCodesAndInputMethodText) {
   TDocForm& form = Form();
   ASSERT_TRUE(test::WaitExposed(form));
-  for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
-    GetMainForm()->Activate();
-    form.SetFocus();
-    test::SettleEvents();
-  }
+  ASSERT_TRUE(test::FocusInMainWindow(form));
   // The space typed below would have AutoCorrect capitalise "a263a"; this is about the codes.
   SetAutocorrectFlags(AutocorrectFlags() & ~AcFlag::AsYouType);
   TDoc& doc = Doc();
@@ -278,11 +275,7 @@ TEST_F(DocumentWindowOnDisplayTest, ClicksPlaceTheCaretAndShiftClicksSelect) {
 TEST_F(DocumentWindowOnDisplayTest, TheScrollBarMovesPixelsAndPaintsOnlyTheNewStrip) {
   TDocForm& form = Form();
   ASSERT_TRUE(test::WaitExposed(form));
-  for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
-    GetMainForm()->Activate();
-    form.SetFocus();
-    test::SettleEvents();
-  }
+  ASSERT_TRUE(test::FocusInMainWindow(form));
   TScrollBarExControl& control = form.VerticalScrollBar();
   TScrollBarEx& bar = control.Bar();
   ASSERT_TRUE(control.IsVisible());

@@ -30,6 +30,7 @@
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/PlainTextSamples.h"
+#include "tests/ui/support/UserOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -104,12 +105,7 @@ class FileDialogsOnDisplayTest : public testing::Test {
   void FocusDocument() {
     TDocForm& form = Form();
     ASSERT_TRUE(test::WaitExposed(form));
-    for (int attempt = 0; attempt < 50 && !form.HasFocus(); ++attempt) {
-      GetMainForm()->Activate();
-      form.SetFocus();
-      test::SettleEvents();
-    }
-    ASSERT_TRUE(form.HasFocus());
+    ASSERT_TRUE(test::FocusInMainWindow(form));
   }
   // Presses F12 in the document; the Save As dialog that comes takes the type (by its place
   // in the list) and the name, then Enter.

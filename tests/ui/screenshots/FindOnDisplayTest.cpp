@@ -44,10 +44,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -526,21 +528,29 @@ TEST_F(FindOnDisplayTest, EscStopsASearchThatWouldTakeLong) {
   // main window, as the window manager of a desktop would see to. The user presses Esc once
   // the search lets the program's loop run (its pump, which the test marks), and again after
   // each Esc the program handled until the search has stopped.
-  std::atomic<bool> searching{false};
+  // The pump tells the user's thread, which sleeps until then, that the search has begun.
+  std::mutex searchBegan;
+  std::condition_variable searchBeganSignal;
+  bool searching = false;
   const std::function<void()> programsPump = FindSession().Cancel.Pump;
-  FindSession().Cancel.Pump = [&searching, programsPump] {
-    searching = true;
+  FindSession().Cancel.Pump = [&searchBegan, &searchBeganSignal, &searching, programsPump] {
+    {
+      const std::lock_guard<std::mutex> lock(searchBegan);
+      searching = true;
+    }
+    searchBeganSignal.notify_all();
     programsPump();
   };
   const uint32_t mainWindow = test::TopLevelWindowOf(*GetMainForm());
   std::atomic<bool> done{false};
-  std::thread user([mainWindow, &done, &searching] {
+  std::thread user([mainWindow, &done, &searchBegan, &searchBeganSignal, &searching] {
     // A connection of its own, which only waits after each key: this thread does not run
     // the toolkit's loop. The minute only guards against a search that never starts.
     test::TXServerInput user;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!searching.load() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+      std::unique_lock<std::mutex> lock(searchBegan);
+      searchBeganSignal.wait_for(lock, std::chrono::seconds(60), [&searching] { return searching; });
+    }
     user.Focus(mainWindow);
     for (int i = 0; i < 20 && !FindSession().Cancel.Cancelled.load(); ++i) {
       user.Key(test::XKey::Escape);
@@ -553,7 +563,7 @@ TEST_F(FindOnDisplayTest, EscStopsASearchThatWouldTakeLong) {
   user.join();
   FindSession().Cancel.Pump = programsPump;
   test::WaitForIdle();
-  EXPECT_TRUE(searching.load()) << "the search never let the program's loop run";
+  EXPECT_TRUE(searching) << "the search never let the program's loop run";
   EXPECT_TRUE(FindSession().Cancel.Cancelled.load());
   EXPECT_EQ(FindShotText(doc).find('b'), std::string::npos);
   for (const TMessageBoxRequest& shown : Boxes->Shown) EXPECT_EQ(shown.Text.find("Search complete"), std::string::npos);

@@ -12,6 +12,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/ui/support/BoardOnDisplay.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/FakeHome.h"
@@ -328,6 +329,23 @@ TEST_F(MainWindowOnDisplayTest, ANarrowToolbarShowsTheRestInItsOverflowWindow) {
   test::LeaveWindow(edit);
   EXPECT_TRUE(SettleUntil([&] { return !edit.Expanded(); }));
   EXPECT_EQ(ToolbarNameWindow(), nullptr);
+}
+
+// A leave the bar never heard of (a drop-down held the pointer while it moved off the bar):
+// the bar believes the pointer rests on it, while the real one is far away. Its overflow
+// window must not open where the pointer is not; the bar's timer, which runs while it
+// believes the pointer is on it, stops once it knows better.
+TEST_F(MainWindowOnDisplayTest, TheOverflowWindowStaysShutWhenThePointerLeftUnheard) {
+  TMainForm& form = *GetMainForm();
+  ASSERT_TRUE(WaitExposed(form));
+  TCommandBar& edit = form.Band().Bar(1);
+  ASSERT_TRUE(edit.IsVisible());
+  ASSERT_NE(edit.OverflowBar(), nullptr);
+  ASSERT_FALSE(edit.OverflowBar()->Items().empty());
+  test::LeaveWindow(edit);
+  test::DeliverMoveWithoutPointer(edit, {5, 5});
+  EXPECT_TRUE(SettleUntil([&] { return edit.Expanded() || !edit.WatchesPointer(); }));
+  EXPECT_FALSE(edit.Expanded());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/ui/support/BoardOnDisplay.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"

@@ -909,9 +909,23 @@ void TCommandBar::UpdateOverflowState() {
     EnterTime = 0;
     return;
   }
-  // The first tick inside notes the time; a later one opens the window.
+  // The first tick inside notes the time; a later one opens the window, unless the pointer
+  // has gone meanwhile without the bar hearing of it.
   if (EnterTime == 0) EnterTime = std::max<uint32_t>(1, now);
-  else ShowOverflow();
+  else if (PointerReallyOverBar()) ShowOverflow();
+  else {
+    EnterTime = 0;
+    OnMouseLeave();
+  }
+}
+
+// The bar's own idea of the pointer comes from enter and leave events, and a leave can go
+// missing (a drop-down held the pointer while it moved off the bar): before a window opens
+// over the document, the window system is asked where the pointer is. Without a desktop to
+// ask, the bar's idea stands.
+bool TCommandBar::PointerReallyOverBar() const {
+  const std::optional<TPoint> pointer = platform::PointerScreenPosition();
+  return !pointer || platform::ClientScreenRect(*this).Contains(*pointer);
 }
 
 void TCommandBar::ShowOverflow() {

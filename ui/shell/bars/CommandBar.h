@@ -207,6 +207,7 @@ class TCommandBar final : public platform::TWindow {
   void ShowRichHint();
   TCommandBar& HoverOwner();
   bool MouseOverBarOrOverflow() const;
+  bool PointerReallyOverBar() const;
   void WakeBarTimer();
   bool BarTimerNeeded() const;
   void TimeRichHint();

@@ -556,6 +556,13 @@ int32_t CountPagesBySize(TDoc& doc) {
   return static_cast<int32_t>(1 + total / 300);
 }
 
+// A layout that always finds one page, counting how often it was run.
+int gSinglePageLayouts = 0;
+int32_t CountOnePage(TDoc&) {
+  ++gSinglePageLayouts;
+  return 1;
+}
+
 TEST_F(FormattingOperationsTest, ShrinkPageCountStepsSizesDownUntilAPageGoes) {
   auto boxes = std::make_unique<THeadlessMessageBoxes>();
   THeadlessMessageBoxes* shown = boxes.get();
@@ -588,6 +595,23 @@ TEST_F(FormattingOperationsTest, ShrinkPageCountStepsSizesDownUntilAPageGoes) {
     EXPECT_EQ(DumpDocState(doc), before);
     ASSERT_EQ(shown->Shown.size(), 1u);
     EXPECT_EQ(shown->Shown[0].Text, "Cannot shrink page count.");
+  }
+  {
+    // One page cannot become fewer: the sizes are not stepped down through a layout each.
+    SCOPED_TRACE("a single page");
+    shown->Shown.clear();
+    SetPageCounter(CountOnePage);
+    gSinglePageLayouts = 0;
+    TEditFixtureDoc f = MakeDoc();
+    TDoc& doc = *f.Doc;
+    const std::string before = DumpDocState(doc);
+    PerformOperation(doc, OpCode::ShrinkPageCount);
+    EXPECT_EQ(gSinglePageLayouts, 1);
+    EXPECT_TRUE(History(doc).List.empty());
+    EXPECT_EQ(DumpDocState(doc), before);
+    ASSERT_EQ(shown->Shown.size(), 1u);
+    EXPECT_EQ(shown->Shown[0].Text, "Cannot shrink page count.");
+    SetPageCounter(CountPagesBySize);
   }
   InstallMessageBoxBackend(std::move(previous));
 }
