@@ -3,6 +3,7 @@
 // package and of its parts before compression) and the heap the write holds at its peak
 // above what the document itself holds, sampled while the write runs.
 #include "bench/HeapPeakSampler.h"
+#include "bench/SameDocumentFormats.h"
 #include "bench/ThousandPageDocument.h"
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
@@ -38,11 +39,7 @@ void BM_DocxWriteThousandPages(benchmark::State& state) {
   size_t heapPeak = 0;
   for (auto _ : state) {
     TMemory memory;
-    TDocSavingOptions options;
-    options.ToMemory = true;
-    options.Target = &memory;
-    options.Format = kFormatDocx;
-    options.Range = WholeMainStoryRange(doc);
+    TDocSavingOptions options = bench::DocxIntoMemory(doc, memory);
     const size_t heapBefore = platform::HeapBytesInUse();
     THeapPeakSampler sampler;
     const auto start = std::chrono::steady_clock::now();

@@ -40,15 +40,20 @@ inline std::unique_ptr<TDoc> LoadFromMemory(std::string_view bytes, int32_t form
   return doc;
 }
 
-// The DOCX package our writer makes of the document; empty when it fails.
-inline std::string SaveAsDocx(TDoc& doc) {
-  TMemory memory;
+// Saving the whole document as DOCX into `memory`.
+inline TDocSavingOptions DocxIntoMemory(TDoc& doc, TMemory& memory) {
   TDocSavingOptions options;
   options.ToMemory = true;
   options.Target = &memory;
   options.Format = kFormatDocx;
   options.Range = WholeMainStoryRange(doc);
-  if (WriteDocument(doc, options) != 0) return {};
+  return options;
+}
+
+// The DOCX package our writer makes of the document; empty when it fails.
+inline std::string SaveAsDocx(TDoc& doc) {
+  TMemory memory;
+  if (WriteDocument(doc, DocxIntoMemory(doc, memory)) != 0) return {};
   return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
 }
 

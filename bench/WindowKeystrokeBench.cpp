@@ -31,27 +31,38 @@ using qlx::test::TDrawBurst;
 
 constexpr int kSteadyKeys = 60;
 
+// The thousand-page document written into a scratch home of that name, and the program's start
+// that opens it there on the display.
+qlx::test::TProgramStart LongDocumentStart(const TDisplayDriver& display, const std::string& homeName) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / homeName;
+  std::filesystem::create_directories(home);
+  const std::filesystem::path rtf = home / "long-document.rtf";
+  std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
+  return {.Arguments = {"-dss", rtf.string()}, .Home = home.string(), .PinnedFonts = false, .Display = display.DisplayName()};
+}
+
+// Start-up, the first pages and then the pagination of the rest, which redraws the scroll bars
+// as pages come (quiet for two seconds means it has ended); then the caret to page 900.
+bool OnPage900WhenSettled(qlx::test::TProgramOnDisplay& program, TDisplayDriver& display) {
+  if (!program.WaitForMainWindow(60s) || !display.WaitForQuiet(2s, 120s)) return false;
+  qlx::bench::GoToPageOnDisplay(program, display, "900", 500ms);
+  return true;
+}
+
 void BM_KeystrokeToPixelsOnPage900Window(benchmark::State& state) {
   TDisplayDriver display;
   if (!display.IsReady()) {
     state.SkipWithError("no X display with the XTest and DAMAGE extensions (Xvfb missing?)");
     return;
   }
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / "quillora-keystroke-bench";
-  std::filesystem::create_directories(home);
-  const std::filesystem::path rtf = home / "long-document.rtf";
-  std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
+  const qlx::test::TProgramStart start = LongDocumentStart(display, "quillora-keystroke-bench");
   std::vector<double> first, second, steadyFirst, steadyLast, pixels;
   for (auto _ : state) {
-    qlx::test::TProgramOnDisplay program(
-        {.Arguments = {"-dss", rtf.string()}, .Home = home.string(), .PinnedFonts = false, .Display = display.DisplayName()});
-    // Start-up, the first pages and then the pagination of the rest, which redraws the
-    // scroll bars as pages come; quiet for two seconds means it has ended.
-    if (!program.WaitForMainWindow(60s) || !display.WaitForQuiet(2s, 120s)) {
+    qlx::test::TProgramOnDisplay program(start);
+    if (!OnPage900WhenSettled(program, display)) {
       state.SkipWithError("the program did not open the document and settle");
       break;
     }
-    qlx::bench::GoToPageOnDisplay(program, display, "900", 500ms);
     // The first two keystrokes after the caret was placed, then the steady ones.
     const TDrawBurst one = display.TapAndWatch('x', 100ms, 5s);
     const TDrawBurst two = display.TapAndWatch('y', 100ms, 5s);
@@ -80,7 +91,7 @@ void BM_KeystrokeToPixelsOnPage900Window(benchmark::State& state) {
     state.counters["settled_worst_ms"] = *std::max_element(steadyLast.begin(), steadyLast.end());
     state.counters["drawn_kpixels"] = qlx::bench::MedianOf(pixels) / 1000.0;
   }
-  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(start.Home);
 }
 BENCHMARK(BM_KeystrokeToPixelsOnPage900Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -102,20 +113,15 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
     state.SkipWithError("no X display with the XTest and DAMAGE extensions (Xvfb missing?)");
     return;
   }
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / "quillora-backup-keystroke-bench";
-  std::filesystem::create_directories(home);
-  const std::filesystem::path rtf = home / "long-document.rtf";
-  std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
+  const qlx::test::TProgramStart start = LongDocumentStart(display, "quillora-backup-keystroke-bench");
   std::vector<double> before, around;
   bool seen = false;
   for (auto _ : state) {
-    qlx::test::TProgramOnDisplay program(
-        {.Arguments = {"-dss", rtf.string()}, .Home = home.string(), .PinnedFonts = false, .Display = display.DisplayName()});
-    if (!program.WaitForMainWindow(60s) || !display.WaitForQuiet(2s, 120s)) {
+    qlx::test::TProgramOnDisplay program(start);
+    if (!OnPage900WhenSettled(program, display)) {
       state.SkipWithError("the program did not open the document and settle");
       break;
     }
-    qlx::bench::GoToPageOnDisplay(program, display, "900", 500ms);
     if (ProgramHasChild(program.Id())) {
       state.SkipWithError("the program ran another process before the typing");
       break;
@@ -145,7 +151,7 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
     state.counters["around_over_16ms"] =
         static_cast<double>(std::count_if(around.begin(), around.end(), [](double ms) { return ms >= 16; }));
   }
-  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(start.Home);
 }
 BENCHMARK(BM_KeystrokesAcrossATimedBackupOnPage900Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 

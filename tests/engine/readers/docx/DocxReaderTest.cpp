@@ -34,6 +34,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DocxFixtureDump, testing::ValuesIn(kDocxFeatu
 
 class DocxReaderTest : public RtfReaderTest {};
 
+// Reads a DOCX package held in memory into `doc`.
+bool LoadDocxBytes(TDoc& doc, const std::string& bytes) {
+  TDocOpeningOptions options;
+  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  options.Format = kFormatDocx;
+  return LoadDocument(doc, options);
+}
+
 // The body is read as it is parsed; what a package reads into is pinned by the RTF our writer
 // makes of it, byte for byte, for fixtures that hold notes, tables in tables, lists, fields,
 // pictures, text boxes and several sections, and for a body whose sections end inside a
@@ -70,10 +78,7 @@ TEST_F(DocxReaderTest, ReadsIntoTheSameDocumentAsItsRtfShows) {
     SCOPED_TRACE(name);
     auto doc = NewDoc();
     doc->SetModeFlag(DocMode::CompleteDocument, true);
-    TDocOpeningOptions options;
-    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    options.Format = kFormatDocx;
-    ASSERT_TRUE(LoadDocument(*doc, options));
+    ASSERT_TRUE(LoadDocxBytes(*doc, bytes));
     ExpectMatchesDumpFile(SaveRtfToMemory(*doc), "engine/readers/expected/docx_" + name + "_as.rtf");
   }
 }
@@ -191,10 +196,7 @@ TEST_F(DocxReaderTest, ALongBodyReadsAlikeAsItIsParsedAndFromATree) {
     const std::string bytes = package(prefixes[i]);
     auto doc = NewDoc();
     doc->SetModeFlag(DocMode::CompleteDocument, true);
-    TDocOpeningOptions options;
-    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    options.Format = kFormatDocx;
-    ASSERT_TRUE(LoadDocument(*doc, options));
+    ASSERT_TRUE(LoadDocxBytes(*doc, bytes));
     EXPECT_GT(doc->MainParagraphCount(), 2500);
     EXPECT_EQ(doc->SectionsInOrder().size(), 2u);
     rtf[i] = SaveRtfToMemory(*doc);
@@ -217,10 +219,7 @@ TEST_F(DocxReaderTest, AHeaderNamingTheMainPartReadsItsText) {
       {{"[Content_Types].xml", types}, {"word/document.xml", document}, {"word/_rels/document.xml.rels", rels}});
   auto doc = NewDoc();
   doc->SetModeFlag(DocMode::CompleteDocument, true);
-  TDocOpeningOptions options;
-  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  options.Format = kFormatDocx;
-  ASSERT_TRUE(LoadDocument(*doc, options));
+  ASSERT_TRUE(LoadDocxBytes(*doc, bytes));
   const std::string rtf = SaveRtfToMemory(*doc);
   const size_t header = rtf.find("{\\header");
   ASSERT_NE(header, std::string::npos);
@@ -245,10 +244,7 @@ TEST_F(DocxReaderTest, ABrokenPartFailsTheLoadWithNothingHalfLoaded) {
     // The same bytes from memory: no message, the document untouched.
     const std::string bytes = ReadFixture("data/docx/" + std::string(name) + ".docx");
     auto fresh = NewDoc();
-    TDocOpeningOptions options;
-    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    options.Format = kFormatDocx;
-    EXPECT_FALSE(LoadDocument(*fresh, options));
+    EXPECT_FALSE(LoadDocxBytes(*fresh, bytes));
     EXPECT_EQ(fresh->ParagraphCount(), 1);
     EXPECT_EQ(fresh->Paragraph(0).Length, 0);
   }
@@ -330,19 +326,13 @@ TEST_F(DocxReaderTest, NoMainDocumentLoadsNothing) {
                                 fuzz::StoredZip({{"[Content_Types].xml", types}, {"word/document.xml", "<w:document/>"}})};
   for (const std::string& bytes : inputs) {
     auto fresh = NewDoc();
-    TDocOpeningOptions options;
-    InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    options.Format = kFormatDocx;
-    EXPECT_FALSE(LoadDocument(*fresh, options));
+    EXPECT_FALSE(LoadDocxBytes(*fresh, bytes));
     EXPECT_EQ(fresh->ParagraphCount(), 1);
     EXPECT_EQ(fresh->Paragraph(0).Length, 0);
   }
   // The same way in, a real package loads.
   auto doc = NewDoc();
-  TDocOpeningOptions options;
-  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(styles.data()), styles.size());
-  options.Format = kFormatDocx;
-  EXPECT_TRUE(LoadDocument(*doc, options));
+  EXPECT_TRUE(LoadDocxBytes(*doc, styles));
   EXPECT_EQ(doc->Paragraph(0).PlainText().substr(0, 10), u"Title text");
 }
 
@@ -371,10 +361,7 @@ TEST_F(DocxReaderTest, RulesZoomKindAndSeparatorNotes) {
                                              {"word/footnotes.xml", footnotes},
                                              {"word/endnotes.xml", endnotes}});
   auto doc = NewDoc();
-  TDocOpeningOptions options;
-  InitMemoryOpeningOptions(options, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  options.Format = kFormatDocx;
-  ASSERT_TRUE(LoadDocument(*doc, options));
+  ASSERT_TRUE(LoadDocxBytes(*doc, bytes));
   ASSERT_EQ(doc->ShapeCount(), 1);
   const TShape& rule = *doc->ShapesInOrder()[0];
   EXPECT_TRUE(rule.IsHorizontalRule());
