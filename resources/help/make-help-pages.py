@@ -747,13 +747,28 @@ topic("deleting_text.htm", "Deleting text",
            "the caret", "Ctrl+K, Y: the line; Ctrl+K, Backspace: to the line's start; Ctrl+K, Delete: to its end"],
       [3200, 3220, 3240, 3260, 3280, 3300, 3320, 3420], ["hotkeys_edit.htm", "undo_redo.htm", "clipboard.htm"])
 topic("undo_redo.htm", "Undo and Redo",
-      "Edit - Undo takes back the last change to the document, one step at a time: typing, deleting, formatting, "
-      "inserting, every dialog's OK. Edit - Redo does again what Undo took back. Undo All and Redo All go through "
-      "every step at once. A run of typing or deleting is one step while Group undo is checked on the Edit page of "
-      "the Options dialog; Undo after save (on the same page) keeps the steps when the document is saved, else "
-      "saving starts a new history. Each document has its own history.",
-      [], ["Ctrl+Z or Alt+Backspace undoes", "Ctrl+Y or Ctrl+Shift+Z redoes"],
-      [3840, 3860, 3880, 3900], ["_edit_settings.htm", "hotkeys_edit.htm"])
+      "Every change to a document is a step in its history: typing, deleting, formatting, inserting, pasting, "
+      "dragging, and the OK of every dialog that changes the document. Edit - Undo (Ctrl+Z) takes back the last "
+      "step and puts the selection and the caret back where they were before it; Edit - Redo (Ctrl+Y) does again "
+      "what Undo took back. Undo as often as you like, back to the start of the history; Redo goes forward again "
+      "until you make a new change, which drops the steps that were undone and not redone. Undo all and Redo all "
+      "go through every step at once. Undo and Undo all are disabled when there is nothing to undo, Redo and Redo "
+      "all when there is nothing to redo; each document has its own history, and closing the document ends it.",
+      [("Group undo (the Edit page of the Options dialog)", "While it is checked, Undo takes back typing a word at "
+        "a time (the word with the space before it) rather than one character at a time; deleting with Backspace "
+        "or Delete goes back the same way."),
+       ("Undo after save (the same page)", "While it is checked, the history survives saving, so changes made "
+        "before the save can still be undone; unchecked, saving the document starts a new history."),
+       ("The modified mark", "Undoing back to the state last saved makes the document unmodified again, and "
+        "Redo past it modified once more; closing the document then asks to save only if it differs from its "
+        "file."),
+       ("Long steps", "A step that changed much of the document shows its progress while "
+        "it is undone or redone, and is taken back as one step."),
+       ("The view", "After Undo or Redo the window stays where it is, unless the step was one that moved the view "
+        "to the caret, such as typing; then the caret is brought into view again.")],
+      ["Ctrl+Z or Alt+Backspace undoes", "Ctrl+Y or Ctrl+Shift+Z redoes"],
+      [3840, 3860, 3880, 3900],
+      ["_edit_settings.htm", "hotkeys_edit.htm", "deleting_text.htm", "clipboard.htm", "saving_documents.htm"])
 topic("clipboard.htm", "The clipboard",
       "Cut and Copy put the selection on the desktop's clipboard, Paste inserts what the clipboard holds at the "
       "caret or in place of the selection; this works between documents and between programs, with text, formatted "
