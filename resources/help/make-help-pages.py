@@ -214,6 +214,26 @@ topic("overused_words.htm", "Overused Words",
 topic("writing_target.htm", "Writing target",
       "Sets a number of words or characters to reach; the status bar shows your progress and a sound tells when you reach it.",
       [], [], [600], ["statusbar.htm", "sounds.htm"])
+topic("autocorrect.htm", "AutoCorrect",
+      "AutoCorrect mends common typing slips as you type. After each character you type (a space or a punctuation mark "
+      "ending a word, most often), the program tries its rules on what you just typed, in a fixed order: the replacement list (an abbreviation or "
+      "a frequent misspelling becomes the text set for it), two initial capitals (\"THe\" becomes \"The\"), an "
+      "accidental Caps Lock (\"hELLO\" becomes \"Hello\"), a capital at the start of a sentence, typographic quotes, "
+      "spare and missing spaces around punctuation, ordinals (1st) and fractions (1/2) raised and lowered, Internet "
+      "addresses made hyperlinks, a typed bullet or number made an automatic list, and a line of hyphens made a "
+      "horizontal line. Each rule is switched on and off in Tools - AutoCorrect Options..., which holds a set of "
+      "rules and a replacement list for each language; the language of the text decides which set applies. "
+      "Autocorrect as you type, at the top of that dialog, switches correcting while typing off as a whole.",
+      [("Taking a correction back", "A correction joins the step of the character that set it off, so Edit - Undo "
+        "(Ctrl+Z) right after it takes back the character together with the correction."),
+       ("Exceptions", "Exceptions... in the AutoCorrect Options dialog lists the abbreviations after which no "
+        "capital follows and the words with two capitals that are meant; Other Exceptions... and Ordinals... hold "
+        "the other lists the rules read."),
+       ("Over a whole document", "Tools - AutoCorrect runs the rules over the selection, or over the document from "
+        "the caret, and asks about each correction before it makes it.")],
+      [], [850, 860],
+      ["_autocorrect_options.htm", "_autocorrect.htm", "_autocorrect_rules.htm", "_autocorrect_ordinals.htm",
+       "spellchecking.htm", "undo_redo.htm", "lists.htm"])
 topic("_autocorrect.htm", "AutoCorrect over a document",
       "The AutoCorrect command runs every AutoCorrect rule over the selection, or over the document from the caret, "
       "and asks about each correction it would make, so that you decide.",
