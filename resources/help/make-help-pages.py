@@ -234,6 +234,17 @@ topic("autocorrect.htm", "AutoCorrect",
       [], [850, 860],
       ["_autocorrect_options.htm", "_autocorrect.htm", "_autocorrect_rules.htm", "_autocorrect_ordinals.htm",
        "spellchecking.htm", "undo_redo.htm", "lists.htm"])
+topic("thesaurus.htm", "The thesaurus",
+      "The thesaurus finds words of like meaning, so that you can vary your wording or find the exact word. Put the "
+      "caret in a word (or select it) and choose Tools - Thesaurus... or press Shift+F7: the Thesaurus dialog looks "
+      "the word up in the thesaurus of the word's language, which its title names. It lists the meanings of the "
+      "word, each with its words of like meaning; click one to look that up in turn, and go back to the word "
+      "before with the back link. Insert puts the chosen word in place of the word of the document, as one step "
+      "Edit - Undo takes back; Close changes nothing. The language of the text is set with Tools - Language.... "
+      "Thesaurus... shows on the Tools menu only while it can be used: a document is open and no picture or other "
+      "object is selected.",
+      [], ["Shift+F7: Thesaurus"], [880, 12440],
+      ["spellchecking.htm", "_lang_coding.htm", "autocorrect.htm", "undo_redo.htm"])
 topic("_autocorrect.htm", "AutoCorrect over a document",
       "The AutoCorrect command runs every AutoCorrect rule over the selection, or over the document from the caret, "
       "and asks about each correction it would make, so that you decide.",
