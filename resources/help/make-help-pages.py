@@ -245,6 +245,31 @@ topic("thesaurus.htm", "The thesaurus",
       "object is selected.",
       [], ["Shift+F7: Thesaurus"], [880, 12440],
       ["spellchecking.htm", "_lang_coding.htm", "autocorrect.htm", "undo_redo.htm"])
+topic("statusbar.htm", "The status bar",
+      "The status bar at the bottom of the main window tells about the active document, in panels you choose with "
+      "Tools - Customize Status Bar... (or a right click on the bar). View - Status Bar shows and hides the whole "
+      "bar. When the window is too narrow for all the panels, the bar leaves out the writing and count panels "
+      "first, from the writing target down, keeping the position and view panels. While the program "
+      "reports the progress of a long task, or a message, the bar shows that instead. Resting the mouse on a panel "
+      "shows its hint; a click on most panels runs the command that goes with them.",
+      [("Caret position", "The page and section of the caret (\"Sec 1/3\"); a click opens Go To, to go to another "
+        "place of the document. The second position panel shows the line and column."),
+       ("Modified", "Shows \"Modified\" while the document has changes not yet saved; a click saves them."),
+       ("Ins / Ovr", "Insert or overwrite mode; a click switches between them, as the Insert key does."),
+       ("Language", "The language of the text at the caret; a click changes it, and a right click offers options."),
+       ("Spelling", "The letters ABC with a sign of the state of automatic spellchecking; its hint tells the state. A "
+        "click moves on to the next item to check, or starts automatic spellchecking while it is stopped; a right "
+        "click offers the spelling options."),
+       ("Chars, Words, File size", "Counts for the document; a click opens the dialog with the detailed statistics."),
+       ("Writing time and speed", "How long you have written and how fast; a right click offers their options."),
+       ("Writing target", "Your progress toward the number of words or characters set; a click sets or changes the "
+        "target."),
+       ("View buttons, zoom slider and zoom", "Switch between Draft View, Draft View (wrap to window) and Print "
+        "Layout; drag the slider or click its minus and plus to zoom; a click on the zoom level opens the Zoom "
+        "dialog."),
+       ("Color mode", "The colours the document is shown in; a click offers the colour modes.")],
+      [], [644, 6140, 600],
+      ["writing_target.htm", "_lang_coding.htm", "spellchecking.htm", "undo_redo.htm", "saving_documents.htm"])
 topic("_autocorrect.htm", "AutoCorrect over a document",
       "The AutoCorrect command runs every AutoCorrect rule over the selection, or over the document from the caret, "
       "and asks about each correction it would make, so that you decide.",
