@@ -249,7 +249,7 @@ topic("statusbar.htm", "The status bar",
       "The status bar at the bottom of the main window tells about the active document, in panels you choose with "
       "Tools - Customize Status Bar... (or a right click on the bar). View - Status Bar shows and hides the whole "
       "bar. When the window is too narrow for all the panels, the bar leaves out the writing and count panels "
-      "first, from the writing target down, keeping the position and view panels. While the program "
+      "first, from the writing target down, keeping the view buttons and the zoom. While the program "
       "reports the progress of a long task, or a message, the bar shows that instead. Resting the mouse on a panel "
       "shows its hint; a click on most panels runs the command that goes with them.",
       [("Caret position", "The page and section of the caret (\"Sec 1/3\"); a click opens Go To, to go to another "
@@ -732,15 +732,24 @@ topic("split_view.htm", "Split view",
       [], [],
       [8125, 8126, 8127, 8128, 8129, 8130, 8131, 8132, 8133], ["sidebyside.htm", "view_modes.htm", "wheel_mouse.htm"])
 topic("safeguard.htm", "Safeguarding against failures",
-      "While you work, the program writes a safe copy of each document that changed since its last safe copy, every "
-      "few minutes as the Load/Save page of the Options dialog says (Safeguard every ... minutes). If the program "
-      "or the computer fails, the next start finds the safe copies and offers to restore the documents as they "
-      "were. When the program meets an error it cannot handle, it writes safe copies of every modified document "
-      "before anything else. Safe copies are no backups: a document's safe copy is deleted when the document is "
-      "closed. "
-      "Backup files, which keep the previous version of a document when you save it, are set in the Backup Files "
-      "dialog.",
-      [], [], [123], ["_loadsave_settings.htm", "backup_files.htm", "saving_documents.htm"])
+      "Safeguard protects your work against a crash of the program or of the computer, a killed process or a lost "
+      "desktop session. While you work, the program writes a safe copy of each document that changed since its "
+      "last safe copy, every few minutes, as the Load/Save page of the Options dialog says: Safeguard every ... "
+      "minutes, from 1 to 120; unchecking it stops the safe copies. The copies are written by a second copy of the "
+      "program in the background, so that typing goes on while they are written, and a safe copy is put in place "
+      "only when it is complete. A document's safe copy is deleted when the document is closed, so safe copies are "
+      "no backups.",
+      [("After a failure", "The next start finds the safe copies left behind and, before it opens anything else, "
+        "asks whether to restore them. Yes opens each document as its last safe copy held it, marked modified, "
+        "under its own file name; a document never saved, or whose file is gone since, comes back untitled, so "
+        "that Save asks where it goes. No deletes the safe copies, so the question comes once. Safe copies "
+        "that another running copy of the program holds are left alone."),
+       ("When the program meets an error", "Before anything else, it writes safe copies of every modified "
+        "document, so that the next start can offer them."),
+       ("Backup files", "Keeping the previous version of a document when you save it is another matter, set in "
+        "the Backup Files dialog (the Backup Options... command); with it, timed backups can also be written at "
+        "intervals.")],
+      [], [123], ["_loadsave_settings.htm", "backup_files.htm", "saving_documents.htm", "sounds.htm"])
 topic("hotkeys_edit.htm", "Editing keys",
       "The keys that type, delete, copy and undo, as the program ships them. Two-stroke keys are pressed one after "
       "the other: Ctrl+K, Y means Ctrl+K, then Y. Any of them can be changed in Tools - Hot Keys; the Hot keys page "
