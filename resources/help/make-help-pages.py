@@ -326,6 +326,23 @@ topic("_organize_clip_lib.htm", "Organize the Clip Library",
       ["control_board_cliplib.htm"])
 topic("_edit_folder_history.htm", "Folder history",
       "Edits the list of folders the file dialogs offer as recently used.", [], [], [], ["opening_documents.htm"])
+topic("hyphenation.htm", "Hyphenation",
+      "Hyphenation breaks long words at the end of a line, so that justified text has fewer wide gaps and ragged text "
+      "a less ragged edge. The hyphens it draws are no part of the text: they come and go as the lines change. "
+      "Tools - Hyphenation... opens the Hyphenation dialog for the language of the text at the caret (its title "
+      "names it): there Automatically hyphenate document switches automatic hyphenation on and off, "
+      "Hyphenate words in CAPS lets words in capitals be broken too, Hyphenation zone sets how far from the right "
+      "indent a word may end before the next one is broken, and Limit consecutive hyphens to keeps hyphens off too "
+      "many lines in a row. Customize... keeps words you want hyphenated your own way, or not at all; Manual... "
+      "goes through the words that could be broken and lets you choose each hyphen. Toggle automatic hyphenation "
+      "switches it on and off without the dialog.",
+      [("Optional hyphen", "Shift+Alt+- marks where a word may break; it shows only when the word is broken "
+        "there."),
+       ("Nonbreaking hyphen", "Ctrl+Shift+- is a hyphen a line never breaks at, for names and numbers that must "
+        "stay whole.")],
+      ["Shift+Alt+-: optional hyphen", "Ctrl+Shift+-: nonbreaking hyphen"],
+      [870, 875, 3009, 3008],
+      ["_hyphenation.htm", "_customize_hyph.htm", "_manual_hyph.htm", "_lang_coding.htm", "formatting_paragraphs.htm"])
 topic("_customize_hyph.htm", "Customize hyphenation",
       "Words you want hyphenated your own way, or not at all.", [], [], [870], ["hyphenation.htm"])
 topic("_hyphenation.htm", "The Hyphenation dialog",
