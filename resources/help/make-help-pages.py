@@ -555,6 +555,20 @@ topic("special_symbols.htm", "Special symbols",
            "Ctrl+-: short dash"],
       [6000, 3001, 3002, 3022, 3007, 3008, 3009, 3011, 3012, 3580],
       ["_view_settings.htm", "_insert_symbol.htm", "bookmarks.htm", "hotkeys_edit.htm"])
+topic("multiple_selection.htm", "Multiple selection",
+      "A multiple selection is made of several separate pieces of text selected at once, so that one command "
+      "formats, copies or deletes them together. Hold Ctrl and double-click a word to add that word to the "
+      "selection: the pieces already selected stay selected, and the new word joins them. A double-click without "
+      "Ctrl starts a new selection of one word again. A plain Ctrl+click outside the selection selects the "
+      "sentence under the mouse instead, and Ctrl+click in the selection bar left of the text selects the whole "
+      "document. When the pieces lie far apart, Show more selections scrolls the window to the next "
+      "selected piece that is out of view; it is disabled when nothing is selected, or when every selected piece "
+      "is already in the window. To build a selection piece by piece with commands rather than the mouse, the "
+      "Selection tab of the Control Board locks fragments of the document into one selection, with Lock "
+      "selection, Include in locked selection and Exclude from locked selection.",
+      [], ["Ctrl+double-click: adds the word to the selection"],
+      [8050, 5350, 5351, 5352],
+      ["selecting_text.htm", "control_board_selection.htm", "hotkeys_cursor.htm", "clipboard.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
