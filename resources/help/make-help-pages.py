@@ -569,6 +569,21 @@ topic("multiple_selection.htm", "Multiple selection",
       [], ["Ctrl+double-click: adds the word to the selection"],
       [8050, 5350, 5351, 5352],
       ["selecting_text.htm", "control_board_selection.htm", "hotkeys_cursor.htm", "clipboard.htm"])
+topic("creating_documents.htm", "Creating documents",
+      "Create a new document (Ctrl+N) opens a new, empty, untitled document in a window of its own, in the "
+      "default document format. When \"Always show templates window when creating new documents\" is ticked on "
+      "the General page of the Options dialog, it asks for a template first instead, as Create new document from "
+      "template does. Create new document from template lets you choose one of the document templates; the new "
+      "document starts with the template's text, styles and page settings and has the template's format, but "
+      "it is untitled: the template's own file is never changed by it, and the first save asks for a name. "
+      "Create new RTF document, Create new MS Word DOC document and Create new MS Word DOCX document make an "
+      "empty document of that format whatever the default is. Document templates opens a template itself for "
+      "editing, and Save document as template stores the active document as a new template. A new document "
+      "cannot be created while the largest number of documents the program keeps open at once are open: close "
+      "one first.",
+      [], ["Ctrl+N: Create a new document"],
+      [100, 105, 1000, 1001, 1002, 125, 205],
+      ["doc_templates.htm", "opening_documents.htm", "saving_documents.htm", "_doc_formats.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
