@@ -584,6 +584,20 @@ topic("creating_documents.htm", "Creating documents",
       [], ["Ctrl+N: Create a new document"],
       [100, 105, 1000, 1001, 1002, 125, 205],
       ["doc_templates.htm", "opening_documents.htm", "saving_documents.htm", "_doc_formats.htm"])
+topic("doc_templates.htm", "Document templates",
+      "A document template is an ordinary document kept in the Templates folder of the program's user folder (or any of "
+      "its subfolders); new documents start from it, with its text, styles and page settings. The program makes "
+      "the folder when it is first needed, and says so if it cannot. Create new document from template opens the "
+      "Choose Document Template window on that folder; the chosen template is read into a new, untitled document "
+      "of the template's own format, and the template's file stays as it was. A file chosen outside the folder is "
+      "refused: the program tells you where templates should be stored and asks again. Document templates opens "
+      "the chosen template's own file for editing, so that saving it changes the template; it is not added to the "
+      "recent documents. Save document as template opens the Save Document As Template window on the folder, in "
+      "the default format, and saves the active document there as a template; a place outside the folder is "
+      "refused with a warning. To be asked for a template on every Create a new document (Ctrl+N), tick "
+      "\"Always show templates window when creating new documents\" on the General page of the Options dialog.",
+      [], [], [105, 125, 205, 100],
+      ["creating_documents.htm", "saving_documents.htm", "_doc_formats.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
