@@ -585,8 +585,8 @@ topic("creating_documents.htm", "Creating documents",
       [100, 105, 1000, 1001, 1002, 125, 205],
       ["doc_templates.htm", "opening_documents.htm", "saving_documents.htm", "_doc_formats.htm"])
 topic("doc_templates.htm", "Document templates",
-      "A document template is an ordinary document kept in the Templates folder of the program's user folder (or any of "
-      "its subfolders); new documents start from it, with its text, styles and page settings. The program makes "
+      "A document template is an ordinary document kept in the Templates folder of the program's user "
+      "folder (or any of its subfolders); new documents start from it, with its text, styles and page settings. The program makes "
       "the folder when it is first needed, and says so if it cannot. Create new document from template opens the "
       "Choose Document Template window on that folder; the chosen template is read into a new, untitled document "
       "of the template's own format, and the template's file stays as it was. A file chosen outside the folder is "
@@ -598,6 +598,18 @@ topic("doc_templates.htm", "Document templates",
       "\"Always show templates window when creating new documents\" on the General page of the Options dialog.",
       [], [], [105, 125, 205, 100],
       ["creating_documents.htm", "saving_documents.htm", "_doc_formats.htm"])
+topic("favorites.htm", "Favorites",
+      "Favorites are links to the documents you open often, kept in the program's Favorites folder; the folder "
+      "holds no documents of its own, only links to them. The Favorites menu lists them, and choosing one opens "
+      "its document. Add to Favorites adds the active document; it is disabled while no document is open. When "
+      "the document belongs to the open project, the program asks whether to add the project instead. When the "
+      "Favorites folder has subfolders, the Add to Favorites dialog asks in which folder the link goes (Choose a "
+      "folder); otherwise it goes to the top at once. Organize Favorites opens the Organize Favorites dialog: "
+      "View... opens the folder in the desktop's own file manager, to rename, move or delete links and make "
+      "subfolders; Add Documents... adds links to the documents you choose; Remove Obsolete deletes the links "
+      "whose documents no longer exist.",
+      [], [], [1245, 1260, 1270],
+      ["_organize_favorites.htm", "opening_documents.htm", "creating_documents.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
@@ -615,12 +627,6 @@ topic("emailing_documents.htm", "Sending documents by email",
       "its own). The Zipped commands put the document, or all open documents, into one zip file first; the commands "
       "for all documents attach every open document. The Document Bar's chosen documents can be sent the same way.",
       [], [], [300, 305, 320, 325, 1423, 1424], ["saving_documents.htm", "document_bar.htm"])
-topic("favorites.htm", "Favorites",
-      "Documents you open often, kept as links in the favourites folder and its subfolders, which the Favorites "
-      "menu shows: choose one there to open it. Add to Favorites adds the active document, in the subfolder you "
-      "choose; Organize Favorites shows the folder, adds documents to it and removes the links whose documents are "
-      "gone.",
-      [], [], [1245, 1260, 1270], ["_organize_favorites.htm", "opening_documents.htm"])
 topic("calculations.htm", "Calculations in the text",
       "Tools - Calculate works out arithmetic written in the document, such as 12.50 + 3 x 4 or (200 - 15%) / 3. "
       "Select the expression and choose Calculate: the four operations, parentheses, percentages, powers and a few "
