@@ -630,11 +630,13 @@ topic("emailing_documents.htm", "Sending documents by email",
 topic("calculations.htm", "Calculations in the text",
       "Tools - Calculate works out arithmetic written in the document, such as 12.50 + 3 x 4 or (200 - 15%) / 3. "
       "Select the expression and choose Calculate: the four operations, parentheses, percentages, powers and a few "
-      "currency words are understood, and the result replaces the selection or goes to the clipboard, as the Edit "
-      "page of the Options dialog says. With several parts selected, their sum is written. Without a selection the "
-      "command offers to find the expression around the caret, and selects it so that you can check it first. An "
-      "expression it cannot read is reported with the place of the error.",
-      [], ["Alt+= calculates"], [4120], ["_edit_settings.htm", "multiple_selection.htm"])
+      "currency words are understood, and the result replaces the selection, as one step that Edit - Undo takes "
+      "back. With several parts selected at once (see Multiple selection), each part is worked out and their sum "
+      "is written. Without a selection the command asks whether to detect the expression around the caret; when "
+      "it finds one, it selects it and stops there, so that you can check it and choose Calculate again. When it "
+      "finds none, it says so and asks you to select the expression yourself. An expression it cannot read is "
+      "reported with the place of the error, and the document stays as it was.",
+      [], ["Alt+=: Calculate"], [4120], ["multiple_selection.htm", "undo_redo.htm", "_edit_settings.htm"])
 topic("saved_searches.htm", "Saved searches",
       "A search you run often (its Find what and Replace with texts, its options and formats) can be kept under a "
       "name and run again later: in the Find/Replace panel of the Control Board or the Find/Replace dialog, Save "
