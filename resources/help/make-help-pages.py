@@ -610,6 +610,19 @@ topic("favorites.htm", "Favorites",
       "whose documents no longer exist.",
       [], [], [1245, 1260, 1270],
       ["_organize_favorites.htm", "opening_documents.htm", "creating_documents.htm"])
+topic("securing_documents.htm", "Securing documents",
+      "A document saved as an Encrypted Document (*.cod) cannot be opened without its password. Choose Save As, "
+      "pick Encrypted Documents (*.cod) as the format and a name: the Specify Password dialog asks for the password "
+      "to use to open the document in future. Type it in Enter password and again in Re-enter password; passwords "
+      "are case sensitive. A blank password, one that is too short, or two entries that differ are refused with a "
+      "message, and the dialog stays open. Suggest this password when creating other encrypted documents offers it "
+      "again the next time. Cancel leaves the document unsaved. Later saves of the document keep its password "
+      "without asking. When you open an encrypted document, the Specify Password dialog asks for its password; "
+      "Try opening all encrypted documents with this password lets the program try the same password on the "
+      "others you open. Passwords are held encrypted in memory for the current working session only and are never "
+      "written to disk.",
+      [], [], [200],
+      ["saving_documents.htm", "_doc_formats.htm", "opening_documents.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
