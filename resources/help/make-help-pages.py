@@ -623,6 +623,17 @@ topic("securing_documents.htm", "Securing documents",
       "written to disk.",
       [], [], [200],
       ["saving_documents.htm", "_doc_formats.htm", "opening_documents.htm"])
+topic("sidebyside.htm", "Side by side",
+      "View Side by Side shows two open documents next to each other, to compare them. The active document is one "
+      "of the two; with exactly two documents open the other is the second, and with more the View Side by Side "
+      "With ... dialog asks which. The command is disabled while fewer than two documents are open. While the "
+      "documents are side by side, View Side by Side ends the view again, as Close Side by Side does; the other "
+      "side-by-side commands work only during it. Synchronized scrolling makes the two documents scroll together "
+      "or each on its own. Tile horizontally puts one above the other, Tile vertically one beside the other. "
+      "Restore side by side arranges the two windows side by side again, and Swap windows "
+      "exchanges their places. To see two parts of one document at once, use the split view instead.",
+      [], [], [90400, 90401, 90402, 90403, 90405, 90406, 90407],
+      ["split_view.htm", "_activate_window.htm", "view_modes.htm"])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
