@@ -652,7 +652,7 @@ topic("emailing_documents.htm", "Sending documents by email",
       "for all documents attach every open document. The Document Bar's chosen documents can be sent the same way.",
       [], [], [300, 305, 320, 325, 1423, 1424], ["saving_documents.htm", "document_bar.htm"])
 topic("calculations.htm", "Calculations in the text",
-      "Tools - Calculate works out arithmetic written in the document, such as 12.50 + 3 x 4 or (200 - 15%) / 3. "
+      "Calculate (Alt+=) works out arithmetic written in the document, such as 12.50 + 3 x 4 or (200 - 15%) / 3. "
       "Select the expression and choose Calculate: the four operations, parentheses, percentages, powers and a few "
       "currency words are understood, and the result replaces the selection, as one step that Edit - Undo takes "
       "back. With several parts selected at once (see Multiple selection), each part is worked out and their sum "
@@ -2344,7 +2344,7 @@ dialog("_edit_settings.htm", "page", "Options", [],
          "Find/Replace dialog."),
         ("Collapsible headings", "Whether a heading can fold the text below it away (the triangle before it), and "
          "whether the folded state is saved with the document, or the feature is off."),
-        ("The \"Calculate\" tool", "What Tools - Calculate does with the result of the selected expression: puts it "
+        ("The \"Calculate\" tool", "What Calculate (Alt+=) does with the result of the selected expression: puts it "
          "in place of the selection, or onto the clipboard."),
         ("Margin bell area", "While you type closer than this distance to the right margin, the margin bell sounds "
          "(when the sound scheme gives it a sound); 0 keeps it quiet.")]
