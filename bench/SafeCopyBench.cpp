@@ -74,4 +74,35 @@ void BM_SafeCopyOfAThousandPagesHoldsTheProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_SafeCopyOfAThousandPagesHoldsTheProgram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The least a snapshot of the document made inside the program would cost: every paragraph
+// of the thousand pages copied into a window-less document (its text with the inline tags and
+// its format), as a write taken from a private copy would need before the copy could be
+// written beside the typing. The document's object tables (lists, fields, rows, shapes,
+// sections) come on top of this.
+void BM_ParagraphCopyOfAThousandPages(benchmark::State& state) {
+  const std::unique_ptr<TDoc> doc = LoadThousandPages();
+  if (!doc) {
+    state.SkipWithError("the document did not load");
+    return;
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::unique_ptr<TDoc> copy = NewDoc();
+    bytes = 0;
+    for (int32_t i = 0; i < doc->ParagraphCount(); ++i) {
+      const TPar& source = doc->Paragraph(i);
+      std::unique_ptr<TPar> par = copy->CreatePar();
+      par->Text.Assign(source.Text);
+      par->Format = source.Format;
+      par->Length = source.Length;
+      bytes += source.Text.Size();
+      copy->AppendParagraph(TStory::Main, std::move(par));
+    }
+    benchmark::DoNotOptimize(copy.get());
+  }
+  state.counters["paragraphs"] = static_cast<double>(doc->ParagraphCount());
+  state.counters["text_kib"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_ParagraphCopyOfAThousandPages)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

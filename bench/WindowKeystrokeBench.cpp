@@ -99,12 +99,32 @@ BENCHMARK(BM_KeystrokeToPixelsOnPage900Window)->Unit(benchmark::kMillisecond)->I
 // with the first typed key, so the program holds the write while the keys keep coming and
 // starts it at the latest a minute later, between two keys. The letters go on until the copy
 // writing the backup has been seen among the program's children and two seconds more, words
-// of six letters with a space between, so lines wrap as they do in real typing. Reports the
-// keys before the write and those in the two seconds after it started apart.
+// of six letters with a space between, so lines wrap as they do in real typing, and until the
+// backup has joined the backup folder. Reports the keys before the write and those in the two
+// seconds after it started apart, and how long after its start the written backup was complete
+// in the folder (seen between two keys, so to a key's time).
 bool ProgramHasChild(pid_t program) {
   std::ifstream children("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/children");
   pid_t child = 0;
   return static_cast<bool>(children >> child);
+}
+
+// The written backup of the bench document anywhere below the scratch home: its name carries
+// a stamp after the document's own ("long-document 26-12-18 0105.rtf"), and it is the
+// program's own writing of the edited text, so its size differs from the document's file (a
+// backup copied from that file comes first when the document keeps it open).
+bool WrittenBackupOfLongDocumentIn(const std::filesystem::path& home) {
+  std::error_code error;
+  const auto original = std::filesystem::file_size(home / "long-document.rtf", error);
+  if (error) return false;
+  for (auto entry = std::filesystem::recursive_directory_iterator(home, error);
+       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!name.starts_with("long-document ") || !name.ends_with(".rtf") || !entry->is_regular_file(error)) continue;
+    const auto size = entry->file_size(error);
+    if (!error && size != original) return true;
+  }
+  return false;
 }
 
 void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
@@ -116,6 +136,7 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
   const qlx::test::TProgramStart start = LongDocumentStart(display, "quillora-backup-keystroke-bench");
   std::vector<double> before, around;
   bool seen = false;
+  std::optional<double> writtenMs;
   for (auto _ : state) {
     qlx::test::TProgramOnDisplay program(start);
     if (!OnPage900WhenSettled(program, display)) {
@@ -131,10 +152,12 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
     for (int i = 0; std::chrono::steady_clock::now() < limit; ++i) {
       const uint32_t key = i % 7 == 6 ? static_cast<uint32_t>(' ') : static_cast<uint32_t>('a' + i % 26);
       const TDrawBurst burst = display.TapAndWatch(key, 60ms, 5s);
-      if (!started && ProgramHasChild(program.Id())) started = std::chrono::steady_clock::now();
-      if (burst.FirstMs < 0) continue;
-      (started ? around : before).push_back(burst.FirstMs);
-      if (started && std::chrono::steady_clock::now() - *started > 2s) break;
+      const auto now = std::chrono::steady_clock::now();
+      if (!started && ProgramHasChild(program.Id())) started = now;
+      if (started && !writtenMs && WrittenBackupOfLongDocumentIn(start.Home))
+        writtenMs = std::chrono::duration<double, std::milli>(now - *started).count();
+      if (burst.FirstMs >= 0 && (!started || now - *started <= 2s)) (started ? around : before).push_back(burst.FirstMs);
+      if (started && now - *started > 2s && writtenMs) break;
     }
     seen = started.has_value();
     program.Kill();
@@ -148,6 +171,7 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
     state.counters["keys_around_backup"] = static_cast<double>(around.size());
     state.counters["around_median_ms"] = qlx::bench::MedianOf(around);
     state.counters["around_worst_ms"] = *std::max_element(around.begin(), around.end());
+    if (writtenMs) state.counters["backup_written_ms"] = *writtenMs;
     state.counters["around_over_16ms"] =
         static_cast<double>(std::count_if(around.begin(), around.end(), [](double ms) { return ms >= 16; }));
   }
