@@ -100,6 +100,12 @@ void BM_ParagraphCopyOfAThousandPages(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(copy.get());
   }
+  // The objects a full copy would carry besides the paragraphs.
+  state.counters["lists"] = static_cast<double>(doc->ListCount());
+  state.counters["sections"] = static_cast<double>(doc->SectionCount());
+  state.counters["range_objects"] = static_cast<double>(doc->RangeObjects().size());
+  state.counters["shapes"] = static_cast<double>(doc->ShapeCount());
+  state.counters["char_formats"] = static_cast<double>(doc->CharFormatCount());
   state.counters["paragraphs"] = static_cast<double>(doc->ParagraphCount());
   state.counters["text_kib"] = static_cast<double>(bytes) / 1024.0;
 }
