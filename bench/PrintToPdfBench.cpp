@@ -4,7 +4,7 @@
 // through the Print command's dialog ("-p -npd file.rtf": the page count first, then the
 // dialog's defaults, the PDF printer where the system has no printer); and the DOCX package
 // our writer makes of the same document, printed the first way. Reports the wall time and the
-// peak resident memory of the process.
+// peak resident memory of the program's process, measured apart from the benchmark's own.
 #include "bench/SameDocumentFormats.h"
 #include "bench/ScratchHomeEnvironment.h"
 #include "bench/ThousandPageRtf.h"
@@ -12,13 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,38 +30,56 @@ struct TPrintRun {
   uintmax_t PdfBytes = 0;
 };
 
-// The program's arguments after its name, the document's path in place of "{file}".
+// The program's arguments after its name, the document's path in place of "{file}". The
+// program is started by the peak runner, which reports the program's own peak memory.
 bool PrintOnce(const std::filesystem::path& home, const std::filesystem::path& rtf,
                const std::vector<std::string>& switches, TPrintRun& run) {
   std::vector<std::string> environment = qlx::bench::ScratchHomeEnvironment(home.string());
   std::vector<char*> envp;
   for (std::string& value : environment) envp.push_back(value.data());
   envp.push_back(nullptr);
+  std::string runner = QLX_PEAK_RUNNER_PATH;
   std::string program = QLX_PROGRAM_PATH;
   std::vector<std::string> arguments = switches;
   for (std::string& argument : arguments)
     if (argument == "{file}") argument = rtf.string();
-  std::vector<char*> argv = {program.data()};
+  std::vector<char*> argv = {runner.data(), program.data()};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  int report[2];
+  if (pipe(report) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  // The reading end closes first: it may hold descriptor 3 itself.
+  posix_spawn_file_actions_addclose(&actions, report[0]);
+  posix_spawn_file_actions_adddup2(&actions, report[1], 3);
+  if (report[1] != 3) posix_spawn_file_actions_addclose(&actions, report[1]);
   const auto started = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
+  close(report[1]);
+  int programStatus = -1;
+  long peakKib = 0;
+  if (spawned == 0) {
+    FILE* lines = fdopen(report[0], "r");
+    if (!lines || std::fscanf(lines, "%d %ld", &programStatus, &peakKib) != 2) programStatus = -1;
+    if (lines) std::fclose(lines);
+  } else {
+    close(report[0]);
+    return false;
+  }
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  if (waitpid(pid, &status, 0) != pid) return false;
   run.WallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  run.PeakMiB = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+  run.PeakMiB = double(peakKib) / 1024.0;  // kilobytes on Linux
   std::filesystem::path pdf = rtf;
   pdf.replace_extension(".pdf");
   std::error_code error;
   run.PdfBytes = std::filesystem::file_size(pdf, error);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !error && run.PdfBytes > 0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && WIFEXITED(programStatus) &&
+         WEXITSTATUS(programStatus) == 0 && !error && run.PdfBytes > 0;
 }
 
 // The thousand-page document as the DOCX package our writer makes of it, made once per run.

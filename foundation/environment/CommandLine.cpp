@@ -138,6 +138,8 @@ TCmdLineResult ParseCommandLine() {
   return result;
 }
 
+bool StartedOnlyToPrint() { return ParseCommandLine().Mode == TCmdLineMode::Print; }
+
 bool AsksForUsage(const std::vector<String>& arguments) {
   return std::any_of(arguments.begin(), arguments.end(), [](const String& argument) { return argument == u"--help"; });
 }

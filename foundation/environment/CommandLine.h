@@ -78,6 +78,9 @@ String GetCmdLineSwitchValue(TCmdLineSwitch which, const String& fallback);
 
 // The start-up step: files, switches, PrintTo and the mode, from the arguments set above.
 TCmdLineResult ParseCommandLine();
+// Whether the program was started to print its files and end ("-p" or "-pt" with files): such
+// a run edits nothing and ends with the last printed page.
+bool StartedOnlyToPrint();
 
 // Whether the arguments ask for the list of switches ("--help"). "--help" is no switch (only one
 // leading "-" is removed) and no file, so taking it costs no document name a user could give.

@@ -3,6 +3,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/model/paragraphs/ParProofing.h"
 #include "foundation/environment/AppFolders.h"
+#include "foundation/environment/CommandLine.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
@@ -60,7 +61,10 @@ bool SpellcheckManagerExists() { return ManagerSlot() != nullptr; }
 
 void InitSpellcheckLists() {
   SpellcheckLists() = TSpellcheckLists();
-  GetSpellcheckManager();
+  // The checkers are ready before the first key. A run that only prints its files checks no
+  // words while it prints, so there they load only if something asks for them: their word
+  // lists and collation tables would add to the memory the printing needs.
+  if (!StartedOnlyToPrint()) GetSpellcheckManager();
 }
 
 void DoneSpellcheckLists() {

@@ -497,7 +497,11 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   else if (options.OfferFirstRunSetup && FirstRunOfferDue())
     session->MainForm->AfterStartup = [] { OfferFirstRunPersonalization(); };
   session->MainForm->PostMessage(WM_AFTERSTARTUP, 0, 0);
-  UpdateUI();
+  // A run that only prints has printed its files by now and ends without running the event
+  // loop (see RunProgram), so the window's refreshed states would never be drawn: working
+  // them out (menus, toolbars, the status bar's language name) only added to the memory the
+  // run holds at its peak.
+  if (session->Foundation.CommandLine.Mode != TCmdLineMode::Print) UpdateUI();
   if (!mainWindowShown) ShowMainWindow(*session, options);
   if (fullScreen) session->MainForm->SetFullScreen(true);
   RequestUIUpdate();

@@ -18,6 +18,7 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Printers.h"
 #include "platform/Unicode.h"
+#include "proofing/spelling/SpellcheckManager.h"
 #include "tests/support/EnvelopeAtEnd.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
@@ -218,6 +219,26 @@ TEST_F(PrintToPdfTest, WithoutSystemPrintersPrintingWithoutTheDialogWritesThePdf
   Stop(Start({u"-dss", u"-p", u"-npd", file}));
   const std::string text = ToolOutput("pdftotext " + ShellQuoted(pdf) + " -");
   EXPECT_NE(text.find("Hotel marks page 8"), std::string::npos) << text;
+}
+
+// A run that only prints its files checks no spelling: the checkers (word lists, collation
+// tables) stay unloaded while it prints, and the document still prints whole.
+TEST_F(PrintToPdfTest, ARunThatOnlyPrintsLoadsNoSpellingCheckers) {
+  const String file = test::PrivateFixtureCopy("data/rtf/print_pages.rtf");
+  const std::string pdf = platform::Utf16ToUtf8(file.substr(0, file.size() - 4)) + ".pdf";
+  std::vector<std::vector<String>> commandLines = {{u"-dss", u"-pt", file, platform::kPdfPrinterName}};
+  // On a machine with printers the dialog's default would print on paper.
+  if (platform::DefaultPrinterName() == platform::kPdfPrinterName) commandLines.push_back({u"-dss", u"-p", u"-npd", file});
+  for (const std::vector<String>& arguments : commandLines) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(arguments[1]));
+    std::filesystem::remove(pdf);
+    auto session = Start(arguments);
+    EXPECT_FALSE(SpellcheckManagerExists());
+    Stop(std::move(session));
+    const std::string text = ToolOutput("pdftotext " + ShellQuoted(pdf) + " -");
+    EXPECT_NE(text.find("Alpha marks page 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Hotel marks page 8"), std::string::npos) << text;
+  }
 }
 
 // The first paragraph's NUMPAGES field was saved without a result: printing with "Update fields
