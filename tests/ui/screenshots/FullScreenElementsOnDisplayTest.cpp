@@ -17,7 +17,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/window/Ruler.h"
 #include "ui/shell/bars/CommandBarBand.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/window/FullScreenElements.h"
 #include "ui/shell/window/MainForm.h"

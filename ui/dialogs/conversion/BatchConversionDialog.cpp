@@ -10,7 +10,7 @@
 #include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/conversion/BatchConversion.h"
 #include "ui/document/files/SaveCommands.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>

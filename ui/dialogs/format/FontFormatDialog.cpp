@@ -19,7 +19,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/format/TemplateDefaults.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 #include "ui/dialogs/format/BorderDialog.h"
 #include "ui/dialogs/format/TabsDialog.h"
 #include "ui/dialogs/format/TemplateDefaults.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <array>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "platform/Unicode.h"
 #include "ui/dialogs/options/FontSizesDialog.h"
 #include "ui/panels/palette/FormatPalette.h"
-#include "ui/shell/commands/CommandHints.h"
+#include "ui/commands/CommandHints.h"
 
 #include <cstdlib>
 

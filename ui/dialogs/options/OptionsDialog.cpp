@@ -47,7 +47,7 @@
 #include "ui/dialogs/options/TextCursorDialog.h"
 #include "ui/dialogs/proofing/SpellcheckersDialog.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/startup/OptionsApplication.h"
 #include "ui/shell/window/MainForm.h"

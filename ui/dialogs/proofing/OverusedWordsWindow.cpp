@@ -33,7 +33,7 @@
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/bars/IconStrip.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
 

@@ -19,8 +19,8 @@
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
 #include "ui/dialogs/styles/StyleTree.h"
 #include "ui/panels/palette/FormatPalette.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <algorithm>
 

@@ -14,8 +14,8 @@
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/files/DroppedFiles.h"
 #include "ui/document/keys/TablesJoinedByDeletion.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <vector>
 

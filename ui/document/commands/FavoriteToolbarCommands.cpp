@@ -8,7 +8,7 @@
 #include "ui/dialogs/favorites/FavoritesDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocProject.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/ToolbarManager.h"
 

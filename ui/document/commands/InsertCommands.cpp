@@ -34,12 +34,12 @@
 #include "ui/document/commands/QuickTables.h"
 #include "ui/document/files/SaveCopyCommands.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
-#include "ui/shell/commands/CommandHints.h"
+#include "ui/commands/CommandHints.h"
 #include "platform/PopupMenu.h"
 #include "ui/document/files/PictureSaving.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -19,9 +19,9 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/PictureSaving.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
-#include "ui/shell/commands/CommandAvailability.h"
+#include "ui/commands/AvailabilityReasons.h"
 #include "ui/shell/bars/DropDownMenus.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
 #include "ui/shell/bars/DropDownMenus.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>

@@ -27,8 +27,8 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/dialogs/format/DropCapDialog.h"
 #include "ui/dialogs/insert/HorizontalLineDialog.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <initializer_list>

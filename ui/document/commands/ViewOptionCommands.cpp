@@ -14,8 +14,8 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/commands/HeaderFooterCommands.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <vector>

@@ -19,13 +19,13 @@
 #include "ui/document/window/SpotlightMode.h"
 #include "ui/shell/bars/DropDownMenus.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/shell/help/AboutBox.h"
 #include "ui/shell/help/CheckUpdateForm.h"
 #include "ui/shell/help/HelpManager.h"
 #include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <string>

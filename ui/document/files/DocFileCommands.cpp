@@ -14,7 +14,7 @@
 #include "ui/document/files/SelectedDocuments.h"
 #include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/shell/window/StatusBar.h"
 
 #include "engine/model/document/CompoundFragment.h"

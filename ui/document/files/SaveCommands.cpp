@@ -33,7 +33,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/document/window/RefreshRequest.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 

@@ -47,12 +47,12 @@
 #include "ui/document/mouse/DragFeedback.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/mouse/HitSurroundings.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/window/StatusBar.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/shell/window/StatusBar.h"
 
 #include <algorithm>

@@ -29,7 +29,7 @@
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/window/WhiteSpaceView.h"
 #include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/shell/window/StatusBar.h"
 
 #include <algorithm>

@@ -19,8 +19,8 @@
 #include "ui/document/spelling/SpellingMenu.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/window/RefreshRequest.h"
-#include "ui/shell/commands/CommandMenus.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/CommandMenus.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/shell/idle/IdleSteps.h"
 
 #include <algorithm>

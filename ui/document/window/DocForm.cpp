@@ -54,9 +54,9 @@
 #include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/window/FullScreenElements.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <climits>

@@ -19,8 +19,8 @@
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarSettings.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/shell/window/FullScreenElements.h"
 #include "ui/shell/window/MainForm.h"
 

@@ -38,8 +38,8 @@
 #include "ui/panels/clips/ClipIconCache.h"
 #include "ui/shell/bars/IconStrip.h"
 #include "ui/shell/bars/ToolbarColors.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

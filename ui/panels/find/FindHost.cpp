@@ -6,7 +6,7 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/panels/find/FindReplaceForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
 

@@ -29,7 +29,7 @@
 #include "ui/panels/find/FindReplaceForm.h"
 #include "ui/panels/find/FindResultsText.h"
 #include "ui/panels/find/SavedSearchDialogs.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/window/MainForm.h"
 

@@ -23,7 +23,7 @@
 #include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/find/FindPanel.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>

@@ -23,10 +23,10 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/palette/FormatPalette.h"
 #include "ui/panels/styles/StylePanel.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/dialogs/hotkeys/HotKeyDialog.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "ui/shell/help/PollingProgressBar.h"
 #include "ui/shell/help/ProgressFooter.h"
 #include "ui/shell/help/ResourcePicture.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <optional>

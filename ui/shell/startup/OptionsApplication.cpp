@@ -9,7 +9,7 @@
 #include "platform/Application.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/CursorRestore.h"
 #include "ui/shell/window/MainForm.h"
 

@@ -23,6 +23,7 @@
 #include "proofing/autocorrect/ParagraphRules.h"
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
+#include "platform/Paths.h"
 #include "engine/model/document/DocumentLoading.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/operations/text/TextBoundaries.h"
@@ -53,7 +54,7 @@
 #include "engine/operations/formatting/FormatStepOperations.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/panels/board/BoardCommands.h"
 #include "ui/panels/board/ControlBoard.h"
@@ -64,18 +65,22 @@
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/shell/window/DesktopMetrics.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 #include "ui/shell/startup/InstanceReceiver.h"
 #include "ui/shell/commands/ShellCommands.h"
 #include "ui/shell/startup/OptionsApplication.h"
 #include "ui/shell/startup/ProgramSeams.h"
 #include "ui/shell/startup/ShellOptionsServices.h"
 #include "foundation/colors/ControlTheme.h"
+#include "ui/commands/CommandCheckStates.h"
+#include "ui/document/window/SideBySideView.h"
+#include "ui/shell/bars/BarCheckStates.h"
+#include "ui/shell/bars/DropDownPickers.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarManager.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/shell/help/HelpManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/idle/SafeguardTimers.h"
@@ -268,6 +273,18 @@ void InstallMenuListSources() {
       FindFilesRecursive(MenuListSources().FavoritesFolder, u"*", list, true);
     return list;
   };
+  // View Side by Side names the other document while exactly two are open.
+  sources.SideBySideCaption = [] {
+    const TDocDispatcher* dispatcher = GetDocDispatcher();
+    const std::vector<TDoc*> none;
+    const std::vector<TDoc*>& open = dispatcher ? dispatcher->Documents() : none;
+    String other;
+    if (open.size() == 2) {
+      const TDoc* active = GetCommandTargetDoc();
+      other = platform::NamePart((open[0] == active ? open[1] : open[0])->FileName);
+    }
+    return SideBySideMenuCaption(SideBySideView().On(), open.size(), other);
+  };
 }
 
 // Links name web pages, mail addresses and files; a document of ours opens in a window here.
@@ -449,6 +466,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallPersonalizeCommand(*GetCommandManager());
   InstallBatchConversionCommand(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
+  SetBarCheckStates(BarCheckState);
+  SetPaletteColourRunner(ApplyPaletteColour);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.
   InstallDocumentSaveHost();
@@ -511,6 +530,8 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->UnregisterGlobalHotKeys();
   SetActiveDocSource(nullptr);
   MenuListSources() = {};
+  SetBarCheckStates(nullptr);
+  SetPaletteColourRunner(nullptr);
   StoreHotKeySettings();
   // An open Customize Toolbars window ends as Cancel: what it changed is not kept.
   FreeCustomizeToolbarsWindow();

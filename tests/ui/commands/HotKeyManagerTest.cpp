@@ -1,8 +1,8 @@
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include "foundation/controls/HotKeyEdit.h"
 #include "foundation/forms/MessageDialogs.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,19 @@
-#include "ui/shell/commands/CommandCheckStates.h"
+#include "ui/commands/CommandCheckStates.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/model/formats/ParFormat.h"
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/window/DocBar.h"
-#include "ui/shell/bars/ToolbarManager.h"
+#include "platform/HookRegistry.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 
 namespace qlx {
 namespace {
+
+THook<TBarCheckStates> gBarCheckStates{"commands: the check states of the bars' own options", THookFiller::Program};
 
 constexpr int32_t kFormatBrushCommands[] = {702,   9000,  9080,  9081,  9082,   9083,   9180,  9200,  9220,
                                             9270,  9271,  9272,  9273,  9274,   9285,   12000, 704,   705,
@@ -115,19 +116,7 @@ std::optional<uint8_t> SettingState(int32_t id) {
   if (id == 6078 || id == 6079) return view.Toolbars[1] == id - 6078 ? 1 : 0;
   if (id == 6100) return view.DocBar[0] ? 1 : 0;
   if (id >= 6120 && id <= 6124) return view.DocBar[1] == id - 6120 ? 1 : 0;
-  if (id >= 6131 && id <= 6135) return DocBarOptionChecked(id) ? 1 : 0;
-  if (id >= 1500 && id <= 1506) {
-    TToolbarManager* toolbars = GetToolbarManager();
-    if (!toolbars) return 0;
-    const TToolbarSettings& set = toolbars->GetCurrentSettings();
-    switch (id) {
-      case 1500: return set.CompactSpacing ? 1 : 0;
-      case 1501: return set.ToolbarNames ? 1 : 0;
-      case 1506: return set.ShowPreviews ? 1 : 0;
-      case 1505: return 0;
-      default: return set.TooltipMode == id - 1502 ? 1 : 0;
-    }
-  }
+  if ((id >= 6131 && id <= 6135) || (id >= 1500 && id <= 1506)) return gBarCheckStates ? gBarCheckStates(id) : uint8_t{0};
   return std::nullopt;
 }
 
@@ -147,6 +136,8 @@ int32_t UnderlineKindOfCommand(int32_t id) {
     default: return 27;
   }
 }
+
+void SetBarCheckStates(TBarCheckStates states) { gBarCheckStates = states; }
 
 std::optional<uint8_t> ShellCheckState(int32_t id) {
   if (auto state = FormattingState(id)) return state;

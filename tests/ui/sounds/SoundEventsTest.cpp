@@ -1,4 +1,4 @@
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include "foundation/interface/Resources.h"
 #include "foundation/settings/IniFile.h"
@@ -6,7 +6,7 @@
 #include "platform/Unicode.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/ui/shell/sounds/SoundTestWaves.h"
+#include "tests/ui/sounds/SoundTestWaves.h"
 
 #include <gtest/gtest.h>
 

@@ -139,5 +139,8 @@ void PushCommandTargetDoc(TDoc* doc);
 void PopCommandTargetDoc();
 // Where the active document comes from (the open-documents list installs it).
 void SetActiveDocSource(TDoc* (*source)());
+// What closes before any command runs: the typing pop-ups (word completion, clip names) of
+// the document windows, which sit above the manager; the program's start-up installs it.
+void SetBeforeCommandRuns(void (*beforeCommand)());
 
 }  // namespace qlx

@@ -1,4 +1,4 @@
-#include "ui/shell/sounds/WaveImage.h"
+#include "ui/sounds/WaveImage.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "ui/shell/commands/CommandHints.h"
+#include "ui/commands/CommandHints.h"
 
 #include "platform/Locale.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/commands/CommandHints.h"
+#include "ui/commands/CommandHints.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/InsertionFormat.h"
@@ -10,8 +10,8 @@
 #include "platform/CodePages.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,17 +1,15 @@
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandMenus.h"
 
 #include "foundation/environment/InstallCopy.h"
 #include "foundation/text/LangManager.h"
 #include "proofing/spelling/SpellcheckManager.h"
 #include "engine/model/document/Doc.h"
-#include "ui/document/files/DocDispatcher.h"
-#include "ui/document/window/SideBySideView.h"
 
 #include "platform/CharClass.h"
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -78,15 +76,8 @@ String MenuFileNameOf(const String& path) {
 }
 
 std::string SideBySideCaptionNow() {
-  const TDocDispatcher* dispatcher = GetDocDispatcher();
-  const std::vector<TDoc*> none;
-  const std::vector<TDoc*>& open = dispatcher ? dispatcher->Documents() : none;
-  String other;
-  if (open.size() == 2) {
-    const TDoc* active = GetCommandTargetDoc();
-    other = MenuFileNameOf((open[0] == active ? open[1] : open[0])->FileName);
-  }
-  return SideBySideMenuCaption(SideBySideView().On(), open.size(), other);
+  const TMenuListSources& sources = MenuListSources();
+  return sources.SideBySideCaption ? sources.SideBySideCaption() : SideBySideMenuCaption(false, 0, {});
 }
 
 void ApplyItemRule(TMenuNode& item, TCommandManager& manager) {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/SoundOutput.h"
-#include "ui/shell/sounds/SoundSettings.h"
-#include "ui/shell/sounds/SoundScheme.h"
-#include "ui/shell/sounds/WaveImage.h"
+#include "ui/sounds/SoundSettings.h"
+#include "ui/sounds/SoundScheme.h"
+#include "ui/sounds/WaveImage.h"
 
 #include <cstdint>
 #include <functional>

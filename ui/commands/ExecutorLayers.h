@@ -3,7 +3,7 @@
 // claims and passes every other one on, so areas can be added one at a time.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <functional>
 #include <memory>

@@ -141,6 +141,10 @@ void CreateHotKeyManager();
 void FreeHotKeyManager();
 THotKeyManager* GetHotKeyManager();
 
+// A colour hot key applies its colour as a click on the palette of the command's button
+// (704 highlight, 705 font colour) would; the bars that own those palettes install it.
+void SetPaletteColourRunner(void (*applyColour)(int32_t command, uint32_t colour));
+
 // Commands whose refusal by a hot key stays silent.
 bool IsSilentWhenUnavailable(int32_t command);
 // Splits a value-list line into its value and code; false for a damaged line.

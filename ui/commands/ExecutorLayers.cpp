@@ -1,4 +1,4 @@
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 
 namespace qlx {
 namespace {

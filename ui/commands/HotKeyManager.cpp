@@ -1,12 +1,12 @@
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include "foundation/controls/HotKeyEdit.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/GlobalHotKeys.h"
+#include "platform/HookRegistry.h"
 #include "platform/Unicode.h"
-#include "ui/shell/bars/DropDownPickers.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,6 +14,9 @@
 
 namespace qlx {
 namespace {
+
+THook<void (*)(int32_t command, uint32_t colour)> gPaletteColourRunner{
+    "hot keys: a colour applied as its button's palette does", THookFiller::Program};
 
 struct TDefaultHotKey {
   THotKeyCode Code;
@@ -552,7 +555,11 @@ void THotKeyManager::RunValueHotKey(int list, const std::string& value) {
   }
   uint32_t colour = 0;
   std::from_chars(value.data(), value.data() + value.size(), colour);
-  ApplyPaletteColour(list == 2 ? 705 : 704, colour);
+  if (gPaletteColourRunner) gPaletteColourRunner(list == 2 ? 705 : 704, colour);
+}
+
+void SetPaletteColourRunner(void (*applyColour)(int32_t command, uint32_t colour)) {
+  gPaletteColourRunner = applyColour;
 }
 
 bool ParseValueHotKeyLine(const std::string& line, std::string* value, THotKeyCode* code) {

@@ -1,9 +1,9 @@
-#include "ui/shell/sounds/SoundScheme.h"
+#include "ui/sounds/SoundScheme.h"
 
 #include "foundation/interface/Resources.h"
 #include "foundation/packages/ZlibInflate.h"
 #include "platform/Files.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/sounds/SoundSettings.h"
+#include "ui/sounds/SoundSettings.h"
 
 #include "foundation/settings/SettingsStorage.h"
 

@@ -1,6 +1,6 @@
-#include "ui/shell/sounds/WaveImage.h"
+#include "ui/sounds/WaveImage.h"
 
-#include "tests/ui/shell/sounds/SoundTestWaves.h"
+#include "tests/ui/sounds/SoundTestWaves.h"
 
 #include <gtest/gtest.h>
 

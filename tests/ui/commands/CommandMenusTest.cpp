@@ -1,7 +1,7 @@
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandMenus.h"
 
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <gtest/gtest.h>
 

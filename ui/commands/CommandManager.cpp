@@ -1,8 +1,8 @@
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include "foundation/interface/UiCommandTexts.h"
-#include "ui/document/keys/TypedCharFollowUps.h"
-#include "ui/shell/commands/CommandCheckStates.h"
+#include "platform/HookRegistry.h"
+#include "ui/commands/CommandCheckStates.h"
 
 #include <cstdio>
 
@@ -54,6 +54,8 @@ std::unique_ptr<TCommandManager> gManager;
 TDoc* gTargetOverride = nullptr;
 std::vector<TDoc*> gTargetStack;
 TDoc* (*gActiveDocSource)() = nullptr;
+THook<void (*)()> gBeforeCommandRuns{"commands: what closes before a command runs (the typing pop-ups)",
+                                     THookFiller::Program};
 
 size_t ExecutorIndex(TCommandRange range) {
   return range == TCommandRange::Argument ? kExecutorRangeCount : static_cast<size_t>(range);
@@ -151,7 +153,7 @@ bool TCommandManager::Dispatch(int32_t id, const TVarCommandParam* param) {
   // Argument identifiers run only with their argument, plain ones only without.
   if ((range == TCommandRange::Argument) != (param != nullptr)) return false;
   if (!IsEnabled(id)) return false;
-  HideTypingPopups();
+  if (gBeforeCommandRuns) gBeforeCommandRuns();
   ExecutorFor(range).Execute(id, param);
   return true;
 }
@@ -209,5 +211,7 @@ void PopCommandTargetDoc() {
 }
 
 void SetActiveDocSource(TDoc* (*source)()) { gActiveDocSource = source; }
+
+void SetBeforeCommandRuns(void (*beforeCommand)()) { gBeforeCommandRuns = beforeCommand; }
 
 }  // namespace qlx

@@ -1,4 +1,4 @@
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
