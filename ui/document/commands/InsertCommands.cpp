@@ -33,12 +33,11 @@
 #include "ui/document/files/PictureFileDialog.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/document/files/SaveCopyCommands.h"
-#include "ui/shell/commands/BandDropDownCommands.h"
+#include "ui/document/window/DocumentFrame.h"
 #include "ui/commands/CommandHints.h"
 #include "platform/PopupMenu.h"
 #include "ui/document/files/PictureSaving.h"
 #include "ui/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
 #include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
@@ -232,7 +231,7 @@ void ConvertCase(TDoc& doc, int32_t id) {
 // The Change Case button's drop-down; without the button on a shown bar, the same choices
 // as a menu at the main window's top left.
 void OpenChangeCaseMenu() {
-  if (OpenBandDropDown(4040)) return;
+  if (TDocumentHost* host = GetDocumentHost(); host && host->OpenBandDropDown(4040)) return;
   std::vector<platform::TMenuItem> items;
   for (int32_t command : {3980, 4000, 4020, 4025, 4030}) {
     platform::TMenuItem item;
@@ -240,7 +239,7 @@ void OpenChangeCaseMenu() {
     item.Caption = GetCommandHint(command);
     items.push_back(std::move(item));
   }
-  TMainForm* form = GetMainForm();
+  platform::TWindow* form = GetHostWindow();
   const TPoint at = form ? form->ClientToScreen({0, 0}) : TPoint{0, 0};
   const int32_t chosen = platform::TrackPopupMenu(items, at, form);
   if (chosen != 0) ExecuteCommand(chosen);

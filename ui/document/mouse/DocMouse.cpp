@@ -49,9 +49,8 @@
 #include "ui/document/mouse/HitSurroundings.h"
 #include "ui/commands/CommandManager.h"
 #include "ui/commands/CommandMenus.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/DocumentFrame.h"
 #include "ui/shell/bars/MenuBar.h"
-#include "ui/shell/window/StatusBar.h"
 #include "ui/sounds/SoundEvents.h"
 #include "ui/shell/window/StatusBar.h"
 
@@ -1088,8 +1087,7 @@ void TDocMouse::ShowDropStatus(TDragSource source, bool targetInserts, bool copi
 
 void TDocMouse::ShowMouseStatus(const std::string& text) {
   StatusShown = !text.empty();
-  TMainForm* main = GetMainForm();
-  if (main) main->StatusBar().SetStatusText(text.empty() ? 0 : 2, text);
+  if (TDocumentHost* host = GetDocumentHost()) host->SetStatusText(text.empty() ? 0 : 2, text);
 }
 
 // --- auto-scroll ---

@@ -8,7 +8,7 @@
 #include "platform/Unicode.h"
 #include "platform/Window.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
-#include "ui/document/commands/ViewWindowHelpCommands.h"
+#include "ui/shell/help/HelpCommands.h"
 #include "ui/shell/help/ContactingHostWindow.h"
 #include "ui/shell/help/PollingProgressBar.h"
 #include "ui/shell/help/ProgressFooter.h"

@@ -6,7 +6,7 @@
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 #include "foundation/controls/HotKeyEdit.h"
-#include "ui/document/commands/ViewWindowHelpCommands.h"
+#include "ui/shell/help/HelpCommands.h"
 #include "ui/commands/CommandHints.h"
 #include "ui/commands/HotKeyManager.h"
 #include "ui/sounds/SoundEvents.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/startup/ShellStartup.h"
 
 #include "ui/document/spelling/SpellingCommands.h"
-#include "ui/document/spelling/SpellingServices.h"
+#include "ui/shell/idle/SpellingServices.h"
 
 #include "ui/dialogs/edit/GoToDialog.h"
 #include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
@@ -88,7 +88,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/StartupDocuments.h"
-#include "ui/document/commands/CommandAreas.h"
+#include "ui/shell/startup/CommandAreas.h"
 #include "ui/document/commands/FormatCommands.h"
 #include "ui/document/commands/ProofingToolCommands.h"
 #include "ui/document/popups/ClipNamePopup.h"

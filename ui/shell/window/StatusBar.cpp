@@ -2,7 +2,7 @@
 
 #include "engine/model/document/DocSpellingState.h"
 #include "ui/document/spelling/SpellingMenu.h"
-#include "ui/document/spelling/SpellingServices.h"
+#include "ui/shell/idle/SpellingServices.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/statistics/BackgroundStatistics.h"

@@ -3,7 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
-#include "ui/document/commands/ViewWindowHelpCommands.h"
+#include "ui/shell/help/HelpCommands.h"
 #include "ui/commands/CommandHints.h"
 #include "ui/commands/HotKeyManager.h"
 #include "ui/sounds/SoundEvents.h"

@@ -1,4 +1,4 @@
-#include "ui/document/spelling/SpellingServices.h"
+#include "ui/shell/idle/SpellingServices.h"
 
 #include "engine/layout/view/CaretPlacement.h"
 #include "engine/model/document/Doc.h"

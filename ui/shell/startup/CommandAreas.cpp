@@ -1,4 +1,4 @@
-#include "ui/document/commands/CommandAreas.h"
+#include "ui/shell/startup/CommandAreas.h"
 
 #include "ui/document/commands/ArgumentDocCommands.h"
 #include "ui/document/commands/ArgumentWindowCommands.h"
@@ -27,6 +27,7 @@
 #include "ui/panels/index/IndexEntryCommands.h"
 #include "ui/panels/selection/LockedFragmentCommands.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
+#include "ui/shell/help/HelpCommands.h"
 #include "ui/shell/sounds/SoundSettingsDialog.h"
 
 namespace qlx {
@@ -37,6 +38,7 @@ void InstallDocumentCommandAreas(TCommandManager& manager) {
   InstallTableSectionCommands(manager);
   InstallTableRowCommands(manager);
   InstallViewWindowHelpCommands(manager);
+  InstallHelpCommands(manager);
   InstallViewOptionCommands(manager);
   InstallHeaderFooterCommands(manager);
   InstallPictureCommands(manager);
