@@ -23,7 +23,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/board/ControlBoard.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/commands/CommandManager.h"

@@ -19,7 +19,7 @@
 #include "ui/shell/bars/CommandBarBand.h"
 #include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
-#include "ui/shell/window/FullScreenElements.h"
+#include "ui/document/window/FullScreenElements.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/commands/ShellCommands.h"

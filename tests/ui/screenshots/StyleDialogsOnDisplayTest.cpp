@@ -35,7 +35,7 @@
 #include "engine/find/FindSession.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "engine/operations/formatting/InsertionFormat.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "engine/model/formats/CharFormat.h"

@@ -212,11 +212,6 @@ int32_t SpacingWithSign(int32_t value, int choice) {
 
 }  // namespace
 
-TFontFormatClipboard& FontFormatClipboard() {
-  static TFontFormatClipboard clipboard;
-  return clipboard;
-}
-
 String& FontDialogPreviewText() {
   static String text;
   return text;

@@ -18,7 +18,7 @@
 #include "ui/dialogs/format/TabsDialog.h"
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
 #include "ui/dialogs/styles/StyleTree.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/commands/CommandHints.h"
 #include "ui/commands/HotKeyManager.h"
 

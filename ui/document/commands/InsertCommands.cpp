@@ -22,11 +22,10 @@
 #include "platform/FileDialog.h"
 #include "ui/dialogs/insert/DateTimeDialog.h"
 #include "ui/dialogs/format/DropCapDialog.h"
-#include "ui/dialogs/insert/FieldDialog.h"
 #include "ui/dialogs/insert/HorizontalLineDialog.h"
-#include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "ui/document/commands/DateTimeInsertion.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/commands/DocumentDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/keys/DocEditCommands.h"
@@ -260,12 +259,16 @@ void RunInsertCommand(TDoc& doc, int32_t id) {
       ExecuteCommand(12040);
       return;
     case 3520: InsertDateTimeWithDialog(doc); return;
-    case 3580: ShowInsertSymbolForm(); return;
+    case 3580:
+      if (DocumentDialogs().InsertSymbol) DocumentDialogs().InsertSymbol();
+      return;
     case 3540:
     case 3560: InsertDateOrTime(doc, id == 3560 ? TDateTimeKind::Time : TDateTimeKind::Date); return;
     case 3590: InsertHorizontalLine(doc); return;
     case 3595: InsertDropCapWithDialog(doc); return;
-    case 3630: InsertFieldWithDialog(doc); return;
+    case 3630:
+      if (DocumentDialogs().InsertField) DocumentDialogs().InsertField(doc);
+      return;
     case 4040: OpenChangeCaseMenu(); return;
     case 4120: CalculateExpression(doc, TCalcOutput::ReplaceSelection); return;
     case 3570: InsertPageField(doc, 33); return;

@@ -1,7 +1,7 @@
 #include "ui/dialogs/page/ColumnsDialog.h"
 #include "ui/dialogs/page/PageNumberFormatDialog.h"
 #include "ui/dialogs/page/PageNumbersDialog.h"
-#include "ui/dialogs/format/ParFormatDialog.h"
+#include "ui/document/clipboard/FormatClipboards.h"
 #include "ui/dialogs/tables/InsertTableDialog.h"
 #include "ui/dialogs/tables/ShiftCellsDialog.h"
 #include "ui/dialogs/tables/SplitCellsDialog.h"

@@ -52,7 +52,6 @@
 #include "ui/document/window/DocumentFrame.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/sounds/SoundEvents.h"
-#include "ui/shell/window/StatusBar.h"
 
 #include <algorithm>
 #include <chrono>

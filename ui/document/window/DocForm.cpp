@@ -53,7 +53,7 @@
 #include "ui/document/window/WhiteSpaceView.h"
 #include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/bars/MenuBar.h"
-#include "ui/shell/window/FullScreenElements.h"
+#include "ui/document/window/FullScreenElements.h"
 #include "ui/commands/CommandManager.h"
 #include "ui/commands/HotKeyManager.h"
 #include "ui/sounds/SoundEvents.h"

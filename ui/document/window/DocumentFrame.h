@@ -110,6 +110,10 @@ class TDocumentHost {
   // hidden or no shown toolbar carries it. The command's drop-down menu at a screen point.
   virtual bool OpenBandDropDown(int32_t command) = 0;
   virtual void ShowCommandDropDownMenu(int32_t command, TPoint screenPoint) = 0;
+  // The Control Boards docked at the left and right edges of the documents' area, each with
+  // its width. Not owned; null takes a board away.
+  virtual void DockSidePanels(platform::TWindow* left, int32_t leftWidth, platform::TWindow* right,
+                              int32_t rightWidth) = 0;
 
  protected:
   ~TDocumentHost() = default;

@@ -21,7 +21,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/board/ControlBoard.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "ui/commands/AvailabilityReasons.h"
 #include "ui/commands/ExecutorLayers.h"

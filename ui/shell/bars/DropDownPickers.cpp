@@ -23,7 +23,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/shell/bars/PaletteDropDown.h"
 #include "ui/shell/bars/ToolbarColors.h"
 

@@ -30,7 +30,7 @@
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
-#include "ui/shell/window/FullScreenElements.h"
+#include "ui/document/window/FullScreenElements.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>

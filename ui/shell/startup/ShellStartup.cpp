@@ -4,6 +4,11 @@
 #include "ui/shell/idle/SpellingServices.h"
 
 #include "ui/dialogs/edit/GoToDialog.h"
+#include "ui/dialogs/edit/PasteSpecialDialog.h"
+#include "ui/dialogs/files/EbookDialog.h"
+#include "ui/dialogs/insert/FieldDialog.h"
+#include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
+#include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
@@ -89,6 +94,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/StartupDocuments.h"
 #include "ui/shell/startup/CommandAreas.h"
+#include "ui/document/commands/DocumentDialogs.h"
 #include "ui/document/commands/FormatCommands.h"
 #include "ui/document/commands/ProofingToolCommands.h"
 #include "ui/document/popups/ClipNamePopup.h"
@@ -97,7 +103,7 @@
 #include "ui/dialogs/format/FormatDialogCommands.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/panels/lists/ListsPanel.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/sections/SectionPanel.h"
 #include "ui/panels/docmap/DocMapPanel.h"
@@ -314,6 +320,38 @@ void InstallAutocorrectServices() {
   };
 }
 
+// The dialogs and windows the document's commands open, from the rooms above them.
+void InstallDocumentDialogs() {
+  TDocumentDialogs& dialogs = DocumentDialogs();
+  dialogs.PasteSpecial = ExecutePasteSpecialDialog;
+  dialogs.InsertField = InsertFieldWithDialog;
+  dialogs.InsertSymbol = ShowInsertSymbolForm;
+  dialogs.EbookOptions = ExecuteEbookDialog;
+  dialogs.AutocorrectOptions = [](int32_t language, const String& word) { return ShowAutocorrectOptions(language, word); };
+  dialogs.SelectionLanguage = [](int32_t& language) {
+    constexpr int32_t kLanguageHelpContext = 16000;
+    return ExecuteChooseLangDialog(language, ChooseLangFlag::RecentFirst, "Language", kLanguageHelpContext);
+  };
+  dialogs.DefaultLanguage = ExecuteDefaultLanguageDialog;
+  dialogs.BrowseByFind = BrowseByFind;
+  dialogs.BrowseToRepetition = BrowseToRepetition;
+  dialogs.BrowseToOverlongSentence = BrowseToOverlongSentence;
+}
+
+void RemoveDocumentDialogs() {
+  TDocumentDialogs& dialogs = DocumentDialogs();
+  dialogs.PasteSpecial = nullptr;
+  dialogs.InsertField = nullptr;
+  dialogs.InsertSymbol = nullptr;
+  dialogs.EbookOptions = nullptr;
+  dialogs.AutocorrectOptions = nullptr;
+  dialogs.SelectionLanguage = nullptr;
+  dialogs.DefaultLanguage = nullptr;
+  dialogs.BrowseByFind = nullptr;
+  dialogs.BrowseToRepetition = nullptr;
+  dialogs.BrowseToOverlongSentence = nullptr;
+}
+
 void RemoveAutocorrectServices() {
   ParagraphRuleServices().GalleryList = nullptr;
   SetListGalleryProvider(nullptr);
@@ -473,6 +511,7 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallDocumentSaveHost();
   SetSaveAsDialogRunner(RunSaveDocumentDialog);
   InstallPasswordDialogs();
+  InstallDocumentDialogs();
   // Plain text of uncertain encoding is shown to a user who is there to choose; a run
   // without a display or one that only prints goes on with the encoding the text suggests.
   if (gOnDisplay && session->Foundation.CommandLine.Mode != TCmdLineMode::Print) InstallFileConversionDialogs();
@@ -545,6 +584,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     if (options.ReceiveFromOtherCopies) RestartEnvironment.CountInstanceWindows = nullptr;
     RemoveLinkServices();
     RemoveAutocorrectServices();
+    RemoveDocumentDialogs();
     RemoveProgramSeams();
     // The settings written below name the documents open now, to reopen them next time.
     if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))

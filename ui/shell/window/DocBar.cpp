@@ -21,7 +21,7 @@
 #include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBarDrops.h"
 #include "ui/commands/ExecutorLayers.h"
-#include "ui/shell/window/FullScreenElements.h"
+#include "ui/document/window/FullScreenElements.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/ToolbarColors.h"
 

@@ -27,7 +27,7 @@
 #include "ui/shell/bars/DropDownPickers.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
 #include "ui/shell/window/FullListPreview.h"
-#include "ui/shell/window/FullScreenElements.h"
+#include "ui/document/window/FullScreenElements.h"
 #include "platform/Paths.h"
 #include "foundation/environment/CommandLine.h"
 #include "ui/document/clipboard/ClipboardWatchdog.h"

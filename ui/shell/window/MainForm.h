@@ -60,7 +60,7 @@ class TMainForm final : public platform::TWindow, public TDocumentHost {
   platform::TWindow& DocumentArea() override { return *Area; }
   // The Control Boards docked at the left and right edges of the documents' area, each with
   // its width. Not owned; null takes a board away.
-  void DockSidePanels(platform::TWindow* left, int32_t leftWidth, platform::TWindow* right, int32_t rightWidth);
+  void DockSidePanels(platform::TWindow* left, int32_t leftWidth, platform::TWindow* right, int32_t rightWidth) override;
   platform::TWindow* SidePanel(int side) const { return SidePanels_[static_cast<std::size_t>(side)]; }
   // The main menu (built from its resource and bound to the commands) and its bar.
   TMenuNode& MainMenu() { return MainMenu_; }

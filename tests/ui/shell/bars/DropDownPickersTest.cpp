@@ -33,7 +33,7 @@
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/Scaling.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/shell/bars/PaletteDropDown.h"
 #include "platform/PopupMenu.h"
 #include "platform/SystemMetrics.h"

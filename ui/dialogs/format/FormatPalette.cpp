@@ -1,4 +1,4 @@
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 
 #include "engine/layout/pagination/Pagination.h"
 #include "engine/layout/view/CaretPlacement.h"

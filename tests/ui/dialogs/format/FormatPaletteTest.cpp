@@ -7,7 +7,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Unicode.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 
 #include <gtest/gtest.h>
 
