@@ -1001,6 +1001,10 @@ void RegisterClipLibraryPanel() {
   kind.UpdateContent = [](platform::TWindow& panel) { static_cast<TClipLibPanel&>(panel).UpdateContent(); };
   kind.ColorsChanged = [](platform::TWindow& panel) { static_cast<TClipLibPanel&>(panel).ColorsChanged(); };
   RegisterBoardPanel(BoardPanel::ClipLibrary, std::move(kind));
+  TClipLibraryPanelSeams& seams = ClipLibraryPanelSeams();
+  seams.RequestRefresh = RequestClipLibraryRefresh;
+  seams.UpToDateLibrary = UpToDateClipLibrary;
+  seams.CurrentFolder = CurrentClipFolder;
 }
 
 }  // namespace qlx
