@@ -87,6 +87,8 @@ class TDocumentHost {
   // The documents' order, names or states changed.
   virtual void RefreshDocBar() = 0;
   virtual bool FullScreen() = 0;
+  // Closes the main window, which ends the program, unless the close query refuses.
+  virtual bool CloseProgram() = 0;
   // Drops down the menu of an access key; false when no menu has it.
   virtual bool OpenMenuByAccessKey(char16_t key) = 0;
 

@@ -127,7 +127,7 @@ class TMainForm final : public platform::TWindow, public TDocumentHost {
   void ShowCommandDropDownMenu(int32_t command, TPoint screenPoint) override;
 
   // Closes the window, which ends the program, unless the close query refuses.
-  bool CloseProgram();
+  bool CloseProgram() override;
   // The desktop session ends: true when it may (nothing unsaved, or the user agreed to each
   // document); the window then closes without asking again. Without leave to ask, unsaved
   // work keeps the session from ending.
