@@ -23,7 +23,7 @@
 #include "ui/dialogs/addresses/AddressBooksDialog.h"
 #include "ui/dialogs/addresses/AddressDialog.h"
 #include "ui/dialogs/addresses/CsvImportDialog.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

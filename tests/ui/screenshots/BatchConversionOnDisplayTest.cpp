@@ -23,7 +23,7 @@
 #include "ui/dialogs/conversion/BatchConversionDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>

@@ -17,8 +17,8 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/MouseBrowseCommands.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 

@@ -35,7 +35,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/bars/CommandBar.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/shell/window/MainForm.h"
 #include "platform/Forms.h"

@@ -20,7 +20,7 @@
 #include "ui/document/clipboard/ClipboardCommands.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>

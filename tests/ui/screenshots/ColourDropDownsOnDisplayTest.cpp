@@ -17,7 +17,7 @@
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "ui/dialogs/format/FormatDialogCommands.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarCustomizing.h"
 #include "ui/shell/bars/ToolbarManager.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>

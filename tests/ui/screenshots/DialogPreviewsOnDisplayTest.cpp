@@ -13,7 +13,7 @@
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "ui/dialogs/page/PageSettingsDialog.h"
 #include "ui/dialogs/pictures/PictureFormatDialog.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@
 #include "ui/document/printing/PrintDialog.h"
 #include "ui/document/printing/PrintJob.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 

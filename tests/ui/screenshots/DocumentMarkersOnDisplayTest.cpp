@@ -26,7 +26,7 @@
 #include "ui/document/window/Ruler.h"
 #include "ui/document/window/SplitWindow.h"
 #include "ui/document/window/WhiteSpaceView.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/ui/support/BoardOnDisplay.h"

@@ -31,7 +31,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/window/SplitWindow.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 

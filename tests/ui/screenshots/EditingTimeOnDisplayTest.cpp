@@ -8,7 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/Unicode.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@
 #include "ui/document/printing/PrintJob.h"
 #include "ui/document/window/CaretLocation.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
 

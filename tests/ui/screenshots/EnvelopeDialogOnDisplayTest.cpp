@@ -22,8 +22,8 @@
 #include "ui/dialogs/addresses/EnvelopeDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <gtest/gtest.h>
 

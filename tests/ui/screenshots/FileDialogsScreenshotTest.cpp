@@ -25,7 +25,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"

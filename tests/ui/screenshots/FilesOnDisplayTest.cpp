@@ -26,7 +26,7 @@
 #include "ui/dialogs/files/BackupDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/bars/CommandBar.h"

@@ -23,10 +23,10 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/board/ControlBoard.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/shell/bars/CommandBar.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>

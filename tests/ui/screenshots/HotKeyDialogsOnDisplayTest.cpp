@@ -22,8 +22,8 @@
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/MemoryClipboard.h"
 #include "ui/shell/bars/IconStrip.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <gtest/gtest.h>
 

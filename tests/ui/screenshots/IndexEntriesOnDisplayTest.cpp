@@ -43,7 +43,7 @@
 #include "ui/panels/index/IndexPanel.h"
 #include "ui/panels/board/BoardChoiceList.h"
 #include "foundation/controls/ListRowHint.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>

@@ -20,8 +20,8 @@
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "foundation/controls/HotKeyEdit.h"
 #include "foundation/settings/OptionRecords.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <gtest/gtest.h>
 

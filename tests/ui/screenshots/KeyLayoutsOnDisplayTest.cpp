@@ -11,7 +11,7 @@
 #include "tests/support/SurfacePng.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "ui/dialogs/keyboard/KeyLayoutsDialog.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

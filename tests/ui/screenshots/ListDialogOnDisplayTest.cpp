@@ -36,7 +36,7 @@
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/lists/ListsPanel.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include "tests/ui/support/FreshOpenComparison.h"
 #include "tests/ui/support/OfficePdf.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

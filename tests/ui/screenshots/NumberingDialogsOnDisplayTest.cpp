@@ -18,7 +18,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 

@@ -47,7 +47,7 @@
 #include "foundation/controls/ListBoxControl.h"
 #include "foundation/controls/ListRowHint.h"
 #include "ui/shell/bars/GuiColorPal.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/bars/CommandBarBand.h"

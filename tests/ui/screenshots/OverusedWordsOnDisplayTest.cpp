@@ -22,7 +22,7 @@
 #include "proofing/overused/OverusedWordsData.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"

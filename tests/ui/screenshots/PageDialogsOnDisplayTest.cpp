@@ -29,7 +29,7 @@
 #include "ui/dialogs/page/PageSettingsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>

@@ -30,7 +30,7 @@
 #include "ui/document/files/DocProject.h"
 #include "ui/document/files/ProjectCommands.h"
 #include "ui/shell/bars/CommandBarBand.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"

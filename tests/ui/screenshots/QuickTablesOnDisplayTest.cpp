@@ -22,7 +22,7 @@
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/bars/DropDownPickers.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>

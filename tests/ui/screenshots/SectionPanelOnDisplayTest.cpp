@@ -33,7 +33,7 @@
 #include "ui/panels/sections/SectionPanel.h"
 #include "ui/panels/sections/SectionText.h"
 #include "ui/shell/bars/CommandBar.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>

@@ -33,7 +33,7 @@
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/SideBySideView.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"

@@ -21,7 +21,7 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/shell/bars/CommandBar.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>

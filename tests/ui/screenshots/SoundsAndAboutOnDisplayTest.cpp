@@ -10,11 +10,11 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/help/AboutBox.h"
 #include "ui/shell/sounds/SoundSettingsDialog.h"
 #include "ui/shell/startup/ShellStartup.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/bars/CommandBarBand.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/startup/ShellStartup.h"

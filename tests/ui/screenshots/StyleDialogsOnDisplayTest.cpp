@@ -35,7 +35,7 @@
 #include "engine/find/FindSession.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "engine/operations/formatting/InsertionFormat.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/styles/StylePanel.h"
 #include "engine/model/formats/CharFormat.h"
@@ -56,12 +56,12 @@
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/bars/DropDownPickers.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>

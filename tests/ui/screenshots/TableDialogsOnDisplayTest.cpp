@@ -17,7 +17,7 @@
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/OfficePdf.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

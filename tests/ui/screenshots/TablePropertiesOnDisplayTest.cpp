@@ -20,7 +20,7 @@
 #include "tests/ui/support/FreshOpenComparison.h"
 #include "tests/ui/support/OfficePdf.h"
 #include "tests/ui/support/UserOnDisplay.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

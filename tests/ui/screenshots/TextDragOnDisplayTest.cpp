@@ -21,7 +21,7 @@
 #include "platform/Clipboard.h"
 #include "ui/document/clipboard/ClipboardCommands.h"
 #include "ui/document/clipboard/ClipboardManager.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/shell/window/StatusBar.h"

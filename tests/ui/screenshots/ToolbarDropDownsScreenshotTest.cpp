@@ -21,7 +21,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/bars/CommandBarBand.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/bars/DropDownPickers.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/MenuBar.h"

@@ -10,7 +10,7 @@
 #include "foundation/startup/StartupTable.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "ui/shell/startup/ShellStartup.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "tests/support/ScriptedBoxes.h"
 

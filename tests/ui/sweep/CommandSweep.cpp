@@ -5,7 +5,7 @@
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
 #include "platform/Unicode.h"
-#include "ui/shell/commands/CommandHints.h"
+#include "ui/commands/CommandHints.h"
 
 #include <algorithm>
 #include <cctype>

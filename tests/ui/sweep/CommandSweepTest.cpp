@@ -23,8 +23,8 @@
 #include "tests/ui/sweep/CommandSweep.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/keys/DocEditCommands.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -27,8 +27,8 @@
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/find/FindPanel.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>

@@ -44,7 +44,7 @@
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/printing/PrintJob.h"
 #include "ui/shell/bars/IconStrip.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 

@@ -10,8 +10,9 @@
 #include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/conversion/BatchConversion.h"
 #include "ui/document/files/SaveCommands.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <array>
@@ -184,7 +185,7 @@ void RunBatchConversion() {
 }
 
 void InstallBatchConversionCommand(TCommandManager& manager) {
-  PutCommandInFront(manager, TCommandRange::FileTools, kBatchConversionCommand, [] { return GetMainForm() != nullptr; },
+  PutCommandInFront(manager, TCommandRange::FileTools, kBatchConversionCommand, [] { return GetDocumentHost() != nullptr; },
                     RunBatchConversion);
 }
 

@@ -17,9 +17,9 @@
 #include "platform/FormControls.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/window/StatusBar.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
 #include <optional>
@@ -57,12 +57,14 @@ bool IsCountedParagraph(TDoc& doc, int32_t par) {
 // The window's first place: centred over the main window, its bottom edge one status-bar
 // height above the main window's.
 void PlaceGoToWindow(platform::TForm& form) {
-  TMainForm* main = GetMainForm();
-  if (!main) return;
-  const TSize client = main->ClientSize();
-  const TPoint origin = main->ClientToScreen({0, 0});
+  TDocumentHost* host = GetDocumentHost();
+  if (!host) return;
+  platform::TWindow& main = host->HostWindow();
+  const TSize client = main.ClientSize();
+  const TPoint origin = main.ClientToScreen({0, 0});
   const TSize size = form.ClientSize();
-  const int32_t statusBar = main->StatusBarVisible() ? main->StatusBar().ClientSize().Height : 0;
+  const platform::TWindow* shownBar = host->ShownStatusBar();
+  const int32_t statusBar = shownBar ? shownBar->ClientSize().Height : 0;
   form.MoveTo({origin.X + (client.Width - size.Width) / 2, origin.Y + client.Height - size.Height - 2 * statusBar});
 }
 
@@ -269,7 +271,7 @@ TGoToForm::TGoToForm() {
   };
   spec.Controls[9].Default = true;
   spec.Controls[10].ModalResult = platform::FormResult::Cancel;
-  platform::TWindow* owner = GetMainForm();
+  platform::TWindow* owner = GetHostWindow();
   Form_ = std::make_unique<platform::TForm>(spec, owner);
   Form_->OnChange = [this](const std::string& name) {
     if (Updating) return;

@@ -11,8 +11,8 @@
 #include "platform/Unicode.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/files/DocFileDialogs.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/format/TemplateDefaults.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 #include <array>
@@ -211,11 +211,6 @@ int32_t SpacingWithSign(int32_t value, int choice) {
 }
 
 }  // namespace
-
-TFontFormatClipboard& FontFormatClipboard() {
-  static TFontFormatClipboard clipboard;
-  return clipboard;
-}
 
 String& FontDialogPreviewText() {
   static String text;

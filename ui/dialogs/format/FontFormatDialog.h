@@ -12,6 +12,7 @@
 #include "foundation/forms/FormValEdits.h"
 #include "foundation/controls/ValEdit.h"
 #include "platform/Types.h"
+#include "ui/document/clipboard/FormatClipboards.h"
 #include "ui/dialogs/format/FormatPreview.h"
 
 #include <cstdint>
@@ -31,13 +32,6 @@ inline constexpr int32_t AnyHighlight = 8;  // the highlight box offers "(Any)"
 }  // namespace FontDialogFlag
 
 inline constexpr int32_t kAnyHighlight = int32_t(0xFE000000u);
-
-// The private clipboard of whole character formats (process-wide).
-struct TFontFormatClipboard {
-  TCharFormat Format{};
-  bool Filled = false;
-};
-TFontFormatClipboard& FontFormatClipboard();
 
 // A one-shot sample text a caller may set just before opening the dialog; cleared on close.
 String& FontDialogPreviewText();

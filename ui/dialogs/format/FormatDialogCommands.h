@@ -5,7 +5,7 @@
 // the one already installed for its range, which keeps every other command of the range.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "ui/dialogs/format/BorderDialog.h"
 #include "ui/dialogs/format/TabsDialog.h"
 #include "ui/dialogs/format/TemplateDefaults.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <array>
 #include <cmath>
@@ -119,23 +119,6 @@ void SetParDlgTwipsRange(TValEdit& edit, int32_t minTwips, int32_t maxTwips) {
 int32_t ParDlgRoundedDivide(int32_t value, int32_t divisor) { return int32_t(std::lround(double(value) / divisor)); }
 
 }  // namespace
-
-TParFormatClipboard& ParFormatClipboard() {
-  static TParFormatClipboard clipboard;
-  return clipboard;
-}
-
-void CopyToParFormatClipboard(const TParFormat& format, const String& text) {
-  TParFormatClipboard& clipboard = ParFormatClipboard();
-  clipboard.Format = format;
-  // What ties a paragraph to its style, outline, list or table does not travel with its
-  // formatting: whoever pastes finds these undefined.
-  for (const TParProp p : {TParProp::Style, TParProp::OutlineLevel, TParProp::List, TParProp::ListLevel,
-                           TParProp::TableLevel, TParProp::Collapsed})
-    SetParFormatFieldUndefined(clipboard.Format, static_cast<int>(p));
-  clipboard.Text = text;
-  clipboard.Filled = true;
-}
 
 int32_t& TParFormatForm::RememberedPage() {
   static int32_t page = 0;

@@ -10,6 +10,7 @@
 #include "foundation/forms/FormValEdits.h"
 #include "foundation/controls/ValEdit.h"
 #include "platform/Types.h"
+#include "ui/document/clipboard/FormatClipboards.h"
 
 #include <cstdint>
 #include <string>
@@ -20,15 +21,6 @@ namespace ParDialogFlag {
 inline constexpr int32_t AllowUndefined = 1;
 inline constexpr int32_t NoOutlineLevel = 2;  // the outline level is fixed by a heading style
 }  // namespace ParDialogFlag
-
-// The clipboard of whole paragraph formats (process-wide), with the text they came from.
-struct TParFormatClipboard {
-  TParFormat Format{};
-  String Text;
-  bool Filled = false;
-};
-TParFormatClipboard& ParFormatClipboard();
-void CopyToParFormatClipboard(const TParFormat& format, const String& text);
 
 bool ExecuteParFormatDialog(TParFormat& format, int32_t flags, uint32_t helpContext);
 

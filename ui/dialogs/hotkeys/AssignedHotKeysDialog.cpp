@@ -10,7 +10,7 @@
 #include "platform/Unicode.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
-#include "ui/shell/commands/CommandHints.h"
+#include "ui/commands/CommandHints.h"
 
 #include <algorithm>
 #include <set>

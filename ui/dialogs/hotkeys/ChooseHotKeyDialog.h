@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/forms/FormBase.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/hotkeys/ChooseHotKeyDialog.h"
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/DocumentFrame.h"
 
 #include <algorithm>
 
@@ -62,7 +62,7 @@ void ArrangeHotKeyDialog(platform::TForm& form) {
 }  // namespace
 
 bool ExecuteHotKeyDialog(THotKeyCode& key, const std::string& itemName, bool chordsAllowed) {
-  platform::TForm form(HotKeyDialogSpec(itemName), GetMainForm());
+  platform::TForm form(HotKeyDialogSpec(itemName), GetHostWindow());
   THotKeyControl box;
   box.Attach(form, "HotKeyEdt");
   THotKeyManager* manager = GetHotKeyManager();

@@ -4,7 +4,7 @@
 // away. OK gives a key another owner holds only after the user agreed to take it from that owner.
 #pragma once
 
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <string>
 

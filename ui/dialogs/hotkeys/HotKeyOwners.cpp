@@ -6,8 +6,8 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/options/FontSizesDialog.h"
-#include "ui/panels/palette/FormatPalette.h"
-#include "ui/shell/commands/CommandHints.h"
+#include "ui/dialogs/format/FormatPalette.h"
+#include "ui/commands/CommandHints.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // binding, a Format Palette item or a symbol is taken from it only after the user agreed.
 #pragma once
 
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <functional>
 #include <optional>

@@ -14,7 +14,7 @@
 #include "ui/dialogs/hotkeys/AssignedHotKeysDialog.h"
 #include "ui/dialogs/hotkeys/ChooseHotKeyDialog.h"
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
-#include "ui/shell/commands/CommandHints.h"
+#include "ui/commands/CommandHints.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "foundation/controls/HotKeyControl.h"
 #include "foundation/forms/FormBase.h"
 #include "ui/dialogs/hotkeys/HotKeysListRows.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <cstdint>
 #include <string>

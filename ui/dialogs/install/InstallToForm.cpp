@@ -19,7 +19,7 @@
 #include "platform/Unicode.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/install/InstallPicture.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/shell/help/PollingProgressBar.h"
 #include "ui/shell/help/ProgressFooter.h"
 

@@ -8,7 +8,7 @@
 #include "platform/FormControls.h"
 #include "platform/Process.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/DocumentFrame.h"
 
 namespace qlx {
 
@@ -105,7 +105,7 @@ bool ExecuteFactorySettings() {
   if (form.ShowModal() != kFactoryResetResult) return false;
   const TStorageChoice& choice = GetOptionsHolder().StorageChoice();
   ScheduleRestartWith(FactoryResetArguments(choice.SettingsFileName.value_or(String(kStandardSettingsFile))));
-  if (TMainForm* main = GetMainForm()) main->CloseProgram();
+  if (TDocumentHost* host = GetDocumentHost()) host->CloseProgram();
   return true;
 }
 

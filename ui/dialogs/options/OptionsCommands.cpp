@@ -8,7 +8,7 @@
 #include "ui/dialogs/options/StatusBarItemsDialog.h"
 #include "ui/dialogs/options/ZoomDialog.h"
 #include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {

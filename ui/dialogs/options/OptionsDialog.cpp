@@ -10,6 +10,8 @@
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "foundation/colors/ColorModes.h"
 #include "foundation/colors/ColorPalComboBox.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/bars/GuiColorPal.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/AppFolders.h"
@@ -47,10 +49,9 @@
 #include "ui/dialogs/options/TextCursorDialog.h"
 #include "ui/dialogs/proofing/SpellcheckersDialog.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/startup/OptionsApplication.h"
-#include "ui/shell/window/MainForm.h"
 
 #include <algorithm>
 
@@ -674,8 +675,8 @@ void TOptionsEditorForm::Accept() {
   SetApostropheClass(TApostropheMode::FromOptions, live.General->FlagsDOff);
   if (fonts && FontsChanged) fonts->Refresh();
 
-  TMainForm* main = GetMainForm();
-  if (main && main->FullScreen() && fullScreenBefore != live.View->FS_GUI) {
+  TDocumentHost* host = GetDocumentHost();
+  if (host && host->FullScreen() && fullScreenBefore != live.View->FS_GUI) {
     ExecuteCommand(kFullScreenCommand);
     ExecuteCommand(kFullScreenCommand);
   }
@@ -718,7 +719,7 @@ void TOptionsEditorForm::Finish(bool accepted) {
     UserDataFile->Save();
   }
   ScheduleRestart();
-  if (TMainForm* main = GetMainForm()) main->CloseProgram();
+  if (TDocumentHost* host = GetDocumentHost()) host->CloseProgram();
 }
 
 bool ExecuteOptionsDialog(int page) {

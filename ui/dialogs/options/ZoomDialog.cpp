@@ -6,7 +6,7 @@
 #include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/options/DefaultZoomDialog.h"
 #include "ui/document/commands/ArgumentWindowCommands.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 

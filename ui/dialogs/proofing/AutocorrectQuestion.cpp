@@ -15,7 +15,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/bars/IconStrip.h"
-#include "ui/shell/commands/CommandHints.h"
+#include "ui/commands/CommandHints.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
 

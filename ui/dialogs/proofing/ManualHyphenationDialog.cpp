@@ -9,7 +9,7 @@
 #include "proofing/hyphenation/HyphManager.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/dialogs/proofing/CustomizeHyphenationDialog.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/DocumentFrame.h"
 
 #include <algorithm>
 #include <optional>
@@ -64,7 +64,7 @@ std::optional<TPoint> gManualHyphenationLeftBottom;
 // The first time: centred over the main window and raised by a fifteenth of its height, so
 // that the line whose end is being hyphenated, usually near the middle, stays in sight below.
 void PlaceFirstManualHyphenation(platform::TForm& form) {
-  TMainForm* main = GetMainForm();
+  platform::TWindow* main = GetHostWindow();
   if (!main || !main->IsVisible()) return;
   const TSize client = main->ClientSize();
   const TPoint origin = main->ClientToScreen({0, 0});
@@ -208,7 +208,7 @@ void THyphenationBox::OnMouseDown(platform::TMouseButton button, platform::TShif
 
 TManualHyphForm::TManualHyphForm(const String& word, int32_t language, const std::vector<int32_t>& suggested,
                                  int32_t rightLimit, int32_t leftLimit)
-    : TFormEx(ManualHyphenationSpec(language), GetMainForm()), Word(word), Language(language),
+    : TFormEx(ManualHyphenationSpec(language), GetHostWindow()), Word(word), Language(language),
       Box_(std::make_unique<THyphenationBox>()) {
   Box_->SetWord(word, suggested, leftLimit, rightLimit);
   Box_->OnSelect = [this] { SelectionChanged(); };

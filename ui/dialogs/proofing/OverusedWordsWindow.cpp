@@ -32,10 +32,10 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/bars/IconStrip.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/window/StatusBar.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 #include <optional>
@@ -103,7 +103,7 @@ void LeaveHeaderFooterFor(TDoc& doc) {
 }
 
 void ShowStatusMessage(const std::string& text) {
-  if (TMainForm* main = GetMainForm()) main->StatusBar().SetStatusText(text.empty() ? 0 : 2, text);
+  if (TDocumentHost* host = GetDocumentHost()) host->SetStatusText(text.empty() ? 0 : 2, text);
 }
 
 // Selects the range and shows it: the caret visits its far end first, so the whole range
@@ -271,7 +271,7 @@ TOverusedWordsForm::TOverusedWordsForm() {
   add({.Name = "SentNextBtn", .Kind = TControlKind::Button, .Caption = "&Next", .Parent = "SentTabSheet", .Default = true});
   add({.Name = "L", .Kind = TControlKind::Button, .Caption = "Close", .ModalResult = platform::FormResult::Cancel});
 
-  Form_ = std::make_unique<platform::TForm>(spec, GetMainForm());
+  Form_ = std::make_unique<platform::TForm>(spec, GetHostWindow());
   platform::TForm& f = *Form_;
   List = std::make_unique<TFrequencyListBox>(Entries_);
   List->Attach(f, "WordLstBx");
@@ -472,11 +472,11 @@ void TOverusedWordsForm::RefreshFrequencies(bool resortOnly) {
   {
     platform::TEscapeWatch escape;
     TWordFrequencyProgress progress;
-    TMainForm* main = GetMainForm();
-    if (main) main->StatusBar().SetStatusText(2, "Retrieving word frequencies... Press Esc to cancel.");
+    TDocumentHost* host = GetDocumentHost();
+    if (host) host->SetStatusText(2, "Retrieving word frequencies... Press Esc to cancel.");
     progress.Cancelled = [&escape] { return escape.EscapePressed(); };
     table = ComputeWordFrequencies(*doc, progress);
-    if (main) main->StatusBar().SetStatusText(0, "");
+    if (host) host->SetStatusText(0, "");
   }
   if (!table) {
     Aborted_ = true;

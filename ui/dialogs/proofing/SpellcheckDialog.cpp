@@ -7,8 +7,7 @@
 #include "platform/Unicode.h"
 #include "proofing/spelling/SpellcheckManager.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/window/StatusBar.h"
+#include "ui/document/window/DocumentFrame.h"
 
 #include <algorithm>
 
@@ -89,12 +88,13 @@ std::string FileTitle(const String& path) {
 // The dialog sits centred at the bottom of the main window, above its status bar, so that
 // the text it talks about stays visible above it.
 void PlaceAtMainWindowBottom(platform::TForm& form) {
-  TMainForm* main = GetMainForm();
-  if (!main || !main->IsVisible()) return;
-  const TSize client = main->ClientSize();
+  TDocumentHost* host = GetDocumentHost();
+  if (!host || !host->HostWindow().IsVisible()) return;
+  platform::TWindow& main = host->HostWindow();
+  const TSize client = main.ClientSize();
   int32_t bottom = client.Height;
-  if (main->StatusBarVisible()) bottom -= main->StatusBar().BarHeight();
-  const TPoint corner = main->ClientToScreen({0, 0});
+  bottom -= host->ShownStatusBarHeight();
+  const TPoint corner = main.ClientToScreen({0, 0});
   const TSize size = form.ClientSize();
   form.MoveTo({corner.X + (client.Width - size.Width) / 2, std::max(corner.Y, corner.Y + bottom - size.Height)});
 }
@@ -102,7 +102,7 @@ void PlaceAtMainWindowBottom(platform::TForm& form) {
 }  // namespace
 
 TSpellcheckForm::TSpellcheckForm(TSpellcheckDialogRequest& request)
-    : TFormEx(SpellcheckSpec(request), GetMainForm()), Request(request) {
+    : TFormEx(SpellcheckSpec(request), GetHostWindow()), Request(request) {
   SetHelpTopic(kSpellcheckHelpTopic);
   platform::TForm& f = Form();
   const TSpellingCharset& charset = request.Checker ? request.Checker->Charset()

@@ -22,9 +22,9 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
+#include "ui/commands/ExecutorLayers.h"
 
 #include <algorithm>
 #include <map>

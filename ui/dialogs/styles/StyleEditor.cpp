@@ -18,9 +18,9 @@
 #include "ui/dialogs/format/TabsDialog.h"
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
 #include "ui/dialogs/styles/StyleTree.h"
-#include "ui/panels/palette/FormatPalette.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/dialogs/format/FormatPalette.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <algorithm>
 

@@ -29,13 +29,13 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/keys/DocEditCommands.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/dialogs/hotkeys/HotKeyDialog.h"
 #include "ui/dialogs/hotkeys/HotKeyOwners.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 #include "foundation/controls/HotKeyEdit.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/DocumentFrame.h"
 
 #include <algorithm>
 #include <optional>
@@ -229,7 +229,7 @@ void TInsertSymbolForm::BuildForm() {
   add({.Name = "InsertBtn", .Kind = TControlKind::Button, .Caption = chooser ? "OK" : "Insert", .Default = true});
   add({.Name = "CloseBtn", .Kind = TControlKind::Button, .Caption = chooser ? "Cancel" : "Close",
        .ModalResult = platform::FormResult::Cancel});
-  Form_ = std::make_unique<platform::TForm>(spec, GetMainForm());
+  Form_ = std::make_unique<platform::TForm>(spec, GetHostWindow());
   platform::TForm& f = *Form_;
   f.SetHint("AddToFavBtn", "Add to Favorite symbols");
   f.SetHint("DelFavBtn", "Delete Favorite symbol");
@@ -705,7 +705,7 @@ void ShowInsertSymbolForm() {
                                                  uint16_t(std::clamp(general.InsSymbol_Char, 32, 65535)),
                                                  std::vector<uint16_t>{});
     // At the bottom of the main window, centred, where it covers the least of the text.
-    if (TMainForm* main = GetMainForm()) {
+    if (platform::TWindow* main = GetHostWindow()) {
       const TRect frame = main->Bounds();
       const TSize size = window->Form().ClientSize();
       window->Form().MoveTo({frame.Left + (frame.Width() - size.Width) / 2, std::max(frame.Top, frame.Bottom - size.Height - 60)});

@@ -21,8 +21,8 @@
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarCustomizing.h"
 #include "ui/shell/bars/ToolbarManager.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/window/MainForm.h"
 

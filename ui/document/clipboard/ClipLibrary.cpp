@@ -14,7 +14,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/PictureSaving.h"
 #include "ui/document/files/SaveCommands.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <string>
 

@@ -37,6 +37,8 @@ std::unique_ptr<TClipLibrary>& ClipLibrarySlot() {
   return library;
 }
 
+TClipLibraryPanelSeams gClipLibraryPanelSeams;
+
 }  // namespace
 
 void TClipLibFolder::Scan(const String& path) {
@@ -136,6 +138,8 @@ TClipRescan TClipLibrary::Rescan() {
 }
 
 std::string ClipLibraryDragType() { return "application/x-qorcliplib-" + std::to_string(getpid()); }
+
+TClipLibraryPanelSeams& ClipLibraryPanelSeams() { return gClipLibraryPanelSeams; }
 
 TClipLibrary& ClipLibrary() {
   std::unique_ptr<TClipLibrary>& slot = ClipLibrarySlot();

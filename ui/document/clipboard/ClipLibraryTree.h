@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Files.h"
+#include "platform/HookRegistry.h"
 #include "platform/Types.h"
 
 #include <functional>
@@ -113,6 +114,17 @@ class TClipLibrary {
 // drop inserts the clip the panel has chosen, never a path the drag could bring from
 // elsewhere), and the process id in it keeps other programs' drags from passing for one.
 std::string ClipLibraryDragType();
+
+// What the Clip Library panel, which sits above the documents, answers for the library: a
+// refresh of its tree at the next pass (rebuilt when the files changed under it), the
+// library as up to date as the panel keeps it, and the folder chosen in it (else the recent
+// clip's). The panel installs them when it registers.
+struct TClipLibraryPanelSeams {
+  THook<void (*)(bool rebuild)> RequestRefresh{"clip library: the panel's refresh", THookFiller::Program};
+  THook<TClipLibFolder& (*)()> UpToDateLibrary{"clip library: the tree as the panel keeps it", THookFiller::Program};
+  THook<TClipLibFolder* (*)()> CurrentFolder{"clip library: the folder chosen in the panel", THookFiller::Program};
+};
+TClipLibraryPanelSeams& ClipLibraryPanelSeams();
 
 // The program's library, created on first use at the options' library folder.
 TClipLibrary& ClipLibrary();

@@ -8,14 +8,14 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
 #include "platform/TempFiles.h"
-#include "ui/dialogs/edit/PasteSpecialDialog.h"
 #include "ui/document/clipboard/ClipboardFiles.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/clipboard/ScrapoBank.h"
+#include "ui/document/commands/DocumentDialogs.h"
 #include "ui/document/files/DroppedFiles.h"
 #include "ui/document/keys/TablesJoinedByDeletion.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <vector>
 
@@ -122,7 +122,7 @@ void ExecuteClipboardCommand(TDoc& doc, int32_t id) {
     case ClipboardCmd::Copy: CopySelectionToClipboard(doc); break;
     case ClipboardCmd::Cut: CutSelectionToClipboard(doc); break;
     case ClipboardCmd::PasteSpecial:
-      if (int32_t format = 0; ExecutePasteSpecialDialog(format)) {
+      if (int32_t format = 0; DocumentDialogs().PasteSpecial && DocumentDialogs().PasteSpecial(format)) {
         if (format == ClipboardFormat::Files) PasteClipboardFiles(doc);
         else PasteFromClipboard(doc, ClipboardCmd::Paste, format);
         PlaySoundEvent(kPasteSoundEvent);

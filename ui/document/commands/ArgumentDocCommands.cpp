@@ -8,7 +8,7 @@
 #include "engine/operations/tables/TableRowFormats.h"
 #include "foundation/environment/LinkLaunching.h"
 #include "ui/document/commands/DocCommandSupport.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/commands/InsertCommands.h"
 #include "ui/document/window/SideBySideView.h"
-#include "ui/shell/commands/CommandMenus.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/CommandMenus.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/DateTime.h"
 #include "platform/Locale.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <memory>
 

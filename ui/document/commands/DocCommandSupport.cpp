@@ -6,7 +6,7 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {

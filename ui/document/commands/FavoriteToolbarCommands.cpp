@@ -8,8 +8,9 @@
 #include "ui/dialogs/favorites/FavoritesDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocProject.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/bars/ToolbarManager.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ void ToggleToolbarOption(int32_t id) {
   else settings.TooltipMode = static_cast<uint8_t>(id - kBriefTooltips);
   // A changed set is the one the options saver keeps.
   settings.Modified = true;
-  if (TMainForm* form = GetMainForm()) form->ApplyToolbarLayout();
+  if (TDocumentHost* host = GetDocumentHost()) host->ApplyToolbarLayout();
 }
 
 bool IsToolbarOption(int32_t id) { return id >= kCompactSpacing && id <= kShowPreviews && id != 1505; }

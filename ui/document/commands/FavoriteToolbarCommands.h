@@ -3,7 +3,7 @@
 // names, tooltip style, previews), the Favorites menu root and Organize Favorites.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 namespace qlx {
 

@@ -24,11 +24,11 @@
 #include "platform/Unicode.h"
 #include "ui/dialogs/format/ScaleFontDialog.h"
 #include "ui/dialogs/styles/StyleCommands.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandCheckStates.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandCheckStates.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <functional>

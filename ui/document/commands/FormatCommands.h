@@ -6,7 +6,7 @@
 // in this version are refused with that reason.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <memory>
 

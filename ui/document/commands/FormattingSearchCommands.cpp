@@ -3,7 +3,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/RevealedFormatting.h"
 #include "ui/document/commands/DocCommandSupport.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 
 namespace qlx {
 namespace {

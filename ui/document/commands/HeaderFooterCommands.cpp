@@ -8,7 +8,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/commands/ViewOptionCommands.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {

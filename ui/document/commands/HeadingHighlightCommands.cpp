@@ -10,7 +10,7 @@
 #include "foundation/settings/OptionRecords.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

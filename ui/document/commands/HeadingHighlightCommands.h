@@ -3,7 +3,7 @@
 // and the options of highlighting the other instances of the selected text.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 namespace qlx {
 

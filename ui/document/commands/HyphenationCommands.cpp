@@ -8,7 +8,7 @@
 #include "ui/dialogs/proofing/HyphenationOptionsDialog.h"
 #include "ui/dialogs/proofing/ManualHyphenationDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 
 namespace qlx {
 

@@ -3,7 +3,7 @@
 // switches automatic hyphenation on or off keeping the other settings.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 namespace qlx {
 

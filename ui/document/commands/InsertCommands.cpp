@@ -22,24 +22,22 @@
 #include "platform/FileDialog.h"
 #include "ui/dialogs/insert/DateTimeDialog.h"
 #include "ui/dialogs/format/DropCapDialog.h"
-#include "ui/dialogs/insert/FieldDialog.h"
 #include "ui/dialogs/insert/HorizontalLineDialog.h"
-#include "ui/dialogs/symbols/InsertSymbolForm.h"
 #include "ui/document/commands/DateTimeInsertion.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/commands/DocumentDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/files/PictureFileDialog.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/document/files/SaveCopyCommands.h"
-#include "ui/shell/commands/BandDropDownCommands.h"
-#include "ui/shell/commands/CommandHints.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/commands/CommandHints.h"
 #include "platform/PopupMenu.h"
 #include "ui/document/files/PictureSaving.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -232,7 +230,7 @@ void ConvertCase(TDoc& doc, int32_t id) {
 // The Change Case button's drop-down; without the button on a shown bar, the same choices
 // as a menu at the main window's top left.
 void OpenChangeCaseMenu() {
-  if (OpenBandDropDown(4040)) return;
+  if (TDocumentHost* host = GetDocumentHost(); host && host->OpenBandDropDown(4040)) return;
   std::vector<platform::TMenuItem> items;
   for (int32_t command : {3980, 4000, 4020, 4025, 4030}) {
     platform::TMenuItem item;
@@ -240,7 +238,7 @@ void OpenChangeCaseMenu() {
     item.Caption = GetCommandHint(command);
     items.push_back(std::move(item));
   }
-  TMainForm* form = GetMainForm();
+  platform::TWindow* form = GetHostWindow();
   const TPoint at = form ? form->ClientToScreen({0, 0}) : TPoint{0, 0};
   const int32_t chosen = platform::TrackPopupMenu(items, at, form);
   if (chosen != 0) ExecuteCommand(chosen);
@@ -261,12 +259,16 @@ void RunInsertCommand(TDoc& doc, int32_t id) {
       ExecuteCommand(12040);
       return;
     case 3520: InsertDateTimeWithDialog(doc); return;
-    case 3580: ShowInsertSymbolForm(); return;
+    case 3580:
+      if (DocumentDialogs().InsertSymbol) DocumentDialogs().InsertSymbol();
+      return;
     case 3540:
     case 3560: InsertDateOrTime(doc, id == 3560 ? TDateTimeKind::Time : TDateTimeKind::Date); return;
     case 3590: InsertHorizontalLine(doc); return;
     case 3595: InsertDropCapWithDialog(doc); return;
-    case 3630: InsertFieldWithDialog(doc); return;
+    case 3630:
+      if (DocumentDialogs().InsertField) DocumentDialogs().InsertField(doc);
+      return;
     case 4040: OpenChangeCaseMenu(); return;
     case 4120: CalculateExpression(doc, TCalcOutput::ReplaceSelection); return;
     case 3570: InsertPageField(doc, 33); return;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <functional>
 #include <optional>

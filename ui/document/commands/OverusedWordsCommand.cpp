@@ -1,7 +1,7 @@
 #include "ui/document/commands/OverusedWordsCommand.h"
 
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 
 namespace qlx {
 namespace {

@@ -2,7 +2,7 @@
 // made on first use and kept, focused on its current tab.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 namespace qlx {
 

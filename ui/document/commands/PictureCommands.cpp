@@ -18,11 +18,10 @@
 #include "ui/dialogs/pictures/PictureFormatDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/PictureSaving.h"
+#include "ui/document/window/DocumentFrame.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/bars/DropDownMenus.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
 
 #include <algorithm>
 #include <vector>
@@ -225,7 +224,8 @@ void DeleteObjects(TDoc& doc, uint32_t kinds) {
 // The layout and quality drop-downs open on the band, else under the main window's top left.
 void OpenPictureMenu(int32_t id) {
   if (OpenBandDropDown(id)) return;
-  if (TMainForm* form = GetMainForm()) ShowDropDownMenu(id, form->ClientToScreen({0, 0}));
+  if (TDocumentHost* host = GetDocumentHost())
+    host->ShowCommandDropDownMenu(id, host->HostWindow().ClientToScreen({0, 0}));
 }
 
 // Every selected picture answers the same: 1 when the test holds for all, 0 when for none,

@@ -4,7 +4,7 @@
 // and adding the selection to that list (864).
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 #include "platform/Unicode.h"
 #include "ui/document/commands/InsertCommands.h"
 #include "ui/document/files/DocPreviewer.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 #include <map>

@@ -20,8 +20,8 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/window/SplitWindow.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

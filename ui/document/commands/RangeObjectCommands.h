@@ -5,7 +5,7 @@
 // order of the entry list) and locking the selection.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <cstdint>
 #include <vector>

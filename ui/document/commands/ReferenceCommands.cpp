@@ -22,7 +22,7 @@
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/RangeObjectCommands.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {

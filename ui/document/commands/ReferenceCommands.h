@@ -5,7 +5,7 @@
 // through a dialog or side panel not in this version are refused with that reason.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 namespace qlx {
 

@@ -6,10 +6,9 @@
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "engine/operations/formatting/SectionOperations.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/window/DocumentFrame.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
-#include "ui/shell/bars/DropDownMenus.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/commands/ExecutorLayers.h"
 
 namespace qlx {
 namespace {
@@ -33,7 +32,8 @@ void DeleteSectionBreak(TDoc& doc, bool keepPrevious) {
 
 void OpenInsertBreakMenu() {
   if (OpenBandDropDown(kInsertBreakMenu)) return;
-  if (TMainForm* form = GetMainForm()) ShowDropDownMenu(kInsertBreakMenu, form->ClientToScreen({0, 0}));
+  if (TDocumentHost* host = GetDocumentHost())
+    host->ShowCommandDropDownMenu(kInsertBreakMenu, host->HostWindow().ClientToScreen({0, 0}));
 }
 
 class TSectionBreakCommands final : public TFrontExecutor {

@@ -7,10 +7,9 @@
 #include "engine/operations/tables/TableQueries.h"
 #include "engine/operations/tables/TableRowFormats.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/window/DocumentFrame.h"
 #include "ui/shell/commands/BandDropDownCommands.h"
-#include "ui/shell/bars/DropDownMenus.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/commands/ExecutorLayers.h"
 
 #include <algorithm>
 #include <vector>
@@ -105,7 +104,8 @@ int HeaderRowsState(TDoc& doc) {
 
 void OpenTableMenu(int32_t id) {
   if (OpenBandDropDown(id)) return;
-  if (TMainForm* form = GetMainForm()) ShowDropDownMenu(id, form->ClientToScreen({0, 0}));
+  if (TDocumentHost* host = GetDocumentHost())
+    host->ShowCommandDropDownMenu(id, host->HostWindow().ClientToScreen({0, 0}));
 }
 
 class TTableRowCommands final : public TFrontExecutor {

@@ -1,7 +1,7 @@
 #include "ui/dialogs/page/ColumnsDialog.h"
 #include "ui/dialogs/page/PageNumberFormatDialog.h"
 #include "ui/dialogs/page/PageNumbersDialog.h"
-#include "ui/dialogs/format/ParFormatDialog.h"
+#include "ui/document/clipboard/FormatClipboards.h"
 #include "ui/dialogs/tables/InsertTableDialog.h"
 #include "ui/dialogs/tables/ShiftCellsDialog.h"
 #include "ui/dialogs/tables/SplitCellsDialog.h"
@@ -27,8 +27,8 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/dialogs/format/DropCapDialog.h"
 #include "ui/dialogs/insert/HorizontalLineDialog.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -5,7 +5,7 @@
 // not in this version are refused with that reason.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 namespace qlx {
 

@@ -10,7 +10,7 @@
 #include "ui/dialogs/proofing/ThesaurusDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/HyphenationCommands.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 
 #include <optional>
 

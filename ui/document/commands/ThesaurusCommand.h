@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 namespace qlx {
 

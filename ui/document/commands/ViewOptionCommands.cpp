@@ -13,10 +13,10 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/commands/HeaderFooterCommands.h"
-#include "ui/shell/commands/BandDropDownCommands.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <vector>
 
@@ -91,13 +91,13 @@ void ScrollToNextSelectedItem(TDocForm& form) {
 // The zoom box opens on the band; without one the Zoom dialog stands in, and when that is
 // not there either the user is told why instead of nothing happening.
 void OpenZoomBox() {
-  if (OpenBandDropDown(kZoomBoxItem)) return;
+  if (TDocumentHost* host = GetDocumentHost(); host && host->OpenBandDropDown(kZoomBoxItem)) return;
   if (ExecuteCommand(kZoomDialog)) return;
   if (TCommandManager* manager = GetCommandManager()) ShowInformation(manager->GetUnavailableReasonText());
 }
 
 void RelayoutMainWindow() {
-  if (TMainForm* main = GetMainForm()) main->ApplyToolbarLayout();
+  if (TDocumentHost* host = GetDocumentHost()) host->ApplyToolbarLayout();
 }
 
 bool IsViewSwitchCommand(int32_t id) {
@@ -115,7 +115,7 @@ class TViewSwitchCommands final : public TFrontExecutor {
  protected:
   bool Claims(int32_t id) const override { return IsViewSwitchCommand(id); }
   bool Allowed(int32_t id) override {
-    if (id == kStatusBarWidth) return GetMainForm() != nullptr;
+    if (id == kStatusBarWidth) return GetDocumentHost() != nullptr;
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return false;  // reason 0: no document
     if (id != kShowMoreSelections) return true;

@@ -4,49 +4,29 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/ViewStates.h"
 #include "foundation/forms/MessageDialogs.h"
-#include "platform/Process.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/files/DocumentListDialog.h"
 #include "ui/document/commands/ArgumentWindowCommands.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/document/window/WhiteSpaceView.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/window/SplitWindow.h"
 #include "ui/document/window/SpotlightMode.h"
-#include "ui/shell/bars/DropDownMenus.h"
-#include "ui/shell/commands/BandDropDownCommands.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/help/AboutBox.h"
-#include "ui/shell/help/CheckUpdateForm.h"
-#include "ui/shell/help/HelpManager.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <string>
 
 namespace qlx {
 namespace {
-
-// The program's web site; every page is reached over https.
-constexpr const char* kWebSite = "https://www.quillora.example/";
-
-TAddressOpener& AddressOpenerHook() {
-  static TAddressOpener opener;
-  return opener;
-}
-
-// Only pages of the program's own kinds are opened: a local file or an https address, so a
-// command never hands the browser a plain-text http address.
-bool IsOpenableAddress(const String& address) {
-  return address.rfind(u"https://", 0) == 0 || address.rfind(u"file:///", 0) == 0;
-}
-
 
 TDocForm* FormOfTarget() {
   TDoc* doc = GetCommandTargetDoc();
@@ -123,8 +103,8 @@ void RunSplitCommand(int32_t id) {
     case kSplitSettingsCommand:
       // The band's drop-down when a shown bar holds the button, else the same menu at the
       // window's top left.
-      if (!OpenBandDropDown(kSplitSettingsCommand))
-        if (TMainForm* main = GetMainForm()) ShowDropDownMenu(kSplitSettingsCommand, main->ClientToScreen({0, 0}));
+      if (TDocumentHost* host = GetDocumentHost(); host && !host->OpenBandDropDown(kSplitSettingsCommand))
+        host->ShowCommandDropDownMenu(kSplitSettingsCommand, host->HostWindow().ClientToScreen({0, 0}));
       break;
     default: break;
   }
@@ -341,75 +321,11 @@ class TWindowNumberCommands final : public TFrontExecutor {
   }
 };
 
-constexpr int32_t kHelpContentsCommand = 100000, kSupportCommand = 100090;
-constexpr int32_t kCheckForUpdatesCommand = 101210, kAboutCommand = 101220;
-
-bool IsHelpTopicCommand(int32_t id) { return id >= 100060 && id <= 101000 && id != kSupportCommand; }
-
-class THelpCommands final : public ICommandExecutor {
- public:
-  void Execute(int32_t id, const TVarCommandParam*) override {
-    if (id == kHelpContentsCommand) {
-      GetHelpManager().ShowHelpIndex();
-      return;
-    }
-    if (IsHelpTopicCommand(id)) {
-      GetHelpManager().ShowHelpTopic(static_cast<uint32_t>(id));
-      return;
-    }
-    if (id == kAboutCommand) {
-      PlaySoundEvent(SoundEvent::About);
-      ShowAboutBox();
-      return;
-    }
-    if (id == kCheckForUpdatesCommand) {
-      RunUpdateCheck();
-      return;
-    }
-    const String address = HelpAddressOfCommand(id);
-    if (address.empty()) return;
-    if (!OpenLinkAddress(address)) ShowErrorFmtW("Unable to open \"%s\".", address);
-  }
-  bool IsEnabled(int32_t id) override {
-    if (id == kHelpContentsCommand || id == kAboutCommand || IsHelpTopicCommand(id) || !HelpAddressOfCommand(id).empty())
-      return true;
-    if (id == kCheckForUpdatesCommand) {
-      // Only an installation that names its update server and signing key can check.
-      if (UpdateCheckAvailable()) return true;
-      RefuseCommand(Reason::NoUpdateServer);
-      return false;
-    }
-    RefuseCommand(Reason::AreaNotAvailable);
-    return false;
-  }
-};
-
 }  // namespace
-
-bool OpenLinkAddress(const String& address) {
-  if (!IsOpenableAddress(address)) return false;
-  if (AddressOpenerHook()) return AddressOpenerHook()(address);
-  return platform::LaunchProgram(u"xdg-open", {address});
-}
-
-String HelpAddressOfCommand(int32_t id) {
-  std::string page;
-  if (id == kSupportCommand)
-    page = "support/";
-  else if (id >= 101120 && id <= 101125) {
-    constexpr const char* kPages[] = {"", "news/", "social/facebook/", "social/twitter/", "social/youtube/", "tips/"};
-    page = kPages[id - 101120];
-  } else
-    return {};
-  return platform::Utf8ToUtf16(std::string(kWebSite) + page);
-}
-
-void SetAddressOpener(TAddressOpener opener) { AddressOpenerHook() = std::move(opener); }
 
 void InstallViewWindowHelpCommands(TCommandManager& manager) {
   PutExecutorInFront<TViewModeCommands>(manager, TCommandRange::View);
   PutExecutorInFront<TWindowNumberCommands>(manager, TCommandRange::Window);
-  manager.SetExecutor(TCommandRange::Help, std::make_unique<THelpCommands>());
 }
 
 }  // namespace qlx

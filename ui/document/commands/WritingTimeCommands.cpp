@@ -3,7 +3,7 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/statistics/EditingTime.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {

@@ -2,7 +2,7 @@
 // document's, or every open document's together with the times remembered for closed files.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 namespace qlx {
 

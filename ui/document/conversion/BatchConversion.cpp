@@ -19,8 +19,7 @@
 #include "platform/Unicode.h"
 #include "ui/dialogs/files/PasswordDialogs.h"
 #include "ui/document/files/DocPreviewer.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/window/StatusBar.h"
+#include "ui/document/window/DocumentFrame.h"
 
 #include <algorithm>
 #include <chrono>
@@ -92,10 +91,10 @@ TReplaceAnswer AskReplaceTarget(const String& target, bool& replaceAll) {
 }
 
 void ShowBatchStatus(const std::string& text) {
-  TMainForm* main = GetMainForm();
-  if (!main) return;
-  main->StatusBar().SetStatusText(text.empty() ? 0 : 2, text);
-  main->StatusBar().Update();
+  TDocumentHost* host = GetDocumentHost();
+  if (!host) return;
+  host->SetStatusText(text.empty() ? 0 : 2, text);
+  host->PaintStatusBarNow();
 }
 
 TPreviewDoc LoadForBatch(const String& file) {

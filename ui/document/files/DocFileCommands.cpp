@@ -12,10 +12,10 @@
 #include "ui/document/files/SaveCommands.h"
 #include "ui/document/files/SaveCopyCommands.h"
 #include "ui/document/files/SelectedDocuments.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
-#include "ui/shell/window/StatusBar.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include "engine/model/document/CompoundFragment.h"
 #include "engine/model/document/Doc.h"
@@ -72,12 +72,11 @@ void AddLayoutCounts(TDoc& doc, const std::vector<TDocRange>& ranges, TDocStatis
 // The status bar's progress while a long text is counted, painted at once since the count
 // keeps the program busy until it is done.
 void ShowStatisticsProgress(int32_t par, int32_t first, int32_t last) {
-  TMainForm* form = GetMainForm();
-  if (!form) return;
-  TStatusBar& bar = form->StatusBar();
-  bar.SetStatusText(1, "Preparing statistics...");
-  bar.SetProgress(par, first, last + 1);
-  bar.Update();
+  TDocumentHost* host = GetDocumentHost();
+  if (!host) return;
+  host->SetStatusText(1, "Preparing statistics...");
+  host->SetStatusProgress(par, first, last + 1);
+  host->PaintStatusBarNow();
 }
 
 void ShowStatistics(TDoc& doc) {
@@ -86,7 +85,7 @@ void ShowStatistics(TDoc& doc) {
                                ? doc.Selection().GetCount()
                                : 0;
   TDocStatistics stats = ComputeStatistics(doc, ranges, TStatisticsMode::Full, ShowStatisticsProgress);
-  if (TMainForm* form = GetMainForm()) form->StatusBar().SetStatusText(0, {});
+  if (TDocumentHost* host = GetDocumentHost()) host->SetStatusText(0, {});
   AddLayoutCounts(doc, ranges, stats);
   if (const std::optional<uint64_t> size = platform::FileSizeOf(doc.FileName))
     stats.FileSize = static_cast<int32_t>(std::min<uint64_t>(*size, INT32_MAX));
@@ -218,7 +217,7 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::Exit:
         // The main window closes once the command has returned: it owns what runs the command.
         platform::PostTask([] {
-          if (TMainForm* form = GetMainForm()) form->CloseProgram();
+          if (TDocumentHost* host = GetDocumentHost()) host->CloseProgram();
         });
         break;
       case FileCmd::WordCount:

@@ -6,7 +6,7 @@
 // refused, and its hint says why, rather than doing nothing.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "platform/Screens.h"
 #include "platform/SystemMetrics.h"
 #include "platform/Window.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/DocumentFrame.h"
 
 #include <algorithm>
 #include <memory>
@@ -61,7 +61,7 @@ class TDocPreviewWindow final : public platform::TWindow {
     width = std::min(width, area.Width());
     height = std::min(height, area.Height() * 9 / 10);
     TPoint centre{(area.Left + area.Right) / 2, (area.Top + area.Bottom) / 2};
-    if (TMainForm* main = GetMainForm()) {
+    if (platform::TWindow* main = GetHostWindow()) {
       const TRect r = main->Bounds();
       centre = {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
     }

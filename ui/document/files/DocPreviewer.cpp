@@ -12,8 +12,7 @@
 #include "foundation/environment/FormatCodes.h"
 #include "platform/Canvas.h"
 #include "platform/Screens.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/window/StatusBar.h"
+#include "ui/document/window/DocumentFrame.h"
 
 #include <algorithm>
 
@@ -34,10 +33,10 @@ std::optional<TSize> PreviewWorkAreaSize() {
 class TStatusTextKeeper {
  public:
   TStatusTextKeeper() {
-    if (TMainForm* main = GetMainForm()) Saved = main->StatusBar().StatusText();
+    if (TDocumentHost* host = GetDocumentHost()) Saved = host->StatusText();
   }
   ~TStatusTextKeeper() {
-    if (TMainForm* main = GetMainForm()) main->StatusBar().SetStatusText(Saved.empty() ? 0 : 2, Saved);
+    if (TDocumentHost* host = GetDocumentHost()) host->SetStatusText(Saved.empty() ? 0 : 2, Saved);
   }
 
  private:

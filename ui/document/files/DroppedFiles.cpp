@@ -15,7 +15,7 @@
 #include "platform/Unicode.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/window/CursorRestore.h"
+#include "ui/document/window/HourglassCursor.h"
 
 #include <algorithm>
 #include <functional>

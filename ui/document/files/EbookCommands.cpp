@@ -11,7 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/files/EbookDialog.h"
+#include "ui/document/commands/DocumentDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/SaveCommands.h"
 #include "ui/document/window/DocForm.h"
@@ -149,7 +149,7 @@ bool SaveAsEbook(TDoc& doc) {
   // The dialog changes the switches as the user clicks; Cancel puts every one back.
   const TLoadSaveOptions optionsBefore = LoadSaveOptions();
   TSaveDocAsEbook_Options texts = InitialEbookTexts(doc, target);
-  if (!ExecuteEbookDialog(doc, texts)) {
+  if (!DocumentDialogs().EbookOptions || !DocumentDialogs().EbookOptions(doc, texts)) {
     LoadSaveOptions() = optionsBefore;
     return false;
   }

@@ -9,7 +9,8 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocProject.h"
 #include "ui/document/files/SaveCommands.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 
 #include <memory>
 #include <optional>
@@ -33,7 +34,7 @@ String DefaultProjectPath() { return platform::JoinPath(GetDefaultHistoryFolder(
 namespace {
 
 void RefreshProjectDisplay() {
-  if (TMainForm* main = GetMainForm()) main->Invalidate();
+  if (platform::TWindow* main = GetHostWindow()) main->Invalidate();
   RequestUIUpdate();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Unicode.h"
+#include "ui/document/clipboard/ClipLibraryTree.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/dialogs/files/DocPropertiesDialog.h"
@@ -31,9 +32,8 @@
 #include "ui/dialogs/writing/WritingTargetDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/document/window/RefreshRequest.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 
@@ -83,7 +83,9 @@ class TDocumentSaveHost final : public ISaveHost {
   void RequestUIUpdate() override { qlx::RequestUIUpdate(); }
   String ClipLibraryFolder() override { return GetOptionsHolder().ClipLib.Folder; }
   // A document saved into the clip library shows in its panel at the next refresh.
-  void MarkClipLibraryForRefresh() override { RequestClipLibraryRefresh(); }
+  void MarkClipLibraryForRefresh() override {
+    if (ClipLibraryPanelSeams().RequestRefresh) ClipLibraryPanelSeams().RequestRefresh(false);
+  }
   void CloseDocumentFile(TDoc& doc) override { doc.File.Close(); }
   bool WritingTargetReached(const TDoc& doc) override { return WritingTargetProgress(doc) == kWritingTargetReached; }
   bool IsScrapoBank(const TDoc& doc) override {

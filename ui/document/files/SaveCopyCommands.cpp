@@ -20,7 +20,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/window/RefreshRequest.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <optional>

@@ -17,9 +17,9 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/model/document/DocPos.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <cstdint>
 

@@ -16,7 +16,7 @@
 #include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <array>
 

@@ -24,7 +24,7 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 
 #include <algorithm>
 #include <array>

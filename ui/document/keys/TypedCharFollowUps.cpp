@@ -12,7 +12,7 @@
 #include "ui/document/popups/ClipNamePopup.h"
 #include "ui/document/popups/CompletionPopup.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 namespace qlx {
 

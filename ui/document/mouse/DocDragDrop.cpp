@@ -18,7 +18,7 @@
 #include "ui/document/commands/QuickTables.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <utility>

@@ -47,13 +47,11 @@
 #include "ui/document/mouse/DragFeedback.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/mouse/HitSurroundings.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/CommandMenus.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/CommandMenus.h"
+#include "ui/document/window/DocumentFrame.h"
 #include "ui/shell/bars/MenuBar.h"
-#include "ui/shell/window/StatusBar.h"
-#include "ui/shell/startup/SoundEvents.h"
-#include "ui/shell/window/StatusBar.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <chrono>
@@ -1088,8 +1086,7 @@ void TDocMouse::ShowDropStatus(TDragSource source, bool targetInserts, bool copi
 
 void TDocMouse::ShowMouseStatus(const std::string& text) {
   StatusShown = !text.empty();
-  TMainForm* main = GetMainForm();
-  if (main) main->StatusBar().SetStatusText(text.empty() ? 0 : 2, text);
+  if (TDocumentHost* host = GetDocumentHost()) host->SetStatusText(text.empty() ? 0 : 2, text);
 }
 
 // --- auto-scroll ---

@@ -28,7 +28,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/mouse/DocMouseGeometry.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/mouse/MouseBrowseCommands.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

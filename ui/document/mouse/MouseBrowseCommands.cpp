@@ -15,18 +15,17 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/tables/BrushedRowFormats.h"
 #include "engine/operations/tables/TableQueries.h"
-#include "ui/dialogs/format/ParFormatDialog.h"
-#include "ui/dialogs/proofing/OverusedWordsWindow.h"
+#include "ui/document/clipboard/FormatClipboards.h"
 #include "platform/PopupMenu.h"
 #include "ui/document/commands/BrowseTargets.h"
-#include "ui/panels/find/FindCommands.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/commands/DocumentDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {
@@ -183,16 +182,16 @@ void BrowseToNextObject(TDoc& doc, bool forward) {
   if (kind == BrowseKind::Find) {
     // The step repeats the search quietly in its direction (the Find window opens while
     // there is nothing to look for).
-    BrowseByFind(forward);
+    if (DocumentDialogs().BrowseByFind) DocumentDialogs().BrowseByFind(forward);
     return;
   }
   // Repetitions and overlong sentences step as the overused-words window's buttons do.
   if (kind == BrowseKind::Repetition) {
-    BrowseToRepetition(doc, forward);
+    if (DocumentDialogs().BrowseToRepetition) DocumentDialogs().BrowseToRepetition(doc, forward);
     return;
   }
   if (kind == BrowseKind::OverlongSentence) {
-    BrowseToOverlongSentence(doc, forward);
+    if (DocumentDialogs().BrowseToOverlongSentence) DocumentDialogs().BrowseToOverlongSentence(doc, forward);
     return;
   }
   // Everything but the search and the proofing kinds works on the main text.

@@ -12,11 +12,11 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
+#include "ui/document/clipboard/ClipLibraryTree.h"
 #include "ui/document/clipboard/ClipPreviewWindow.h"
 #include "ui/document/clipboard/ClipThumbnails.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/bars/IconStrip.h"
 #include "ui/shell/bars/ToolbarColors.h"
 
@@ -119,10 +119,15 @@ void TClipNamePopup::UpdateFor(TDocForm& form) {
     HideList();
     return;
   }
-  TClipLibFolder& root = UpToDateClipLibrary();
+  TClipLibraryPanelSeams& library = ClipLibraryPanelSeams();
+  if (!library.UpToDateLibrary) {
+    HideList();
+    return;
+  }
+  TClipLibFolder& root = library.UpToDateLibrary();
   String currentFolder;
   if (ref->Mode == TClipMatchMode::CurrentFolderFiles) {
-    const TClipLibFolder* folder = CurrentClipFolder();
+    const TClipLibFolder* folder = library.CurrentFolder ? library.CurrentFolder() : nullptr;
     if (!folder) {
       HideList();
       return;

@@ -9,7 +9,7 @@
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "ui/dialogs/addresses/AddressBooksDialog.h"
 #include "ui/dialogs/addresses/EnvelopeDialog.h"
 #include "ui/document/commands/DocCommandSupport.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 
 namespace qlx {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/addresses/AddressBook.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 namespace qlx {
 

@@ -27,10 +27,9 @@
 #include "ui/document/printing/PrintDialog.h"
 #include "ui/document/printing/PrintJob.h"
 #include "ui/document/clipboard/ScrapoBank.h"
+#include "ui/document/window/DocumentFrame.h"
 #include "ui/document/window/WhiteSpaceView.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
-#include "ui/shell/window/StatusBar.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 
@@ -222,10 +221,10 @@ void PrintDocumentWithWholePages(TDoc& doc) {
 }
 
 bool RunPrintAndReport(TDoc& doc, TPrintSettings& settings, const String& sourceName) {
-  TStatusBar* status = GetMainForm() ? &GetMainForm()->StatusBar() : nullptr;
+  TDocumentHost* status = GetDocumentHost();
   if (status) {
     status->SetStatusText(1, "Printing...");
-    settings.Progress = [status](int32_t done, int32_t total) { status->SetProgress(done, 0, std::max(1, total)); };
+    settings.Progress = [status](int32_t done, int32_t total) { status->SetStatusProgress(done, 0, std::max(1, total)); };
   }
   const TPrintResult result = RunPrintJob(doc, settings, ProgramPrintQuestions());
   if (status) status->SetStatusText(0, "");

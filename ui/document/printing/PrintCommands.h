@@ -4,7 +4,7 @@
 // file range to the file executor it wraps.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <memory>
 

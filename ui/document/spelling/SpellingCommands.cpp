@@ -12,16 +12,14 @@
 #include "proofing/checking/BackgroundSpelling.h"
 #include "proofing/checking/SpellcheckRun.h"
 #include "platform/Unicode.h"
-#include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
-#include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/commands/DocumentDialogs.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/spelling/SpellingMenu.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/window/RefreshRequest.h"
-#include "ui/shell/commands/CommandMenus.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/idle/IdleSteps.h"
+#include "ui/commands/CommandMenus.h"
+#include "ui/commands/ExecutorLayers.h"
 
 #include <algorithm>
 
@@ -30,7 +28,6 @@ namespace qlx {
 namespace {
 
 using namespace SpellingCommand;
-constexpr int32_t kLanguageHelpContext = 16000;
 constexpr uint8_t kNotMisspeltReason = 75;
 constexpr int32_t kDeleteCommand = 3200;
 
@@ -90,7 +87,9 @@ void AddMisspeltWordToAutocorrect(TDoc& doc) {
   const TSpellcheckManager& manager = GetSpellcheckManager();
   const TPosLenRecord& word = manager.CaretWord.Word;
   if (word.Length <= 0) return;
-  ShowAutocorrectOptions(GetLanguageAt(doc, word.Par, word.Offset), platform::Utf8ToUtf16(manager.CaretWordText));
+  if (DocumentDialogs().AutocorrectOptions)
+    DocumentDialogs().AutocorrectOptions(GetLanguageAt(doc, word.Par, word.Offset),
+                                         platform::Utf8ToUtf16(manager.CaretWordText));
 }
 
 void ToggleSpellingOption(uint16_t bit) {
@@ -206,10 +205,10 @@ class TLanguageCommands final : public TFrontExecutor {
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return;
     if (id == DefaultLanguage) {
-      ExecuteDefaultLanguageDialog(*doc);
+      if (DocumentDialogs().DefaultLanguage) DocumentDialogs().DefaultLanguage(*doc);
     } else {
       int32_t language = LanguageOfSelection(*doc);
-      if (!ExecuteChooseLangDialog(language, ChooseLangFlag::RecentFirst, "Language", kLanguageHelpContext)) return;
+      if (!DocumentDialogs().SelectionLanguage || !DocumentDialogs().SelectionLanguage(language)) return;
       TFormatFontArgs args;
       args.Format[TCharProp::Language] = language;
       SetPendingUndoName(*doc, kChangeLanguageUndoName);

@@ -17,9 +17,9 @@
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/bars/MenuBar.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/CommandMenus.h"
 
 #include <algorithm>
 

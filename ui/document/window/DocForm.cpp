@@ -53,10 +53,10 @@
 #include "ui/document/window/WhiteSpaceView.h"
 #include "ui/document/window/RefreshRequest.h"
 #include "ui/shell/bars/MenuBar.h"
-#include "ui/shell/window/FullScreenElements.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/document/window/FullScreenElements.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <climits>

@@ -25,6 +25,7 @@ constexpr uint32_t kFrameCloseMessage = 0x7FD;
 
 TDocumentHost* GetDocumentHost() { return gDocumentHost; }
 void SetDocumentHost(TDocumentHost* host) { gDocumentHost = host; }
+platform::TWindow* GetHostWindow() { return gDocumentHost ? &gDocumentHost->HostWindow() : nullptr; }
 
 TDocumentFrame::TDocumentFrame(platform::TWindow& area, String title)
     : TWindow(&area, platform::TWindowKind::Child), TitleText(std::move(title)),

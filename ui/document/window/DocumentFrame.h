@@ -8,12 +8,16 @@
 #include "platform/Window.h"
 #include "ui/document/window/FrameButtons.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qlx {
 
 class TControlText;
+class TDoc;
 
 // A document in the document area: the base of the document window, and a framed child
 // that only shows where a document sits when nothing more is wanted. It knows whether its
@@ -83,8 +87,35 @@ class TDocumentHost {
   // The documents' order, names or states changed.
   virtual void RefreshDocBar() = 0;
   virtual bool FullScreen() = 0;
+  // Closes the main window, which ends the program, unless the close query refuses.
+  virtual bool CloseProgram() = 0;
   // Drops down the menu of an access key; false when no menu has it.
   virtual bool OpenMenuByAccessKey(char16_t key) = 0;
+
+  // What the documents, dialogs and panels ask of the main window itself: the window that
+  // owns their forms and menus, and its status bar: the bar's window while it shows (null
+  // while hidden, as by Full Screen mode), the height its rows need then (0 while hidden),
+  // its message area (0 none, 1 progress, 2 a text) and progress bar.
+  virtual platform::TWindow& HostWindow() = 0;
+  virtual platform::TWindow* ShownStatusBar() = 0;
+  virtual int32_t ShownStatusBarHeight() = 0;
+  virtual void SetStatusText(int kind, const std::string& text) = 0;
+  virtual const std::string& StatusText() = 0;
+  virtual void SetStatusProgress(int32_t position, int32_t minimum, int32_t maximum) = 0;
+  // Paints the status bar now, inside a long run that gives the event loop no turn.
+  virtual void PaintStatusBarNow() = 0;
+  // The documents chosen in the document bar (Shift- and Ctrl-clicks), in its order.
+  virtual std::vector<TDoc*> DocBarSelection() = 0;
+  // Builds the toolbars again from the current settings and places the window's parts.
+  virtual void ApplyToolbarLayout() = 0;
+  // Opens the drop-down of the toolbar item that shows the command; false when the band is
+  // hidden or no shown toolbar carries it. The command's drop-down menu at a screen point.
+  virtual bool OpenBandDropDown(int32_t command) = 0;
+  virtual void ShowCommandDropDownMenu(int32_t command, TPoint screenPoint) = 0;
+  // The Control Boards docked at the left and right edges of the documents' area, each with
+  // its width. Not owned; null takes a board away.
+  virtual void DockSidePanels(platform::TWindow* left, int32_t leftWidth, platform::TWindow* right,
+                              int32_t rightWidth) = 0;
 
  protected:
   ~TDocumentHost() = default;
@@ -93,5 +124,7 @@ class TDocumentHost {
 // The host while the main window exists; null before and after, and in headless runs.
 TDocumentHost* GetDocumentHost();
 void SetDocumentHost(TDocumentHost* host);
+// The host's own window (the main window), the owner of forms and menus; null without a host.
+platform::TWindow* GetHostWindow();
 
 }  // namespace qlx

@@ -21,7 +21,7 @@
 #include "platform/Canvas.h"
 #include "ui/document/window/RulerMouse.h"
 #include "ui/document/window/ViewPaletteColours.h"
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/shell/bars/MenuBar.h"
 
 #include <algorithm>

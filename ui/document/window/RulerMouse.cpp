@@ -12,8 +12,8 @@
 #include "foundation/text/TabTables.h"
 #include "platform/Unicode.h"
 #include "ui/document/window/Ruler.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,10 @@
 #include "foundation/settings/OptionRecords.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 
@@ -109,13 +110,13 @@ void TSideBySideView::Arrange() {
   if (!On()) return;
   TDocForm* firstForm = WindowOf(First);
   TDocForm* secondForm = WindowOf(Second);
-  TMainForm* main = GetMainForm();
-  if (!firstForm || !secondForm || !main) return;
+  TDocumentHost* host = GetDocumentHost();
+  if (!firstForm || !secondForm || !host) return;
   firstForm->SetMinimized(false);
   secondForm->SetMinimized(false);
   firstForm->SetMaximized(false);
   secondForm->SetMaximized(false);
-  const TSize area = main->DocumentArea().ClientSize();
+  const TSize area = host->DocumentArea().ClientSize();
   const int32_t w = std::max(0, area.Width - 4), h = std::max(0, area.Height - 4);
   if (Stacked()) {
     firstForm->SetBounds({0, 0, w, h / 2});
@@ -215,7 +216,7 @@ void TSideBySideView::ResumeAfterFullScreen() {
 void TSideBySideView::RunRestoreStep() {
   if (!RestoreRequested) return;
   RestoreRequested = false;
-  if (!GetMainForm()) return;
+  if (!GetDocumentHost()) return;
   TDocDispatcher* dispatcher = GetDocDispatcher();
   TDoc* active = dispatcher ? dispatcher->ActiveDoc() : nullptr;
   if (On()) {

@@ -4,10 +4,11 @@
 #include "engine/layout/view/ViewPainter.h"
 #include "foundation/colors/ColorManager.h"
 #include "foundation/colors/ColorModes.h"
-#include "ui/shell/startup/OptionsApplication.h"
 
 namespace qlx {
 namespace {
+
+bool (*gPreviewQuery)(const TDoc*) = nullptr;
 
 // The scheme's colour for the entry, or the window's standard colour when the entry is unset.
 TColor ViewSchemeColour(const TColorScheme& scheme, TPaletteEntry entry, TColor standard) {
@@ -16,6 +17,18 @@ TColor ViewSchemeColour(const TColorScheme& scheme, TPaletteEntry entry, TColor 
 }
 
 }  // namespace
+
+bool IsInPrintPreview(const TDoc* doc) { return doc && gPreviewQuery && gPreviewQuery(doc); }
+void SetPrintPreviewQuery(bool (*query)(const TDoc*)) { gPreviewQuery = query; }
+
+void SelectColorPaletteForDocument(const TDoc* doc) {
+  TColorManager* colors = GetColorManager();
+  if (!doc || !colors) return;
+  if (IsInPrintPreview(doc))
+    colors->UseDefaultPalette();
+  else
+    colors->UseCustomPalette();
+}
 
 void TakeViewPaletteColours(const TDoc& doc, bool printPreview, TViewColours& view, TPagePaintOptions& pages) {
   SelectColorPaletteForDocument(&doc);

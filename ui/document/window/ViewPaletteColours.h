@@ -13,6 +13,14 @@ class TDoc;
 struct TPagePaintOptions;
 struct TViewColours;
 
+// Whether the document is shown in Print Preview: the document window installs the answer;
+// without it no document is.
+bool IsInPrintPreview(const TDoc* doc);
+void SetPrintPreviewQuery(bool (*query)(const TDoc* doc));
+// The colour registry paints Print Preview with its fixed palette, other documents with the
+// colour mode's.
+void SelectColorPaletteForDocument(const TDoc* doc);
+
 // Selects the document's palette in the colour registry and sets the colour fields of the
 // view's and the page painter's options from it; the other fields stay as they are.
 void TakeViewPaletteColours(const TDoc& doc, bool printPreview, TViewColours& view, TPagePaintOptions& pages);

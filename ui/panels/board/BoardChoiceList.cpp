@@ -12,8 +12,8 @@
 #include "ui/panels/board/BoardPanels.h"
 #include "foundation/controls/ListRowHint.h"
 #include "platform/Screens.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/board/ControlBoard.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 namespace qlx {

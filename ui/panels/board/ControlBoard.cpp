@@ -19,10 +19,10 @@
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarSettings.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/CommandMenus.h"
-#include "ui/shell/window/FullScreenElements.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/CommandMenus.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/FullScreenElements.h"
 
 #include <algorithm>
 
@@ -451,8 +451,8 @@ bool ControlBoardPanelShown(int index) {
 }
 
 void UpdateControlBoards() {
-  TMainForm* main = GetMainForm();
-  if (!main) return;
+  TDocumentHost* host = GetDocumentHost();
+  if (!host) return;
   TViewOptions& view = ViewOptions();
   std::array<platform::TWindow*, 2> docked{};
   std::array<int32_t, 2> widths{};
@@ -469,13 +469,13 @@ void UpdateControlBoards() {
       }
       continue;
     }
-    if (!board) board = std::make_unique<TControlBoard>(*main, number);
+    if (!board) board = std::make_unique<TControlBoard>(host->HostWindow(), number);
     const bool right = number == 1 || view.ControlBoard[1] == 1;
     docked[right ? 1 : 0] = board.get();
     widths[right ? 1 : 0] = board->ContentWidth();
     if (!board->IsShown()) board->Show();
   }
-  main->DockSidePanels(docked[0], widths[0], docked[1], widths[1]);
+  host->DockSidePanels(docked[0], widths[0], docked[1], widths[1]);
   for (auto& board : Boards())
     if (board && board->IsShown()) board->UpdateContent();
 }
@@ -505,7 +505,7 @@ void ApplyBoardChange(const TBoardChange& change) {
 }
 
 void FreeControlBoards() {
-  if (TMainForm* main = GetMainForm()) main->DockSidePanels(nullptr, 0, nullptr, 0);
+  if (TDocumentHost* host = GetDocumentHost()) host->DockSidePanels(nullptr, 0, nullptr, 0);
   for (auto& object : PanelObjects()) object.reset();
   for (auto& board : Boards()) board.reset();
 }

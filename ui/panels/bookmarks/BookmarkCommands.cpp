@@ -25,8 +25,8 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/bookmarks/BookmarkPanel.h"
 #include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <array>

@@ -13,7 +13,7 @@
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/bars/ToolbarColors.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 

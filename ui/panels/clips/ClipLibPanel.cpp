@@ -38,8 +38,8 @@
 #include "ui/panels/clips/ClipIconCache.h"
 #include "ui/shell/bars/IconStrip.h"
 #include "ui/shell/bars/ToolbarColors.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>
@@ -1001,6 +1001,10 @@ void RegisterClipLibraryPanel() {
   kind.UpdateContent = [](platform::TWindow& panel) { static_cast<TClipLibPanel&>(panel).UpdateContent(); };
   kind.ColorsChanged = [](platform::TWindow& panel) { static_cast<TClipLibPanel&>(panel).ColorsChanged(); };
   RegisterBoardPanel(BoardPanel::ClipLibrary, std::move(kind));
+  TClipLibraryPanelSeams& seams = ClipLibraryPanelSeams();
+  seams.RequestRefresh = RequestClipLibraryRefresh;
+  seams.UpToDateLibrary = UpToDateClipLibrary;
+  seams.CurrentFolder = CurrentClipFolder;
 }
 
 }  // namespace qlx

@@ -27,10 +27,10 @@
 #include "ui/panels/docmap/DocMapModel.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarColors.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/CommandMenus.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/CommandMenus.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -17,8 +17,8 @@
 #include "ui/panels/find/FindPanel.h"
 #include "ui/panels/find/FindReplaceForm.h"
 #include "ui/panels/find/SavedSearchDialogs.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -4,11 +4,10 @@
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Unicode.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/window/DocumentFrame.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/panels/find/FindReplaceForm.h"
-#include "ui/shell/startup/SoundEvents.h"
-#include "ui/shell/window/MainForm.h"
-#include "ui/shell/window/StatusBar.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 
@@ -53,22 +52,22 @@ void TFindProgramHost::Pump() {
 
 void TFindProgramHost::BeginProgress(int32_t total) {
   Total = total;
-  if (TMainForm* form = GetMainForm()) {
-    form->StatusBar().SetStatusText(1, "Searching... Press Esc to cancel.");
-    form->StatusBar().SetProgress(0, 0, std::max(1, total));
-    form->StatusBar().Update();
+  if (TDocumentHost* host = GetDocumentHost()) {
+    host->SetStatusText(1, "Searching... Press Esc to cancel.");
+    host->SetStatusProgress(0, 0, std::max(1, total));
+    host->PaintStatusBarNow();
   }
 }
 
 void TFindProgramHost::Progress(int32_t done) {
-  if (TMainForm* form = GetMainForm()) {
-    form->StatusBar().SetProgress(done, 0, std::max(1, Total));
-    form->StatusBar().Update();
+  if (TDocumentHost* host = GetDocumentHost()) {
+    host->SetStatusProgress(done, 0, std::max(1, Total));
+    host->PaintStatusBarNow();
   }
 }
 
 void TFindProgramHost::EndProgress() {
-  if (TMainForm* form = GetMainForm()) form->StatusBar().SetStatusText(0, {});
+  if (TDocumentHost* host = GetDocumentHost()) host->SetStatusText(0, {});
 }
 
 void TFindProgramHost::ShowSelection(TDoc& doc) { RefreshFormAfterCommand(doc); }

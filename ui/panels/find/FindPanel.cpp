@@ -24,14 +24,14 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/panels/HyperBoxWindow.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindReplaceForm.h"
 #include "ui/panels/find/FindResultsText.h"
 #include "ui/panels/find/SavedSearchDialogs.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/window/DocBar.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 
@@ -218,8 +218,8 @@ std::vector<TDoc*> TFindPanel::GetSearchDocuments() const {
   std::vector<TDoc*> docs;
   switch (Scope_) {
     case FindPanelScope::SelectedDocuments: {
-      TMainForm* main = GetMainForm();
-      const std::vector<TDoc*> selected = main ? main->DocBar().Selected() : std::vector<TDoc*>{};
+      TDocumentHost* host = GetDocumentHost();
+      const std::vector<TDoc*> selected = host ? host->DocBarSelection() : std::vector<TDoc*>{};
       if (selected.size() > 1) docs = selected;
       break;
     }
@@ -697,7 +697,7 @@ void TFindPanel::ReplaceAll() {
 TFindPanel* FindPanelIfMade() { return static_cast<TFindPanel*>(BoardPanelObject(BoardPanel::FindReplace)); }
 
 void ShowFindPanel(bool replace) {
-  if (!GetMainForm()) return;
+  if (!GetDocumentHost()) return;
   TFindSession& s = FindSession();
   if (replace && !s.More) FindReplaceWindow().ToggleMore();
   ShowControlBoardPanel(BoardPanel::FindReplace);

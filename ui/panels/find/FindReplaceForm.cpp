@@ -22,9 +22,10 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/document/window/DocumentFrame.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/panels/find/FindPanel.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/window/MainForm.h"
+#include "ui/commands/CommandManager.h"
 
 #include <algorithm>
 #include <vector>
@@ -34,7 +35,7 @@ namespace {
 
 // The main window comes forward and the document's window takes the keyboard.
 void HandKeyboardToDocument(TDoc& doc) {
-  if (TMainForm* main = GetMainForm()) main->Activate();
+  if (platform::TWindow* main = GetHostWindow()) main->Activate();
   if (TDocForm* form = GetDocDispatcher() ? GetDocDispatcher()->FormOf(doc) : nullptr) form->SetFocus();
 }
 
@@ -175,7 +176,7 @@ TFindReplaceForm::TFindReplaceForm() {
     if (c.Name == "CloseBtn") c.ModalResult = platform::FormResult::Cancel;
     if (c.Name == "DirectionCmbBx") c.Items = {"Backward", "Forward"};
   }
-  Form_ = std::make_unique<platform::TForm>(spec, GetMainForm());
+  Form_ = std::make_unique<platform::TForm>(spec, GetHostWindow());
   // Closed by Esc or its close box, the window hands the keyboard back to the document, once
   // it is gone: the user goes on typing where the search left the caret.
   Form_->OnCloseQuery = [] {
@@ -487,7 +488,7 @@ void TFindReplaceForm::ShowSpecialSymbolMenu(bool replaceBox) {
     items.push_back(item);
   }
   const TRect button = Form_->ControlScreenBounds(replaceBox ? "ReplaceSymBtn" : "FindSymBtn");
-  const int32_t chosen = platform::TrackPopupMenu(items, {button.Left, button.Bottom}, GetMainForm());
+  const int32_t chosen = platform::TrackPopupMenu(items, {button.Left, button.Bottom}, GetHostWindow());
   if (chosen <= 0) return;
   const char16_t letter = table[static_cast<std::size_t>(chosen - 1)].Letter;
   const std::string box = replaceBox ? "ReplaceCmbBx" : "FindCmbBx";

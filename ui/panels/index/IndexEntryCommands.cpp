@@ -19,8 +19,8 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/index/IndexPanel.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

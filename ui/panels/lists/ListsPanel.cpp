@@ -18,7 +18,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/FullListPreview.h"
 #include "ui/document/window/RefreshRequest.h"
 

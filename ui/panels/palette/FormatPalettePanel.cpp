@@ -21,12 +21,12 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/panels/board/ControlBoard.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/panels/styles/StylePanel.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/dialogs/hotkeys/HotKeyDialog.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

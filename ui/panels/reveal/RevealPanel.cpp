@@ -31,8 +31,8 @@
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/reveal/RevealText.h"
 #include "ui/shell/bars/ToolbarColors.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/ExecutorLayers.h"
 
 #include <algorithm>
 #include <cstdint>

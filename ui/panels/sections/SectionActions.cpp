@@ -38,10 +38,10 @@
 #include "ui/panels/sections/SectionPanel.h"
 #include "ui/panels/sections/SectionText.h"
 #include "ui/shell/bars/DropDownMenus.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -21,7 +21,7 @@
 #include "ui/panels/sections/SectionActions.h"
 #include "ui/panels/sections/SectionText.h"
 #include "ui/shell/bars/ToolbarColors.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include "ui/panels/board/BoardChoiceList.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/shell/bars/ToolbarColors.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/document/window/RefreshRequest.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "foundation/units/Scaling.h"
 #include "platform/Canvas.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/bars/IconStrip.h"
 #include "ui/shell/window/MainForm.h"

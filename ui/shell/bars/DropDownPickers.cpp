@@ -21,9 +21,9 @@
 #include "ui/document/commands/QuickTables.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/shell/bars/PaletteDropDown.h"
 #include "ui/shell/bars/ToolbarColors.h"
 

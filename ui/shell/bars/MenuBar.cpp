@@ -5,7 +5,7 @@
 #include "platform/Canvas.h"
 #include "platform/PopupMenu.h"
 #include "platform/Unicode.h"
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/shell/bars/ToolbarColors.h"
 
 namespace qlx {

@@ -5,7 +5,7 @@
 #include "platform/Canvas.h"
 #include "platform/Surface.h"
 #include "platform/SystemMetrics.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 
 #include <algorithm>
 #include <climits>

@@ -10,7 +10,7 @@
 #include "platform/Locale.h"
 #include "platform/Unicode.h"
 #include "ui/document/commands/ArgumentDocCommands.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>

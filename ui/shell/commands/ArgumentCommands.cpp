@@ -6,7 +6,7 @@
 #include "engine/operations/formatting/InsertionFormat.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "ui/document/commands/DocCommandSupport.h"
-#include "ui/shell/commands/CommandCheckStates.h"
+#include "ui/commands/CommandCheckStates.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // target document as one formatting step, or to the Format Brush while it is on.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <memory>
 

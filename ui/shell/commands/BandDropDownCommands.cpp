@@ -7,7 +7,7 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "ui/shell/bars/CommandBarBand.h"
 #include "ui/shell/bars/DropDownPickers.h"
-#include "ui/shell/commands/ExecutorLayers.h"
+#include "ui/commands/ExecutorLayers.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <string>

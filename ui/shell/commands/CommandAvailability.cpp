@@ -28,9 +28,9 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/clipboard/ScrapoBank.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
-#include "ui/shell/window/FullScreenElements.h"
+#include "ui/document/window/FullScreenElements.h"
 #include "ui/shell/window/MainForm.h"
 
 #include <algorithm>

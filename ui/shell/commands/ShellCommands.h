@@ -3,7 +3,7 @@
 // areas not in this build are refused with the reason that says so.
 #pragma once
 
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 namespace qlx {
 

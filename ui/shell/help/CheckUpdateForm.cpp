@@ -8,12 +8,12 @@
 #include "platform/Unicode.h"
 #include "platform/Window.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
-#include "ui/document/commands/ViewWindowHelpCommands.h"
+#include "ui/shell/help/HelpCommands.h"
 #include "ui/shell/help/ContactingHostWindow.h"
 #include "ui/shell/help/PollingProgressBar.h"
 #include "ui/shell/help/ProgressFooter.h"
 #include "ui/shell/help/ResourcePicture.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <optional>

@@ -6,10 +6,10 @@
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 #include "foundation/controls/HotKeyEdit.h"
-#include "ui/document/commands/ViewWindowHelpCommands.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/HotKeyManager.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/shell/help/HelpCommands.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/HotKeyManager.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include "platform/Process.h"
 #include "ui/dialogs/writing/WritingTargetDialog.h"
 #include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/shell/window/StatusBar.h"
 
 #include <chrono>

@@ -8,7 +8,7 @@
 #include "foundation/forms/FormBase.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/shell/bars/ToolbarSettings.h"
-#include "ui/shell/sounds/SoundSettings.h"
+#include "ui/sounds/SoundSettings.h"
 
 #include <chrono>
 #include <memory>

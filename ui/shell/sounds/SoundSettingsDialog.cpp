@@ -10,8 +10,8 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "ui/dialogs/layout/MeasuredLayout.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/forms/FormBase.h"
-#include "ui/shell/sounds/SoundSettings.h"
+#include "ui/sounds/SoundSettings.h"
 
 #include <cstdint>
 #include <vector>

@@ -9,20 +9,17 @@
 #include "platform/Application.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/CursorRestore.h"
 #include "ui/shell/window/MainForm.h"
 
 namespace qlx {
 namespace {
 
-bool (*gPreviewQuery)(const TDoc*) = nullptr;
 std::array<uint8_t, 4> gViewControls{};
 
 }  // namespace
 
-bool IsInPrintPreview(const TDoc* doc) { return doc && gPreviewQuery && gPreviewQuery(doc); }
-void SetPrintPreviewQuery(bool (*query)(const TDoc*)) { gPreviewQuery = query; }
 
 TViewBlock& GetViewBlockForDoc(const TDoc* doc) {
   TOptionsHolder& options = GetOptionsHolder();
@@ -40,15 +37,6 @@ void ApplyViewBlock(const TViewBlock& block) {
 void ApplyDocumentViewOptions(const TDoc* doc) {
   SelectColorPaletteForDocument(doc);
   ApplyViewBlock(GetViewBlockForDoc(doc));
-}
-
-void SelectColorPaletteForDocument(const TDoc* doc) {
-  TColorManager* colors = GetColorManager();
-  if (!doc || !colors) return;
-  if (IsInPrintPreview(doc))
-    colors->UseDefaultPalette();
-  else
-    colors->UseCustomPalette();
 }
 
 void ApplyOptionsToUI() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/settings/OptionRecords.h"
+#include "ui/document/window/ViewPaletteColours.h"
 
 #include <array>
 #include <cstdint>
@@ -18,14 +19,7 @@ TViewBlock& GetViewBlockForDoc(const TDoc* doc);
 void ApplyViewBlock(const TViewBlock& block);
 const std::array<uint8_t, 4>& ViewControls();
 void ApplyDocumentViewOptions(const TDoc* doc);
-// The colour registry paints Print Preview with its fixed palette, other documents with the
-// colour mode's.
-void SelectColorPaletteForDocument(const TDoc* doc);
 // After the options dialog: colour mode, file lists, main window, toolbars.
 void ApplyOptionsToUI();
-// Whether the document is shown in Print Preview: the document window installs the answer;
-// without it no document is.
-bool IsInPrintPreview(const TDoc* doc);
-void SetPrintPreviewQuery(bool (*query)(const TDoc* doc));
 
 }  // namespace qlx

@@ -18,6 +18,7 @@
 #include "platform/Unicode.h"
 #include "proofing/autocorrect/AutocorrectEngine.h"
 #include "proofing/autocorrect/AutocorrectOptions.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/LinkedPictureDownloads.h"
@@ -28,7 +29,7 @@
 #include "ui/document/window/ViewStateSeams.h"
 #include "ui/panels/reveal/RevealPanel.h"
 #include "ui/shell/startup/AppErrorHandler.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusProgress.h"
 
@@ -111,6 +112,7 @@ void InstallProgramSeams(TMainForm& mainForm, TDocDispatcher& documents) {
   // A new selection hides the word-completion and clip-name lists, and a caret moved between
   // taps of Ctrl starts their count for the fast-navigation window anew.
   selection.HideTypingPopups = [](TDoc&) { HideTypingPopups(); };
+  SetBeforeCommandRuns(HideTypingPopups);
   selection.ClearTypingCounters = [](TDoc&) { ResetFastNavigationTaps(); };
   // The record of AutoCorrect's last change, and the fragment the Reveal Formatting panel's
   // link selected last, belong to the place they were made at: a new selection forgets them.
@@ -164,6 +166,7 @@ void RemoveProgramSeams() {
   SelectionServices().Repaint = nullptr;
   SelectionServices().RequestUiRefresh = nullptr;
   SelectionServices().HideTypingPopups = nullptr;
+  SetBeforeCommandRuns(nullptr);
   SelectionServices().ClearTypingCounters = nullptr;
   SelectionServices().ClearTypingContext = nullptr;
   SelectionServices().ClearPanelFragment = nullptr;

@@ -1,9 +1,14 @@
 #include "ui/shell/startup/ShellStartup.h"
 
 #include "ui/document/spelling/SpellingCommands.h"
-#include "ui/document/spelling/SpellingServices.h"
+#include "ui/shell/idle/SpellingServices.h"
 
 #include "ui/dialogs/edit/GoToDialog.h"
+#include "ui/dialogs/edit/PasteSpecialDialog.h"
+#include "ui/dialogs/files/EbookDialog.h"
+#include "ui/dialogs/insert/FieldDialog.h"
+#include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
+#include "ui/dialogs/proofing/LanguageDialogs.h"
 #include "ui/dialogs/toolbars/CustomizeToolbarsDialog.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
 #include "ui/dialogs/symbols/InsertSymbolForm.h"
@@ -23,6 +28,7 @@
 #include "proofing/autocorrect/ParagraphRules.h"
 #include "engine/EngineServices.h"
 #include "engine/model/document/Doc.h"
+#include "platform/Paths.h"
 #include "engine/model/document/DocumentLoading.h"
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/operations/text/TextBoundaries.h"
@@ -53,7 +59,7 @@
 #include "engine/operations/formatting/FormatStepOperations.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/panels/board/BoardCommands.h"
 #include "ui/panels/board/ControlBoard.h"
@@ -64,18 +70,22 @@
 #include "ui/panels/selection/SelectionPanel.h"
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/shell/window/DesktopMetrics.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 #include "ui/shell/startup/InstanceReceiver.h"
 #include "ui/shell/commands/ShellCommands.h"
 #include "ui/shell/startup/OptionsApplication.h"
 #include "ui/shell/startup/ProgramSeams.h"
 #include "ui/shell/startup/ShellOptionsServices.h"
 #include "foundation/colors/ControlTheme.h"
+#include "ui/commands/CommandCheckStates.h"
+#include "ui/document/window/SideBySideView.h"
+#include "ui/shell/bars/BarCheckStates.h"
+#include "ui/shell/bars/DropDownPickers.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarManager.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/shell/help/HelpManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/idle/SafeguardTimers.h"
@@ -83,7 +93,8 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/StartupDocuments.h"
-#include "ui/document/commands/CommandAreas.h"
+#include "ui/shell/startup/CommandAreas.h"
+#include "ui/document/commands/DocumentDialogs.h"
 #include "ui/document/commands/FormatCommands.h"
 #include "ui/document/commands/ProofingToolCommands.h"
 #include "ui/document/popups/ClipNamePopup.h"
@@ -92,7 +103,7 @@
 #include "ui/dialogs/format/FormatDialogCommands.h"
 #include "ui/dialogs/styles/StyleCommands.h"
 #include "ui/panels/lists/ListsPanel.h"
-#include "ui/panels/palette/FormatPalette.h"
+#include "ui/dialogs/format/FormatPalette.h"
 #include "ui/panels/palette/FormatPalettePanel.h"
 #include "ui/panels/sections/SectionPanel.h"
 #include "ui/panels/docmap/DocMapPanel.h"
@@ -268,6 +279,18 @@ void InstallMenuListSources() {
       FindFilesRecursive(MenuListSources().FavoritesFolder, u"*", list, true);
     return list;
   };
+  // View Side by Side names the other document while exactly two are open.
+  sources.SideBySideCaption = [] {
+    const TDocDispatcher* dispatcher = GetDocDispatcher();
+    const std::vector<TDoc*> none;
+    const std::vector<TDoc*>& open = dispatcher ? dispatcher->Documents() : none;
+    String other;
+    if (open.size() == 2) {
+      const TDoc* active = GetCommandTargetDoc();
+      other = platform::NamePart((open[0] == active ? open[1] : open[0])->FileName);
+    }
+    return SideBySideMenuCaption(SideBySideView().On(), open.size(), other);
+  };
 }
 
 // Links name web pages, mail addresses and files; a document of ours opens in a window here.
@@ -295,6 +318,38 @@ void InstallAutocorrectServices() {
     request.LoadSave = true;
     return ExecuteStrListEditDialog(request);
   };
+}
+
+// The dialogs and windows the document's commands open, from the rooms above them.
+void InstallDocumentDialogs() {
+  TDocumentDialogs& dialogs = DocumentDialogs();
+  dialogs.PasteSpecial = ExecutePasteSpecialDialog;
+  dialogs.InsertField = InsertFieldWithDialog;
+  dialogs.InsertSymbol = ShowInsertSymbolForm;
+  dialogs.EbookOptions = ExecuteEbookDialog;
+  dialogs.AutocorrectOptions = [](int32_t language, const String& word) { return ShowAutocorrectOptions(language, word); };
+  dialogs.SelectionLanguage = [](int32_t& language) {
+    constexpr int32_t kLanguageHelpContext = 16000;
+    return ExecuteChooseLangDialog(language, ChooseLangFlag::RecentFirst, "Language", kLanguageHelpContext);
+  };
+  dialogs.DefaultLanguage = ExecuteDefaultLanguageDialog;
+  dialogs.BrowseByFind = BrowseByFind;
+  dialogs.BrowseToRepetition = BrowseToRepetition;
+  dialogs.BrowseToOverlongSentence = BrowseToOverlongSentence;
+}
+
+void RemoveDocumentDialogs() {
+  TDocumentDialogs& dialogs = DocumentDialogs();
+  dialogs.PasteSpecial = nullptr;
+  dialogs.InsertField = nullptr;
+  dialogs.InsertSymbol = nullptr;
+  dialogs.EbookOptions = nullptr;
+  dialogs.AutocorrectOptions = nullptr;
+  dialogs.SelectionLanguage = nullptr;
+  dialogs.DefaultLanguage = nullptr;
+  dialogs.BrowseByFind = nullptr;
+  dialogs.BrowseToRepetition = nullptr;
+  dialogs.BrowseToOverlongSentence = nullptr;
 }
 
 void RemoveAutocorrectServices() {
@@ -449,11 +504,14 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
   InstallPersonalizeCommand(*GetCommandManager());
   InstallBatchConversionCommand(*GetCommandManager());
   GetCommandManager()->SetAvailabilityRules(IsEnabledInRange);
+  SetBarCheckStates(BarCheckState);
+  SetPaletteColourRunner(ApplyPaletteColour);
   // Saves reach the documents' kept-open files, and Save As asks through the desktop's
   // dialog with its preview.
   InstallDocumentSaveHost();
   SetSaveAsDialogRunner(RunSaveDocumentDialog);
   InstallPasswordDialogs();
+  InstallDocumentDialogs();
   // Plain text of uncertain encoding is shown to a user who is there to choose; a run
   // without a display or one that only prints goes on with the encoding the text suggests.
   if (gOnDisplay && session->Foundation.CommandLine.Mode != TCmdLineMode::Print) InstallFileConversionDialogs();
@@ -515,6 +573,8 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->UnregisterGlobalHotKeys();
   SetActiveDocSource(nullptr);
   MenuListSources() = {};
+  SetBarCheckStates(nullptr);
+  SetPaletteColourRunner(nullptr);
   StoreHotKeySettings();
   // An open Customize Toolbars window ends as Cancel: what it changed is not kept.
   FreeCustomizeToolbarsWindow();
@@ -528,6 +588,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
     if (options.ReceiveFromOtherCopies) RestartEnvironment.CountInstanceWindows = nullptr;
     RemoveLinkServices();
     RemoveAutocorrectServices();
+    RemoveDocumentDialogs();
     RemoveProgramSeams();
     // The settings written below name the documents open now, to reopen them next time.
     if (session->Documents && (LoadSaveOptions().Flags & kLoadSaveFlagsReopenDocuments))

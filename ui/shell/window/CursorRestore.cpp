@@ -13,8 +13,6 @@
 namespace qlx {
 namespace {
 
-bool gCursorRestorePending = false;
-
 // A real move that came this recently already gave the window its cursor.
 constexpr int64_t kResendAfterQuietMs = 50;
 
@@ -37,16 +35,6 @@ TDocForm* DocFormUnderPointer(TPoint screen) {
 
 }  // namespace
 
-void RequestCursorRestore() { gCursorRestorePending = true; }
-bool CursorRestorePending() { return gCursorRestorePending; }
-
-void ShowHourglassCursor() {
-  TDocDispatcher* dispatcher = GetDocDispatcher();
-  TDoc* active = dispatcher ? dispatcher->ActiveDoc() : nullptr;
-  if (TDocForm* form = active ? dispatcher->FormOf(*active) : nullptr) form->SetCursor(platform::TCursorShape::Wait);
-  RequestCursorRestore();
-}
-
 void TMainForm::ResendMouseMove() {
   const std::optional<TPoint> pointer = platform::PointerScreenPosition();
   if (!pointer) return;
@@ -62,8 +50,7 @@ void TMainForm::ResendMouseMove() {
 }
 
 void RunCursorRestoreStep() {
-  if (!gCursorRestorePending) return;
-  gCursorRestorePending = false;
+  if (!TakeCursorRestoreRequest()) return;
   TDocDispatcher* dispatcher = GetDocDispatcher();
   TDoc* active = dispatcher ? dispatcher->ActiveDoc() : nullptr;
   TDocForm* form = active ? dispatcher->FormOf(*active) : nullptr;

@@ -4,13 +4,10 @@
 // gets real moves anyway and the restore waits for the next pass.
 #pragma once
 
+#include "ui/document/window/HourglassCursor.h"
+
 namespace qlx {
 
-// Shows the hourglass over the active document window at once; the idle pass restores the
-// document's own cursor.
-void ShowHourglassCursor();
-void RequestCursorRestore();
-bool CursorRestorePending();
 // The idle pass's step: takes the request and, with an active document that is not in a
 // mouse action, resends the mouse move.
 void RunCursorRestoreStep();

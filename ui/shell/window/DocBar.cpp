@@ -18,10 +18,10 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/files/MailDocuments.h"
 #include "ui/document/files/SelectedDocuments.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBarDrops.h"
-#include "ui/shell/commands/ExecutorLayers.h"
-#include "ui/shell/window/FullScreenElements.h"
+#include "ui/commands/ExecutorLayers.h"
+#include "ui/document/window/FullScreenElements.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/ToolbarColors.h"
 

@@ -7,7 +7,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 
 #include <algorithm>
 

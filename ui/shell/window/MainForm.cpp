@@ -18,21 +18,23 @@
 #include "platform/Unicode.h"
 #include "ui/shell/startup/AppErrorHandler.h"
 #include "ui/shell/bars/CommandBarBand.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/shell/window/CursorRestore.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/shell/window/DocBarDrops.h"
+#include "ui/shell/bars/DropDownMenus.h"
 #include "ui/shell/bars/DropDownPickers.h"
+#include "ui/shell/commands/BandDropDownCommands.h"
 #include "ui/shell/window/FullListPreview.h"
-#include "ui/shell/window/FullScreenElements.h"
+#include "ui/document/window/FullScreenElements.h"
 #include "platform/Paths.h"
 #include "foundation/environment/CommandLine.h"
 #include "ui/document/clipboard/ClipboardWatchdog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "proofing/checking/BackgroundSpelling.h"
 #include "ui/document/spelling/SpellingMenu.h"
-#include "ui/document/spelling/SpellingServices.h"
+#include "ui/shell/idle/SpellingServices.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/DocMouse.h"
 #include "ui/document/files/DocProject.h"
@@ -41,7 +43,7 @@
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/find/FindPanel.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/HotKeyManager.h"
 #include "ui/shell/help/CheckUpdateForm.h"
 #include "ui/shell/idle/IdleStatistics.h"
 #include "ui/shell/idle/IdleSteps.h"
@@ -178,6 +180,26 @@ TMainForm::~TMainForm() {
 TMainForm* GetMainForm() { return gMainForm; }
 
 bool TMainForm::OpenMenuByAccessKey(char16_t key) { return MenuBar_ && MenuBar_->OpenByAccessKey(key); }
+
+platform::TWindow* TMainForm::ShownStatusBar() { return StatusBarVisible() ? StatusBar_.get() : nullptr; }
+
+int32_t TMainForm::ShownStatusBarHeight() { return StatusBarVisible() ? StatusBar_->BarHeight() : 0; }
+
+void TMainForm::SetStatusText(int kind, const std::string& text) { StatusBar_->SetStatusText(kind, text); }
+
+const std::string& TMainForm::StatusText() { return StatusBar_->StatusText(); }
+
+void TMainForm::SetStatusProgress(int32_t position, int32_t minimum, int32_t maximum) {
+  StatusBar_->SetProgress(position, minimum, maximum);
+}
+
+void TMainForm::PaintStatusBarNow() { StatusBar_->Update(); }
+
+std::vector<TDoc*> TMainForm::DocBarSelection() { return DocBar_->Selected(); }
+
+bool TMainForm::OpenBandDropDown(int32_t command) { return qlx::OpenBandDropDown(command); }
+
+void TMainForm::ShowCommandDropDownMenu(int32_t command, TPoint screenPoint) { ShowDropDownMenu(command, screenPoint); }
 
 // The room between the menu, the command bars and the status bar, before the document bar
 // takes its edge of it.

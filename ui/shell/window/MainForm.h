@@ -60,7 +60,7 @@ class TMainForm final : public platform::TWindow, public TDocumentHost {
   platform::TWindow& DocumentArea() override { return *Area; }
   // The Control Boards docked at the left and right edges of the documents' area, each with
   // its width. Not owned; null takes a board away.
-  void DockSidePanels(platform::TWindow* left, int32_t leftWidth, platform::TWindow* right, int32_t rightWidth);
+  void DockSidePanels(platform::TWindow* left, int32_t leftWidth, platform::TWindow* right, int32_t rightWidth) override;
   platform::TWindow* SidePanel(int side) const { return SidePanels_[static_cast<std::size_t>(side)]; }
   // The main menu (built from its resource and bound to the commands) and its bar.
   TMenuNode& MainMenu() { return MainMenu_; }
@@ -78,7 +78,7 @@ class TMainForm final : public platform::TWindow, public TDocumentHost {
   // Paints the menu bar, the toolbars and the status bar again in new colours.
   void RepaintInterface();
   // Builds the toolbars again from the current settings and places them.
-  void ApplyToolbarLayout();
+  void ApplyToolbarLayout() override;
   // In auto-hide mode the toolbar band floats over the top of the documents, or over their
   // left or right edge when the toolbars stand there: it comes up while the pointer is near
   // its place (in the strip of the window's edge beside it, or on it) and goes once the
@@ -115,9 +115,19 @@ class TMainForm final : public platform::TWindow, public TDocumentHost {
   void ApplyFullScreenElements();
   // The menu bar drops down the menu of an access key (Alt with a letter no hot key took).
   bool OpenMenuByAccessKey(char16_t key) override;
+  platform::TWindow& HostWindow() override { return *this; }
+  platform::TWindow* ShownStatusBar() override;
+  int32_t ShownStatusBarHeight() override;
+  void SetStatusText(int kind, const std::string& text) override;
+  const std::string& StatusText() override;
+  void SetStatusProgress(int32_t position, int32_t minimum, int32_t maximum) override;
+  void PaintStatusBarNow() override;
+  std::vector<TDoc*> DocBarSelection() override;
+  bool OpenBandDropDown(int32_t command) override;
+  void ShowCommandDropDownMenu(int32_t command, TPoint screenPoint) override;
 
   // Closes the window, which ends the program, unless the close query refuses.
-  bool CloseProgram();
+  bool CloseProgram() override;
   // The desktop session ends: true when it may (nothing unsaved, or the user agreed to each
   // document); the window then closes without asking again. Without leave to ask, unsaved
   // work keeps the session from ending.

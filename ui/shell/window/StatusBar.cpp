@@ -2,7 +2,7 @@
 
 #include "engine/model/document/DocSpellingState.h"
 #include "ui/document/spelling/SpellingMenu.h"
-#include "ui/document/spelling/SpellingServices.h"
+#include "ui/shell/idle/SpellingServices.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/statistics/BackgroundStatistics.h"
@@ -25,9 +25,9 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "engine/layout/view/DocView.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/CommandMenus.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/shell/bars/DropDownMenus.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/MenuBar.h"

@@ -24,7 +24,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 

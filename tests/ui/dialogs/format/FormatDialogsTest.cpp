@@ -32,7 +32,7 @@
 #include "ui/dialogs/format/TabsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/keys/DocEditCommands.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 

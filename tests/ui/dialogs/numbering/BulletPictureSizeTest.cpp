@@ -8,7 +8,7 @@
 #include "foundation/units/Scaling.h"
 #include "ui/dialogs/numbering/BulletPictureSize.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

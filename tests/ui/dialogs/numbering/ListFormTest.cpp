@@ -16,7 +16,7 @@
 #include "ui/dialogs/numbering/ListForm.h"
 #include "ui/dialogs/numbering/ListGallery.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "ui/dialogs/lists/StringListEditor.h"
 #include "ui/dialogs/proofing/AutocorrectOptionsDialog.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

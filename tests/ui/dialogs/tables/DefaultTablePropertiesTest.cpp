@@ -20,7 +20,7 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/tables/DefaultTableProperties.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

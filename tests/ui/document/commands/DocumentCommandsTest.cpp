@@ -25,8 +25,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/document/commands/ViewWindowHelpCommands.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/shell/help/HelpCommands.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 

@@ -36,7 +36,7 @@
 #include "ui/panels/sections/SectionText.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -22,8 +22,8 @@
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

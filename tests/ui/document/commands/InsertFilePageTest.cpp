@@ -15,7 +15,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileCommands.h"
 #include "ui/document/keys/DocEditCommands.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -34,8 +34,8 @@
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/window/Ruler.h"
 #include "ui/document/commands/ViewOptionCommands.h"
-#include "ui/shell/commands/CommandAvailability.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/AvailabilityReasons.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

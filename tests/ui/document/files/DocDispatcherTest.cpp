@@ -16,7 +16,7 @@
 #include "engine/layout/view/DocView.h"
 #include "engine/operations/selection/SelectionModel.h"
 #include "engine/operations/selection/SelectionQueries.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"

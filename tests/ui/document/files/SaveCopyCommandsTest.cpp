@@ -26,7 +26,7 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/clipboard/ClipLibrary.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/PlainTextSamples.h"

@@ -17,7 +17,7 @@
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/window/CaretLocation.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

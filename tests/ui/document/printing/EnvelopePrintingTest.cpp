@@ -22,7 +22,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/printing/PrintCommands.h"
 #include "ui/document/printing/PrintJob.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "ui/dialogs/proofing/SpellcheckersDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/spelling/SpellingMenu.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@
 #include "ui/panels/find/FindPanel.h"
 #include "ui/panels/find/FindReplaceForm.h"
 #include "ui/panels/find/SavedSearchDialogs.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

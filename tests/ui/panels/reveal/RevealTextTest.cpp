@@ -22,7 +22,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/panels/reveal/RevealPanel.h"
 #include "ui/panels/reveal/RevealText.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/shell/startup/ShellStartup.h"
 
 #include "ui/document/files/DocDispatcher.h"

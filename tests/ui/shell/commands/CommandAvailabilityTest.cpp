@@ -2,7 +2,7 @@
 // a real start-up: a table of commands against the states of the program (no document, a
 // saved document, selections of several kinds, shapes selected, the Format Brush, other view
 // modes), each with the reason the unavailability message shows.
-#include "ui/shell/commands/CommandAvailability.h"
+#include "ui/commands/AvailabilityReasons.h"
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/InsertionFormat.h"
@@ -18,7 +18,7 @@
 #include "ui/dialogs/format/FontFormatDialog.h"
 #include "ui/dialogs/format/ParFormatDialog.h"
 #include "ui/document/files/DocDispatcher.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 #include "engine/operations/statistics/EditingTime.h"
 #include "foundation/pictures/PngImage.h"
 #include "platform/Application.h"

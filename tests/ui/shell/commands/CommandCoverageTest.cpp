@@ -22,8 +22,8 @@
 #include "ui/panels/board/BoardPanels.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/sections/SectionPanel.h"
-#include "ui/shell/commands/CommandHints.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandHints.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/model/document/Doc.h"
 #include "foundation/settings/OptionsHolder.h"
-#include "ui/shell/commands/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

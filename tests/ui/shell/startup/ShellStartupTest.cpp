@@ -16,12 +16,12 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "platform/Files.h"
 #include "tests/support/FakeHome.h"
-#include "tests/ui/shell/sounds/SoundTestWaves.h"
+#include "tests/ui/sounds/SoundTestWaves.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/shell/commands/CommandManager.h"
-#include "ui/shell/commands/HotKeyManager.h"
+#include "ui/commands/CommandManager.h"
+#include "ui/commands/HotKeyManager.h"
 #include "ui/shell/window/MainForm.h"
-#include "ui/shell/startup/SoundEvents.h"
+#include "ui/sounds/SoundEvents.h"
 #include "ui/document/files/DocDispatcher.h"
 
 #include <gtest/gtest.h>
