@@ -662,19 +662,75 @@ topic("calculations.htm", "Calculations in the text",
       "reported with the place of the error, and the document stays as it was.",
       [], ["Alt+=: Calculate"], [4120], ["multiple_selection.htm", "undo_redo.htm", "_edit_settings.htm"])
 topic("saved_searches.htm", "Saved searches",
-      "A search you run often (its Find what and Replace with texts, its options and formats) can be kept under a "
-      "name and run again later: in the Find/Replace panel of the Control Board or the Find/Replace dialog, Save "
-      "Current Search... keeps the search, and the saved searches are offered in the options menu to apply one. Edit "
-      "Saved Searches... renames and deletes them. Saved searches are the steps of batch find and replace.",
-      [], [], [3640, 3641, 3678, 3679], ["find_replace.htm", "control_board_findreplace.htm",
-                                         "batch_find_replace.htm"])
+      "A search you run often can be kept under a name and set up again with one click: its Find what and Replace "
+      "with texts, the formats it looks for and replaces with, and its options Whole words, Exact match and Use "
+      "wildcards. The saved searches are kept with your settings between runs, and they are the steps of a batch "
+      "find and replace. They live in the options menu of the Find/Replace panel of the Control Board: the button "
+      "with three bars at the top right of the panel (its hint reads Search options), submenu Saved Searches, which "
+      "lists them by name in alphabetical order.",
+      [("Saving a search", "Fill in the panel (or the Find/Replace dialog) as you want the search, then choose Save "
+        "Current Search.... The Save Search As... dialog proposes the Find what text as the name; type another if "
+        "you like and press OK. The replacement text and format are saved only while the panel shows its Replace "
+        "part. A name may not be blank; when a saved search has the name already, the program asks whether to "
+        "replace it, and when the same search is saved already under another name, it asks whether to save it "
+        "again."),
+       ("Using a saved search", "Choose its name in the submenu: its texts, formats and options fill the "
+        "Find/Replace panel and dialog, in place of what they held. Nothing is searched yet: press Find Next, "
+        "Replace or Replace All as for any search. The search direction is not part of a saved search."),
+       ("Changing them", "Edit Saved Searches... opens the Edit Saved Searches dialog, to read what each one does, "
+        "rename it and delete it.")],
+      [], [3678, 3679, 3640, 3641, 3682],
+      ["find_replace.htm", "control_board_findreplace.htm", "batch_find_replace.htm"])
+dialog("saved_searches.htm", "dlg", "Edit Saved Searches", [3679],
+       "Lists your saved searches, to look at, rename and delete them. The changes take effect when you press OK. "
+       "The same dialog, called Choose Saved Search and without its Rename... and Delete buttons, opens from the "
+       "Add... button of the Edit Batch Find & Replace dialog, to choose the search to add.",
+       [("Saved searches", "The saved searches, in alphabetical order. Choose one to see its description; in the "
+         "Choose Saved Search dialog a double click chooses it."),
+        ("Rename...", "Gives the chosen search another name, in the Rename Search dialog. A name may not be blank, "
+         "hold a vertical bar (|), or be the name of another saved search (capitals and small letters count as the "
+         "same)."),
+        ("Delete", "Deletes the chosen search at once; Cancel still brings it back."),
+        ("Description", "What the chosen search does: the text it finds and replaces with, the formats, and its "
+         "options (whole words, exact match, use wildcards)."),
+        ("OK, Cancel", "OK keeps the list as it is now; Cancel puts back every search renamed or deleted since the "
+         "dialog opened.")])
 topic("batch_find_replace.htm", "Batch find and replace",
-      "A batch is a named list of saved searches, in order. Running a batch applies each search of it as Replace "
-      "All, without asking, to every document the Find/Replace panel searches (the current document, the selected "
-      "documents or all open documents); in each document the whole batch is one step that Edit - Undo takes back. "
-      "Edit Batch Find & Replace..., in the options menu of the Find/Replace panel, makes, changes and runs "
-      "batches.",
-      [], [], [3682, 3678, 3679], ["saved_searches.htm", "find_replace.htm", "control_board_findreplace.htm"])
+      "A batch find and replace is a named list of saved searches, in order, that runs as one command: each search of "
+      "it replaces all its instances in turn, without asking, so that a whole set of clean-ups (double spaces, "
+      "quotes, the spelling of a name ...) is made at once. Make the saved searches first (see Saved searches), then "
+      "put them together in the Edit Batch Find & Replace dialog. The batches are kept with your settings between "
+      "runs. They live in the options menu of the Find/Replace panel of the Control Board (the button with three "
+      "bars at the panel's top right), submenu Batch Find & Replace, which lists them by name.",
+      [("Running a batch", "Choose the batch's name in the submenu. It runs in every document the box at the top "
+        "of the panel names: Search current document, Search selected documents or Search all documents. In each "
+        "document every search runs from the start of the document to its end, as Replace All; the direction set in "
+        "the panel does not count. A message then tells how many instances were replaced in all. The Find/Replace "
+        "panel gets back the texts and options it held before."),
+       ("Undo", "In each document the whole batch is one step: Edit - Undo (Ctrl+Z) in that document takes back "
+        "every replacement the batch made there."),
+       ("A missing search", "When a batch names a saved search that has since been deleted or renamed, the batch "
+        "does not run: the program names the missing search and opens the Edit Batch Find & Replace dialog on it.")],
+      [], [3682, 3678, 3679],
+      ["saved_searches.htm", "find_replace.htm", "control_board_findreplace.htm", "undo_redo.htm"])
+dialog("batch_find_replace.htm", "dlg", "Edit Batch Find & Replace", [3682],
+       "Makes, changes and deletes batches: the upper list holds the batches, the lower one the saved searches of "
+       "the batch chosen above, in the order they run.",
+       [("Batch Find & Replace", "The batches, by name in alphabetical order; choose one to see its searches below."),
+        ("New...", "Makes a new, empty batch; the New Batch Find & Replace dialog asks for its name, which may not "
+         "be blank, hold a vertical bar (|), or be the name of another batch."),
+        ("Rename...", "Gives the chosen batch another name."),
+        ("Duplicate As...", "Makes a copy of the chosen batch, with its searches, under a new name."),
+        ("Delete", "The button beside the upper list deletes the chosen batch; the one beside the lower list takes "
+         "the chosen search out of the batch (the saved search itself stays)."),
+        ("Included saved searches", "The saved searches of the chosen batch, in the order they run. Resting the "
+         "mouse on the list shows what the chosen search does."),
+        ("Add...", "Adds a saved search at the end of the batch, chosen in the Choose Saved Search dialog. When "
+         "there are no saved searches yet, the program says to save searches first."),
+        ("Move Up, Move Down", "Move the chosen search one place earlier or later in the batch."),
+        ("OK, Cancel", "OK keeps the batches; it refuses a batch without searches, or one that names a saved search "
+         "that no longer exists, and shows it. Cancel forgets every change made in the dialog.")],
+       heading="The Edit Batch Find & Replace dialog")
 topic("highlight_sel_instances.htm", "Highlighting instances of the selected text",
       "When you select a word or a phrase, the program marks its other instances in the window, so that you see "
       "where else the text is used. The options, in the menu of the Highlight Instances of Selected Text command: "
@@ -758,12 +814,29 @@ topic("closing_documents.htm", "Closing documents",
       [], ["Ctrl+W closes the active document"], [140, 160, 170, 360],
       ["saving_documents.htm", "safeguard.htm", "_loadsave_settings.htm", "document_bar.htm"])
 topic("preview.htm", "Print preview",
-      "Shows the document's pages as they will be printed, whole, in the document's own window: File - Print "
-      "Preview switches the window to the preview and back (Close Print Preview). A header or footer being edited is "
-      "left first. While the preview is on, the commands that would change the document are not available, and "
-      "their hints say why. Print from it with File - Print.",
-      [], ["Ctrl+F2 switches the preview on and off", "Ctrl+P prints"],
-      [290, 291, 280], ["printing_documents.htm", "_print.htm", "zooming.htm", "page_settings.htm"])
+      "Print preview shows the document's pages as they will come out of the printer, so that you can check the "
+      "page breaks, the margins, the headers and footers and the notes before you print. File - Print Preview "
+      "(Ctrl+F2) switches the document's own window to the preview; the command stays ticked on the menu while the "
+      "preview is on, and choosing it again, Close Print Preview or Esc switches the window back. Each document "
+      "window has its own preview: the other open documents stay as they are. A header or footer being edited is "
+      "left first, since the preview shows whole pages.",
+      [("What the preview shows", "The pages as in Print Layout view, whatever view the window was in, zoomed so "
+        "that a whole page fits the window, in the colours they print in (the colour mode of the window is not "
+        "applied). The working aids of the editing view are left out: the shading of the margins, the table "
+        "gridlines, the frames of selected pictures, the tint of the instances of the selected text and of locked "
+        "fragments, and the dimming of headers and footers; the Control Board is hidden and Spotlight is not shown."),
+       ("Moving through the pages", "The scroll bars, the mouse wheel and the keys move through the pages as in "
+        "the document; a zoom chosen in the preview lasts until the preview closes."),
+       ("Commands not available in the preview", "The commands that only make sense in the editing view are "
+        "disabled while the preview is on, and their hints say so: the view modes, Hide/Show white space, Page "
+        "margin borders, Special Symbols, Gridlines, Spotlight, the Control Board and Show next misspelling. "
+        "Automatic spellchecking waits until the preview closes."),
+       ("Leaving the preview", "The window goes back to the view mode, zoom and scroll position it had before. Esc "
+        "leaves Full Screen first when both are on."),
+       ("Printing", "File - Print... (Ctrl+P) opens the Print dialog, from the preview as from the document.")],
+      ["Ctrl+F2: Print Preview (on and off)", "Esc: leaves the preview", "Ctrl+P: Print..."],
+      [290, 291, 280, 260], ["printing_documents.htm", "_print.htm", "view_modes.htm", "zooming.htm",
+                             "page_settings.htm", "headers.htm"])
 topic("view_modes.htm", "View modes",
       "How the document window shows the document. Print Layout View shows the pages as they print, with their "
       "margins, headers, footers, notes and the space between pages (Hide/Show white space leaves out the margins "
@@ -897,12 +970,35 @@ topic("selecting_text.htm", "Selecting text",
       ["multiple_selection.htm", "hotkeys_cursor.htm", "control_board_selection.htm", "_edit_settings.htm"])
 topic("deleting_text.htm", "Deleting text",
       "Backspace deletes the character before the caret and Delete the one after it; with text selected, either "
-      "deletes the selection. Ctrl with them deletes a word. The Edit - Delete commands delete the line, or from the "
-      "caret to the line's start or end. Every deletion is a step Edit - Undo takes back. Cut (Ctrl+X) deletes the "
-      "selection and keeps it on the clipboard.",
-      [], ["Backspace, Delete: a character or the selection", "Ctrl+Backspace, Ctrl+Delete: the word before or after "
-           "the caret", "Ctrl+K, Y: the line; Ctrl+K, Backspace: to the line's start; Ctrl+K, Delete: to its end"],
-      [3200, 3220, 3240, 3260, 3280, 3300, 3320, 3420], ["hotkeys_edit.htm", "undo_redo.htm", "clipboard.htm"])
+      "key deletes the selection instead, every piece of a multiple selection at once. Edit - Delete, and Delete on "
+      "the right-click menu of the text, do the same as the Delete key. Ctrl with the two keys deletes a word, and "
+      "the Ctrl+K keys delete a line or part of it. Every deletion is one step that Edit - Undo (Ctrl+Z) takes "
+      "back, with the caret and the selection as they were; Cut (Ctrl+X) deletes the selection too, but keeps it on "
+      "the clipboard to paste elsewhere. Each deletion plays the Delete sound of the sound scheme.",
+      [("Paragraph ends", "Delete at the end of a paragraph joins the next paragraph to it; Backspace at the start "
+        "of a paragraph joins it to the one before. The last paragraph mark of the document, of a note, or of a "
+        "header or footer stays. Deleting everything that stands between two tables makes them one table."),
+       ("Words", "Ctrl+Backspace deletes from the caret back to the start of the word (or of the word before, when "
+        "the caret is at a word's start); Ctrl+Delete deletes forward to the start of the next word, so that the "
+        "space after the word goes with it. With text selected, both start at the selection's start. In a table, a "
+        "word deletion stops at the edge of the cell: it never takes a cell's end with it."),
+       ("Lines", "Delete current line (Ctrl+K, Y) deletes the line of the caret as the window shows it, wrapped "
+        "where the page wraps it; Delete to beginning of line (Ctrl+K, Backspace) deletes from the line's start to "
+        "the caret, and Delete to end of line (Ctrl+K, Delete) from the caret to the line's end, leaving the "
+        "paragraph mark and a line break that ends the line. A line that holds the last paragraph mark of a note "
+        "is not deleted: the program says that a note goes away when you delete its reference mark in the text."),
+       ("Typing over a selection", "What you type replaces the selected text, as one step. In overwrite mode (the "
+        "Insert key, or Ovr on the status bar) each typed character replaces the character after the caret."),
+       ("Group undo", "With Group undo checked on the Edit page of the Options dialog, Undo takes back the "
+        "characters deleted one by one with Backspace or Delete a word at a time, rather than one at a time.")],
+      ["Backspace or Shift+Backspace: the character before the caret, or the selection",
+       "Delete: the character after the caret, or the selection",
+       "Ctrl+Backspace, Ctrl+Delete: the word before or after the caret",
+       "Ctrl+K, Y: the line; Ctrl+K, Backspace: to the line's start; Ctrl+K, Delete: to its end",
+       "Ctrl+X or Shift+Delete: cut the selection to the clipboard", "Ctrl+Z: undo the deletion"],
+      [3200, 3220, 3240, 3260, 3280, 3300, 3320, 3420, 3840],
+      ["hotkeys_edit.htm", "undo_redo.htm", "clipboard.htm", "selecting_text.htm", "multiple_selection.htm",
+       "scrapo_bank.htm", "_edit_settings.htm"])
 topic("undo_redo.htm", "Undo and Redo",
       "Every change to a document is a step in its history: typing, deleting, formatting, inserting, pasting, "
       "dragging, and the OK of every dialog that changes the document. Edit - Undo (Ctrl+Z) takes back the last "

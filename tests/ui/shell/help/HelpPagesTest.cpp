@@ -241,6 +241,8 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 8},
     {"Font Format", TDialogPlace::Text, 15811},
     {"Paragraph Format", TDialogPlace::Text, 15812},
+    {"Edit Saved Searches", TDialogPlace::Text, 3679},
+    {"Edit Batch Find & Replace", TDialogPlace::Text, 3682},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
