@@ -645,12 +645,26 @@ topic("doc_projects.htm", "Document projects",
       [], [], [1311, 1312, 1313, 1314, 1315, 1316], ["opening_documents.htm", "closing_documents.htm",
                                                      "document_bar.htm"])
 topic("emailing_documents.htm", "Sending documents by email",
-      "File - Send by email hands the active document to your desktop's mail program as the attachment of a new "
-      "message, which you then address and send there. The file is attached as it is saved when it holds exactly "
-      "what you see, else a fresh copy of the document is attached (and deleted again once the mail program has "
-      "its own). The Zipped commands put the document, or all open documents, into one zip file first; the commands "
-      "for all documents attach every open document. The Document Bar's chosen documents can be sent the same way.",
-      [], [], [300, 305, 320, 325, 1423, 1424], ["saving_documents.htm", "document_bar.htm"])
+      "File - Send by E-mail... hands the active document to your desktop's mail program as the attachment of a new "
+      "message, which opens there for you to address, write and send. The program sends nothing itself: it asks the "
+      "desktop's mail helper (xdg-email) to open the mail program the desktop uses, so the message goes out from your "
+      "own account. The commands are available whenever a document is open.",
+      [("What is attached", "A document saved and unchanged since is attached as its file. A document with unsaved "
+        "changes, or one never saved, is written to a fresh copy first, in its own format, so that the attachment "
+        "holds exactly what you see; your file on disk stays as it is and the document stays modified. A document "
+        "never saved is attached as Document with the extension of its format."),
+       ("Zipped", "Send document by email Zipped packs the document into one zip file (named after the document) "
+        "and attaches that, which keeps large documents small and their pictures together."),
+       ("All documents", "Send all documents by email attaches every open document to one message; Send all "
+        "documents by email Zipped packs them all into one zip file, Documents.zip. Two documents of the same name "
+        "are attached as, for example, Report.docx and Report (1).docx."),
+       ("From the Document Bar", "Choose documents on the Document Bar with Shift+click and Ctrl+click, then Send By "
+        "Email... or Send By Email Zipped... on the bar's right-click menu sends just those."),
+       ("When it cannot be sent", "Without the mail helper the program says so (it comes with the xdg-utils package "
+        "of your system); save the document then and attach it in your mail program yourself. A copy that cannot be "
+        "written is reported as an error launching the mail client.")],
+      [], [300, 305, 320, 325, 1423, 1424],
+      ["saving_documents.htm", "document_bar.htm", "_doc_formats.htm", "closing_documents.htm"])
 topic("calculations.htm", "Calculations in the text",
       "Calculate (Alt+=) works out arithmetic written in the document, such as 12.50 + 3 x 4 or (200 - 15%) / 3. "
       "Select the expression and choose Calculate: the four operations, parentheses, percentages, powers and a few "
@@ -731,13 +745,44 @@ dialog("batch_find_replace.htm", "dlg", "Edit Batch Find & Replace", [3682],
         ("OK, Cancel", "OK keeps the batches; it refuses a batch without searches, or one that names a saved search "
          "that no longer exists, and shows it. Cancel forgets every change made in the dialog.")],
        heading="The Edit Batch Find & Replace dialog")
+topic("factory_settings.htm", "Factory settings",
+      "The program keeps your settings between runs in its settings file: the options of the Options dialog, the "
+      "toolbars and the status bar, the hot keys, the sound choices, the recent documents and folders, and what "
+      "the dialogs remember. When the program misbehaves, a setting may be the cause. Factory Settings..., on the "
+      "drop-down of the toolbar's Settings button, opens the Factory Settings dialog: there you first try the "
+      "program as it was installed, without touching your settings, and then, if that helps, go back to the factory "
+      "settings for good.",
+      [("Trying first", "The test copy is a second window of the program that starts with the factory settings "
+        "and writes no settings when it closes, so whatever you change in it is forgotten. Open a document in it "
+        "and do what misbehaved. Only one test copy runs at a time: while one runs, the button starts no other."),
+       ("Switching for good", "The program closes (asking, as always, about documents with unsaved changes) and "
+        "starts again with the factory settings, which then replace yours in the settings file. Other running copies "
+        "of the program must be closed first; the program asks you to close them. Your documents, and the files you "
+        "keep in the program's user folder such as templates and clips, stay as they are.")],
+      [], [647, 640], ["_general_settings.htm", "customize_hotkeys.htm", "toolbars.htm", "sounds.htm", "support.htm"])
 topic("highlight_sel_instances.htm", "Highlighting instances of the selected text",
-      "When you select a word or a phrase, the program marks its other instances in the window, so that you see "
-      "where else the text is used. The options, in the menu of the Highlight Instances of Selected Text command: "
-      "Exact Match marks only instances in the same capitals and small letters; The Enter Key Selects Highlighted "
-      "Instances makes Enter select all the marked instances at once (a multiple selection). Switch the marking off there or on the Edit "
-      "page of the Options dialog.",
-      [], [], [5800, 5801, 5802], ["_edit_settings.htm", "multiple_selection.htm", "find_replace.htm"])
+      "When you select a word or a phrase, the program tints its other instances in the document window, so that "
+      "you see at a glance where else the text is used, and the status bar counts them: a row above its panels "
+      "reads, for example, \"The document contains 7 instances of the selected text.\" While a long document is "
+      "still being counted, a moving marker follows the number. The instances are found whether they are written "
+      "in capitals or small letters.",
+      [("Which selections", "The selection must be one piece of text within one paragraph that begins and ends at "
+        "the edges of words, holds at least one letter or digit and is at most 255 characters long: a word, several "
+        "words, a name. A selection that starts or ends inside a word, crosses a paragraph end, is made of several "
+        "pieces, or holds only spaces or punctuation lights up nothing."),
+       ("Where they are looked for", "In the text of the document and its notes; headers and footers are left "
+        "out."),
+       ("When they show", "The tint comes a moment after the selection stops changing, so that it does not follow "
+        "every step of a drag or of Shift with the arrow keys. Any change of the selection or of the text takes it "
+        "away, and it comes back for the new selection after the pause. The Select commands (the word, the line, "
+        "the sentence ...) light up the instances too. While Spotlight is on, the instances show when Spotlight "
+        "has settled on the new place. Print preview does not show them."),
+       ("Switching it off and on", "The command Highlight Instances of Selected Text switches the highlighting "
+        "and the count off, and says where to switch them on again: the check box Highlight instances of "
+        "selected text on the Edit page of the Options dialog (Tools - Options...). The command is on no menu; put "
+        "it on a toolbar with Customize Toolbars, or give it a hot key in the Hot Keys dialog.")],
+      [], [5800, 640], ["_edit_settings.htm", "selecting_text.htm", "multiple_selection.htm", "find_replace.htm",
+                        "statusbar.htm", "spotlight.htm"])
 topic("ruler.htm", "The rulers",
       "The horizontal ruler above the document shows, for the caret's paragraph, the page's left and right margins, "
       "the paragraph's indents and its tab stops, on a scale in the measurement unit of the options; the vertical "
@@ -1288,7 +1333,6 @@ FEATURES = [
     ("hyphenation.htm", "Hyphenation", "Breaks words at the end of lines by the rules of their language.", [870], ["_hyphenation.htm", "_customize_hyph.htm"]),
     ("sounds.htm", "Sounds", "The program plays a sound for events such as opening, saving, finding text or reaching the writing target. A sound scheme gives each event its sound; the program ships one of its own, and you may choose another scheme, switch single events off or give them a wave file of your own in the Sounds dialog.", [641], ["_sound_settings.htm"]),
     ("install_to.htm", "Installing a copy", "Copies the program with its settings to a removable drive, or from there to the computer.", [], []),
-    ("factory_settings.htm", "Factory settings", "Puts the program's settings back as they were when it was installed.", [], ["_general_settings.htm"]),
     ("highlight_sel_instances.htm", "Highlighting instances of the selection", "Tints every other instance of the selected text in the document.", [], ["find_replace.htm"]),
     ("online_info.htm", "Information on the web", "Where to read about the program on the web.", [], ["support.htm"]),
     ("contact.htm", "Contact", "How to write to the program's makers.", [], ["support.htm"]),
