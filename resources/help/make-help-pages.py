@@ -203,8 +203,15 @@ topic("_lang_coding.htm", "Language and encoding",
       "Sets the language of the selected text (for spelling, hyphenation and the thesaurus) and the text encoding of plain-text files.",
       [], [], [12440], ["spellchecking.htm", "hyphenation.htm"])
 topic("_scale_font.htm", "Scale Font",
-      "Makes every font size of the selection larger or smaller by a percentage, keeping their proportions.", [], [],
-      [12240, 12220], ["formatting_font.htm"])
+      "Proportional font scaling makes every font size of the selected text larger or smaller by one percentage, "
+      "so that text of several sizes keeps its proportions: at 150 %, a heading of 16 points becomes 24, the body "
+      "text of 10 points 15 and a superscript of 6 points 9. Format - Proportional Font Scaling... (Ctrl+Alt+S) "
+      "opens the Proportional Font Scaling dialog; with nothing selected the percentage applies to the text you type "
+      "next at the caret. Each new size is rounded to the nearest half point and kept between 1 and 1000 points. "
+      "Grow font size and Shrink font size (Ctrl+] and Ctrl+[) instead step every size to the next size of the "
+      "font size list. While the Format Brush is on, the command is not available.",
+      [], ["Ctrl+Alt+S: Proportional Font Scaling...", "Ctrl+], Ctrl+[: Grow and Shrink font size"],
+      [12300, 12240, 12220, 12000], ["formatting_font.htm", "_font_format.htm", "styles.htm", "format_brush.htm"])
 topic("power_type.htm", "Power Type",
       "Completes words you type often: after the first letters the program offers the word, and a key accepts it.",
       [], [], [], ["autocorrect.htm"])
@@ -310,7 +317,15 @@ topic("backup_files.htm", "Backup files",
       "When you save, the program can keep the previous version of the file as a backup copy; this sets whether and where.",
       [], [], [123], ["safeguard.htm", "saving_documents.htm"])
 topic("_activate_window.htm", "Activate Window",
-      "Lists the open documents so that you can bring one to the front.", [], [], [], ["document_bar.htm"])
+      "Each open document has a window of its own. The Window menu lists the first nine open documents, numbered 1 "
+      "to 9, with a tick before the active one: choose one to bring its window to the front, or press Alt with its "
+      "number. With more than nine documents open, the menu ends in Other..., which opens the Activate Window dialog "
+      "listing them all; so does Alt+0 (the command Activate document) at any time while a document is open. The "
+      "Document Bar offers the same choice with a click on a document's button.",
+      [], ["Alt+1 ... Alt+9: bring the document of that number in the Window menu to the front",
+           "Alt+0: Activate Window, the list of every open document"],
+      [90100, 90105, 90106, 90107, 90108, 90109, 90110, 90111, 90112, 90113],
+      ["document_bar.htm", "sidebyside.htm", "split_view.htm", "opening_documents.htm", "closing_documents.htm"])
 topic("_print_envelopes.htm", "Printing envelopes",
       "The Print button of the Envelopes dialog, or File - Print in a document that holds envelopes added with Add to "
       "Document, asks where and how often to print them. The envelope is printed on the printer's envelope paper "
@@ -322,10 +337,52 @@ topic("_envelopes.htm", "The Envelope dialog",
       "Prepares an envelope: the delivery and return addresses, the envelope size and the fonts.", [], [], [],
       ["_print_envelopes.htm", "address_books.htm"])
 topic("_organize_clip_lib.htm", "Organize the Clip Library",
-      "Renames, moves and deletes the clips and folders of the Clip Library.", [], [], [5210, 5212, 5205],
-      ["control_board_cliplib.htm"])
+      "The Clip Library keeps pieces of text, tables and pictures you use again and again, each as a file of its "
+      "own in the Clip Library folder; the subfolders of that folder are the library's folders, and the Clip "
+      "Library panel of the Control Board shows them. The library is organized by the commands of that panel and "
+      "by the Clip Library Options dialog, where you find its folder and open it in the desktop's file manager.",
+      [("Adding clips", "Add document selection to Clip Library keeps the selected text as a document in the "
+        "library, or a picture selected alone as a picture file. A Save As dialog opens in the folder you used last, "
+        "with a name made from the text; choose another subfolder of the library or another format there. A place "
+        "outside the library folder is refused. The folders Images and Tables are made the first time; Quick Tables "
+        "are the clips of the Tables folder."),
+       ("Renaming a clip", "Rename clip opens the Rename Clip dialog on the chosen clip's name. The name may not "
+        "be blank or longer than 128 characters, may not start with a dot, nor hold any of \" * / : < > ? \\ |, and "
+        "no other clip of the folder may have it; the extension stays. A clip open as a document is closed first, "
+        "and opened again under the new name."),
+       ("Deleting a clip", "Delete clip (or the Delete key in the panel's list) asks first, then moves the clip's "
+        "file to the desktop's trash, from where it can be restored. A clip open as a document is closed first."),
+       ("Changing a clip", "Edit clip opens a text clip as a document of its own (save it to change the clip) and "
+        "a picture in the desktop's program for pictures."),
+       ("Folders", "New folders, and moving clips between folders, are made in the desktop's file manager: View... "
+        "in the Clip Library Options dialog opens the library folder there. The panel shows the changes the next "
+        "time it is shown."),
+       ("Clip names as you type", "With Replace clip names As-You-Type checked, type an asterisk and at least three "
+        "letters of a clip's name (*let): a yellow list offers the clips whose names match, and Enter inserts the "
+        "one highlighted in place of what you typed, as one step that Edit - Undo takes back. Two asterisks (**) "
+        "list the library's folders instead, and three (***) the clips of the folder chosen in the panel.")],
+      [], [5215, 5250, 5210, 5212, 5205, 5200, 5213],
+      ["control_board_cliplib.htm", "control_board.htm", "clipboard.htm", "scrapo_bank.htm"])
 topic("_edit_folder_history.htm", "Folder history",
-      "Edits the list of folders the file dialogs offer as recently used.", [], [], [], ["opening_documents.htm"])
+      "The program's Open and Save As dialogs have a Folders box that lists the folders you opened or saved "
+      "documents in most recently, the last one first, so that you go back to a folder with one click. Below the "
+      "folders, the box offers Remove Obsolete (takes away the folders that no longer exist), Remove All (empties "
+      "the list, even a locked one) and Edit History List..., which opens the Edit Folder History List dialog.",
+      [("How long the list is", "As many folders as Number of items in the histories on the General page of the "
+        "Options dialog says. Automatically remove obsolete files and folders from histories, on the same page, "
+        "drops folders that no longer exist, and the folders box under Histories to clear on program close empties "
+        "the list every time the program closes.")],
+      [], [120, 200], ["opening_documents.htm", "saving_documents.htm", "_general_settings.htm", "favorites.htm"])
+dialog("_edit_folder_history.htm", "dlg", "Edit Folder History List", [],
+       "Changes the folders of the history list by hand: add the folders you use often, take away the ones you do "
+       "not, and lock the list so that it stays as you made it.",
+       [("The list", "The folders of the history, in the order the Folders box shows them."),
+        ("Add...", "Chooses a folder in the desktop's folder dialog and adds it at the end of the list; a folder "
+         "the list holds already is chosen instead of being added twice."),
+        ("Remove", "Takes the chosen folder out of the list (the folder itself stays on the disk)."),
+        ("Locked", "While it is checked, the list keeps its folders: the folders you open and save in are no "
+         "longer added, and the list is neither shortened nor cleared of obsolete folders, except by Remove All."),
+        ("OK, Cancel", "OK keeps the list and the lock; Cancel leaves the list as it was.")])
 topic("hyphenation.htm", "Hyphenation",
       "Hyphenation breaks long words at the end of a line, so that justified text has fewer wide gaps and ragged text "
       "a less ragged edge. The hyphens it draws are no part of the text: they come and go as the lines change. "
@@ -1966,7 +2023,8 @@ dialog("backup_files.htm", "delete", "Delete Backup Files", [],
         ("Cancel", "Closes the dialog and deletes nothing.")])
 dialog("_activate_window.htm", "dlg", "Activate Window", [90100],
        "Lists the open documents, to bring one of them to the front.",
-       [("Documents", "The open documents, by name; a double click brings one to the front."),
+       [("Documents", "The open documents, by the titles of their windows, a long title shortened in the middle; "
+         "the active document is chosen when the dialog opens. A double click brings a document to the front."),
         ("OK, Cancel", "OK brings the chosen document's window to the front; Cancel leaves the windows as they are.")])
 dialog("sidebyside.htm", "partner", "View Side by Side With ...", [90400],
        "With more than two documents open, View Side by Side asks which document to show beside the active one.",

@@ -7,6 +7,7 @@
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "foundation/forms/FormBase.h"
+#include "foundation/settings/FileList.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -14,6 +15,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/addresses/AddressBooksDialog.h"
+#include "ui/dialogs/files/FolderHistoryDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/document/keys/DocEditCommands.h"
@@ -430,6 +432,17 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfThePrintDialogsNameEveryControlTheyShow
   const TDialogSeen envelope = LookAtTheDialogOf([&] { envelopes.Form().ShowModal(); });
   EXPECT_EQ(envelope.Caption, "Print Envelopes");
   ExpectPageNamesEveryCaption(help, envelope);
+}
+
+// The folder history is edited from the folders box of the file dialogs, which a headless
+// run does not show: the dialog is opened as that box's last item opens it.
+TEST_F(HelpPagesOfDialogsTest, ThePageOfTheFolderHistoryNamesEveryControlItShows) {
+  THelpManager help;
+  TFileList folders(TFileListKind::Folders);
+  folders.Items = {u"/tmp/"};
+  const TDialogSeen history = LookAtTheDialogOf([&] { EXPECT_FALSE(EditFolderHistory(folders)); });
+  EXPECT_EQ(history.Caption, "Edit Folder History List");
+  ExpectPageNamesEveryCaption(help, history);
 }
 
 }  // namespace
