@@ -219,8 +219,15 @@ topic("overused_words.htm", "Overused Words",
       "Marks the words the document uses more often than good style allows, so that you can vary them.", [], [], [890],
       ["spellchecking.htm"])
 topic("writing_target.htm", "Writing target",
-      "Sets a number of words or characters to reach; the status bar shows your progress and a sound tells when you reach it.",
-      [], [], [600], ["statusbar.htm", "sounds.htm"])
+      "A writing target is an amount of text you mean to add to a document: so many words, or so many "
+      "characters with or without spaces. Only what you add counts: when you set the target, the program counts what "
+      "the document holds already and measures your progress from there. The Writing target panel of the status "
+      "bar shows it, for example \"350 of 1,000 words\"; when you reach the target it shows the whole amount and the "
+      "Writing target reached sound of the sound scheme plays, once. A click on the panel opens the Writing Target "
+      "dialog; when the panel is not shown, switch it on with Tools - Customize Status Bar.... Each document has its "
+      "own target, saved with it in the formats that keep it (the program's own, RTF and Word documents), so that it "
+      "is there again when you open the document; the amount and kind you chose last are offered for the next one.",
+      [], [], [644, 600], ["statusbar.htm", "sounds.htm", "_sound_settings.htm"])
 topic("autocorrect.htm", "AutoCorrect",
       "AutoCorrect mends common typing slips as you type. After each character you type (a space or a punctuation mark "
       "ending a word, most often), the program tries its rules on what you just typed, in a fixed order: the replacement list (an abbreviation or "
@@ -508,12 +515,30 @@ topic("columns.htm", "Newspaper columns",
       [], ["Ctrl+Shift+Enter: Insert column break"], [15600, 3022, 3080, 15670],
       ["_columns.htm", "page_settings.htm", "view_modes.htm", "control_board_sections.htm"])
 topic("sounds.htm", "Sounds",
-      "The program plays a short sound for events such as opening, saving and closing a document, bold and italic "
-      "switched on, a message that opens, or a link that is followed. A sound scheme (a .qsn file) gives each event "
-      "its sound. Sound Settings..., on the drop-down of the toolbar's Settings button, opens the Sounds dialog: there you choose another scheme or none, "
-      "switch single events off or on, give an event a wave file (.wav) of your own in place of the scheme's, and "
-      "play an event's sound to hear it. The choices are kept with your settings.",
-      [], [], [641], ["_sound_settings.htm", "factory_settings.htm", "statusbar.htm"])
+      "The program can play a short sound for the things that happen as you work, so that you hear what you did "
+      "without looking: the program starting and closing, a document created, opened, saved, closed or printed, a "
+      "message that opens (a warning, an error, a question), text cut, copied, pasted or deleted, Undo and Redo, "
+      "bold, italic and underline switched on, the alignment changed, a hyperlink followed, a search that finds text, "
+      "a possible misspelling or an AutoCorrect correction as you type, the ruler's tab stops and margins moved, "
+      "the margin bell near the end of a line, each key typed, a safe copy written, and the writing target reached, "
+      "among others. A sound scheme (a .qsn file) holds the sounds of the events it covers. The program ships its "
+      "own scheme, Basic.qsn, which it keeps in your user folder. At first no scheme is chosen, so the program is "
+      "silent but for the desktop's alert at messages, until you choose a scheme in the Sounds dialog, or tick the "
+      "typewriter sounds in the Personalize wizard, which chooses Basic.qsn.",
+      [("Choosing sounds", "Sound Settings..., on the drop-down of the toolbar's Settings button, opens the Sounds "
+        "dialog: there you choose another scheme or none, switch single events off or on, give an event a wave file "
+        "(.wav) of your own in place of the scheme's, and play an event's sound to hear it. The choices are kept "
+        "with your settings."),
+       ("Typing sounds", "The Keystroke event sounds every key you type, as a typewriter does; switch it off in "
+        "the Sounds dialog like any other event."),
+       ("Messages", "A message whose event has no sound in the scheme still plays the desktop's own alert."),
+       ("Many sounds at once", "Up to six sounds play at the same time; the sounds of a held key (deleting, "
+        "copying, pasting) do not pile up, and the sounds of a misspelling, an AutoCorrect correction, a safe copy "
+        "and the margin bell are always heard."),
+       ("A damaged scheme", "When the chosen scheme cannot be read, the program asks whether to keep it for "
+        "another try later; No goes without a scheme.")],
+      [], [641], ["_sound_settings.htm", "personalize.htm", "writing_target.htm", "factory_settings.htm",
+                  "statusbar.htm"])
 topic("about.htm", "About Quillora",
       "Help - About Quillora opens the About box: the program's name and the version you run, who wrote it, and "
       "the components it is built on: the PC1 cipher that protects encrypted documents, the JPEG library that reads "

@@ -16,6 +16,7 @@
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/addresses/AddressBooksDialog.h"
 #include "ui/dialogs/files/FolderHistoryDialog.h"
+#include "ui/dialogs/writing/WritingTargetDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/document/keys/DocEditCommands.h"
@@ -245,6 +246,8 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Paragraph Format", TDialogPlace::Text, 15812},
     {"Edit Saved Searches", TDialogPlace::Text, 3679},
     {"Edit Batch Find & Replace", TDialogPlace::Text, 3682},
+    {"Sounds", TDialogPlace::Text, 641},
+    {"Find/Replace", TDialogPlace::Text, 3676},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
@@ -434,15 +437,20 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfThePrintDialogsNameEveryControlTheyShow
   ExpectPageNamesEveryCaption(help, envelope);
 }
 
-// The folder history is edited from the folders box of the file dialogs, which a headless
-// run does not show: the dialog is opened as that box's last item opens it.
-TEST_F(HelpPagesOfDialogsTest, ThePageOfTheFolderHistoryNamesEveryControlItShows) {
+// Two dialogs open from places no command reaches: the folder history from the folders box
+// of the file dialogs, the writing target from its panel of the status bar. Each is opened
+// as that place opens it.
+TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryControlTheyShow) {
   THelpManager help;
   TFileList folders(TFileListKind::Folders);
   folders.Items = {u"/tmp/"};
   const TDialogSeen history = LookAtTheDialogOf([&] { EXPECT_FALSE(EditFolderHistory(folders)); });
   EXPECT_EQ(history.Caption, "Edit Folder History List");
   ExpectPageNamesEveryCaption(help, history);
+  PrepareDialogPlace(TDialogPlace::Text);
+  const TDialogSeen target = LookAtTheDialogOf([&] { ExecuteWritingTargetDialog(*GetActiveDoc()); });
+  EXPECT_EQ(target.Caption, "Writing Target");
+  ExpectPageNamesEveryCaption(help, target);
 }
 
 }  // namespace
