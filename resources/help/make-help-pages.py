@@ -678,8 +678,19 @@ topic("doc_templates.htm", "Document templates",
       "the default format, and saves the active document there as a template; a place outside the folder is "
       "refused with a warning. To be asked for a template on every Create a new document (Ctrl+N), tick "
       "\"Always show templates window when creating new documents\" on the General page of the Options dialog.",
-      [], [], [105, 125, 205, 100],
-      ["creating_documents.htm", "saving_documents.htm", "_doc_formats.htm"])
+      [], [], [105, 125, 205, 100, 15500],
+      ["creating_documents.htm", "saving_documents.htm", "_doc_formats.htm", "styles.htm", "page_settings.htm"])
+dialog("doc_templates.htm", "apply", "Apply Document Template", [15500],
+       "Tools - Apply Document Template... gives the active document the styles and the page settings of a template "
+       "or of another document, keeping its text: every style of that document is brought in (a style of the same "
+       "name takes the other's format), and the page size, orientation and margins of its first section go to the "
+       "whole active document.",
+       [("Choose the document whose styles and page settings you wish to apply to the active document", "The "
+         "templates of the Templates folder (shown as Template \"name\"), the other open documents that have a "
+         "file, and the Scrapo Bank. A double click applies the one chosen and closes the dialog."),
+        ("Enable preview", "While it is checked, the document shows the chosen template applied at once, each time "
+         "you choose another, so that you see the result before you decide. The setting is kept for the next time."),
+        ("OK, Cancel", "OK applies the chosen template as one step that Edit - Undo takes back; Cancel takes the preview away and leaves the document as it was.")])
 topic("favorites.htm", "Favorites",
       "Favorites are links to the documents you open often, kept in the program's Favorites folder; the folder "
       "holds no documents of its own, only links to them. The Favorites menu lists them, and choosing one opens "
@@ -720,12 +731,29 @@ topic("sidebyside.htm", "Side by side",
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
       "report) so that they open, save and close together. The project is a small file (.qdpr) that lists the "
-      "documents and remembers which one was active. New document project names a project for the documents open "
-      "now; Open document project closes the open documents and opens the project's ones; Save document project "
-      "saves every changed document of it and then the list; Close document project asks whether to save, then "
-      "closes it with its documents, or leaves the documents open if you choose the other Close command.",
-      [], [], [1311, 1312, 1313, 1314, 1315, 1316], ["opening_documents.htm", "closing_documents.htm",
-                                                     "document_bar.htm"])
+      "documents, by their places relative to the project file, and remembers which one was active. While a project "
+      "is open, the title bar of the main window names it: Project \"Book\". The commands are on the File menu, "
+      "submenu Document Project.",
+      [("New Document Project...", "Asks where to save the project file (New project.qdpr is proposed) and makes "
+        "the documents open now the project's documents. A project open before is closed first, with its documents, "
+        "after asking whether to save it."),
+       ("Open Document Project...", "Chooses a project file and opens it: the documents open now are closed first "
+        "(each with unsaved changes asks, and a Cancel leaves everything as it was), then the project's documents "
+        "open, and the one that was active comes to the front. A document of the list that cannot be opened is "
+        "left out. A project file also opens from File - Open, from Favorites and from the command line."),
+       ("Save Document Project", "Saves every changed document of the project, then the list of the documents open "
+        "now; when a document is not saved (you cancel its Save As, for example), the list is not written either."),
+       ("Save Document Project As...", "Saves the project under another name, which then is the open project."),
+       ("Close Document Project", "Asks whether to save the project (Yes saves every document and the list, No "
+        "saves nothing, Cancel keeps it open), then closes it with its documents. Close document project, but leave "
+        "documents open (on no menu: put it on a toolbar or give it a hot key) closes only the project."),
+       ("Closing the program", "An open project is written with the documents open at that moment, so the next "
+        "Open Document Project finds them as you left them."),
+       ("From the Document Bar", "Choose documents on the Document Bar (Shift+click, Ctrl+click) and choose Save As "
+        "Document Project... on its right-click menu: the chosen documents make a new project file, without "
+        "changing the open project. Untitled documents are saved first.")],
+      [], [1311, 1312, 1313, 1314, 1315, 1316, 1428],
+      ["opening_documents.htm", "closing_documents.htm", "saving_documents.htm", "document_bar.htm", "favorites.htm"])
 topic("emailing_documents.htm", "Sending documents by email",
       "File - Send by E-mail... hands the active document to your desktop's mail program as the attachment of a new "
       "message, which opens there for you to address, write and send. The program sends nothing itself: it asks the "
@@ -899,6 +927,18 @@ topic("styles.htm", "Styles",
       [], ["Ctrl+Shift+S opens the style box of the toolbar"],
       [9300, 9310, 9060, 9600, 9601, 9610, 9625],
       ["_edit_style_list.htm", "_edit_style.htm", "control_board_styles.htm", "control_board_headings.htm", "toc.htm"])
+dialog("styles.htm", "import", "Import Styles", [9625],
+       "Brings styles of a template or of another document into the active document. It opens from Import styles "
+       "(on the Styles panel of the Control Board) and from the Import... button of the Style dialog; the styles it "
+       "brings replace styles "
+       "of the same name, and the lists their paragraphs are numbered with come along.",
+       [("Documents & templates to import from", "The templates of the Templates folder, the other open documents "
+         "that have a file, and the Scrapo Bank. Choose one to see its styles."),
+        ("Styles to import", "The styles of the chosen document, each with a check box: tick the ones to bring."),
+        ("Select all", "Ticks every style of the list, or clears them all."),
+        ("OK, Cancel", "OK brings the ticked styles (from Import styles, as one step that Edit - Undo takes back; "
+         "from the Style dialog, into its list, kept when that dialog closes with OK); without a ticked style it "
+         "asks you to choose some. Cancel brings nothing.")])
 topic("page_settings.htm", "Page settings",
       "Each section of a document has its own page: the paper size and orientation, the margins, the distances of the "
       "header and footer, the layout of first, odd and even pages, line numbers and the vertical alignment of the "

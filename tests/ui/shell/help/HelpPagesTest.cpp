@@ -248,6 +248,8 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Edit Batch Find & Replace", TDialogPlace::Text, 3682},
     {"Sounds", TDialogPlace::Text, 641},
     {"Find/Replace", TDialogPlace::Text, 3676},
+    {"Apply Document Template", TDialogPlace::Text, 15500},
+    {"Import Styles", TDialogPlace::Text, 9625},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
