@@ -727,6 +727,34 @@ topic("sidebyside.htm", "Side by side",
       "exchanges their places. To see two parts of one document at once, use the split view instead.",
       [], [], [90400, 90401, 90402, 90403, 90405, 90406, 90407],
       ["split_view.htm", "_activate_window.htm", "view_modes.htm"])
+dialog("securing_documents.htm", "save", "Specify Password", [],
+       "Asked when an encrypted document is saved for the first time (Save As with Encrypted Documents (*.cod) as "
+       "the format): the password that will open the document.",
+       [("Enter password", "The password, from 8 to 64 characters; capitals and small letters are told apart. The "
+         "characters show as dots."),
+        ("Show password", "Shows the typed characters of both boxes, or hides them again."),
+        ("Re-enter password", "The same password again, to be sure of it."),
+        ("Suggest this password when creating other encrypted documents.", "The next encrypted document you save "
+         "in this session finds the password filled in."),
+        ("OK, Cancel", "OK saves the document encrypted; a blank or too short password, or two entries that differ, "
+         "is refused with a message and the dialog stays. Cancel leaves the document unsaved.")],
+       heading="The Specify Password dialog when saving")
+dialog("securing_documents.htm", "open", "Specify Password", [],
+       "Asked when you open an encrypted document: the password it was saved with.",
+       [("This document is password-protected. Specify password", "The box for the password; it may not be blank."),
+        ("Show password", "Shows the typed characters, or hides them again."),
+        ("Try opening all encrypted documents with this password.", "The program tries this password first on the "
+         "other encrypted documents you open in this session, and asks only when it does not fit."),
+        ("OK, Cancel", "OK opens the document with the password; Cancel does not open it.")],
+       heading="The Specify Password dialog when opening")
+dialog("clipboard.htm", "special", "Paste Special", [3400],
+       "Pastes what the clipboard holds in a form you choose, for example text copied from a web page as plain text "
+       "without its formats.",
+       [("Paste contents of clipboard as", "The forms the clipboard offers now, among Plain Text, Rich Text Format, "
+         "HTML, Bitmap (a picture) and Files (the contents of files copied in the file manager). The list follows "
+         "the clipboard while the dialog is open; the form chosen last is chosen again when it is there."),
+        ("OK, Cancel", "OK pastes in the chosen form at the caret, or in place of the selection, as one step that "
+         "Edit - Undo takes back; Cancel pastes nothing.")])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "

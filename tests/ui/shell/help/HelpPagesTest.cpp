@@ -15,7 +15,9 @@
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/addresses/AddressBooksDialog.h"
+#include "ui/dialogs/edit/PasteSpecialDialog.h"
 #include "ui/dialogs/files/FolderHistoryDialog.h"
+#include "ui/dialogs/files/PasswordDialogs.h"
 #include "ui/dialogs/writing/WritingTargetDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "foundation/settings/OptionRecords.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -439,20 +442,28 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfThePrintDialogsNameEveryControlTheyShow
   ExpectPageNamesEveryCaption(help, envelope);
 }
 
-// Two dialogs open from places no command reaches: the folder history from the folders box
-// of the file dialogs, the writing target from its panel of the status bar. Each is opened
-// as that place opens it.
+// Dialogs that open from places no command reaches, each opened as that place opens it: the
+// folder history from the folders box of the file dialogs, the writing target from its panel
+// of the status bar, and the two password dialogs from opening and saving an encrypted document;
+// and Paste Special, which its command opens only while the clipboard holds something.
 TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryControlTheyShow) {
   THelpManager help;
+  PrepareDialogPlace(TDialogPlace::Text);
   TFileList folders(TFileListKind::Folders);
   folders.Items = {u"/tmp/"};
-  const TDialogSeen history = LookAtTheDialogOf([&] { EXPECT_FALSE(EditFolderHistory(folders)); });
-  EXPECT_EQ(history.Caption, "Edit Folder History List");
-  ExpectPageNamesEveryCaption(help, history);
-  PrepareDialogPlace(TDialogPlace::Text);
-  const TDialogSeen target = LookAtTheDialogOf([&] { ExecuteWritingTargetDialog(*GetActiveDoc()); });
-  EXPECT_EQ(target.Caption, "Writing Target");
-  ExpectPageNamesEveryCaption(help, target);
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"Edit Folder History List", [&] { EXPECT_FALSE(EditFolderHistory(folders)); }},
+      {"Writing Target", [] { ExecuteWritingTargetDialog(*GetActiveDoc()); }},
+      {"Specify Password", [] { EXPECT_FALSE(ExecuteEncPswdForOpeningDialog()); }},
+      {"Specify Password", [] { EXPECT_FALSE(ExecuteEncPswdForSavingDialog()); }},
+      {"Paste Special", [] { int32_t format = 0; EXPECT_FALSE(ExecutePasteSpecialDialog(format)); }},
+  };
+  for (const auto& [caption, run] : cases) {
+    SCOPED_TRACE(caption);
+    const TDialogSeen seen = LookAtTheDialogOf(run);
+    EXPECT_EQ(seen.Caption, caption);
+    ExpectPageNamesEveryCaption(help, seen);
+  }
 }
 
 }  // namespace
