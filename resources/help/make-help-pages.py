@@ -2694,7 +2694,8 @@ dialog("_accessibility_settings.htm", "page", "Options", [],
          "(sharpest on most flat screens). The text changes at once, so that you can compare."),
         ("Show keyboard accelerators", "When the underlined letters of menus and dialogs show: as the desktop does "
          "(often only while Alt is held), always or never."),
-        ("Text Cursor Options...", "Opens the Text Cursor dialog: the width, colour and blinking of the text cursor."),
+        ("Text Cursor Options...", "Opens the Text Cursor Options dialog: the thickness and colour of the text cursor, "
+         "and a mark beside it that helps to find it."),
         ("Italic cursors and mouse pointers", "In italic text the text cursor and the mouse pointer lean with the "
          "letters.")]
        + OPTIONS_BUTTONS,
@@ -2973,6 +2974,52 @@ dialog("find_replace.htm", "dlg", "Find/Replace", [3640, 3641],
         ("Search: selection, whole document", "Whether the search stays within the selection."),
         ("Close", "Closes the window.")],
        ["Ctrl+F opens Find", "Ctrl+H opens Replace", "F3 finds the next instance"])
+
+
+dialog("_general_settings.htm", "messages", "Optional Messages", [],
+       "Some questions the program asks can be switched off, with the answer it should then assume. The dialog "
+       "opens from Optional Messages... on this page.",
+       [("The following messages are optional. Uncheck boxes for the options that you do not want to be asked "
+         "about", "The list of those questions, grouped by subject, a long one shortened (resting the mouse on it "
+         "shows it whole). A checked question is asked; clear its box to have the program answer it for you."),
+        ("The highlighted message will not be shown. Quillora will assume that your default answer is", "The "
+         "answer the program gives in your place to the highlighted question while its box is clear."),
+        ("OK, Cancel", "OK keeps the choices with the other options when the Options dialog closes with OK; Cancel "
+         "forgets them.")],
+       heading="The Optional Messages dialog")
+dialog("_loadsave_settings.htm", "plaintext", "Plain Text Files", [],
+       "How Save As writes a document as plain text. It opens from Save Plain Text Files As... on this page.",
+       [("show the \"File Conversion\" dialog", "Every Save As to a plain-text format asks for the encoding and the "
+         "line ends, in the File Conversion dialog."),
+        ("always use the following options", "Save As writes with the encoding and line ends below, without asking."),
+        ("Encoding", "UTF-8 with or without its byte-order mark, Unicode (little- or big-endian), or one of the "
+         "Windows code pages for the languages of Europe and the Middle East."),
+        ("End lines with", "CR / LF, CR only, LF only or LF / CR: the characters that end each line of the file; "
+         "LF only is what Linux programs expect."),
+        ("OK, Cancel", "OK keeps the choice with the other options when the Options dialog closes with OK; Cancel "
+         "forgets it.")],
+       heading="The Plain Text Files dialog")
+dialog("_edit_settings.htm", "fontsizes", "Font Sizes", [],
+       "The sizes the font size lists offer, and the steps Grow font size and Shrink font size go by. It opens from Font Sizes... on this page.",
+       [("The box at the top", "A size in points, from 2 to 2000, in steps of a half point."),
+        ("Add", "Adds the size of the box to the list, in its place by size."),
+        ("Remove", "Takes the chosen size out of the list."),
+        ("Restore Default", "Puts back the sizes the program ships: 8 to 72 points, then 96 and 144."),
+        ("OK, Cancel", "OK keeps the list with the other options when the Options dialog closes with OK; Cancel "
+         "forgets the changes.")],
+       heading="The Font Sizes dialog")
+dialog("_accessibility_settings.htm", "cursor", "Text Cursor Options", [],
+       "How the text cursor (the caret) looks, so that it is easy to see. It opens from Text Cursor Options... on "
+       "this page; the picture at the right shows both cursors blinking as the document windows draw them.",
+       [("Standard text cursor", "The cursor while you insert text."),
+        ("'Overwrite' text cursor", "The cursor in overwrite mode (the Insert key switches to it)."),
+        ("Thickness", "The width of the cursor in pixels, from 1 to 20, or Auto."),
+        ("Color", "The colour of the cursor; black draws it inverting what is under it, so it shows on any colour."),
+        ("Text cursor indicator", "Draws a small mark beside the cursor, to find it quickly on a full page."),
+        ("Size", "How large the indicator is."),
+        ("OK, Cancel", "OK keeps the choices with the other options when the Options dialog closes with OK; Cancel "
+         "forgets them.")],
+       heading="The Text Cursor Options dialog")
 
 
 def render_controls(controls, heading):

@@ -253,6 +253,10 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Find/Replace", TDialogPlace::Text, 3676},
     {"Apply Document Template", TDialogPlace::Text, 15500},
     {"Import Styles", TDialogPlace::Text, 9625},
+    {"Optional Messages", TDialogPlace::Text, 640, "OptMsgBtn"},
+    {"Plain Text Files", TDialogPlace::Text, 640, "PlainTextBtn"},
+    {"Font Sizes", TDialogPlace::Text, 640, "FontSizesBtn"},
+    {"Text Cursor Options", TDialogPlace::Text, 640, "TextCursorBtn"},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
