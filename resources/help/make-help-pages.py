@@ -3022,6 +3022,42 @@ dialog("_accessibility_settings.htm", "cursor", "Text Cursor Options", [],
        heading="The Text Cursor Options dialog")
 
 
+dialog("hyperlinks.htm", "bookmarks", "Bookmarks", [],
+       "Chooses the bookmark a hyperlink leads to. It opens from Bookmark from the active document... of the Insert "
+       "Hyperlink dialog, or from Bookmark from another document... after you choose that document; the link then "
+       "names the bookmark after a # sign.",
+       [("Bookmark name", "The bookmark the link goes to. Typing finds the first bookmark whose name begins with "
+         "what you typed; choosing one in the list below puts its name here. It may not be blank."),
+        ("The list", "The bookmarks of the document; a double click chooses one and closes the dialog."),
+        ("Name, Location", "Sort by: the list in alphabetical order, or in the order the bookmarks stand in the "
+         "document. The choice is remembered."),
+        ("OK, Cancel", "OK takes the bookmark into the Insert Hyperlink dialog; a name the document does not hold is "
+         "refused. Cancel takes nothing.")])
+dialog("find_replace.htm", "style", "Style", [],
+       "Chooses the paragraph style that Find looks for, or that Replace gives the text it replaces. It opens from "
+       "the Style... button that shows while Format is checked.",
+       [("Style", "The style's name; typing finds the first style whose name begins with what you typed."),
+        ("The list", "The styles of the active document; a double click chooses one and closes the dialog."),
+        ("Description", "What the chosen style's format is made of."),
+        ("OK, Cancel", "OK takes the style into the search; Cancel leaves the search as it was.")],
+       heading="The Style dialog of a search")
+dialog("opening_documents.htm", "conversion", "File Conversion", [],
+       "Asked when a plain-text file is opened that holds more than plain ASCII characters and no mark of UTF-8 "
+       "(a file answered for once is not asked about again), or at every plain-text file when the Load/Save page "
+       "of the Options dialog says to ask; and, when the Plain Text Files dialog says so, each time a document is "
+       "saved as plain text. The preview shows the text as it reads in the chosen encoding, so that you pick the one "
+       "in which it reads right.",
+       [("Choose the encoding of the text document", "When opening: the encodings the file may be written in: "
+         "UTF-8, Unicode (little- or big-endian) and the Windows code pages of Europe and the Middle East. The one "
+         "the program thinks likely is chosen first; a double click opens the file in the one clicked."),
+        ("Choose the encoding to save the document in", "When saving: the encoding the file is written in; "
+         "characters the chosen code page cannot hold show in the preview as they will be written."),
+        ("End lines with", "When saving: CR / LF, CR only, LF only or LF / CR, the characters that end each line."),
+        ("Preview", "The start of the text as it reads in the chosen encoding."),
+        ("OK, Cancel", "OK opens or saves the file in the chosen encoding; Cancel neither opens nor saves it.")],
+       heading="The File Conversion dialog")
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     for control in controls:

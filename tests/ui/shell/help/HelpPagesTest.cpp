@@ -15,9 +15,12 @@
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/addresses/AddressBooksDialog.h"
+#include "ui/dialogs/conversion/FileConversionDialog.h"
 #include "ui/dialogs/edit/PasteSpecialDialog.h"
 #include "ui/dialogs/files/FolderHistoryDialog.h"
 #include "ui/dialogs/files/PasswordDialogs.h"
+#include "ui/dialogs/insert/BookmarkChooser.h"
+#include "ui/dialogs/styles/StyleNameDialog.h"
 #include "ui/dialogs/writing/WritingTargetDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "foundation/settings/OptionRecords.h"
@@ -32,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 #include <set>
 #include <string>
 #include <vector>
@@ -448,8 +452,11 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfThePrintDialogsNameEveryControlTheyShow
 
 // Dialogs that open from places no command reaches, each opened as that place opens it: the
 // folder history from the folders box of the file dialogs, the writing target from its panel
-// of the status bar, and the two password dialogs from opening and saving an encrypted document;
-// and Paste Special, which its command opens only while the clipboard holds something.
+// of the status bar, the two password dialogs from opening and saving an encrypted document, the
+// File Conversion dialog from opening and saving plain text, and the style chooser from a button
+// of the Find/Replace window; Paste Special, which its command opens only while the clipboard
+// holds something, and the bookmark chooser, which the Insert Hyperlink dialog offers only for a
+// document with bookmarks.
 TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryControlTheyShow) {
   THelpManager help;
   PrepareDialogPlace(TDialogPlace::Text);
@@ -461,6 +468,10 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryCo
       {"Specify Password", [] { EXPECT_FALSE(ExecuteEncPswdForOpeningDialog()); }},
       {"Specify Password", [] { EXPECT_FALSE(ExecuteEncPswdForSavingDialog()); }},
       {"Paste Special", [] { int32_t format = 0; EXPECT_FALSE(ExecutePasteSpecialDialog(format)); }},
+      {"File Conversion", [] { TFileConversionForm(std::string_view("caf\xE9"), 0, u"Sans").ShowModal(); }},
+      {"File Conversion", [] { TFileConversionForm(String(u"caf\u00E9"), 0, uint8_t{0}, u"Sans").ShowModal(); }},
+      {"Style", [] { String name; EXPECT_FALSE(ExecuteStyleNameDialog(name)); }},
+      {"Bookmarks", [] { String name; EXPECT_FALSE(ExecuteBookmarkDialog(*GetActiveDoc(), name)); }},
   };
   for (const auto& [caption, run] : cases) {
     SCOPED_TRACE(caption);
