@@ -2419,6 +2419,19 @@ dialog("address_books.htm", "editor", "Edit Address Book", [],
         ("Manage Address Books...", "Opens the Address Books dialog, to create, edit or delete books."),
         ("OK, Cancel", "When editing: OK saves the book, Cancel forgets the changes. When choosing: OK takes the "
          "chosen addresses, Cancel takes none.")])
+dialog("address_books.htm", "csv", "Import Addresses from CSV File", [],
+       "Import Addresses - From a CSV file... in the Edit Address Book dialog asks for a CSV file (as other address "
+       "books and spreadsheets save them, the names of the columns in its first line) and opens this dialog, to say "
+       "which columns make the address and how they are arranged on its lines.",
+       [("Select items to import", "The columns of the file, each with a check box: tick the ones the addresses "
+         "should hold (a name, a street, a town ...)."),
+        ("Specify import order", "The ticked columns as boxes on the lines of the address: drag a box with the "
+         "mouse to another place, or to another line; a bar shows where it would go. The scroll bar below moves "
+         "along a long line."),
+        ("Sample imported address", "The first address of the file as it will be imported."),
+        ("OK, Cancel", "OK adds every address of the file to the book, arranged so, and remembers the arrangement "
+         "for the next import; the program then says how many it imported. Cancel imports nothing.")],
+       heading="The Import Addresses from CSV File dialog")
 dialog("address_books.htm", "entry", "New Address", [],
        "Holds one address of a book. New... in the Edit Address Book dialog opens it empty, titled New Address; "
        "Modify... (or a double click on an address) opens it on the chosen address, titled Modify Address. After an "
@@ -3056,6 +3069,25 @@ dialog("opening_documents.htm", "conversion", "File Conversion", [],
         ("Preview", "The start of the text as it reads in the chosen encoding."),
         ("OK, Cancel", "OK opens or saves the file in the chosen encoding; Cancel neither opens nor saves it.")],
        heading="The File Conversion dialog")
+
+
+dialog("spellchecking.htm", "addword", "Add Word To Dictionary", [],
+       "Asked when you add a word written with capitals (such as Paris or NATO) to your user dictionary. The dialog "
+       "explains: You are about to add a "
+       "word containing capital letters to the current user dictionary. It is important to add this word with "
+       "proper capitalization. Otherwise, Quillora might not be able to detect wrongly capitalized forms of this "
+       "word nor suggest proper replacements in the future. Please select one of the following options, then "
+       "click OK. A word all in small letters, a single letter and a word of mixed capitals (such as iPhone) are "
+       "added without the question.",
+       [("This word can be written entirely in lower case, and three capitalization patterns are possible for this "
+         "word", "An ordinary word: it is accepted in small letters, with a capital first letter, and in capitals; "
+         "the three forms show beside the choice."),
+        ("The first letter of this word is always in upper case, and only two capitalization patterns are possible "
+         "for this word", "A name: it is accepted with a capital first letter (and after a hyphen, and after an "
+         "apostrophe where the language asks it) and in capitals, never in small letters."),
+        ("This word is always written entirely in upper case", "An abbreviation: it is accepted in capitals only."),
+        ("OK, Cancel", "OK adds the word in the form chosen; Cancel adds nothing.")],
+       heading="The Add Word To Dictionary dialog")
 
 
 def render_controls(controls, heading):

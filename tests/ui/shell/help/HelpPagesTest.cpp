@@ -15,11 +15,13 @@
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/addresses/AddressBooksDialog.h"
+#include "ui/dialogs/addresses/CsvImportDialog.h"
 #include "ui/dialogs/conversion/FileConversionDialog.h"
 #include "ui/dialogs/edit/PasteSpecialDialog.h"
 #include "ui/dialogs/files/FolderHistoryDialog.h"
 #include "ui/dialogs/files/PasswordDialogs.h"
 #include "ui/dialogs/insert/BookmarkChooser.h"
+#include "ui/dialogs/proofing/AdjustWordCaseDialog.h"
 #include "ui/dialogs/styles/StyleNameDialog.h"
 #include "ui/dialogs/writing/WritingTargetDialog.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -456,12 +458,17 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfThePrintDialogsNameEveryControlTheyShow
 // File Conversion dialog from opening and saving plain text, and the style chooser from a button
 // of the Find/Replace window; Paste Special, which its command opens only while the clipboard
 // holds something, and the bookmark chooser, which the Insert Hyperlink dialog offers only for a
-// document with bookmarks.
+// document with bookmarks; the CSV import, which asks for its file in the file dialog first; and
+// the question about a word's capitals, which adding a word to a user dictionary asks.
 TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryControlTheyShow) {
   THelpManager help;
   PrepareDialogPlace(TDialogPlace::Text);
   TFileList folders(TFileListKind::Folders);
   folders.Items = {u"/tmp/"};
+  const std::string folder = platform::Utf16ToUtf8(AddressBooksFolder());
+  std::filesystem::create_directories(folder);
+  const std::string csv = folder + "/Import.csv";
+  std::ofstream(csv, std::ios::binary) << "Name,Street,Town\r\nAnn,One Street,Leeds\r\n";
   const std::pair<const char*, std::function<void()>> cases[] = {
       {"Edit Folder History List", [&] { EXPECT_FALSE(EditFolderHistory(folders)); }},
       {"Writing Target", [] { ExecuteWritingTargetDialog(*GetActiveDoc()); }},
@@ -472,6 +479,8 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryCo
       {"File Conversion", [] { TFileConversionForm(String(u"caf\u00E9"), 0, uint8_t{0}, u"Sans").ShowModal(); }},
       {"Style", [] { String name; EXPECT_FALSE(ExecuteStyleNameDialog(name)); }},
       {"Bookmarks", [] { String name; EXPECT_FALSE(ExecuteBookmarkDialog(*GetActiveDoc(), name)); }},
+      {"Import Addresses from CSV File", [&] { EXPECT_FALSE(ImportCsvAddresses(platform::Utf8ToUtf16(csv))); }},
+      {"Add Word To Dictionary", [] { TAdjustWordCaseFrm(u"Paris", 1033).ShowModal(); }},
   };
   for (const auto& [caption, run] : cases) {
     SCOPED_TRACE(caption);
