@@ -14,12 +14,17 @@ STYLE = ("body{font-family:sans-serif;max-width:44em;margin:2em auto;line-height
          "kbd{border:1px solid #bbb;border-radius:3px;padding:0 .3em;background:#f4f4f4}")
 
 
+def without_access_marks(caption):
+    """A menu caption as the reader sees it: "&&" is an ampersand, a single "&" marks the access key."""
+    return caption.replace("&&", "\0").replace("&", "").replace("\0", "&")
+
+
 def command_names():
     names = {}
     with open(os.path.join(HERE, "..", "commandhints", "command-names.txt"), encoding="utf-8") as f:
         for line in f:
             key, text = line.rstrip("\n").split("\t", 1)
-            names[int(key)] = text
+            names[int(key)] = without_access_marks(text)
     return names
 
 
@@ -1403,14 +1408,28 @@ topic("wheel_mouse.htm", "The mouse wheel",
       [6196, 6195], ["zooming.htm", "split_view.htm", "_edit_settings.htm", "view_modes.htm"])
 topic("drag_and_drop.htm", "Drag and drop",
       "Moves selected text to another place by dragging it with the mouse: point into the selection, press the left "
-      "button, drag, and let go where the text should go. The drop caret shows where it will land. Hold Ctrl while "
-      "you let go to copy instead of moving. The move or copy is one step that Edit - Undo takes back. Text, "
-      "pictures and files dragged from other programs or windows are dropped the way Edit - Paste would insert them, "
-      "and text of a document can be dragged out into other programs. A note cannot receive a note reference, nor "
-      "lose its last paragraph mark: such a drop is refused with a message. Drag & Drop is switched on and off on "
-      "the Edit page of the Options dialog.",
-      [], ["Ctrl held at the drop copies instead of moving"],
-      [], ["clipboard.htm", "selecting_text.htm", "_edit_settings.htm", "undo_redo.htm"])
+      "button, drag, and let go where the text should go. While you drag, the drop caret shows where the text will "
+      "land and the status bar asks \"Move to where?   Hold the Ctrl key down to copy.\"; with Ctrl held it reads "
+      "\"Copy to where?\", and Ctrl held as you let go copies the text instead of moving it. The move or copy is "
+      "one step that Edit - Undo takes back, and the text dropped stays selected. The drop never replaces what is "
+      "selected at the drop point: it goes in beside it.",
+      [("Whole words", "When the dragged text is whole words, the spaces around it are mended at both ends: no "
+        "double space is left where the words were, and none is missing where they land. A multiple selection "
+        "moves all its pieces at once, each mended so."),
+       ("Between windows and programs", "Text can be dragged to another document window, or out into another "
+        "program; text, pictures and files dragged in from other programs or from the file manager are inserted the "
+        "way Edit - Paste would insert them (the status bar then asks \"Insert to where?\"). Text dragged from "
+        "elsewhere and held over a button of the Document Bar brings that document to the front."),
+       ("Clips", "A clip dragged from the Clip Library panel of the Control Board is copied in at the drop point, "
+        "as one step for Undo; the clip itself stays in the library."),
+       ("What is refused", "A selection that holds the last paragraph mark of a footnote or endnote cannot be "
+        "dragged, and a note reference cannot be dropped into a note: the program says so and leaves the text as "
+        "it was."),
+       ("Switching it off", "Drag & Drop, on the Edit page of the Options dialog, switches dragging text with the "
+        "mouse on and off.")],
+      ["Ctrl held at the drop copies instead of moving"],
+      [], ["clipboard.htm", "selecting_text.htm", "multiple_selection.htm", "document_bar.htm",
+           "control_board_cliplib.htm", "_edit_settings.htm", "undo_redo.htm"])
 # Pages of features ---------------------------------------------------------------------------
 FEATURES = [
     ("hotkeys.htm", "Hot keys", "The key combinations of the commands.", [], ["customize_hotkeys.htm"]),
@@ -3116,7 +3135,8 @@ def render_dialog(section, names):
     out = ['<h2 id="%s">%s</h2>' % (anchor, html.escape(heading)), '<p>%s</p>' % html.escape(purpose)]
     opening = [names[c] for c in opened_by if c in names]
     if opening:
-        out.append('<p>Opens with: %s.</p>' % ", ".join("<b>%s</b>" % html.escape(n) for n in opening))
+        listed = ", ".join("<b>%s</b>" % html.escape(n) for n in opening)
+        out.append('<p>Opens with: %s%s</p>' % (listed, "" if opening[-1].endswith(".") else "."))
     out += render_controls(controls, "h3")
     if keys:
         out += render_keys(keys, "h3")
