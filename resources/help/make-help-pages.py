@@ -3109,6 +3109,35 @@ dialog("spellchecking.htm", "addword", "Add Word To Dictionary", [],
        heading="The Add Word To Dictionary dialog")
 
 
+dialog("_print.htm", "twosided", "Two-sided Printing Options", [],
+       "The Options... button beside Two-sided printing in the Print dialog opens this short wizard, titled "
+       "Two-sided Printing Options for the chosen printer. It asks how that printer handles paper, one question a "
+       "page, each answer beside a picture of what it means, so that the pages come out in the right order on both "
+       "sides. The answers are kept for that printer. The text at the top reads: In order to print the document "
+       "pages in the correct order, Quillora requires the following information about your printer (please click on "
+       "the appropriate radio button below).",
+       [("This is not a duplex printer, ie it cannot print on both sides of a paper sheet automatically. Or this is "
+         "a duplex printer but you want to print in single-sided mode.", "The program prints one side of the sheets "
+         "first and asks you to put them back in for the other side; the next two pages ask how."),
+        ("This is a duplex printer, ie it has full support for automatic double-sided printing (please check in "
+         "your printer's manual).", "The printer turns the sheets by itself; the next page asks for the binding."),
+        ("This printer prints on the front side of sheets from the input tray, This printer prints on the reverse "
+         "side of sheets from the input tray", "Which side of a sheet in the input tray the printer prints on."),
+        ("Help...", "Tells how to find out with a little test: mark the top of a sheet in the tray with a pencil, "
+         "print a few words, and look on which side they came out."),
+        ("This printer sends sheets to the output tray with the printed side facing UP, This printer sends sheets "
+         "to the output tray with the printed side facing DOWN", "How the printed sheets land in the output tray."),
+        ("Binding or stapling can be done either along the short or long edge of pages. With Quillora, the choice "
+         "of short or long-edge book binding is actually determined by the page orientation.", "For a duplex "
+         "printer: pages bound like a book."),
+        ("You want to print tablets with the binding along the short edge of the pages. This option reverses the "
+         "back side of the page so that the pages can be read calendar-style.", "For a duplex printer: pages bound "
+         "at the top, like a calendar or a writing tablet."),
+        ("< Back, Next >", "Go to the page before or the next one; on the last page Next > reads OK."),
+        ("OK, Cancel", "OK keeps the answers for the printer; Cancel forgets them.")],
+       heading="The Two-sided Printing Options wizard")
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     for control in controls:

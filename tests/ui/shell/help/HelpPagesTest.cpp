@@ -29,6 +29,7 @@
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/printing/EnvelopePrinting.h"
 #include "ui/document/printing/PrintDialog.h"
+#include "ui/document/printing/TwoSidedOptionsWizard.h"
 #include "ui/shell/help/HelpManager.h"
 
 #include <gtest/gtest.h>
@@ -459,7 +460,8 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfThePrintDialogsNameEveryControlTheyShow
 // of the Find/Replace window; Paste Special, which its command opens only while the clipboard
 // holds something, and the bookmark chooser, which the Insert Hyperlink dialog offers only for a
 // document with bookmarks; the CSV import, which asks for its file in the file dialog first; and
-// the question about a word's capitals, which adding a word to a user dictionary asks.
+// the question about a word's capitals, which adding a word to a user dictionary asks; and the
+// two-sided printing wizard, from the Print dialog that a headless run does not show.
 TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryControlTheyShow) {
   THelpManager help;
   PrepareDialogPlace(TDialogPlace::Text);
@@ -481,6 +483,10 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryCo
       {"Bookmarks", [] { String name; EXPECT_FALSE(ExecuteBookmarkDialog(*GetActiveDoc(), name)); }},
       {"Import Addresses from CSV File", [&] { EXPECT_FALSE(ImportCsvAddresses(platform::Utf8ToUtf16(csv))); }},
       {"Add Word To Dictionary", [] { TAdjustWordCaseFrm(u"Paris", 1033).ShowModal(); }},
+      {"Two-sided Printing Options for \"Office\"", [] {
+         TTwoSidedPrinterInfo printer;
+         EXPECT_FALSE(ExecuteTwoSidedOptionsWizard(printer, u"Office"));
+       }},
   };
   for (const auto& [caption, run] : cases) {
     SCOPED_TRACE(caption);
