@@ -3138,6 +3138,20 @@ dialog("_print.htm", "twosided", "Two-sided Printing Options", [],
        heading="The Two-sided Printing Options wizard")
 
 
+dialog("customize_hotkeys.htm", "item", "Hot key of a symbol or a palette item", [],
+       "A symbol of the Insert Symbol window and an item of the Format Palette get their hot keys in a small dialog "
+       "of their own, titled with what the key is for (a symbol, or a Format Palette item and its name). Its text "
+       "says: Click the \"Hot key\" box above, and press the required hot key on your keyboard. Or click the three "
+       "dots button in this dialog, to choose from the list of unused hot keys.",
+       [("Hot key", "The box that takes the key combination you press. For a symbol it also takes two-stroke keys "
+         "such as Ctrl+K, then a letter."),
+        ("...", "Opens the Choose Hot Key dialog, the list of the key combinations nothing uses yet."),
+        ("Clear", "Empties the box: the item has no hot key then."),
+        ("OK, Cancel", "OK gives the item the key; when the key belongs to a command or another item already, the "
+         "program asks first whether to take it from there. Cancel leaves the item's key as it was.")],
+       heading="The hot key of a symbol or a Format Palette item")
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     for control in controls:

@@ -20,6 +20,7 @@
 #include "ui/dialogs/edit/PasteSpecialDialog.h"
 #include "ui/dialogs/files/FolderHistoryDialog.h"
 #include "ui/dialogs/files/PasswordDialogs.h"
+#include "ui/dialogs/hotkeys/HotKeyDialog.h"
 #include "ui/dialogs/insert/BookmarkChooser.h"
 #include "ui/dialogs/proofing/AdjustWordCaseDialog.h"
 #include "ui/dialogs/styles/StyleNameDialog.h"
@@ -389,7 +390,11 @@ void PrepareDialogPlace(TDialogPlace place) {
   }
 }
 
-using HelpPagesOfDialogsTest = test::THeadlessShellTest;
+// The pages are read back from the help folder of the user's state; a home of its own keeps
+// another run of the tests on the same account from writing its own copies there meanwhile.
+class HelpPagesOfDialogsTest : public test::THeadlessShellTest {
+  test::TFakeHome Home;
+};
 
 // F1 opened one page, and that page names every caption the dialog showed.
 void ExpectPageNamesEveryCaption(THelpManager& help, const TDialogSeen& seen) {
@@ -461,7 +466,8 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfThePrintDialogsNameEveryControlTheyShow
 // holds something, and the bookmark chooser, which the Insert Hyperlink dialog offers only for a
 // document with bookmarks; the CSV import, which asks for its file in the file dialog first; and
 // the question about a word's capitals, which adding a word to a user dictionary asks; and the
-// two-sided printing wizard, from the Print dialog that a headless run does not show.
+// two-sided printing wizard, from the Print dialog that a headless run does not show; and the hot
+// key of a Format Palette item, from the item's menu on the palette.
 TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryControlTheyShow) {
   THelpManager help;
   PrepareDialogPlace(TDialogPlace::Text);
@@ -483,6 +489,10 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryCo
       {"Bookmarks", [] { String name; EXPECT_FALSE(ExecuteBookmarkDialog(*GetActiveDoc(), name)); }},
       {"Import Addresses from CSV File", [&] { EXPECT_FALSE(ImportCsvAddresses(platform::Utf8ToUtf16(csv))); }},
       {"Add Word To Dictionary", [] { TAdjustWordCaseFrm(u"Paris", 1033).ShowModal(); }},
+      {"Format Palette item (Bold)", [] {
+         THotKeyCode key = 0;
+         EXPECT_FALSE(ExecuteHotKeyDialog(key, "Format Palette item (Bold)", false));
+       }},
       {"Two-sided Printing Options for \"Office\"", [] {
          TTwoSidedPrinterInfo printer;
          EXPECT_FALSE(ExecuteTwoSidedOptionsWizard(printer, u"Office"));
