@@ -14,12 +14,17 @@ STYLE = ("body{font-family:sans-serif;max-width:44em;margin:2em auto;line-height
          "kbd{border:1px solid #bbb;border-radius:3px;padding:0 .3em;background:#f4f4f4}")
 
 
+def without_access_marks(caption):
+    """A menu caption as the reader sees it: "&&" is an ampersand, a single "&" marks the access key."""
+    return caption.replace("&&", "\0").replace("&", "").replace("\0", "&")
+
+
 def command_names():
     names = {}
     with open(os.path.join(HERE, "..", "commandhints", "command-names.txt"), encoding="utf-8") as f:
         for line in f:
             key, text = line.rstrip("\n").split("\t", 1)
-            names[int(key)] = text
+            names[int(key)] = without_access_marks(text)
     return names
 
 
@@ -203,8 +208,15 @@ topic("_lang_coding.htm", "Language and encoding",
       "Sets the language of the selected text (for spelling, hyphenation and the thesaurus) and the text encoding of plain-text files.",
       [], [], [12440], ["spellchecking.htm", "hyphenation.htm"])
 topic("_scale_font.htm", "Scale Font",
-      "Makes every font size of the selection larger or smaller by a percentage, keeping their proportions.", [], [],
-      [12240, 12220], ["formatting_font.htm"])
+      "Proportional font scaling makes every font size of the selected text larger or smaller by one percentage, "
+      "so that text of several sizes keeps its proportions: at 150 %, a heading of 16 points becomes 24, the body "
+      "text of 10 points 15 and a superscript of 6 points 9. Format - Proportional Font Scaling... (Ctrl+Alt+S) "
+      "opens the Proportional Font Scaling dialog; with nothing selected the percentage applies to the text you type "
+      "next at the caret. Each new size is rounded to the nearest half point and kept between 1 and 1000 points. "
+      "Grow font size and Shrink font size (Ctrl+] and Ctrl+[) instead step every size to the next size of the "
+      "font size list. While the Format Brush is on, the command is not available.",
+      [], ["Ctrl+Alt+S: Proportional Font Scaling...", "Ctrl+], Ctrl+[: Grow and Shrink font size"],
+      [12300, 12240, 12220, 12000], ["formatting_font.htm", "_font_format.htm", "styles.htm", "format_brush.htm"])
 topic("power_type.htm", "Power Type",
       "Completes words you type often: after the first letters the program offers the word, and a key accepts it.",
       [], [], [], ["autocorrect.htm"])
@@ -212,8 +224,15 @@ topic("overused_words.htm", "Overused Words",
       "Marks the words the document uses more often than good style allows, so that you can vary them.", [], [], [890],
       ["spellchecking.htm"])
 topic("writing_target.htm", "Writing target",
-      "Sets a number of words or characters to reach; the status bar shows your progress and a sound tells when you reach it.",
-      [], [], [600], ["statusbar.htm", "sounds.htm"])
+      "A writing target is an amount of text you mean to add to a document: so many words, or so many "
+      "characters with or without spaces. Only what you add counts: when you set the target, the program counts what "
+      "the document holds already and measures your progress from there. The Writing target panel of the status "
+      "bar shows it, for example \"350 of 1,000 words\"; when you reach the target it shows the whole amount and the "
+      "Writing target reached sound of the sound scheme plays, once. A click on the panel opens the Writing Target "
+      "dialog; when the panel is not shown, switch it on with Tools - Customize Status Bar.... Each document has its "
+      "own target, saved with it in the formats that keep it (the program's own, RTF and Word documents), so that it "
+      "is there again when you open the document; the amount and kind you chose last are offered for the next one.",
+      [], [], [644, 600], ["statusbar.htm", "sounds.htm", "_sound_settings.htm"])
 topic("autocorrect.htm", "AutoCorrect",
       "AutoCorrect mends common typing slips as you type. After each character you type (a space or a punctuation mark "
       "ending a word, most often), the program tries its rules on what you just typed, in a fixed order: the replacement list (an abbreviation or "
@@ -310,7 +329,15 @@ topic("backup_files.htm", "Backup files",
       "When you save, the program can keep the previous version of the file as a backup copy; this sets whether and where.",
       [], [], [123], ["safeguard.htm", "saving_documents.htm"])
 topic("_activate_window.htm", "Activate Window",
-      "Lists the open documents so that you can bring one to the front.", [], [], [], ["document_bar.htm"])
+      "Each open document has a window of its own. The Window menu lists the first nine open documents, numbered 1 "
+      "to 9, with a tick before the active one: choose one to bring its window to the front, or press Alt with its "
+      "number. With more than nine documents open, the menu ends in Other..., which opens the Activate Window dialog "
+      "listing them all; so does Alt+0 (the command Activate document) at any time while a document is open. The "
+      "Document Bar offers the same choice with a click on a document's button.",
+      [], ["Alt+1 ... Alt+9: bring the document of that number in the Window menu to the front",
+           "Alt+0: Activate Window, the list of every open document"],
+      [90100, 90105, 90106, 90107, 90108, 90109, 90110, 90111, 90112, 90113],
+      ["document_bar.htm", "sidebyside.htm", "split_view.htm", "opening_documents.htm", "closing_documents.htm"])
 topic("_print_envelopes.htm", "Printing envelopes",
       "The Print button of the Envelopes dialog, or File - Print in a document that holds envelopes added with Add to "
       "Document, asks where and how often to print them. The envelope is printed on the printer's envelope paper "
@@ -322,10 +349,52 @@ topic("_envelopes.htm", "The Envelope dialog",
       "Prepares an envelope: the delivery and return addresses, the envelope size and the fonts.", [], [], [],
       ["_print_envelopes.htm", "address_books.htm"])
 topic("_organize_clip_lib.htm", "Organize the Clip Library",
-      "Renames, moves and deletes the clips and folders of the Clip Library.", [], [], [5210, 5212, 5205],
-      ["control_board_cliplib.htm"])
+      "The Clip Library keeps pieces of text, tables and pictures you use again and again, each as a file of its "
+      "own in the Clip Library folder; the subfolders of that folder are the library's folders, and the Clip "
+      "Library panel of the Control Board shows them. The library is organized by the commands of that panel and "
+      "by the Clip Library Options dialog, where you find its folder and open it in the desktop's file manager.",
+      [("Adding clips", "Add document selection to Clip Library keeps the selected text as a document in the "
+        "library, or a picture selected alone as a picture file. A Save As dialog opens in the folder you used last, "
+        "with a name made from the text; choose another subfolder of the library or another format there. A place "
+        "outside the library folder is refused. The folders Images and Tables are made the first time; Quick Tables "
+        "are the clips of the Tables folder."),
+       ("Renaming a clip", "Rename clip opens the Rename Clip dialog on the chosen clip's name. The name may not "
+        "be blank or longer than 128 characters, may not start with a dot, nor hold any of \" * / : < > ? \\ |, and "
+        "no other clip of the folder may have it; the extension stays. A clip open as a document is closed first, "
+        "and opened again under the new name."),
+       ("Deleting a clip", "Delete clip (or the Delete key in the panel's list) asks first, then moves the clip's "
+        "file to the desktop's trash, from where it can be restored. A clip open as a document is closed first."),
+       ("Changing a clip", "Edit clip opens a text clip as a document of its own (save it to change the clip) and "
+        "a picture in the desktop's program for pictures."),
+       ("Folders", "New folders, and moving clips between folders, are made in the desktop's file manager: View... "
+        "in the Clip Library Options dialog opens the library folder there. The panel shows the changes the next "
+        "time it is shown."),
+       ("Clip names as you type", "With Replace clip names As-You-Type checked, type an asterisk and at least three "
+        "letters of a clip's name (*let): a yellow list offers the clips whose names match, and Enter inserts the "
+        "one highlighted in place of what you typed, as one step that Edit - Undo takes back. Two asterisks (**) "
+        "list the library's folders instead, and three (***) the clips of the folder chosen in the panel.")],
+      [], [5215, 5250, 5210, 5212, 5205, 5200, 5213],
+      ["control_board_cliplib.htm", "control_board.htm", "clipboard.htm", "scrapo_bank.htm"])
 topic("_edit_folder_history.htm", "Folder history",
-      "Edits the list of folders the file dialogs offer as recently used.", [], [], [], ["opening_documents.htm"])
+      "The program's Open and Save As dialogs have a Folders box that lists the folders you opened or saved "
+      "documents in most recently, the last one first, so that you go back to a folder with one click. Below the "
+      "folders, the box offers Remove Obsolete (takes away the folders that no longer exist), Remove All (empties "
+      "the list, even a locked one) and Edit History List..., which opens the Edit Folder History List dialog.",
+      [("How long the list is", "As many folders as Number of items in the histories on the General page of the "
+        "Options dialog says. Automatically remove obsolete files and folders from histories, on the same page, "
+        "drops folders that no longer exist, and the folders box under Histories to clear on program close empties "
+        "the list every time the program closes.")],
+      [], [120, 200], ["opening_documents.htm", "saving_documents.htm", "_general_settings.htm", "favorites.htm"])
+dialog("_edit_folder_history.htm", "dlg", "Edit Folder History List", [],
+       "Changes the folders of the history list by hand: add the folders you use often, take away the ones you do "
+       "not, and lock the list so that it stays as you made it.",
+       [("The list", "The folders of the history, in the order the Folders box shows them."),
+        ("Add...", "Chooses a folder in the desktop's folder dialog and adds it at the end of the list; a folder "
+         "the list holds already is chosen instead of being added twice."),
+        ("Remove", "Takes the chosen folder out of the list (the folder itself stays on the disk)."),
+        ("Locked", "While it is checked, the list keeps its folders: the folders you open and save in are no "
+         "longer added, and the list is neither shortened nor cleared of obsolete folders, except by Remove All."),
+        ("OK, Cancel", "OK keeps the list and the lock; Cancel leaves the list as it was.")])
 topic("hyphenation.htm", "Hyphenation",
       "Hyphenation breaks long words at the end of a line, so that justified text has fewer wide gaps and ragged text "
       "a less ragged edge. The hyphens it draws are no part of the text: they come and go as the lines change. "
@@ -451,12 +520,30 @@ topic("columns.htm", "Newspaper columns",
       [], ["Ctrl+Shift+Enter: Insert column break"], [15600, 3022, 3080, 15670],
       ["_columns.htm", "page_settings.htm", "view_modes.htm", "control_board_sections.htm"])
 topic("sounds.htm", "Sounds",
-      "The program plays a short sound for events such as opening, saving and closing a document, bold and italic "
-      "switched on, a message that opens, or a link that is followed. A sound scheme (a .qsn file) gives each event "
-      "its sound. Sound Settings..., on the drop-down of the toolbar's Settings button, opens the Sounds dialog: there you choose another scheme or none, "
-      "switch single events off or on, give an event a wave file (.wav) of your own in place of the scheme's, and "
-      "play an event's sound to hear it. The choices are kept with your settings.",
-      [], [], [641], ["_sound_settings.htm", "factory_settings.htm", "statusbar.htm"])
+      "The program can play a short sound for the things that happen as you work, so that you hear what you did "
+      "without looking: the program starting and closing, a document created, opened, saved, closed or printed, a "
+      "message that opens (a warning, an error, a question), text cut, copied, pasted or deleted, Undo and Redo, "
+      "bold, italic and underline switched on, the alignment changed, a hyperlink followed, a search that finds text, "
+      "a possible misspelling or an AutoCorrect correction as you type, the ruler's tab stops and margins moved, "
+      "the margin bell near the end of a line, each key typed, a safe copy written, and the writing target reached, "
+      "among others. A sound scheme (a .qsn file) holds the sounds of the events it covers. The program ships its "
+      "own scheme, Basic.qsn, which it keeps in your user folder. At first no scheme is chosen, so the program is "
+      "silent but for the desktop's alert at messages, until you choose a scheme in the Sounds dialog, or tick the "
+      "typewriter sounds in the Personalize wizard, which chooses Basic.qsn.",
+      [("Choosing sounds", "Sound Settings..., on the drop-down of the toolbar's Settings button, opens the Sounds "
+        "dialog: there you choose another scheme or none, switch single events off or on, give an event a wave file "
+        "(.wav) of your own in place of the scheme's, and play an event's sound to hear it. The choices are kept "
+        "with your settings."),
+       ("Typing sounds", "The Keystroke event sounds every key you type, as a typewriter does; switch it off in "
+        "the Sounds dialog like any other event."),
+       ("Messages", "A message whose event has no sound in the scheme still plays the desktop's own alert."),
+       ("Many sounds at once", "Up to six sounds play at the same time; the sounds of a held key (deleting, "
+        "copying, pasting) do not pile up, and the sounds of a misspelling, an AutoCorrect correction, a safe copy "
+        "and the margin bell are always heard."),
+       ("A damaged scheme", "When the chosen scheme cannot be read, the program asks whether to keep it for "
+        "another try later; No goes without a scheme.")],
+      [], [641], ["_sound_settings.htm", "personalize.htm", "writing_target.htm", "factory_settings.htm",
+                  "statusbar.htm"])
 topic("about.htm", "About Quillora",
       "Help - About Quillora opens the About box: the program's name and the version you run, who wrote it, and "
       "the components it is built on: the PC1 cipher that protects encrypted documents, the JPEG library that reads "
@@ -596,8 +683,19 @@ topic("doc_templates.htm", "Document templates",
       "the default format, and saves the active document there as a template; a place outside the folder is "
       "refused with a warning. To be asked for a template on every Create a new document (Ctrl+N), tick "
       "\"Always show templates window when creating new documents\" on the General page of the Options dialog.",
-      [], [], [105, 125, 205, 100],
-      ["creating_documents.htm", "saving_documents.htm", "_doc_formats.htm"])
+      [], [], [105, 125, 205, 100, 15500],
+      ["creating_documents.htm", "saving_documents.htm", "_doc_formats.htm", "styles.htm", "page_settings.htm"])
+dialog("doc_templates.htm", "apply", "Apply Document Template", [15500],
+       "Tools - Apply Document Template... gives the active document the styles and the page settings of a template "
+       "or of another document, keeping its text: every style of that document is brought in (a style of the same "
+       "name takes the other's format), and the page size, orientation and margins of its first section go to the "
+       "whole active document.",
+       [("Choose the document whose styles and page settings you wish to apply to the active document", "The "
+         "templates of the Templates folder (shown as Template \"name\"), the other open documents that have a "
+         "file, and the Scrapo Bank. A double click applies the one chosen and closes the dialog."),
+        ("Enable preview", "While it is checked, the document shows the chosen template applied at once, each time "
+         "you choose another, so that you see the result before you decide. The setting is kept for the next time."),
+        ("OK, Cancel", "OK applies the chosen template as one step that Edit - Undo takes back; Cancel takes the preview away and leaves the document as it was.")])
 topic("favorites.htm", "Favorites",
       "Favorites are links to the documents you open often, kept in the program's Favorites folder; the folder "
       "holds no documents of its own, only links to them. The Favorites menu lists them, and choosing one opens "
@@ -634,23 +732,82 @@ topic("sidebyside.htm", "Side by side",
       "exchanges their places. To see two parts of one document at once, use the split view instead.",
       [], [], [90400, 90401, 90402, 90403, 90405, 90406, 90407],
       ["split_view.htm", "_activate_window.htm", "view_modes.htm"])
+dialog("securing_documents.htm", "save", "Specify Password", [],
+       "Asked when an encrypted document is saved for the first time (Save As with Encrypted Documents (*.cod) as "
+       "the format): the password that will open the document.",
+       [("Enter password", "The password, from 8 to 64 characters; capitals and small letters are told apart. The "
+         "characters show as dots."),
+        ("Show password", "Shows the typed characters of both boxes, or hides them again."),
+        ("Re-enter password", "The same password again, to be sure of it."),
+        ("Suggest this password when creating other encrypted documents.", "The next encrypted document you save "
+         "in this session finds the password filled in."),
+        ("OK, Cancel", "OK saves the document encrypted; a blank or too short password, or two entries that differ, "
+         "is refused with a message and the dialog stays. Cancel leaves the document unsaved.")],
+       heading="The Specify Password dialog when saving")
+dialog("securing_documents.htm", "open", "Specify Password", [],
+       "Asked when you open an encrypted document: the password it was saved with.",
+       [("This document is password-protected. Specify password", "The box for the password; it may not be blank."),
+        ("Show password", "Shows the typed characters, or hides them again."),
+        ("Try opening all encrypted documents with this password.", "The program tries this password first on the "
+         "other encrypted documents you open in this session, and asks only when it does not fit."),
+        ("OK, Cancel", "OK opens the document with the password; Cancel does not open it.")],
+       heading="The Specify Password dialog when opening")
+dialog("clipboard.htm", "special", "Paste Special", [3400],
+       "Pastes what the clipboard holds in a form you choose, for example text copied from a web page as plain text "
+       "without its formats.",
+       [("Paste contents of clipboard as", "The forms the clipboard offers now, among Plain Text, Rich Text Format, "
+         "HTML, Bitmap (a picture) and Files (the contents of files copied in the file manager). The list follows "
+         "the clipboard while the dialog is open; the form chosen last is chosen again when it is there."),
+        ("OK, Cancel", "OK pastes in the chosen form at the caret, or in place of the selection, as one step that "
+         "Edit - Undo takes back; Cancel pastes nothing.")])
 # Pages of features ---------------------------------------------------------------------------
 topic("doc_projects.htm", "Document projects",
       "A document project keeps a set of documents that belong together (the chapters of a book, the parts of a "
       "report) so that they open, save and close together. The project is a small file (.qdpr) that lists the "
-      "documents and remembers which one was active. New document project names a project for the documents open "
-      "now; Open document project closes the open documents and opens the project's ones; Save document project "
-      "saves every changed document of it and then the list; Close document project asks whether to save, then "
-      "closes it with its documents, or leaves the documents open if you choose the other Close command.",
-      [], [], [1311, 1312, 1313, 1314, 1315, 1316], ["opening_documents.htm", "closing_documents.htm",
-                                                     "document_bar.htm"])
+      "documents, by their places relative to the project file, and remembers which one was active. While a project "
+      "is open, the title bar of the main window names it: Project \"Book\". The commands are on the File menu, "
+      "submenu Document Project.",
+      [("New Document Project...", "Asks where to save the project file (New project.qdpr is proposed) and makes "
+        "the documents open now the project's documents. A project open before is closed first, with its documents, "
+        "after asking whether to save it."),
+       ("Open Document Project...", "Chooses a project file and opens it: the documents open now are closed first "
+        "(each with unsaved changes asks, and a Cancel leaves everything as it was), then the project's documents "
+        "open, and the one that was active comes to the front. A document of the list that cannot be opened is "
+        "left out. A project file also opens from File - Open, from Favorites and from the command line."),
+       ("Save Document Project", "Saves every changed document of the project, then the list of the documents open "
+        "now; when a document is not saved (you cancel its Save As, for example), the list is not written either."),
+       ("Save Document Project As...", "Saves the project under another name, which then is the open project."),
+       ("Close Document Project", "Asks whether to save the project (Yes saves every document and the list, No "
+        "saves nothing, Cancel keeps it open), then closes it with its documents. Close document project, but leave "
+        "documents open (on no menu: put it on a toolbar or give it a hot key) closes only the project."),
+       ("Closing the program", "An open project is written with the documents open at that moment, so the next "
+        "Open Document Project finds them as you left them."),
+       ("From the Document Bar", "Choose documents on the Document Bar (Shift+click, Ctrl+click) and choose Save As "
+        "Document Project... on its right-click menu: the chosen documents make a new project file, without "
+        "changing the open project. Untitled documents are saved first.")],
+      [], [1311, 1312, 1313, 1314, 1315, 1316, 1428],
+      ["opening_documents.htm", "closing_documents.htm", "saving_documents.htm", "document_bar.htm", "favorites.htm"])
 topic("emailing_documents.htm", "Sending documents by email",
-      "File - Send by email hands the active document to your desktop's mail program as the attachment of a new "
-      "message, which you then address and send there. The file is attached as it is saved when it holds exactly "
-      "what you see, else a fresh copy of the document is attached (and deleted again once the mail program has "
-      "its own). The Zipped commands put the document, or all open documents, into one zip file first; the commands "
-      "for all documents attach every open document. The Document Bar's chosen documents can be sent the same way.",
-      [], [], [300, 305, 320, 325, 1423, 1424], ["saving_documents.htm", "document_bar.htm"])
+      "File - Send by E-mail... hands the active document to your desktop's mail program as the attachment of a new "
+      "message, which opens there for you to address, write and send. The program sends nothing itself: it asks the "
+      "desktop's mail helper (xdg-email) to open the mail program the desktop uses, so the message goes out from your "
+      "own account. The commands are available whenever a document is open.",
+      [("What is attached", "A document saved and unchanged since is attached as its file. A document with unsaved "
+        "changes, or one never saved, is written to a fresh copy first, in its own format, so that the attachment "
+        "holds exactly what you see; your file on disk stays as it is and the document stays modified. A document "
+        "never saved is attached as Document with the extension of its format."),
+       ("Zipped", "Send document by email Zipped packs the document into one zip file (named after the document) "
+        "and attaches that, which keeps large documents small and their pictures together."),
+       ("All documents", "Send all documents by email attaches every open document to one message; Send all "
+        "documents by email Zipped packs them all into one zip file, Documents.zip. Two documents of the same name "
+        "are attached as, for example, Report.docx and Report (1).docx."),
+       ("From the Document Bar", "Choose documents on the Document Bar with Shift+click and Ctrl+click, then Send By "
+        "Email... or Send By Email Zipped... on the bar's right-click menu sends just those."),
+       ("When it cannot be sent", "Without the mail helper the program says so (it comes with the xdg-utils package "
+        "of your system); save the document then and attach it in your mail program yourself. A copy that cannot be "
+        "written is reported as an error launching the mail client.")],
+      [], [300, 305, 320, 325, 1423, 1424],
+      ["saving_documents.htm", "document_bar.htm", "_doc_formats.htm", "closing_documents.htm"])
 topic("calculations.htm", "Calculations in the text",
       "Calculate (Alt+=) works out arithmetic written in the document, such as 12.50 + 3 x 4 or (200 - 15%) / 3. "
       "Select the expression and choose Calculate: the four operations, parentheses, percentages, powers and a few "
@@ -662,26 +819,113 @@ topic("calculations.htm", "Calculations in the text",
       "reported with the place of the error, and the document stays as it was.",
       [], ["Alt+=: Calculate"], [4120], ["multiple_selection.htm", "undo_redo.htm", "_edit_settings.htm"])
 topic("saved_searches.htm", "Saved searches",
-      "A search you run often (its Find what and Replace with texts, its options and formats) can be kept under a "
-      "name and run again later: in the Find/Replace panel of the Control Board or the Find/Replace dialog, Save "
-      "Current Search... keeps the search, and the saved searches are offered in the options menu to apply one. Edit "
-      "Saved Searches... renames and deletes them. Saved searches are the steps of batch find and replace.",
-      [], [], [3640, 3641, 3678, 3679], ["find_replace.htm", "control_board_findreplace.htm",
-                                         "batch_find_replace.htm"])
+      "A search you run often can be kept under a name and set up again with one click: its Find what and Replace "
+      "with texts, the formats it looks for and replaces with, and its options Whole words, Exact match and Use "
+      "wildcards. The saved searches are kept with your settings between runs, and they are the steps of a batch "
+      "find and replace. They live in the options menu of the Find/Replace panel of the Control Board: the button "
+      "with three bars at the top right of the panel (its hint reads Search options), submenu Saved Searches, which "
+      "lists them by name in alphabetical order.",
+      [("Saving a search", "Fill in the panel (or the Find/Replace dialog) as you want the search, then choose Save "
+        "Current Search.... The Save Search As... dialog proposes the Find what text as the name; type another if "
+        "you like and press OK. The replacement text and format are saved only while the panel shows its Replace "
+        "part. A name may not be blank; when a saved search has the name already, the program asks whether to "
+        "replace it, and when the same search is saved already under another name, it asks whether to save it "
+        "again."),
+       ("Using a saved search", "Choose its name in the submenu: its texts, formats and options fill the "
+        "Find/Replace panel and dialog, in place of what they held. Nothing is searched yet: press Find Next, "
+        "Replace or Replace All as for any search. The search direction is not part of a saved search."),
+       ("Changing them", "Edit Saved Searches... opens the Edit Saved Searches dialog, to read what each one does, "
+        "rename it and delete it.")],
+      [], [3678, 3679, 3640, 3641, 3682],
+      ["find_replace.htm", "control_board_findreplace.htm", "batch_find_replace.htm"])
+dialog("saved_searches.htm", "dlg", "Edit Saved Searches", [3679],
+       "Lists your saved searches, to look at, rename and delete them. The changes take effect when you press OK. "
+       "The same dialog, called Choose Saved Search and without its Rename... and Delete buttons, opens from the "
+       "Add... button of the Edit Batch Find & Replace dialog, to choose the search to add.",
+       [("Saved searches", "The saved searches, in alphabetical order. Choose one to see its description; in the "
+         "Choose Saved Search dialog a double click chooses it."),
+        ("Rename...", "Gives the chosen search another name, in the Rename Search dialog. A name may not be blank, "
+         "hold a vertical bar (|), or be the name of another saved search (capitals and small letters count as the "
+         "same)."),
+        ("Delete", "Deletes the chosen search at once; Cancel still brings it back."),
+        ("Description", "What the chosen search does: the text it finds and replaces with, the formats, and its "
+         "options (whole words, exact match, use wildcards)."),
+        ("OK, Cancel", "OK keeps the list as it is now; Cancel puts back every search renamed or deleted since the "
+         "dialog opened.")])
 topic("batch_find_replace.htm", "Batch find and replace",
-      "A batch is a named list of saved searches, in order. Running a batch applies each search of it as Replace "
-      "All, without asking, to every document the Find/Replace panel searches (the current document, the selected "
-      "documents or all open documents); in each document the whole batch is one step that Edit - Undo takes back. "
-      "Edit Batch Find & Replace..., in the options menu of the Find/Replace panel, makes, changes and runs "
-      "batches.",
-      [], [], [3682, 3678, 3679], ["saved_searches.htm", "find_replace.htm", "control_board_findreplace.htm"])
+      "A batch find and replace is a named list of saved searches, in order, that runs as one command: each search of "
+      "it replaces all its instances in turn, without asking, so that a whole set of clean-ups (double spaces, "
+      "quotes, the spelling of a name ...) is made at once. Make the saved searches first (see Saved searches), then "
+      "put them together in the Edit Batch Find & Replace dialog. The batches are kept with your settings between "
+      "runs. They live in the options menu of the Find/Replace panel of the Control Board (the button with three "
+      "bars at the panel's top right), submenu Batch Find & Replace, which lists them by name.",
+      [("Running a batch", "Choose the batch's name in the submenu. It runs in every document the box at the top "
+        "of the panel names: Search current document, Search selected documents or Search all documents. In each "
+        "document every search runs from the start of the document to its end, as Replace All; the direction set in "
+        "the panel does not count. A message then tells how many instances were replaced in all. The Find/Replace "
+        "panel gets back the texts and options it held before."),
+       ("Undo", "In each document the whole batch is one step: Edit - Undo (Ctrl+Z) in that document takes back "
+        "every replacement the batch made there."),
+       ("A missing search", "When a batch names a saved search that has since been deleted or renamed, the batch "
+        "does not run: the program names the missing search and opens the Edit Batch Find & Replace dialog on it.")],
+      [], [3682, 3678, 3679],
+      ["saved_searches.htm", "find_replace.htm", "control_board_findreplace.htm", "undo_redo.htm"])
+dialog("batch_find_replace.htm", "dlg", "Edit Batch Find & Replace", [3682],
+       "Makes, changes and deletes batches: the upper list holds the batches, the lower one the saved searches of "
+       "the batch chosen above, in the order they run.",
+       [("Batch Find & Replace", "The batches, by name in alphabetical order; choose one to see its searches below."),
+        ("New...", "Makes a new, empty batch; the New Batch Find & Replace dialog asks for its name, which may not "
+         "be blank, hold a vertical bar (|), or be the name of another batch."),
+        ("Rename...", "Gives the chosen batch another name."),
+        ("Duplicate As...", "Makes a copy of the chosen batch, with its searches, under a new name."),
+        ("Delete", "The button beside the upper list deletes the chosen batch; the one beside the lower list takes "
+         "the chosen search out of the batch (the saved search itself stays)."),
+        ("Included saved searches", "The saved searches of the chosen batch, in the order they run. Resting the "
+         "mouse on the list shows what the chosen search does."),
+        ("Add...", "Adds a saved search at the end of the batch, chosen in the Choose Saved Search dialog. When "
+         "there are no saved searches yet, the program says to save searches first."),
+        ("Move Up, Move Down", "Move the chosen search one place earlier or later in the batch."),
+        ("OK, Cancel", "OK keeps the batches; it refuses a batch without searches, or one that names a saved search "
+         "that no longer exists, and shows it. Cancel forgets every change made in the dialog.")],
+       heading="The Edit Batch Find & Replace dialog")
+topic("factory_settings.htm", "Factory settings",
+      "The program keeps your settings between runs in its settings file: the options of the Options dialog, the "
+      "toolbars and the status bar, the hot keys, the sound choices, the recent documents and folders, and what "
+      "the dialogs remember. When the program misbehaves, a setting may be the cause. Factory Settings..., on the "
+      "drop-down of the toolbar's Settings button, opens the Factory Settings dialog: there you first try the "
+      "program as it was installed, without touching your settings, and then, if that helps, go back to the factory "
+      "settings for good.",
+      [("Trying first", "The test copy is a second window of the program that starts with the factory settings "
+        "and writes no settings when it closes, so whatever you change in it is forgotten. Open a document in it "
+        "and do what misbehaved. Only one test copy runs at a time: while one runs, the button starts no other."),
+       ("Switching for good", "The program closes (asking, as always, about documents with unsaved changes) and "
+        "starts again with the factory settings, which then replace yours in the settings file. Other running copies "
+        "of the program must be closed first; the program asks you to close them. Your documents, and the files you "
+        "keep in the program's user folder such as templates and clips, stay as they are.")],
+      [], [647, 640], ["_general_settings.htm", "customize_hotkeys.htm", "toolbars.htm", "sounds.htm", "support.htm"])
 topic("highlight_sel_instances.htm", "Highlighting instances of the selected text",
-      "When you select a word or a phrase, the program marks its other instances in the window, so that you see "
-      "where else the text is used. The options, in the menu of the Highlight Instances of Selected Text command: "
-      "Exact Match marks only instances in the same capitals and small letters; The Enter Key Selects Highlighted "
-      "Instances makes Enter select all the marked instances at once (a multiple selection). Switch the marking off there or on the Edit "
-      "page of the Options dialog.",
-      [], [], [5800, 5801, 5802], ["_edit_settings.htm", "multiple_selection.htm", "find_replace.htm"])
+      "When you select a word or a phrase, the program tints its other instances in the document window, so that "
+      "you see at a glance where else the text is used, and the status bar counts them: a row above its panels "
+      "reads, for example, \"The document contains 7 instances of the selected text.\" While a long document is "
+      "still being counted, a moving marker follows the number. The instances are found whether they are written "
+      "in capitals or small letters.",
+      [("Which selections", "The selection must be one piece of text within one paragraph that begins and ends at "
+        "the edges of words, holds at least one letter or digit and is at most 255 characters long: a word, several "
+        "words, a name. A selection that starts or ends inside a word, crosses a paragraph end, is made of several "
+        "pieces, or holds only spaces or punctuation lights up nothing."),
+       ("Where they are looked for", "In the text of the document and its notes; headers and footers are left "
+        "out."),
+       ("When they show", "The tint comes a moment after the selection stops changing, so that it does not follow "
+        "every step of a drag or of Shift with the arrow keys. Any change of the selection or of the text takes it "
+        "away, and it comes back for the new selection after the pause. The Select commands (the word, the line, "
+        "the sentence ...) light up the instances too. While Spotlight is on, the instances show when Spotlight "
+        "has settled on the new place. Print preview does not show them."),
+       ("Switching it off and on", "The command Highlight Instances of Selected Text switches the highlighting "
+        "and the count off, and says where to switch them on again: the check box Highlight instances of "
+        "selected text on the Edit page of the Options dialog (Tools - Options...). The command is on no menu; put "
+        "it on a toolbar with Customize Toolbars, or give it a hot key in the Hot Keys dialog.")],
+      [], [5800, 640], ["_edit_settings.htm", "selecting_text.htm", "multiple_selection.htm", "find_replace.htm",
+                        "statusbar.htm", "spotlight.htm"])
 topic("ruler.htm", "The rulers",
       "The horizontal ruler above the document shows, for the caret's paragraph, the page's left and right margins, "
       "the paragraph's indents and its tab stops, on a scale in the measurement unit of the options; the vertical "
@@ -716,6 +960,18 @@ topic("styles.htm", "Styles",
       [], ["Ctrl+Shift+S opens the style box of the toolbar"],
       [9300, 9310, 9060, 9600, 9601, 9610, 9625],
       ["_edit_style_list.htm", "_edit_style.htm", "control_board_styles.htm", "control_board_headings.htm", "toc.htm"])
+dialog("styles.htm", "import", "Import Styles", [9625],
+       "Brings styles of a template or of another document into the active document. It opens from Import styles "
+       "(on the Styles panel of the Control Board) and from the Import... button of the Style dialog; the styles it "
+       "brings replace styles "
+       "of the same name, and the lists their paragraphs are numbered with come along.",
+       [("Documents & templates to import from", "The templates of the Templates folder, the other open documents "
+         "that have a file, and the Scrapo Bank. Choose one to see its styles."),
+        ("Styles to import", "The styles of the chosen document, each with a check box: tick the ones to bring."),
+        ("Select all", "Ticks every style of the list, or clears them all."),
+        ("OK, Cancel", "OK brings the ticked styles (from Import styles, as one step that Edit - Undo takes back; "
+         "from the Style dialog, into its list, kept when that dialog closes with OK); without a ticked style it "
+         "asks you to choose some. Cancel brings nothing.")])
 topic("page_settings.htm", "Page settings",
       "Each section of a document has its own page: the paper size and orientation, the margins, the distances of the "
       "header and footer, the layout of first, odd and even pages, line numbers and the vertical alignment of the "
@@ -758,12 +1014,29 @@ topic("closing_documents.htm", "Closing documents",
       [], ["Ctrl+W closes the active document"], [140, 160, 170, 360],
       ["saving_documents.htm", "safeguard.htm", "_loadsave_settings.htm", "document_bar.htm"])
 topic("preview.htm", "Print preview",
-      "Shows the document's pages as they will be printed, whole, in the document's own window: File - Print "
-      "Preview switches the window to the preview and back (Close Print Preview). A header or footer being edited is "
-      "left first. While the preview is on, the commands that would change the document are not available, and "
-      "their hints say why. Print from it with File - Print.",
-      [], ["Ctrl+F2 switches the preview on and off", "Ctrl+P prints"],
-      [290, 291, 280], ["printing_documents.htm", "_print.htm", "zooming.htm", "page_settings.htm"])
+      "Print preview shows the document's pages as they will come out of the printer, so that you can check the "
+      "page breaks, the margins, the headers and footers and the notes before you print. File - Print Preview "
+      "(Ctrl+F2) switches the document's own window to the preview; the command stays ticked on the menu while the "
+      "preview is on, and choosing it again, Close Print Preview or Esc switches the window back. Each document "
+      "window has its own preview: the other open documents stay as they are. A header or footer being edited is "
+      "left first, since the preview shows whole pages.",
+      [("What the preview shows", "The pages as in Print Layout view, whatever view the window was in, zoomed so "
+        "that a whole page fits the window, in the colours they print in (the colour mode of the window is not "
+        "applied). The working aids of the editing view are left out: the shading of the margins, the table "
+        "gridlines, the frames of selected pictures, the tint of the instances of the selected text and of locked "
+        "fragments, and the dimming of headers and footers; the Control Board is hidden and Spotlight is not shown."),
+       ("Moving through the pages", "The scroll bars, the mouse wheel and the keys move through the pages as in "
+        "the document; a zoom chosen in the preview lasts until the preview closes."),
+       ("Commands not available in the preview", "The commands that only make sense in the editing view are "
+        "disabled while the preview is on, and their hints say so: the view modes, Hide/Show white space, Page "
+        "margin borders, Special Symbols, Gridlines, Spotlight, the Control Board and Show next misspelling. "
+        "Automatic spellchecking waits until the preview closes."),
+       ("Leaving the preview", "The window goes back to the view mode, zoom and scroll position it had before. Esc "
+        "leaves Full Screen first when both are on."),
+       ("Printing", "File - Print... (Ctrl+P) opens the Print dialog, from the preview as from the document.")],
+      ["Ctrl+F2: Print Preview (on and off)", "Esc: leaves the preview", "Ctrl+P: Print..."],
+      [290, 291, 280, 260], ["printing_documents.htm", "_print.htm", "view_modes.htm", "zooming.htm",
+                             "page_settings.htm", "headers.htm"])
 topic("view_modes.htm", "View modes",
       "How the document window shows the document. Print Layout View shows the pages as they print, with their "
       "margins, headers, footers, notes and the space between pages (Hide/Show white space leaves out the margins "
@@ -897,12 +1170,35 @@ topic("selecting_text.htm", "Selecting text",
       ["multiple_selection.htm", "hotkeys_cursor.htm", "control_board_selection.htm", "_edit_settings.htm"])
 topic("deleting_text.htm", "Deleting text",
       "Backspace deletes the character before the caret and Delete the one after it; with text selected, either "
-      "deletes the selection. Ctrl with them deletes a word. The Edit - Delete commands delete the line, or from the "
-      "caret to the line's start or end. Every deletion is a step Edit - Undo takes back. Cut (Ctrl+X) deletes the "
-      "selection and keeps it on the clipboard.",
-      [], ["Backspace, Delete: a character or the selection", "Ctrl+Backspace, Ctrl+Delete: the word before or after "
-           "the caret", "Ctrl+K, Y: the line; Ctrl+K, Backspace: to the line's start; Ctrl+K, Delete: to its end"],
-      [3200, 3220, 3240, 3260, 3280, 3300, 3320, 3420], ["hotkeys_edit.htm", "undo_redo.htm", "clipboard.htm"])
+      "key deletes the selection instead, every piece of a multiple selection at once. Edit - Delete, and Delete on "
+      "the right-click menu of the text, do the same as the Delete key. Ctrl with the two keys deletes a word, and "
+      "the Ctrl+K keys delete a line or part of it. Every deletion is one step that Edit - Undo (Ctrl+Z) takes "
+      "back, with the caret and the selection as they were; Cut (Ctrl+X) deletes the selection too, but keeps it on "
+      "the clipboard to paste elsewhere. Each deletion plays the Delete sound of the sound scheme.",
+      [("Paragraph ends", "Delete at the end of a paragraph joins the next paragraph to it; Backspace at the start "
+        "of a paragraph joins it to the one before. The last paragraph mark of the document, of a note, or of a "
+        "header or footer stays. Deleting everything that stands between two tables makes them one table."),
+       ("Words", "Ctrl+Backspace deletes from the caret back to the start of the word (or of the word before, when "
+        "the caret is at a word's start); Ctrl+Delete deletes forward to the start of the next word, so that the "
+        "space after the word goes with it. With text selected, both start at the selection's start. In a table, a "
+        "word deletion stops at the edge of the cell: it never takes a cell's end with it."),
+       ("Lines", "Delete current line (Ctrl+K, Y) deletes the line of the caret as the window shows it, wrapped "
+        "where the page wraps it; Delete to beginning of line (Ctrl+K, Backspace) deletes from the line's start to "
+        "the caret, and Delete to end of line (Ctrl+K, Delete) from the caret to the line's end, leaving the "
+        "paragraph mark and a line break that ends the line. A line that holds the last paragraph mark of a note "
+        "is not deleted: the program says that a note goes away when you delete its reference mark in the text."),
+       ("Typing over a selection", "What you type replaces the selected text, as one step. In overwrite mode (the "
+        "Insert key, or Ovr on the status bar) each typed character replaces the character after the caret."),
+       ("Group undo", "With Group undo checked on the Edit page of the Options dialog, Undo takes back the "
+        "characters deleted one by one with Backspace or Delete a word at a time, rather than one at a time.")],
+      ["Backspace or Shift+Backspace: the character before the caret, or the selection",
+       "Delete: the character after the caret, or the selection",
+       "Ctrl+Backspace, Ctrl+Delete: the word before or after the caret",
+       "Ctrl+K, Y: the line; Ctrl+K, Backspace: to the line's start; Ctrl+K, Delete: to its end",
+       "Ctrl+X or Shift+Delete: cut the selection to the clipboard", "Ctrl+Z: undo the deletion"],
+      [3200, 3220, 3240, 3260, 3280, 3300, 3320, 3420, 3840],
+      ["hotkeys_edit.htm", "undo_redo.htm", "clipboard.htm", "selecting_text.htm", "multiple_selection.htm",
+       "scrapo_bank.htm", "_edit_settings.htm"])
 topic("undo_redo.htm", "Undo and Redo",
       "Every change to a document is a step in its history: typing, deleting, formatting, inserting, pasting, "
       "dragging, and the OK of every dialog that changes the document. Edit - Undo (Ctrl+Z) takes back the last "
@@ -1112,14 +1408,28 @@ topic("wheel_mouse.htm", "The mouse wheel",
       [6196, 6195], ["zooming.htm", "split_view.htm", "_edit_settings.htm", "view_modes.htm"])
 topic("drag_and_drop.htm", "Drag and drop",
       "Moves selected text to another place by dragging it with the mouse: point into the selection, press the left "
-      "button, drag, and let go where the text should go. The drop caret shows where it will land. Hold Ctrl while "
-      "you let go to copy instead of moving. The move or copy is one step that Edit - Undo takes back. Text, "
-      "pictures and files dragged from other programs or windows are dropped the way Edit - Paste would insert them, "
-      "and text of a document can be dragged out into other programs. A note cannot receive a note reference, nor "
-      "lose its last paragraph mark: such a drop is refused with a message. Drag & Drop is switched on and off on "
-      "the Edit page of the Options dialog.",
-      [], ["Ctrl held at the drop copies instead of moving"],
-      [], ["clipboard.htm", "selecting_text.htm", "_edit_settings.htm", "undo_redo.htm"])
+      "button, drag, and let go where the text should go. While you drag, the drop caret shows where the text will "
+      "land and the status bar asks \"Move to where?   Hold the Ctrl key down to copy.\"; with Ctrl held it reads "
+      "\"Copy to where?\", and Ctrl held as you let go copies the text instead of moving it. The move or copy is "
+      "one step that Edit - Undo takes back, and the text dropped stays selected. The drop never replaces what is "
+      "selected at the drop point: it goes in beside it.",
+      [("Whole words", "When the dragged text is whole words, the spaces around it are mended at both ends: no "
+        "double space is left where the words were, and none is missing where they land. A multiple selection "
+        "moves all its pieces at once, each mended so."),
+       ("Between windows and programs", "Text can be dragged to another document window, or out into another "
+        "program; text, pictures and files dragged in from other programs or from the file manager are inserted the "
+        "way Edit - Paste would insert them (the status bar then asks \"Insert to where?\"). Text dragged from "
+        "elsewhere and held over a button of the Document Bar brings that document to the front."),
+       ("Clips", "A clip dragged from the Clip Library panel of the Control Board is copied in at the drop point, "
+        "as one step for Undo; the clip itself stays in the library."),
+       ("What is refused", "A selection that holds the last paragraph mark of a footnote or endnote cannot be "
+        "dragged, and a note reference cannot be dropped into a note: the program says so and leaves the text as "
+        "it was."),
+       ("Switching it off", "Drag & Drop, on the Edit page of the Options dialog, switches dragging text with the "
+        "mouse on and off.")],
+      ["Ctrl held at the drop copies instead of moving"],
+      [], ["clipboard.htm", "selecting_text.htm", "multiple_selection.htm", "document_bar.htm",
+           "control_board_cliplib.htm", "_edit_settings.htm", "undo_redo.htm"])
 # Pages of features ---------------------------------------------------------------------------
 FEATURES = [
     ("hotkeys.htm", "Hot keys", "The key combinations of the commands.", [], ["customize_hotkeys.htm"]),
@@ -1192,7 +1502,6 @@ FEATURES = [
     ("hyphenation.htm", "Hyphenation", "Breaks words at the end of lines by the rules of their language.", [870], ["_hyphenation.htm", "_customize_hyph.htm"]),
     ("sounds.htm", "Sounds", "The program plays a sound for events such as opening, saving, finding text or reaching the writing target. A sound scheme gives each event its sound; the program ships one of its own, and you may choose another scheme, switch single events off or give them a wave file of your own in the Sounds dialog.", [641], ["_sound_settings.htm"]),
     ("install_to.htm", "Installing a copy", "Copies the program with its settings to a removable drive, or from there to the computer.", [], []),
-    ("factory_settings.htm", "Factory settings", "Puts the program's settings back as they were when it was installed.", [], ["_general_settings.htm"]),
     ("highlight_sel_instances.htm", "Highlighting instances of the selection", "Tints every other instance of the selected text in the document.", [], ["find_replace.htm"]),
     ("online_info.htm", "Information on the web", "Where to read about the program on the web.", [], ["support.htm"]),
     ("contact.htm", "Contact", "How to write to the program's makers.", [], ["support.htm"]),
@@ -1826,7 +2135,8 @@ dialog("backup_files.htm", "delete", "Delete Backup Files", [],
         ("Cancel", "Closes the dialog and deletes nothing.")])
 dialog("_activate_window.htm", "dlg", "Activate Window", [90100],
        "Lists the open documents, to bring one of them to the front.",
-       [("Documents", "The open documents, by name; a double click brings one to the front."),
+       [("Documents", "The open documents, by the titles of their windows, a long title shortened in the middle; "
+         "the active document is chosen when the dialog opens. A double click brings a document to the front."),
         ("OK, Cancel", "OK brings the chosen document's window to the front; Cancel leaves the windows as they are.")])
 dialog("sidebyside.htm", "partner", "View Side by Side With ...", [90400],
        "With more than two documents open, View Side by Side asks which document to show beside the active one.",
@@ -2128,6 +2438,19 @@ dialog("address_books.htm", "editor", "Edit Address Book", [],
         ("Manage Address Books...", "Opens the Address Books dialog, to create, edit or delete books."),
         ("OK, Cancel", "When editing: OK saves the book, Cancel forgets the changes. When choosing: OK takes the "
          "chosen addresses, Cancel takes none.")])
+dialog("address_books.htm", "csv", "Import Addresses from CSV File", [],
+       "Import Addresses - From a CSV file... in the Edit Address Book dialog asks for a CSV file (as other address "
+       "books and spreadsheets save them, the names of the columns in its first line) and opens this dialog, to say "
+       "which columns make the address and how they are arranged on its lines.",
+       [("Select items to import", "The columns of the file, each with a check box: tick the ones the addresses "
+         "should hold (a name, a street, a town ...)."),
+        ("Specify import order", "The ticked columns as boxes on the lines of the address: drag a box with the "
+         "mouse to another place, or to another line; a bar shows where it would go. The scroll bar below moves "
+         "along a long line."),
+        ("Sample imported address", "The first address of the file as it will be imported."),
+        ("OK, Cancel", "OK adds every address of the file to the book, arranged so, and remembers the arrangement "
+         "for the next import; the program then says how many it imported. Cancel imports nothing.")],
+       heading="The Import Addresses from CSV File dialog")
 dialog("address_books.htm", "entry", "New Address", [],
        "Holds one address of a book. New... in the Edit Address Book dialog opens it empty, titled New Address; "
        "Modify... (or a double click on an address) opens it on the chosen address, titled Modify Address. After an "
@@ -2403,7 +2726,8 @@ dialog("_accessibility_settings.htm", "page", "Options", [],
          "(sharpest on most flat screens). The text changes at once, so that you can compare."),
         ("Show keyboard accelerators", "When the underlined letters of menus and dialogs show: as the desktop does "
          "(often only while Alt is held), always or never."),
-        ("Text Cursor Options...", "Opens the Text Cursor dialog: the width, colour and blinking of the text cursor."),
+        ("Text Cursor Options...", "Opens the Text Cursor Options dialog: the thickness and colour of the text cursor, "
+         "and a mark beside it that helps to find it."),
         ("Italic cursors and mouse pointers", "In italic text the text cursor and the mouse pointer lean with the "
          "letters.")]
        + OPTIONS_BUTTONS,
@@ -2684,6 +3008,150 @@ dialog("find_replace.htm", "dlg", "Find/Replace", [3640, 3641],
        ["Ctrl+F opens Find", "Ctrl+H opens Replace", "F3 finds the next instance"])
 
 
+dialog("_general_settings.htm", "messages", "Optional Messages", [],
+       "Some questions the program asks can be switched off, with the answer it should then assume. The dialog "
+       "opens from Optional Messages... on this page.",
+       [("The following messages are optional. Uncheck boxes for the options that you do not want to be asked "
+         "about", "The list of those questions, grouped by subject, a long one shortened (resting the mouse on it "
+         "shows it whole). A checked question is asked; clear its box to have the program answer it for you."),
+        ("The highlighted message will not be shown. Quillora will assume that your default answer is", "The "
+         "answer the program gives in your place to the highlighted question while its box is clear."),
+        ("OK, Cancel", "OK keeps the choices with the other options when the Options dialog closes with OK; Cancel "
+         "forgets them.")],
+       heading="The Optional Messages dialog")
+dialog("_loadsave_settings.htm", "plaintext", "Plain Text Files", [],
+       "How Save As writes a document as plain text. It opens from Save Plain Text Files As... on this page.",
+       [("show the \"File Conversion\" dialog", "Every Save As to a plain-text format asks for the encoding and the "
+         "line ends, in the File Conversion dialog."),
+        ("always use the following options", "Save As writes with the encoding and line ends below, without asking."),
+        ("Encoding", "UTF-8 with or without its byte-order mark, Unicode (little- or big-endian), or one of the "
+         "Windows code pages for the languages of Europe and the Middle East."),
+        ("End lines with", "CR / LF, CR only, LF only or LF / CR: the characters that end each line of the file; "
+         "LF only is what Linux programs expect."),
+        ("OK, Cancel", "OK keeps the choice with the other options when the Options dialog closes with OK; Cancel "
+         "forgets it.")],
+       heading="The Plain Text Files dialog")
+dialog("_edit_settings.htm", "fontsizes", "Font Sizes", [],
+       "The sizes the font size lists offer, and the steps Grow font size and Shrink font size go by. It opens from Font Sizes... on this page.",
+       [("The box at the top", "A size in points, from 2 to 2000, in steps of a half point."),
+        ("Add", "Adds the size of the box to the list, in its place by size."),
+        ("Remove", "Takes the chosen size out of the list."),
+        ("Restore Default", "Puts back the sizes the program ships: 8 to 72 points, then 96 and 144."),
+        ("OK, Cancel", "OK keeps the list with the other options when the Options dialog closes with OK; Cancel "
+         "forgets the changes.")],
+       heading="The Font Sizes dialog")
+dialog("_accessibility_settings.htm", "cursor", "Text Cursor Options", [],
+       "How the text cursor (the caret) looks, so that it is easy to see. It opens from Text Cursor Options... on "
+       "this page; the picture at the right shows both cursors blinking as the document windows draw them.",
+       [("Standard text cursor", "The cursor while you insert text."),
+        ("'Overwrite' text cursor", "The cursor in overwrite mode (the Insert key switches to it)."),
+        ("Thickness", "The width of the cursor in pixels, from 1 to 20, or Auto."),
+        ("Color", "The colour of the cursor; black draws it inverting what is under it, so it shows on any colour."),
+        ("Text cursor indicator", "Draws a small mark beside the cursor, to find it quickly on a full page."),
+        ("Size", "How large the indicator is."),
+        ("OK, Cancel", "OK keeps the choices with the other options when the Options dialog closes with OK; Cancel "
+         "forgets them.")],
+       heading="The Text Cursor Options dialog")
+
+
+dialog("hyperlinks.htm", "bookmarks", "Bookmarks", [],
+       "Chooses the bookmark a hyperlink leads to. It opens from Bookmark from the active document... of the Insert "
+       "Hyperlink dialog, or from Bookmark from another document... after you choose that document; the link then "
+       "names the bookmark after a # sign.",
+       [("Bookmark name", "The bookmark the link goes to. Typing finds the first bookmark whose name begins with "
+         "what you typed; choosing one in the list below puts its name here. It may not be blank."),
+        ("The list", "The bookmarks of the document; a double click chooses one and closes the dialog."),
+        ("Name, Location", "Sort by: the list in alphabetical order, or in the order the bookmarks stand in the "
+         "document. The choice is remembered."),
+        ("OK, Cancel", "OK takes the bookmark into the Insert Hyperlink dialog; a name the document does not hold is "
+         "refused. Cancel takes nothing.")])
+dialog("find_replace.htm", "style", "Style", [],
+       "Chooses the paragraph style that Find looks for, or that Replace gives the text it replaces. It opens from "
+       "the Style... button that shows while Format is checked.",
+       [("Style", "The style's name; typing finds the first style whose name begins with what you typed."),
+        ("The list", "The styles of the active document; a double click chooses one and closes the dialog."),
+        ("Description", "What the chosen style's format is made of."),
+        ("OK, Cancel", "OK takes the style into the search; Cancel leaves the search as it was.")],
+       heading="The Style dialog of a search")
+dialog("opening_documents.htm", "conversion", "File Conversion", [],
+       "Asked when a plain-text file is opened that holds more than plain ASCII characters and no mark of UTF-8 "
+       "(a file answered for once is not asked about again), or at every plain-text file when the Load/Save page "
+       "of the Options dialog says to ask; and, when the Plain Text Files dialog says so, each time a document is "
+       "saved as plain text. The preview shows the text as it reads in the chosen encoding, so that you pick the one "
+       "in which it reads right.",
+       [("Choose the encoding of the text document", "When opening: the encodings the file may be written in: "
+         "UTF-8, Unicode (little- or big-endian) and the Windows code pages of Europe and the Middle East. The one "
+         "the program thinks likely is chosen first; a double click opens the file in the one clicked."),
+        ("Choose the encoding to save the document in", "When saving: the encoding the file is written in; "
+         "characters the chosen code page cannot hold show in the preview as they will be written."),
+        ("End lines with", "When saving: CR / LF, CR only, LF only or LF / CR, the characters that end each line."),
+        ("Preview", "The start of the text as it reads in the chosen encoding."),
+        ("OK, Cancel", "OK opens or saves the file in the chosen encoding; Cancel neither opens nor saves it.")],
+       heading="The File Conversion dialog")
+
+
+dialog("spellchecking.htm", "addword", "Add Word To Dictionary", [],
+       "Asked when you add a word written with capitals (such as Paris or NATO) to your user dictionary. The dialog "
+       "explains: You are about to add a "
+       "word containing capital letters to the current user dictionary. It is important to add this word with "
+       "proper capitalization. Otherwise, Quillora might not be able to detect wrongly capitalized forms of this "
+       "word nor suggest proper replacements in the future. Please select one of the following options, then "
+       "click OK. A word all in small letters, a single letter and a word of mixed capitals (such as iPhone) are "
+       "added without the question.",
+       [("This word can be written entirely in lower case, and three capitalization patterns are possible for this "
+         "word", "An ordinary word: it is accepted in small letters, with a capital first letter, and in capitals; "
+         "the three forms show beside the choice."),
+        ("The first letter of this word is always in upper case, and only two capitalization patterns are possible "
+         "for this word", "A name: it is accepted with a capital first letter (and after a hyphen, and after an "
+         "apostrophe where the language asks it) and in capitals, never in small letters."),
+        ("This word is always written entirely in upper case", "An abbreviation: it is accepted in capitals only."),
+        ("OK, Cancel", "OK adds the word in the form chosen; Cancel adds nothing.")],
+       heading="The Add Word To Dictionary dialog")
+
+
+dialog("_print.htm", "twosided", "Two-sided Printing Options", [],
+       "The Options... button beside Two-sided printing in the Print dialog opens this short wizard, titled "
+       "Two-sided Printing Options for the chosen printer. It asks how that printer handles paper, one question a "
+       "page, each answer beside a picture of what it means, so that the pages come out in the right order on both "
+       "sides. The answers are kept for that printer. The text at the top reads: In order to print the document "
+       "pages in the correct order, Quillora requires the following information about your printer (please click on "
+       "the appropriate radio button below).",
+       [("This is not a duplex printer, ie it cannot print on both sides of a paper sheet automatically. Or this is "
+         "a duplex printer but you want to print in single-sided mode.", "The program prints one side of the sheets "
+         "first and asks you to put them back in for the other side; the next two pages ask how."),
+        ("This is a duplex printer, ie it has full support for automatic double-sided printing (please check in "
+         "your printer's manual).", "The printer turns the sheets by itself; the next page asks for the binding."),
+        ("This printer prints on the front side of sheets from the input tray, This printer prints on the reverse "
+         "side of sheets from the input tray", "Which side of a sheet in the input tray the printer prints on."),
+        ("Help...", "Tells how to find out with a little test: mark the top of a sheet in the tray with a pencil, "
+         "print a few words, and look on which side they came out."),
+        ("This printer sends sheets to the output tray with the printed side facing UP, This printer sends sheets "
+         "to the output tray with the printed side facing DOWN", "How the printed sheets land in the output tray."),
+        ("Binding or stapling can be done either along the short or long edge of pages. With Quillora, the choice "
+         "of short or long-edge book binding is actually determined by the page orientation.", "For a duplex "
+         "printer: pages bound like a book."),
+        ("You want to print tablets with the binding along the short edge of the pages. This option reverses the "
+         "back side of the page so that the pages can be read calendar-style.", "For a duplex printer: pages bound "
+         "at the top, like a calendar or a writing tablet."),
+        ("< Back, Next >", "Go to the page before or the next one; on the last page Next > reads OK."),
+        ("OK, Cancel", "OK keeps the answers for the printer; Cancel forgets them.")],
+       heading="The Two-sided Printing Options wizard")
+
+
+dialog("customize_hotkeys.htm", "item", "Hot key of a symbol or a palette item", [],
+       "A symbol of the Insert Symbol window and an item of the Format Palette get their hot keys in a small dialog "
+       "of their own, titled with what the key is for (a symbol, or a Format Palette item and its name). Its text "
+       "says: Click the \"Hot key\" box above, and press the required hot key on your keyboard. Or click the three "
+       "dots button in this dialog, to choose from the list of unused hot keys.",
+       [("Hot key", "The box that takes the key combination you press. For a symbol it also takes two-stroke keys "
+         "such as Ctrl+K, then a letter."),
+        ("...", "Opens the Choose Hot Key dialog, the list of the key combinations nothing uses yet."),
+        ("Clear", "Empties the box: the item has no hot key then."),
+        ("OK, Cancel", "OK gives the item the key; when the key belongs to a command or another item already, the "
+         "program asks first whether to take it from there. Cancel leaves the item's key as it was.")],
+       heading="The hot key of a symbol or a Format Palette item")
+
+
 def render_controls(controls, heading):
     out = ['<%s>Controls</%s>\n<dl>' % (heading, heading)]
     for control in controls:
@@ -2710,7 +3178,8 @@ def render_dialog(section, names):
     out = ['<h2 id="%s">%s</h2>' % (anchor, html.escape(heading)), '<p>%s</p>' % html.escape(purpose)]
     opening = [names[c] for c in opened_by if c in names]
     if opening:
-        out.append('<p>Opens with: %s.</p>' % ", ".join("<b>%s</b>" % html.escape(n) for n in opening))
+        listed = ", ".join("<b>%s</b>" % html.escape(n) for n in opening)
+        out.append('<p>Opens with: %s%s</p>' % (listed, "" if opening[-1].endswith(".") else "."))
     out += render_controls(controls, "h3")
     if keys:
         out += render_keys(keys, "h3")

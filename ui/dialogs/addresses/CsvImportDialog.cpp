@@ -126,6 +126,7 @@ platform::TFormSpec CsvImportSpec() {
   platform::TFormSpec spec;
   spec.Name = "ImportCSVForm";
   spec.Caption = "Import Addresses from CSV File";
+  spec.HelpContext = 218130;  // the page on address books
   spec.ClientSize = {560, 330};
   spec.Controls = {
       platform::FormControl("ValNameLbl", TControlKind::Label, "&Select items to import:", {}),

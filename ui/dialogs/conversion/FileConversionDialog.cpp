@@ -29,6 +29,7 @@ platform::TFormSpec FileConversionSpec(bool saving) {
   platform::TFormSpec spec;
   spec.Name = "FileConversionForm";
   spec.Caption = "File Conversion";
+  spec.HelpContext = 202000;  // the page on opening documents
   platform::TControlSpec encodings = platform::FormControl("EncodingLstBx", TControlKind::ListBox, "", {});
   for (std::string_view name : TextEncodingNames) encodings.Items.emplace_back(name);
   platform::TControlSpec lineEnds = platform::FormControl("LineEndCmbBx", TControlKind::ComboBox, "", {});

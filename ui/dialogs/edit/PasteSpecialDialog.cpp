@@ -21,6 +21,7 @@ platform::TFormSpec TPasteSpecialForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "PasteSpecialForm";
   spec.Caption = "Paste Special";
+  spec.HelpContext = 212000;  // the page on the clipboard
   spec.ClientSize = {270, 141};
   spec.Controls = {
       platform::FormControl("LstBxLbl", TControlKind::Label, "Paste contents of clipboard &as:", {8, 8, 262, 22}),

@@ -67,6 +67,8 @@ class TOpeningPasswordDialog final : public IDocumentPasswordDialog {
 
 TOpeningPasswordDialog gOpeningPasswordDialog;
 
+constexpr int32_t kSecuringDocumentsHelp = 205000;
+
 constexpr const char* kRamOnlyNote =
     "For maximum security, this password will be encrypted and stored in RAM for the current Quillora working "
     "session only. No password will ever be saved to your ";
@@ -77,6 +79,7 @@ platform::TFormSpec TEncPswdForOpeningForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "EncPswdForOpeningForm";
   spec.Caption = "Specify Password";
+  spec.HelpContext = kSecuringDocumentsHelp;
   spec.ClientSize = {296, 195};
   spec.Controls = {
       PasswordControl("Lbl", TControlKind::Label, "This document is password-protected. Specify &password:",
@@ -121,6 +124,7 @@ platform::TFormSpec TEncPswdForSavingForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "EncPswdForSavingForm";
   spec.Caption = "Specify Password";
+  spec.HelpContext = kSecuringDocumentsHelp;
   spec.ClientSize = {422, 214};
   spec.Controls = {
       PasswordControl("InfoLbl", TControlKind::Label,

@@ -23,6 +23,7 @@ platform::TFormSpec HotKeyDialogSpec(const std::string& title) {
   platform::TFormSpec spec;
   spec.Name = "HotKeyForm";
   spec.Caption = title;
+  spec.HelpContext = 21900;  // the page on customizing hot keys
   spec.Buttons = 0;
   spec.Controls = {
       {.Name = "HotKeyLbl", .Kind = TControlKind::Label, .Caption = "&Hot key:"},

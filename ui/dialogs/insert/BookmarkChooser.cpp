@@ -28,6 +28,7 @@ platform::TFormSpec TBookmarkForm::Spec() {
   platform::TFormSpec spec;
   spec.Name = "BookmarkForm";
   spec.Caption = "Bookmarks";
+  spec.HelpContext = 8150;  // the page on hyperlinks
   spec.ClientSize = {307, 196};
   const auto c = [](const char* name, TControlKind kind, const char* caption, TRect bounds) {
     return platform::FormControl(name, kind, caption, bounds);

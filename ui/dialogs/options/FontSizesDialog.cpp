@@ -21,6 +21,7 @@ platform::TFormSpec FontSizesSpec() {
   platform::TFormSpec spec;
   spec.Name = "FontSizesForm";
   spec.Caption = "Font Sizes";
+  spec.HelpContext = 24002;  // the page of the Options dialog it opens from
   spec.Controls = {
       platform::FormControl("SizesLstBx", TControlKind::ListBox, "", {}),
       platform::FormControl("SizeEdt", TControlKind::Edit, "", {}),

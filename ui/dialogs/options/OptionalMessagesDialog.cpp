@@ -29,6 +29,7 @@ platform::TFormSpec OptionalMessagesSpec() {
   platform::TFormSpec spec;
   spec.Name = "OptionalMessagesForm";
   spec.Caption = "Optional Messages";
+  spec.HelpContext = 24000;  // the page of the Options dialog it opens from
   platform::TControlSpec intro = platform::FormControl(
       "IntroLbl", TControlKind::Label,
       "The following &messages are optional. Uncheck boxes for the options that you do not want to be asked about:", {});

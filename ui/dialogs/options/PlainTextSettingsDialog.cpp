@@ -21,6 +21,7 @@ platform::TFormSpec PlainTextSettingsSpec() {
   platform::TFormSpec spec;
   spec.Name = "PlainTextSettingsForm";
   spec.Caption = "Plain Text Files";
+  spec.HelpContext = 24003;  // the page of the Options dialog it opens from
   platform::TControlSpec encodings = platform::FormControl("EncodingCmbBx", TControlKind::ComboBox, "", {});
   encodings.Items = {"UTF-8 (without BOM)", "UTF-8 (with BOM)", "Unicode", "Unicode (Big-Endian)",
                      "Windows-1250 (Central European)", "Windows-1251 (Cyrillic)", "Windows-1252 (Western European)",

@@ -31,6 +31,7 @@ platform::TFormSpec TextCursorSpec() {
   platform::TFormSpec spec;
   spec.Name = "TextCursorForm";
   spec.Caption = "Text Cursor Options";
+  spec.HelpContext = 24007;  // the page of the Options dialog it opens from
   const auto combo = [&](const char* name) {
     platform::TControlSpec c = platform::FormControl(name, TControlKind::ComboBox, "", {});
     c.Items = thicknesses;

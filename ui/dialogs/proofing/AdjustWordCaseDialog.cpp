@@ -21,6 +21,7 @@ platform::TFormSpec AdjustWordCaseSpec() {
   platform::TFormSpec spec;
   spec.Name = "AdjustWordCaseFrm";
   spec.Caption = "Add Word To Dictionary";
+  spec.HelpContext = 228000;  // the page on spellchecking
   spec.ClientSize = {420, 300};
   platform::TControlSpec intro = platform::FormControl(
       "A", TControlKind::Label,

@@ -39,6 +39,7 @@ platform::TFormSpec ImportStylesSpec() {
   platform::TFormSpec spec;
   spec.Name = "ImportStylesForm";
   spec.Caption = "Import Styles";
+  spec.HelpContext = 214200;  // the page on styles
   spec.ClientSize = {520, 320};
   auto control = [](const char* name, TControlKind kind, const char* caption) {
     return platform::FormControl(name, kind, caption, {});

@@ -23,6 +23,7 @@ platform::TFormSpec StyleNameSpec() {
   platform::TFormSpec spec;
   spec.Name = "StyleNameForm";
   spec.Caption = "Style";
+  spec.HelpContext = 6000;  // the page on Find and Replace
   spec.ClientSize = {300, 300};
   auto control = [](const char* name, TControlKind kind, const char* caption) {
     return platform::FormControl(name, kind, caption, {});

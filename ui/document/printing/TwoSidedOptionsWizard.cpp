@@ -90,6 +90,7 @@ platform::TFormSpec TwoSidedWizardSpec(StringView printer) {
   spec.Name = "TwoSidePrnOptFrm";
   spec.Caption = "Two-sided Printing Options for \"" + platform::Utf16ToUtf8(printer) + "\"";
   spec.Buttons = 0;  // its own row: Back, Next and Cancel
+  spec.HelpContext = 4100;  // the page of the Print dialog
   spec.Controls.push_back(WizardControl("IntroLbl", TControlKind::Label, kWizardIntro));
   for (const TWizardPage& page : kWizardPages) spec.Controls.push_back(WizardControl(page.Name, TControlKind::Page, ""));
   auto choice = [&spec](const char* name, const char* caption, const char* page) {

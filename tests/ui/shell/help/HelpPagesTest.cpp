@@ -7,6 +7,7 @@
 #include "engine/operations/undo/Operation.h"
 #include "engine/operations/undo/OperationDispatcher.h"
 #include "foundation/forms/FormBase.h"
+#include "foundation/settings/FileList.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -14,11 +15,22 @@
 #include "tests/support/FakeHome.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/dialogs/addresses/AddressBooksDialog.h"
+#include "ui/dialogs/addresses/CsvImportDialog.h"
+#include "ui/dialogs/conversion/FileConversionDialog.h"
+#include "ui/dialogs/edit/PasteSpecialDialog.h"
+#include "ui/dialogs/files/FolderHistoryDialog.h"
+#include "ui/dialogs/files/PasswordDialogs.h"
+#include "ui/dialogs/hotkeys/HotKeyDialog.h"
+#include "ui/dialogs/insert/BookmarkChooser.h"
+#include "ui/dialogs/proofing/AdjustWordCaseDialog.h"
+#include "ui/dialogs/styles/StyleNameDialog.h"
+#include "ui/dialogs/writing/WritingTargetDialog.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "foundation/settings/OptionRecords.h"
 #include "ui/document/keys/DocEditCommands.h"
 #include "ui/document/printing/EnvelopePrinting.h"
 #include "ui/document/printing/PrintDialog.h"
+#include "ui/document/printing/TwoSidedOptionsWizard.h"
 #include "ui/shell/help/HelpManager.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +38,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string_view>
 #include <set>
 #include <string>
 #include <vector>
@@ -241,6 +255,16 @@ const TDialogPageCase kDialogPageCases[] = {
     {"Dedir Iraruveroduvido", TDialogPlace::Text, 620, "", "NextBtn", 8},
     {"Font Format", TDialogPlace::Text, 15811},
     {"Paragraph Format", TDialogPlace::Text, 15812},
+    {"Edit Saved Searches", TDialogPlace::Text, 3679},
+    {"Edit Batch Find & Replace", TDialogPlace::Text, 3682},
+    {"Sounds", TDialogPlace::Text, 641},
+    {"Find/Replace", TDialogPlace::Text, 3676},
+    {"Apply Document Template", TDialogPlace::Text, 15500},
+    {"Import Styles", TDialogPlace::Text, 9625},
+    {"Optional Messages", TDialogPlace::Text, 640, "OptMsgBtn"},
+    {"Plain Text Files", TDialogPlace::Text, 640, "PlainTextBtn"},
+    {"Font Sizes", TDialogPlace::Text, 640, "FontSizesBtn"},
+    {"Text Cursor Options", TDialogPlace::Text, 640, "TextCursorBtn"},
 };
 
 // The captions a user reads on the dialog as it stands: its buttons, boxes, groups, pages and
@@ -366,7 +390,11 @@ void PrepareDialogPlace(TDialogPlace place) {
   }
 }
 
-using HelpPagesOfDialogsTest = test::THeadlessShellTest;
+// The pages are read back from the help folder of the user's state; a home of its own keeps
+// another run of the tests on the same account from writing its own copies there meanwhile.
+class HelpPagesOfDialogsTest : public test::THeadlessShellTest {
+  test::TFakeHome Home;
+};
 
 // F1 opened one page, and that page names every caption the dialog showed.
 void ExpectPageNamesEveryCaption(THelpManager& help, const TDialogSeen& seen) {
@@ -428,6 +456,54 @@ TEST_F(HelpPagesOfDialogsTest, ThePagesOfThePrintDialogsNameEveryControlTheyShow
   const TDialogSeen envelope = LookAtTheDialogOf([&] { envelopes.Form().ShowModal(); });
   EXPECT_EQ(envelope.Caption, "Print Envelopes");
   ExpectPageNamesEveryCaption(help, envelope);
+}
+
+// Dialogs that open from places no command reaches, each opened as that place opens it: the
+// folder history from the folders box of the file dialogs, the writing target from its panel
+// of the status bar, the two password dialogs from opening and saving an encrypted document, the
+// File Conversion dialog from opening and saving plain text, and the style chooser from a button
+// of the Find/Replace window; Paste Special, which its command opens only while the clipboard
+// holds something, and the bookmark chooser, which the Insert Hyperlink dialog offers only for a
+// document with bookmarks; the CSV import, which asks for its file in the file dialog first; and
+// the question about a word's capitals, which adding a word to a user dictionary asks; and the
+// two-sided printing wizard, from the Print dialog that a headless run does not show; and the hot
+// key of a Format Palette item, from the item's menu on the palette.
+TEST_F(HelpPagesOfDialogsTest, ThePagesOfDialogsOpenedOutsideTheMenusNameEveryControlTheyShow) {
+  THelpManager help;
+  PrepareDialogPlace(TDialogPlace::Text);
+  TFileList folders(TFileListKind::Folders);
+  folders.Items = {u"/tmp/"};
+  const std::string folder = platform::Utf16ToUtf8(AddressBooksFolder());
+  std::filesystem::create_directories(folder);
+  const std::string csv = folder + "/Import.csv";
+  std::ofstream(csv, std::ios::binary) << "Name,Street,Town\r\nAnn,One Street,Leeds\r\n";
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"Edit Folder History List", [&] { EXPECT_FALSE(EditFolderHistory(folders)); }},
+      {"Writing Target", [] { ExecuteWritingTargetDialog(*GetActiveDoc()); }},
+      {"Specify Password", [] { EXPECT_FALSE(ExecuteEncPswdForOpeningDialog()); }},
+      {"Specify Password", [] { EXPECT_FALSE(ExecuteEncPswdForSavingDialog()); }},
+      {"Paste Special", [] { int32_t format = 0; EXPECT_FALSE(ExecutePasteSpecialDialog(format)); }},
+      {"File Conversion", [] { TFileConversionForm(std::string_view("caf\xE9"), 0, u"Sans").ShowModal(); }},
+      {"File Conversion", [] { TFileConversionForm(String(u"caf\u00E9"), 0, uint8_t{0}, u"Sans").ShowModal(); }},
+      {"Style", [] { String name; EXPECT_FALSE(ExecuteStyleNameDialog(name)); }},
+      {"Bookmarks", [] { String name; EXPECT_FALSE(ExecuteBookmarkDialog(*GetActiveDoc(), name)); }},
+      {"Import Addresses from CSV File", [&] { EXPECT_FALSE(ImportCsvAddresses(platform::Utf8ToUtf16(csv))); }},
+      {"Add Word To Dictionary", [] { TAdjustWordCaseFrm(u"Paris", 1033).ShowModal(); }},
+      {"Format Palette item (Bold)", [] {
+         THotKeyCode key = 0;
+         EXPECT_FALSE(ExecuteHotKeyDialog(key, "Format Palette item (Bold)", false));
+       }},
+      {"Two-sided Printing Options for \"Office\"", [] {
+         TTwoSidedPrinterInfo printer;
+         EXPECT_FALSE(ExecuteTwoSidedOptionsWizard(printer, u"Office"));
+       }},
+  };
+  for (const auto& [caption, run] : cases) {
+    SCOPED_TRACE(caption);
+    const TDialogSeen seen = LookAtTheDialogOf(run);
+    EXPECT_EQ(seen.Caption, caption);
+    ExpectPageNamesEveryCaption(help, seen);
+  }
 }
 
 }  // namespace
