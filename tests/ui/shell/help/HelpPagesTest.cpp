@@ -366,7 +366,13 @@ void PrepareDialogPlace(TDialogPlace place) {
   }
 }
 
-using HelpPagesOfDialogsTest = test::THeadlessShellTest;
+// The pages go into the private folder of the user the test runs as: a home of the test's own,
+// so that the pages read back are the ones this build wrote, not the ones another run (another
+// shard, another checkout's build) wrote over them meanwhile.
+class HelpPagesOfDialogsTest : public test::THeadlessShellTest {
+ protected:
+  test::TFakeHome Home;
+};
 
 // F1 opened one page, and that page names every caption the dialog showed.
 void ExpectPageNamesEveryCaption(THelpManager& help, const TDialogSeen& seen) {
