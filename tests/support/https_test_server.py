@@ -9,14 +9,16 @@
 #   /redirect-http/NAME  302 to http://... of the same path
 #   /trickle/NAME        the file announced whole, then one byte every fifth of a second until
 #                        the client goes (no single read ever waits long)
-# Usage: https_test_server.py CERT KEY FOLDER PORTFILE
+# Usage: https_test_server.py CERT KEY FOLDER
+# Once it listens it prints "port N" on a line of its own and flushes it, so that the test
+# that started it waits for that line rather than looking for a file.
 import http.server
 import os
 import ssl
 import sys
 import time
 
-CERT, KEY, FOLDER, PORT_FILE = sys.argv[1:5]
+CERT, KEY, FOLDER = sys.argv[1:4]
 cut_done = set()
 
 
@@ -101,11 +103,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_body(data)
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+class TlsServer(http.server.ThreadingHTTPServer):
+    # The listening socket stays plain: each connection shakes hands in its own thread, so a
+    # client that is slow to shake hands (a busy machine) or goes away halfway holds up no
+    # other connection, as it would in the thread that accepts them all.
+    daemon_threads = True
+    request_queue_size = 64
+
+    def __init__(self, address, handler, context):
+        super().__init__(address, handler)
+        self.context = context
+
+    def finish_request(self, request, client_address):
+        try:
+            connection = self.context.wrap_socket(request, server_side=True)
+        except OSError:
+            return  # a refused certificate or a broken handshake ends this connection only
+        try:
+            self.RequestHandlerClass(connection, client_address, self)
+        finally:
+            connection.close()
+
+
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(CERT, KEY)
-server.socket = context.wrap_socket(server.socket, server_side=True)
-with open(PORT_FILE + ".part", "w") as f:
-    f.write(str(server.server_address[1]))
-os.rename(PORT_FILE + ".part", PORT_FILE)
+server = TlsServer(("127.0.0.1", 0), Handler, context)
+print("port %d" % server.server_address[1], flush=True)
 server.serve_forever()

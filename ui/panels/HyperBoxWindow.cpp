@@ -99,8 +99,11 @@ void THyperBoxWindow::OnMouseUp(platform::TMouseButton button, platform::TShiftS
   Invalidate();
 }
 
-void THyperBoxWindow::OnDoubleClick(platform::TMouseButton button, platform::TShiftState, TPoint point) {
+// A second press of another button soon after the first is a press all the same: a quick
+// second right click opens the menu again.
+void THyperBoxWindow::OnDoubleClick(platform::TMouseButton button, platform::TShiftState shift, TPoint point) {
   if (button == platform::TMouseButton::Left) Box_.DoubleClick(point);
+  else OnMouseDown(button, shift, point);
 }
 
 void THyperBoxWindow::OnMouseMove(platform::TShiftState, TPoint point) {

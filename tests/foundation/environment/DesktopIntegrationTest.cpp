@@ -200,8 +200,12 @@ TEST(DesktopEntry, ListsTheTypesAndQuotesTheProgramForTheDesktop) {
   std::string output;
   ASSERT_EQ(test::RunTool("gio launch '" + entryFile.string() + "' '" + document.string() + "' 2>&1", &output), 0)
       << output;
-  for (int i = 0; i < 100 && ReadDesktopText(record).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(ReadDesktopText(record), document.string() + "\n");
+  // The launcher returns once it has started the program, whose record comes when it has run,
+  // however long a busy machine takes; a minute only guards against a hang.
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (ReadDesktopText(record).empty() && std::chrono::steady_clock::now() < guard)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ReadDesktopText(record), document.string() + "\n") << "the launched program's record of its arguments";
 }
 
 TEST(DesktopEntry, MimePackageIsReadByTheMimeDatabase) {
@@ -229,10 +233,13 @@ TEST(DesktopEntry, RegistersOnceAndNeverFromABuildTree) {
   EXPECT_FALSE(RefreshFileAssociations(built));
   EXPECT_FALSE(platform::FileExists(DesktopEntryPath()));
   EXPECT_TRUE(RefreshFileAssociations(installed));
-  const auto written = std::filesystem::last_write_time(platform::Utf16ToUtf8(DesktopEntryPath()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Written an hour ago, as far as the file's time tells: a second write would show in it
+  // however coarse the file system's clock.
+  const std::filesystem::path entry = platform::Utf16ToUtf8(DesktopEntryPath());
+  const auto written = std::filesystem::last_write_time(entry) - std::chrono::hours(1);
+  std::filesystem::last_write_time(entry, written);
   EXPECT_FALSE(RefreshFileAssociations(installed));
-  EXPECT_EQ(std::filesystem::last_write_time(platform::Utf16ToUtf8(DesktopEntryPath())), written);
+  EXPECT_EQ(std::filesystem::last_write_time(entry), written);
   // A damaged type package is written again.
   std::ofstream(platform::Utf16ToUtf8(MimePackagePath())) << "damaged";
   EXPECT_TRUE(RefreshFileAssociations(installed));

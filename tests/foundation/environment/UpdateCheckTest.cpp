@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Unicode.h"
+#include "tests/support/FakeHome.h"
 #include "tests/support/SignedUpdateServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -32,6 +33,10 @@ class UpdateCheckTest : public testing::Test {
     delete Server;
   }
 
+  // The update check stages what it fetches in the private temporary folder: a home of the
+  // test's own, since in the user's real one another process's clean-up of leftover temporary
+  // entries may delete it while it is read.
+  test::TFakeHome Home;
   static TSignedUpdateServer* Server;
   static std::string* Package;
 };

@@ -137,13 +137,9 @@ std::string ShownToolTip() { return QToolTip::isVisible() ? QToolTip::text().toS
 // runs its events, so strokes can be queued before a dialog's own loop reads them.
 TDialogInput::TDialogInput() { X.AfterInput = nullptr; }
 
-// FIXME: with the move followed by the input echo instead, a click right after it, made once a
-// modal dialog over the window has closed, opens nothing when the dialog tests run one after
-// another (Auto Mark's second choice of a file); until that lost click is understood, a move
-// is followed by a short pass of events.
 void TDialogInput::MoveTo(TPoint screen) {
   X.MoveTo(screen);
-  RunEventsFor(30);
+  HandleOwnInput(X);
 }
 
 void TDialogInput::Click(TPoint screen) {

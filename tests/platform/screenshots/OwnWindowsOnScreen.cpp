@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "platform/qt/FormDialog.h"
 #include "platform/qt/WindowWidget.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -38,6 +39,12 @@ bool HandleOwnInput(TXServerInput& x) {
     return true;
   }
   return x.WaitForInputHandled(uint32_t(window->winId()), std::chrono::seconds(60), [] { platform::WaitForEvents(10); });
+}
+
+bool HandleShowingOf(platform::TWindow& window) {
+  if (!WaitExposed(window)) return false;
+  TXServerInput x;
+  return HandleOwnInput(x) && WaitForIdle();
 }
 
 uint32_t ModalDialogWindow() {

@@ -30,6 +30,12 @@ TRect ScreenRectOf(platform::TWindow& window);
 // with a message, when the answer never comes (a guard against a hang, a minute).
 bool HandleOwnInput(TXServerInput& x);
 
+// Waits until the window shows on the display, the program has handled every event its
+// showing made the server send (a pointer resting where it opened crosses into it) and its idle
+// pass has run: a window that ought to stay has then met everything that could take it away.
+// False, with a message, after a guard against a hang.
+bool HandleShowingOf(platform::TWindow& window);
+
 // The real pointer moved through the X server to a client point of the window, and the move
 // handled: the window and every other one see the enter, move and leave a user's hand makes,
 // and the program's own question where the pointer is gets the same answer.

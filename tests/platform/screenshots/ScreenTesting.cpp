@@ -36,6 +36,8 @@
 #include <QWheelEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleHints>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -677,6 +679,13 @@ const bool gModalDialogWatchdogInstalled = [] {
 }();
 
 }  // namespace
+
+TDoubleClickInterval::TDoubleClickInterval(int milliseconds)
+    : Kept(QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(milliseconds);
+}
+
+TDoubleClickInterval::~TDoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(Kept); }
 
 TOneShotTimer::TOneShotTimer(int milliseconds, std::function<void()> fired) : Impl(std::make_unique<TImpl>()) {
   Impl->Timer.setSingleShot(true);

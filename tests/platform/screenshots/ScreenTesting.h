@@ -158,6 +158,21 @@ void CloseOtherWindows(platform::TWindow& keep);
 // with a failure instead of waiting for ever.
 void RejectModalDialog();
 
+// While it lives, two presses of a button up to `milliseconds` apart make a double click, as a
+// desktop set for a slow hand has it: a test's second click is then the second of a double
+// click however slowly a busy machine delivers it. The toolkit's own interval comes back at
+// its end.
+class TDoubleClickInterval {
+ public:
+  explicit TDoubleClickInterval(int milliseconds);
+  ~TDoubleClickInterval();
+  TDoubleClickInterval(const TDoubleClickInterval&) = delete;
+  TDoubleClickInterval& operator=(const TDoubleClickInterval&) = delete;
+
+ private:
+  int Kept;
+};
+
 // A one-shot timer of the toolkit's loop; it is stopped when it goes out of scope.
 class TOneShotTimer {
  public:

@@ -6,6 +6,7 @@
 #include "proofing/spelling/ProofingLanguages.h"
 #include "proofing/spelling/SpellcheckManager.h"
 #include "tests/proofing/ProofingTestSupport.h"
+#include "tests/support/FakeHome.h"
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
@@ -80,6 +81,10 @@ class ProofingModulesTest : public testing::Test {
     return platform::FileExists(platform::Utf8ToUtf16(Checkers.Folder() + "/" + name));
   }
 
+  // The download is staged in the private temporary folder: a home of the test's own, since in
+  // the user's real one another process's clean-up of leftover temporary entries may delete
+  // the staging folder while the module is fetched into it.
+  test::TFakeHome Home;
   test::TShippedCheckers Checkers;
   static std::string* Keys;
   static std::string* Served;

@@ -323,7 +323,8 @@ TEST_F(BookmarkHintOnDisplayTest, AWideNameShowsWholeOverItsRowAndStaysOnTheScre
     EXPECT_FALSE(test::HandleEventsUntil([&] { return hint() != nullptr; }, 500)) << "a name that fits shows no hint";
     Input.MoveTo(list.ClientToScreen({row.Left + 20, (row.Top + row.Bottom) / 2}));
     ASSERT_TRUE(test::HandleEventsUntil([&] { return hint() != nullptr; }));
-    test::RunEventsFor(400);
+    // It stays once its own appearance under the pointer has been through the program.
+    ASSERT_TRUE(test::HandleShowingOf(const_cast<TListRowHint&>(*hint())));
     ASSERT_NE(hint(), nullptr) << "the hint went as soon as it came";
     EXPECT_EQ(hint()->Text(), wide);
     const TRect bounds = hint()->Bounds();

@@ -273,8 +273,9 @@ TEST_F(DocumentMapWideHeadingOnDisplayTest, AWideHeadingScrollsSidewaysAndShowsW
   // Resting on the wide heading: its whole text over its row, where the row draws it.
   Input.MoveTo(RowTextOnScreen(map, 1));
   ASSERT_TRUE(test::HandleEventsUntil([] { return DocMapHeadingHint() != nullptr; }));
-  // The hint stays while the pointer rests there.
-  test::RunEventsFor(400);
+  // The hint stays while the pointer rests there, once its own appearance under the pointer
+  // has been through the program.
+  ASSERT_TRUE(test::HandleShowingOf(*DocMapHeadingHint()));
   ASSERT_NE(DocMapHeadingHint(), nullptr) << "the hint went as soon as it came";
   TListRowHint& hint = *DocMapHeadingHint();
   EXPECT_EQ(platform::Utf16ToUtf8(hint.Text()), kWideHeadings[1]);

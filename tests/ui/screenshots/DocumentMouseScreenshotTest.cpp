@@ -569,6 +569,8 @@ TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
   EXPECT_TRUE(IsDarkPixel(marked.PixelAt(origin.X, origin.Y)));
   EXPECT_EQ(ChangedPixels(unmarked, marked, {marker.Left - 30, marker.Top, marker.Left, marker.Bottom}), 0);
   test::DragMouseTo(form, {origin.X + 10, origin.Y + 12}, TDisplayButton::Middle);
+  // Time must pass: the free scrolling moves on its own timer's ticks, and only their passing
+  // shows that none of them moved the view (nothing tells of a scroll that did not happen).
   test::RunEventsFor(150);
   EXPECT_EQ(view.Scroll.Y, top) << "still within 16 pixels";
   test::DragMouseTo(form, {origin.X, origin.Y + 100}, TDisplayButton::Middle);
@@ -578,6 +580,7 @@ TEST_F(DocumentMouseOnDisplayTest, TheMiddleButtonScrollsFromAMarkedOrigin) {
   test::ReleaseAt(form, {origin.X, origin.Y + 100}, TDisplayButton::Middle);
   EXPECT_FALSE(form.Flags() & DocFormFlag::WheelScrolling);
   EXPECT_FALSE(form.HasCapture());
+  // Again the timer's ticks must pass to show that none scrolls any more.
   test::RunEventsFor(150);
   EXPECT_EQ(view.Scroll.Y, scrolled) << "the release stops the scrolling";
   // No trace of the marker, where it stood or where scrolling moved its pixels: none of its

@@ -505,9 +505,10 @@ TEST_F(ListDialogOnDisplayTest, HoveringAListInThePanelPreviewsItsParagraphs) {
   // The list's own paragraphs selected: hovering it previews nothing.
   Input.DoubleClick(over);
   ASSERT_TRUE(test::SettleUntil([&] { return HasSelection(Doc()); }));
+  // The move is handled when it returns: a preview would have begun with it, and the idle pass
+  // that starts a begun preview runs before the look.
   Input.MoveTo({over.X + 3, over.Y + 2});
-  test::SettleEvents();
-  test::RunEventsFor(800);
+  ASSERT_TRUE(test::WaitForIdle());
   EXPECT_EQ(HoverPreviewState(Doc()), 0);
 }
 

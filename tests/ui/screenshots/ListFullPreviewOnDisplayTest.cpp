@@ -87,7 +87,8 @@ TEST_F(ListFullPreviewOnDisplayTest, ACutOffListOpensWholeFromItsButton) {
   EXPECT_EQ(size.Width, measure.Needed.Width() + 2);
   EXPECT_EQ(size.Height, measure.Needed.Height() + 2);
 
-  test::RunEventsFor(200);
+  // Painted once the program has run out of events (its idle pass comes after the paints).
+  ASSERT_TRUE(test::WaitForIdle());
   platform::TSurface shot;
   ASSERT_TRUE(test::CaptureFromScreen(preview, shot));
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);

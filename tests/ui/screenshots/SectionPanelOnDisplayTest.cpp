@@ -38,10 +38,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qlx {
@@ -357,12 +355,15 @@ TEST_F(SectionPanelOnDisplayTest, TheDescriptionsMenuExpandsAndCollapsesEveryGro
   }
 
   const TPoint inBox = box.ClientToScreen({box.ClientSize().Width / 2, box.ClientSize().Height - 4});
+  // The second right click comes as the second of a double click, as a quick hand's does on
+  // any machine: it opens the menu all the same.
+  const test::TDoubleClickInterval slowHand(60000);
   const auto chooseFromMenu = [&](uint32_t accessKey) {
-    // FIXME: the menu opens in the program's own loop after the click, and neither the input
-    // echo nor the shown popups tell yet when it takes keys; a pause stands in for that wait.
+    // The press opens the menu and runs its loop; the click's echo is answered from that loop,
+    // so the key goes to the open menu.
     test::RunAsUser([&](test::TXServerInput& user) {
       user.Click(inBox, XModifier::None, 3);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      EXPECT_FALSE(user.ShownPopups().empty()) << "the right click opened no menu";
       user.Key(accessKey);
     });
   };

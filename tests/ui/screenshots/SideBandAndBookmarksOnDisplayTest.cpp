@@ -10,6 +10,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/ui/support/BoardOnDisplay.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
@@ -26,13 +27,9 @@
 #include "ui/shell/window/StatusBar.h"
 
 #include <gtest/gtest.h>
-#include <sys/uio.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace qlx {
 namespace {
@@ -44,11 +41,13 @@ using platform::TSurface;
 bool WaitForSideBand(const std::function<bool()>& done) { return test::SettleUntil(done); }
 
 // The desktop as another program sees it: the real pointer and its left button driven
-// through the server's input extension (the toolkit gets them as from a mouse), and a window
-// of that other program that takes the keyboard focus, as switching to it does.
+// through the server's input extension (the toolkit gets them as from a mouse), each step
+// handled before the next (the program answers the input's echo), and a window of that other
+// program that takes the keyboard focus, as switching to it does.
 class TSideBandDesktop {
  public:
   TSideBandDesktop() : Connection(xcb_connect(nullptr, nullptr)) {
+    Hand.AfterInput = [this] { test::HandleOwnInput(Hand); };
     if (xcb_connection_has_error(Connection)) return;
     Screen = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data;
     Window = xcb_generate_id(Connection);
@@ -60,7 +59,7 @@ class TSideBandDesktop {
     if (Window) xcb_destroy_window(Connection, Window);
     xcb_disconnect(Connection);
   }
-  bool Ok() const { return Window != 0 && !xcb_connection_has_error(Connection); }
+  bool Ok() const { return Window != 0 && !xcb_connection_has_error(Connection) && Hand.Ok(); }
   void TakeFocus() {
     xcb_map_window(Connection, Window);
     xcb_set_input_focus(Connection, XCB_INPUT_FOCUS_POINTER_ROOT, Window, XCB_CURRENT_TIME);
@@ -70,46 +69,15 @@ class TSideBandDesktop {
     xcb_unmap_window(Connection, Window);
     xcb_flush(Connection);
   }
-  void MoveTo(TPoint screen) { FakeInput(XCB_MOTION_NOTIFY, 0, int16_t(screen.X), int16_t(screen.Y)); }
-  void Press() { FakeInput(XCB_BUTTON_PRESS, 1, 0, 0); }
-  void Release() { FakeInput(XCB_BUTTON_RELEASE, 1, 0, 0); }
+  void MoveTo(TPoint screen) { Hand.MoveTo(screen); }
+  void Press() { Hand.Press(1); }
+  void Release() { Hand.Release(1); }
 
  private:
-  // The input extension's FakeInput request as the protocol lays it out (36 bytes).
-  struct TFakeInput {
-    uint8_t Major = 0, Minor = 0;
-    uint16_t Length = 0;
-    uint8_t Type = 0, Detail = 0;
-    uint8_t Pad0[2] = {};
-    uint32_t Time = 0;
-    xcb_window_t Root = 0;
-    uint8_t Pad1[8] = {};
-    int16_t RootX = 0, RootY = 0;
-    uint8_t Pad2[7] = {};
-    uint8_t DeviceId = 0;
-  };
-  static_assert(sizeof(TFakeInput) == 36);
-  void FakeInput(uint8_t type, uint8_t detail, int16_t x, int16_t y) {
-    TFakeInput request{};
-    request.Length = sizeof(request) / 4;
-    request.Type = type;
-    request.Detail = detail;
-    request.Root = Screen->root;
-    request.RootX = x;
-    request.RootY = y;
-    static xcb_extension_t inputExtension = {"XTEST", 0};
-    static const xcb_protocol_request_t protocol = {1, &inputExtension, 2, 1};
-    struct iovec parts[3];
-    parts[2].iov_base = &request;
-    parts[2].iov_len = sizeof(request);
-    xcb_send_request(Connection, 0, parts + 2, &protocol);
-    xcb_flush(Connection);
-    test::RunEventsFor(60);
-  }
-
   xcb_connection_t* Connection;
   xcb_screen_t* Screen = nullptr;
   xcb_window_t Window = 0;
+  test::TXServerInput Hand;
 };
 
 int32_t PixelsChangedIn(const TSurface& a, const TSurface& b, const TRect& area) {
@@ -229,7 +197,9 @@ TEST_F(SideBandAndBookmarksOnDisplayTest, RightBandAutoHidesAndComesUpFromTheRig
   desktop.MoveTo(to);
   ASSERT_TRUE(window.Mouse().InAction());
   desktop.MoveTo(rightStrip);
-  test::RunEventsFor(400);
+  // The band comes up from the program's idle pass, which asks where the pointer is: once a
+  // pass has run with the pointer in the strip, a band that ignored the drag would show.
+  ASSERT_TRUE(test::WaitForIdle());
   EXPECT_TRUE(window.Mouse().InAction());
   EXPECT_FALSE(band.IsVisible()) << "no band during the drag";
   // The drag scrolls the document by its own pace: only the band's place is compared.

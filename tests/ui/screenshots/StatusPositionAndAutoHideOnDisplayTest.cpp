@@ -161,8 +161,10 @@ TEST_F(StatusPositionOnDisplayTest, AutoHiddenBandAppearsWhenThePointerNearsIt) 
   EXPECT_TRUE(test::MatchesExpectedImage(shown, "ui/screenshots/expected", "auto_hidden_band_shown", 8));
 
   // Onto the band itself it stays; away again it goes.
+  // The idle pass decides whether the band stays, from where the pointer is: once one has run
+  // with the pointer on the band, a band that left would be gone.
   platform::MovePointerTo(Form->ClientToScreen({client.Width / 3, (b.Top + b.Bottom) / 2}));
-  test::RunEventsFor(300);
+  ASSERT_TRUE(test::WaitForIdle());
   EXPECT_TRUE(band.IsVisible());
   platform::MovePointerTo(Form->ClientToScreen({client.Width / 2, client.Height - 60}));
   ASSERT_TRUE(test::SettleUntil([&] { return !band.IsVisible(); }));

@@ -1186,6 +1186,9 @@ TEST_F(FormatPaletteOnDisplayTest, NoOverflowWindowOpensOverAnOpenDropDown) {
   ASSERT_TRUE(test::SettleUntil([] { return OpenPickerWindow() != nullptr; }));
   TPickerWindow* picker = OpenPickerWindow();
   ASSERT_TRUE(test::WaitExposed(*picker));
+  // Time must pass here: the overflow window would open on a later tick of the bar's 50 ms
+  // timer while the pointer rests, and nothing the program does tells that a window did not
+  // open. A second holds many ticks; on a starved machine fewer would only let a fault pass.
   test::RunEventsFor(1000);
   EXPECT_FALSE(bar->Expanded());
   ASSERT_EQ(OpenPickerWindow(), picker);

@@ -4,6 +4,7 @@
 #include "ui/document/files/LinkedPictureDownloads.h"
 
 #include "platform/Unicode.h"
+#include "tests/support/FakeHome.h"
 #include "tests/support/HttpsTestServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -16,6 +17,10 @@ namespace qlx {
 namespace {
 
 TEST(LinkedPictureDownloadsTest, APictureIsFetchedOnlyWithinItsLimits) {
+  // A picture is fetched into the private temporary folder: a home of the test's own, since in
+  // the user's real one another process's clean-up of leftover temporary entries may delete it
+  // mid-download.
+  test::TFakeHome home;
   const std::string folder = test::MakeScratchFolder();
   const std::string picture(3000, 'p');
   std::ofstream(folder + "/pic.png", std::ios::binary) << picture;

@@ -135,8 +135,9 @@ TEST_F(FindCommandsTest, ThePanelListsTheMatchesOfAllDocuments) {
   panel->Form().OnChange("ScopeCmbBx");
   panel->Form().SetText("FindCmbBx", "by");
   panel->NoteChange();
-  // The list waits a second after an edit, then fills slice by slice; the minute only guards
-  // against a hang.
+  // The list waits a second after an edit (a time the panel measures, which must pass), then
+  // fills slice by slice, one slice a step; the loop looks again every few moments, and the
+  // minute only guards against a hang.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (panel->Form().Text("StatusLbl") != "Results (8):" && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

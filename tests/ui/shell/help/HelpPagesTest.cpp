@@ -390,9 +390,11 @@ void PrepareDialogPlace(TDialogPlace place) {
   }
 }
 
-// The pages are read back from the help folder of the user's state; a home of its own keeps
-// another run of the tests on the same account from writing its own copies there meanwhile.
+// The pages go into the private folder of the user the test runs as: a home of the test's own,
+// so that the pages read back are the ones this build wrote, not the ones another run (another
+// shard, another checkout's build) wrote over them meanwhile.
 class HelpPagesOfDialogsTest : public test::THeadlessShellTest {
+ protected:
   test::TFakeHome Home;
 };
 

@@ -47,8 +47,9 @@ std::set<std::string> FilesBelow(const std::string& folder) {
 }
 
 // Timed backups and safe copies are written by a copy of the program: further rounds ask
-// after it until it has ended and its result is recorded. They come at the real time, which
-// starts no new round of safe copies.
+// after it until it has ended and its result is recorded, every few moments (the round only
+// looks, it cannot be woken by the copy's end). They come at the real time, which starts no
+// new round of safe copies; two minutes only guard against a hang.
 void FinishRunningWrites(const TDoc& doc) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while ((TimedBackupRunning(doc) || SafeCopyRunning(doc)) && std::chrono::steady_clock::now() < deadline) {
