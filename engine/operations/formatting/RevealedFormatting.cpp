@@ -254,13 +254,26 @@ struct TRevealStretchPar {
 };
 
 struct TRevealStretch {
-  std::vector<TRevealStretchPar> Pars;
-  std::vector<const TPar*> SortedPars;  // the paragraphs' addresses in order, for the changed ones
-  // Its lowest and highest paragraph addresses, kept beside the rest: every stretch is asked
-  // after every edit, and most are told apart from the edited paragraphs by them alone.
+  // What every analysis asks of every stretch comes first, together, and is read where it
+  // stands: its first and last paragraphs and its count (whether it holds the same paragraphs),
+  // and its lowest and highest paragraph addresses (most stretches are told apart from the
+  // edited paragraphs by them alone). Reading them from the lists below cost a cache miss each
+  // per stretch, thousands of them after each keystroke on a long text.
+  const TPar* FirstPar = nullptr;
+  const TPar* LastPar = nullptr;
   const TPar* LowestPar = nullptr;
   const TPar* HighestPar = nullptr;
+  int32_t Count = 0;
+  uint64_t Pass = 0;  // the last analysis that used it
+  uint64_t Made = 0;  // which analysing of a stretch made it, counted over the cache's life
+  // Which taking of paragraphs, formats, rows and cells below it holds: the same for the two
+  // kinds of stretch when they were taken from the document as it stood once, so that an
+  // analysis of both kinds at once compares the paragraphs with them only once.
+  uint64_t Shape = 0;
+  std::vector<TRevealStretchPar> Pars;
+  std::vector<const TPar*> SortedPars;  // the paragraphs' addresses in order, for the changed ones
   std::vector<int32_t> RowEnds;   // its row-end paragraphs, counted from its first
+  std::vector<TObjHandle> RowHandles;  // the rows they end (kNoObject for none), in order
   // Its table paragraphs that follow no table paragraph of their story, counted from its first
   // (its first paragraph when that is one): where the walk for tables finds a table.
   std::vector<int32_t> TableRunStarts;
@@ -269,12 +282,6 @@ struct TRevealStretch {
   std::vector<int32_t> Styles;  // the styles of its paragraphs other than row ends, each once
   std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
   std::array<std::vector<TRevealedEntry>, 3> Index;
-  uint64_t Pass = 0;  // the last analysis that used it
-  uint64_t Made = 0;  // which analysing of a stretch made it, counted over the cache's life
-  // Which taking of paragraphs, formats, rows and cells above it holds: the same for the two
-  // kinds of stretch when they were taken from the document as it stood once, so that an
-  // analysis of both kinds at once compares the paragraphs with them only once.
-  uint64_t Shape = 0;
 };
 
 // The joined analysis of a fragment of whole paragraphs, kept with the stretches it was joined
@@ -333,15 +340,38 @@ bool SameParFormatBytes(const TParFormat& a, const TParFormat& b) {
   return differ == 0;
 }
 
-// The same texts end the same rows; their cells may have been merged or split meanwhile.
-// Compared where they stand: every stretch is checked on every analysis.
-bool StretchRowsHold(const TRevealStretch& stretch, const TDoc& doc, int32_t first) {
+std::vector<TObjHandle> RowHandlesOf(const TDoc& doc, int32_t first, const std::vector<int32_t>& rowEnds) {
+  std::vector<TObjHandle> handles;
+  for (int32_t rowEnd : rowEnds) {
+    const TTableRow* row = RowOfRowEndParagraph(doc, first + rowEnd);
+    handles.push_back(row != nullptr ? doc.HandleOf(row) : kNoObject);
+  }
+  return handles;
+}
+
+// Whether the rows' cells are merged as the stretch found them, in rows found as listed.
+template <class RowAt>
+bool StretchMergedCellsHold(const TRevealStretch& stretch, RowAt&& rowAt) {
   std::size_t cell = 0;
-  for (int32_t rowEnd : stretch.RowEnds)
-    if (const TTableRow* row = RowOfRowEndParagraph(doc, first + rowEnd))
+  for (std::size_t i = 0; i < stretch.RowEnds.size(); ++i)
+    if (const TTableRow* row = rowAt(i))
       for (int32_t c = 0; c < row->Format.Count(); ++c, ++cell)
         if (cell >= stretch.MergedCells.size() || stretch.MergedCells[cell] != row->Format.Cell(c).IsContinuation()) return false;
   return cell == stretch.MergedCells.size();
+}
+
+// The same texts end the same rows; their cells may have been merged or split meanwhile, which
+// no note tells: compared where they stand on every analysis. A row-end paragraph none of
+// whose changes was noted keeps its mark, so its row is found by the handle the stretch kept,
+// without reading the paragraph's text.
+bool StretchRowsHold(const TRevealStretch& stretch, const TDoc& doc) {
+  return stretch.RowHandles.size() == stretch.RowEnds.size() &&
+         StretchMergedCellsHold(stretch, [&](std::size_t i) { return doc.TableRowOf(stretch.RowHandles[i]); });
+}
+
+// The same, each row found from its paragraph's mark: for the check with assertions.
+[[maybe_unused]] bool StretchRowsHoldWhereRead(const TRevealStretch& stretch, const TDoc& doc, int32_t first) {
+  return StretchMergedCellsHold(stretch, [&](std::size_t i) { return RowOfRowEndParagraph(doc, first + stretch.RowEnds[i]); });
 }
 
 // Whether a stretch none of whose paragraphs was noted since it was last used holds paragraphs
@@ -349,8 +379,8 @@ bool StretchRowsHold(const TRevealStretch& stretch, const TDoc& doc, int32_t fir
 // putting it back is noted), so with its first and last ones in place and as many paragraphs
 // between, no other came in between.
 bool StretchEndsInPlace(const TRevealStretch& stretch, const TDoc& doc, int32_t first, int32_t count) {
-  return static_cast<int32_t>(stretch.Pars.size()) == count && count > 0 && stretch.Pars.front().Par == &doc.Paragraph(first) &&
-         stretch.Pars.back().Par == &doc.Paragraph(first + count - 1);
+  return stretch.Count == count && count > 0 && stretch.FirstPar == &doc.Paragraph(first) &&
+         stretch.LastPar == &doc.Paragraph(first + count - 1);
 }
 
 // Whether the stretch holds the paragraphs as they stand, each read and compared: what the
@@ -363,7 +393,7 @@ bool StretchEndsInPlace(const TRevealStretch& stretch, const TDoc& doc, int32_t 
     const TPar& par = doc.Paragraph(first + i);
     if (kept.Par != &par || kept.Length != par.Length || !SameParFormatBytes(kept.Format, par.Format)) return false;
   }
-  return StretchRowsHold(stretch, doc, first);
+  return StretchRowsHoldWhereRead(stretch, doc, first);
 }
 
 // Whether the styles are still those kept, compared where they stand.
@@ -535,7 +565,11 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
   std::sort(stretch.SortedPars.begin(), stretch.SortedPars.end());
   stretch.LowestPar = stretch.SortedPars.empty() ? nullptr : stretch.SortedPars.front();
   stretch.HighestPar = stretch.SortedPars.empty() ? nullptr : stretch.SortedPars.back();
+  stretch.FirstPar = stretch.Pars.empty() ? nullptr : stretch.Pars.front().Par;
+  stretch.LastPar = stretch.Pars.empty() ? nullptr : stretch.Pars.back().Par;
+  stretch.Count = count;
   stretch.MergedCells = MergedCellsOfRows(doc, first, stretch.RowEnds);
+  stretch.RowHandles = RowHandlesOf(doc, first, stretch.RowEnds);
 }
 
 // The paragraph after the stretch that starts at p, within paragraphs [p, end).
@@ -553,12 +587,12 @@ const TRevealStretch* StretchCheckedThisPass(TRevealedFormattingCache& cache, co
                                              const TRevealStretch* known) {
   if (!cache.BothKinds) return nullptr;
   const TRevealStretch* found = known;
-  if (found == nullptr || found->Pars.empty() || found->Pars.front().Par != first) {
+  if (found == nullptr || found->FirstPar != first) {
     const auto& absolute = cache.Stretches[0];
     const auto at = absolute.find(first);
     found = at == absolute.end() ? nullptr : &at->second;
   }
-  if (found == nullptr || found->Pass != cache.Pass || static_cast<int32_t>(found->Pars.size()) != count) return nullptr;
+  if (found == nullptr || found->Pass != cache.Pass || found->Count != count) return nullptr;
   return found;
 }
 
@@ -582,14 +616,14 @@ TRevealStretch* StepOf(const std::vector<TRevealStretch*>* stretches, std::size_
 TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool relative, int32_t first, int32_t count,
                                TRevealStretch* known = nullptr, const TRevealStretch* knownAbsolute = nullptr) {
   const TPar* firstPar = &doc.Paragraph(first);
-  const bool found = known != nullptr && !known->Pars.empty() && known->Pars.front().Par == firstPar;
+  const bool found = known != nullptr && known->FirstPar == firstPar;
   TRevealStretch& stretch = found ? *known : cache.Stretches[relative ? 1 : 0][firstPar];
   const TRevealStretch* checked = relative ? StretchCheckedThisPass(cache, firstPar, count, knownAbsolute) : nullptr;
-  const bool shared = checked != nullptr && stretch.Shape == checked->Shape && static_cast<int32_t>(stretch.Pars.size()) == count;
+  const bool shared = checked != nullptr && stretch.Shape == checked->Shape && stretch.Count == count;
   // Every change of a paragraph's text or format is noted, as are its making, its end and its
   // moves: a stretch none of whose paragraphs was noted holds them as they stand.
   const bool holds = shared || (StretchEndsInPlace(stretch, doc, first, count) && !cache.ChangedSinceUsed(stretch) &&
-                                StretchRowsHold(stretch, doc, first));
+                                StretchRowsHold(stretch, doc));
   assert((!holds || shared || StretchHoldsEveryParagraph(stretch, doc, first, count)) &&
          "every change of a paragraph's format or text is noted");
   if (!holds) {
@@ -879,12 +913,10 @@ void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevea
       }
     }
     // The objects that overlap the range (or hold it, when it is empty), each once.
-    for (TField* f : CollectRangeObjectsAround(doc, r)) {
+    for (const auto& [f, h] : CollectRangeObjectsWithHandlesAround(doc, r)) {
       const bool meets = IsRangeEmpty(r) ? IsPosInRangeInclusive(r.Start, f->Range)
                                          : ComparePos(f->Range.Start, r.End) < 0 && ComparePos(r.Start, f->Range.End) < 0;
-      if (!meets) continue;
-      const TObjHandle h = doc.HandleOf(f);
-      if (h < 0) continue;
+      if (!meets || h < 0) continue;
       const auto slot = static_cast<std::size_t>(h);
       if (slot >= objectsSeen.size()) objectsSeen.resize(slot + 1);
       if (objectsSeen[slot]) continue;
@@ -1051,7 +1083,7 @@ TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& f
   for (std::size_t step = 0; step < plan.size(); ++step) {
     const int32_t first = plan[step].first;
     const TRevealStretch* stretch = StepOf(absolutes, step);
-    if (stretch == nullptr || stretch->Pars.empty() || stretch->Pars.front().Par != &doc.Paragraph(first)) {
+    if (stretch == nullptr || stretch->FirstPar != &doc.Paragraph(first)) {
       const auto at = cache.Stretches[0].find(&doc.Paragraph(first));
       stretch = at == cache.Stretches[0].end() ? nullptr : &at->second;
     }

@@ -321,6 +321,24 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
     args.Data.Data = &buffer;
     ASSERT_TRUE(PerformOperation(doc, OpCode::PasteDocument, args));
   };
+  // The first cell of the n-th row whose first cell reads "A" (each copy's table has one).
+  auto firstCellOfRow = [&doc](int n) {
+    for (int32_t p = 0; p <= doc.GetStoryEnd(TStory::Main); ++p)
+      if (IsTableParagraph(doc, p) && !IsRowEndParagraph(doc, p) && doc.Paragraph(p).PlainText().rfind(u"A", 0) == 0 &&
+          !IsTableParagraph(doc, p - 1) && n-- == 0)
+        return p;
+    return int32_t{-1};
+  };
+  // Merges the cells of the given paragraphs, each selected whole.
+  auto mergeCells = [&doc](std::initializer_list<int32_t> pars) {
+    doc.Selection().SetCount(0);
+    for (int32_t p : pars) {
+      ASSERT_GE(p, 0);
+      doc.Selection().AppendRange(TDocRange{TDocPos{p, 0}, TDocPos{p, doc.Paragraph(p).Length}});
+    }
+    doc.Caret = TDocPos{*pars.begin(), 0};
+    ASSERT_TRUE(PerformOperation(doc, OpCode::MergeCells));
+  };
   const int32_t footnotes = doc.GetStoryStart(TStory::Footnotes);
   struct TEditCase {
     const char* Name;
@@ -410,6 +428,22 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
                "\\pard\\ri720\\f0\\fs24 and a second\\par}");
        }},
       {"undoing the paste", [&] { UndoStep(doc, true); }},
+      // Cells merged or split change a row's format, which no paragraph's note tells.
+      {"merging the two cells of a row", [&] { mergeCells({firstCellOfRow(30), firstCellOfRow(30) + 1}); }},
+      {"undoing the merge of a row's cells", [&] { UndoStep(doc, true); }},
+      {"adding a row below a row",
+       [&] {
+         ClearSelection(doc, 0);
+         doc.Caret = TDocPos{firstCellOfRow(35), 0};
+         ASSERT_TRUE(PerformOperation(doc, OpCode::InsertRowsBelow));
+       }},
+      {"merging a cell with the one below it",
+       [&] {
+         const int32_t cell = firstCellOfRow(35);
+         mergeCells({cell, cell + 3});
+       }},
+      {"undoing the merge of a column's cells", [&] { UndoStep(doc, true); }},
+      {"undoing the added row", [&] { UndoStep(doc, true); }},
       {"changing the formats of a style in use",
        [&] {
          ClearSelection(doc, 0);
