@@ -270,17 +270,18 @@ struct TRevealStretch {
   // kinds of stretch when they were taken from the document as it stood once, so that an
   // analysis of both kinds at once compares the paragraphs with them only once.
   uint64_t Shape = 0;
-  std::vector<TRevealStretchPar> Pars;
-  std::vector<const TPar*> SortedPars;  // the paragraphs' addresses in order, for the changed ones
+  // Its rows, also checked on every analysis (their cells may have been merged or split).
   std::vector<int32_t> RowEnds;   // its row-end paragraphs, counted from its first
   std::vector<TObjHandle> RowHandles;  // the rows they end (kNoObject for none), in order
+  std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
+  std::vector<TRevealStretchPar> Pars;
+  std::vector<const TPar*> SortedPars;  // the paragraphs' addresses in order, for the changed ones
   // Its table paragraphs that follow no table paragraph of their story, counted from its first
   // (its first paragraph when that is one): where the walk for tables finds a table.
   std::vector<int32_t> TableRunStarts;
   // The last paragraph of each of those runs within the stretch, counted from its first.
   std::vector<int32_t> TableRunEnds;
   std::vector<int32_t> Styles;  // the styles of its paragraphs other than row ends, each once
-  std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
   std::array<std::vector<TRevealedEntry>, 3> Index;
 };
 
@@ -609,6 +610,21 @@ TRevealStretch* StepOf(const std::vector<TRevealStretch*>* stretches, std::size_
   return stretches != nullptr ? (*stretches)[step] : nullptr;
 }
 
+// The kept stretches lie apart on the heap, and a keystroke's analysis asks thousands of them
+// whether they still hold: the heads of those a few steps ahead are fetched while the current
+// one is checked, so that the checks do not wait on memory one stretch after another.
+constexpr std::size_t kRevealStretchLookAhead = 6;
+void PrefetchStretchHeads(const std::vector<TRevealStretch*>* known, const std::vector<TRevealStretch*>* absolutes,
+                          std::size_t step) {
+  for (const std::vector<TRevealStretch*>* stretches : {known, absolutes}) {
+    if (stretches == nullptr) continue;
+    const TRevealStretch* stretch = (*stretches)[step];
+    const char* head = reinterpret_cast<const char*>(stretch);
+    const char* end = reinterpret_cast<const char*>(&stretch->Pars);
+    for (const char* at = head; at < end; at += 64) __builtin_prefetch(at, 0, 3);
+  }
+}
+
 // The kept stretch of paragraphs [first, first + count), analysed again when it no longer holds.
 // known, knownAbsolute: where it and the absolute stretch of the same paragraphs may be kept
 // (a kept join's last use found them there); null when not known. A kept stretch always
@@ -706,6 +722,32 @@ bool SameRanges(const std::vector<TDocRange>& kept, const TCompoundFragment& f) 
     if (ComparePos(kept[static_cast<std::size_t>(i)].Start, f.GetRange(i).Start) != 0 ||
         ComparePos(kept[static_cast<std::size_t>(i)].End, f.GetRange(i).End) != 0)
       return false;
+  return true;
+}
+
+// Whether the fragment's cut into stretches is the absolute kept join's, given the fragment is
+// the join's. Cutting it afresh asks every stretch's end paragraphs whether they lie in a table
+// row, a cache miss each on a long text; a stretch none of whose paragraphs was noted since it
+// was used cuts as it cut then (its paragraphs, and the one after it, are where they were), so
+// only the stretches with noted paragraphs are cut again, from their first paragraph, which
+// must still be theirs. Within an analysis under way (the cache refreshed).
+bool KeptPlanHolds(const TDoc& doc, const TRevealedFormattingCache& cache, const TCompoundFragment& fragment) {
+  const TRevealKeptJoin& join = cache.Joins[0];
+  const std::vector<TRevealStretch*>* kept = KeptStretchesOfPlan(cache, join, false, join.Plan);
+  if (kept == nullptr || join.Plan.empty()) return false;
+  int32_t range = 0;
+  for (std::size_t step = 0; step < join.Plan.size(); ++step) {
+    const auto [first, count] = join.Plan[step];
+    while (range < fragment.GetCount() && fragment.GetRange(range).End.Par < first) ++range;
+    if (range == fragment.GetCount() || first >= doc.ParagraphCount()) return false;
+    const TRevealStretch& stretch = *(*kept)[step];
+    if (stretch.FirstPar != &doc.Paragraph(first)) return false;
+    if (StretchEndsInPlace(stretch, doc, first, count) && !cache.ChangedSinceUsed(stretch)) continue;
+    const int32_t end = first + count;
+    if (end > doc.ParagraphCount() || RevealStretchEnd(doc, first, fragment.GetRange(range).End.Par + 1) != end ||
+        InsideTableRow(doc, end - 1))
+      return false;
+  }
   return true;
 }
 
@@ -1005,6 +1047,7 @@ std::shared_ptr<TRevealedFormatting> CurrentKeptJoin(TDoc& doc, TRevealedFormatt
     const std::vector<TRevealStretch*>* known = KeptStretchesOfPlan(cache, join, relativeToStyle, plan);
     const std::vector<TRevealStretch*>* absolutes = relativeToStyle ? KeptStretchesOfPlan(cache, cache.Joins[0], false, plan) : nullptr;
     for (std::size_t i = 0; i < plan.size(); ++i) {
+      if (i + kRevealStretchLookAhead < plan.size()) PrefetchStretchHeads(known, absolutes, i + kRevealStretchLookAhead);
       kept[i] = &CurrentStretch(doc, cache, relativeToStyle, plan[i].first, plan[i].second, StepOf(known, i),
                                 StepOf(absolutes, i));
       if (kept[i]->Made != join.Made[i]) analysed.push_back(i);
@@ -1059,12 +1102,25 @@ std::shared_ptr<const TRevealedFormatting> KeptRevealedFormatting(TDoc& doc, con
 
 TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& fragment, bool withRelative) {
   std::vector<std::pair<int32_t, int32_t>> plan;
-  if (!WholeParagraphStretches(doc, fragment, plan)) {
+  // The same fragment as the kept join's (the whole text again, after an edit): its cut is
+  // checked where the edit left it rather than made again over every stretch.
+  TRevealedFormattingCache* refreshed = nullptr;
+  const TRevealState& state = RevealStateOf(doc);
+  if (state.Analysis && state.Analysis->Joins[0].Result && SameRanges(state.Analysis->Joins[0].Fragment, fragment)) {
+    refreshed = &RefreshedRevealCache(doc);
+    if (KeptPlanHolds(doc, *refreshed, fragment)) plan = refreshed->Joins[0].Plan;
+  }
+#ifndef NDEBUG
+  std::vector<std::pair<int32_t, int32_t>> walked;
+  assert((plan.empty() || (WholeParagraphStretches(doc, fragment, walked) && walked == plan)) &&
+         "the kept cut into stretches is the one made afresh");
+#endif
+  if (plan.empty() && !WholeParagraphStretches(doc, fragment, plan)) {
     return {KeptRevealedFormatting(doc, fragment, false, true),
             withRelative ? KeptRevealedFormatting(doc, fragment, true, false) : nullptr};
   }
   doc.PushModeFlagOn(kIndexingFormatting);
-  TRevealedFormattingCache& cache = RefreshedRevealCache(doc);
+  TRevealedFormattingCache& cache = refreshed != nullptr ? *refreshed : RefreshedRevealCache(doc);
   TKeptRevealedAnalyses out;
   const std::shared_ptr<TRevealedFormatting> absolute = CurrentKeptJoin(doc, cache, false, plan, fragment);
   if (withRelative) {
