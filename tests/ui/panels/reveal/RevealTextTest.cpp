@@ -428,6 +428,19 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
                "\\pard\\ri720\\f0\\fs24 and a second\\par}");
        }},
       {"undoing the paste", [&] { UndoStep(doc, true); }},
+      // The paragraph after a body paragraph goes and the body paragraph is split, each time
+      // after a report of the whole text: the text keeps its paragraph count and most
+      // stretches their ends, while a new paragraph may begin a stretch where none began.
+      {"paragraphs taken out and others split off beside them, a report after each",
+       [&] {
+         for (int n = 0; n < 48; ++n) {
+           Report(doc, kKinds[0]);
+           const int32_t par = ParagraphStarting(doc, u"Plain text", 180);
+           ASSERT_GE(par, 0);
+           remove({par + 1, 0}, {par + 2, 0});
+           type(par, 5, u"\r");
+         }
+       }},
       // Cells merged or split change a row's format, which no paragraph's note tells.
       {"merging the two cells of a row", [&] { mergeCells({firstCellOfRow(30), firstCellOfRow(30) + 1}); }},
       {"undoing the merge of a row's cells", [&] { UndoStep(doc, true); }},
@@ -466,6 +479,9 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
     if (HasFatalFailure()) return;
     std::vector<String> kept;
     for (const TReportKind& kind : kKinds) kept.push_back(Report(doc, kind));
+    // The fresh builds start from nothing; the kept analyses go on to the next edit, as the
+    // panel's would.
+    const std::shared_ptr<TRevealedFormattingCache> keptAnalysis = RevealStateOf(doc).Analysis;
     for (std::size_t k = 0; k < std::size(kKinds); ++k) {
       SCOPED_TRACE(kKinds[k].Name);
       RevealStateOf(doc).Analysis.reset();
@@ -477,6 +493,7 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
       ADD_FAILURE() << "the reports part at " << at << "\nkept:  " << RevealReadable(kept[k].substr(from, 400))
                     << "\nfresh: " << RevealReadable(fresh.substr(from, 400));
     }
+    RevealStateOf(doc).Analysis = keptAnalysis;
   }
 }
 
