@@ -92,7 +92,7 @@ class TRevealBuilder {
         std::vector<TRevealedEntry>& list = Out.Index[index];
         auto [at, added] = Entries[index].try_emplace(TRevealEntryKey{e.Property, e.Value, e.Second, e.Style}, list.size());
         if (added) {
-          list.push_back(TRevealedEntry{e.Property, e.Value, e.Second, e.Style, {}});
+          list.push_back(TRevealedEntry{e.Property, e.Value, e.Second, e.Style, {}, -1});
           list.back().Ranges.SetCount(0);
         }
         TCompoundFragment& ranges = list[at->second].Ranges;
@@ -127,7 +127,7 @@ class TRevealBuilder {
     const TRevealEntryKey key{property, value, second, Relative ? style : -1};
     auto [at, added] = Entries[static_cast<std::size_t>(index)].try_emplace(key, list.size());
     if (added) {
-      list.push_back(TRevealedEntry{property, value, second, key.Style, {}});
+      list.push_back(TRevealedEntry{property, value, second, key.Style, {}, -1});
       list.back().Ranges.SetCount(0);
     }
     TRevealedEntry* entry = &list[at->second];
@@ -777,9 +777,11 @@ void JoinStretchesAfresh(TDoc& doc, TRevealedFormattingCache& cache, bool relati
 // (added, counted from first; null for nothing) in place of what it held, joined at its ends as
 // joining every stretch afresh joins them. False when that cannot be told without joining
 // afresh: the entry's first range lies in the stretch (the entries are listed by where they
-// begin), or a special character's range runs over the stretch's ends.
+// begin), or a special character's range runs over the stretch's ends. written: the ranges
+// written anew, [first, end); empty when none was.
 bool RejoinEntryRanges(const TDoc& doc, TCompoundFragment& ranges, const TCompoundFragment* added, int32_t first,
-                       int32_t count, bool specials) {
+                       int32_t count, bool specials, std::pair<int32_t, int32_t>& written) {
+  written = {0, 0};
   const int32_t n = ranges.GetCount();
   const TDocPos a{first, 0}, b{first + count, 0};
   auto rangeAt = [&ranges](int32_t i) -> const TDocRange& { return ranges.GetRange(i); };
@@ -832,6 +834,7 @@ bool RejoinEntryRanges(const TDoc& doc, TCompoundFragment& ranges, const TCompou
     to = hi + 1;
   }
   const std::size_t unit = sizeof(TDocRange);
+  written = {from, from + static_cast<int32_t>(window.size())};
   if (static_cast<int32_t>(window.size()) == to - from) {
     for (std::size_t i = 0; i < window.size(); ++i) ranges.GetRange(from + static_cast<int32_t>(i)) = window[i];
   } else {
@@ -839,6 +842,23 @@ bool RejoinEntryRanges(const TDoc& doc, TCompoundFragment& ranges, const TCompou
     ranges.Insert(static_cast<std::size_t>(from) * unit, window.data(), window.size() * unit);
   }
   return true;
+}
+
+// What is known of a kept entry's form after its ranges [written.first, written.second) were
+// written anew (before: its count of ranges until then): ranges in normal form stay so when the
+// written ones and their neighbours are; the rest is left to the reader to find (-1).
+int8_t NormalFormAfterRejoin(const TRevealedEntry& entry, int32_t before, std::pair<int32_t, int32_t> written) {
+  const TCompoundFragment& ranges = entry.Ranges;
+  const int32_t n = ranges.GetCount();
+  if (n <= 1) return 1;
+  if (entry.NormalForm != 1 || before <= 1) return -1;
+  const int32_t from = std::max(0, written.first - 1), to = std::min(n - 1, written.second);
+  for (int32_t i = from; i <= to; ++i) {
+    const TDocRange& r = ranges.GetRange(i);
+    if (ComparePos(r.Start, r.End) >= 0) return 0;
+    if (i + 1 < n && ComparePos(ranges.GetRange(i + 1).Start, r.End) <= 0) return 0;
+  }
+  return 1;
 }
 
 // Puts what a stretch analysed again holds into the kept join in place of what it held.
@@ -855,9 +875,13 @@ bool RejoinStretch(const TDoc& doc, TRevealKeptJoin& join, const TRevealStretch&
     std::vector<TRevealedEntry>& entries = join.Result->Index[index];
     for (std::size_t e = 0; e < entries.size(); ++e) {
       const auto at = added.find(e);
+      const int32_t before = entries[e].Ranges.GetCount();
+      std::pair<int32_t, int32_t> written;
       if (!RejoinEntryRanges(doc, entries[e].Ranges, at == added.end() ? nullptr : at->second, first, count,
-                             index == RevealIndex::Specials))
+                             index == RevealIndex::Specials, written))
         return false;
+      if (written.first < written.second || before != entries[e].Ranges.GetCount())
+        entries[e].NormalForm = NormalFormAfterRejoin(entries[e], before, written);
     }
   }
   return true;
