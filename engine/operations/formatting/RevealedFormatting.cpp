@@ -92,7 +92,7 @@ class TRevealBuilder {
         std::vector<TRevealedEntry>& list = Out.Index[index];
         auto [at, added] = Entries[index].try_emplace(TRevealEntryKey{e.Property, e.Value, e.Second, e.Style}, list.size());
         if (added) {
-          list.push_back(TRevealedEntry{e.Property, e.Value, e.Second, e.Style, {}});
+          list.push_back(TRevealedEntry{e.Property, e.Value, e.Second, e.Style, {}, -1});
           list.back().Ranges.SetCount(0);
         }
         TCompoundFragment& ranges = list[at->second].Ranges;
@@ -127,7 +127,7 @@ class TRevealBuilder {
     const TRevealEntryKey key{property, value, second, Relative ? style : -1};
     auto [at, added] = Entries[static_cast<std::size_t>(index)].try_emplace(key, list.size());
     if (added) {
-      list.push_back(TRevealedEntry{property, value, second, key.Style, {}});
+      list.push_back(TRevealedEntry{property, value, second, key.Style, {}, -1});
       list.back().Ranges.SetCount(0);
     }
     TRevealedEntry* entry = &list[at->second];
@@ -254,27 +254,35 @@ struct TRevealStretchPar {
 };
 
 struct TRevealStretch {
-  std::vector<TRevealStretchPar> Pars;
-  std::vector<const TPar*> SortedPars;  // the paragraphs' addresses in order, for the changed ones
-  // Its lowest and highest paragraph addresses, kept beside the rest: every stretch is asked
-  // after every edit, and most are told apart from the edited paragraphs by them alone.
+  // What every analysis asks of every stretch comes first, together, and is read where it
+  // stands: its first and last paragraphs and its count (whether it holds the same paragraphs),
+  // and its lowest and highest paragraph addresses (most stretches are told apart from the
+  // edited paragraphs by them alone). Reading them from the lists below cost a cache miss each
+  // per stretch, thousands of them after each keystroke on a long text.
+  const TPar* FirstPar = nullptr;
+  const TPar* LastPar = nullptr;
   const TPar* LowestPar = nullptr;
   const TPar* HighestPar = nullptr;
+  int32_t Count = 0;
+  uint64_t Pass = 0;  // the last analysis that used it
+  uint64_t Made = 0;  // which analysing of a stretch made it, counted over the cache's life
+  // Which taking of paragraphs, formats, rows and cells below it holds: the same for the two
+  // kinds of stretch when they were taken from the document as it stood once, so that an
+  // analysis of both kinds at once compares the paragraphs with them only once.
+  uint64_t Shape = 0;
+  // Its rows, also checked on every analysis (their cells may have been merged or split).
   std::vector<int32_t> RowEnds;   // its row-end paragraphs, counted from its first
+  std::vector<TObjHandle> RowHandles;  // the rows they end (kNoObject for none), in order
+  std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
+  std::vector<TRevealStretchPar> Pars;
+  std::vector<const TPar*> SortedPars;  // the paragraphs' addresses in order, for the changed ones
   // Its table paragraphs that follow no table paragraph of their story, counted from its first
   // (its first paragraph when that is one): where the walk for tables finds a table.
   std::vector<int32_t> TableRunStarts;
   // The last paragraph of each of those runs within the stretch, counted from its first.
   std::vector<int32_t> TableRunEnds;
   std::vector<int32_t> Styles;  // the styles of its paragraphs other than row ends, each once
-  std::vector<bool> MergedCells;  // the continuation flag of every cell of its rows, in order
   std::array<std::vector<TRevealedEntry>, 3> Index;
-  uint64_t Pass = 0;  // the last analysis that used it
-  uint64_t Made = 0;  // which analysing of a stretch made it, counted over the cache's life
-  // Which taking of paragraphs, formats, rows and cells above it holds: the same for the two
-  // kinds of stretch when they were taken from the document as it stood once, so that an
-  // analysis of both kinds at once compares the paragraphs with them only once.
-  uint64_t Shape = 0;
 };
 
 // The joined analysis of a fragment of whole paragraphs, kept with the stretches it was joined
@@ -333,15 +341,38 @@ bool SameParFormatBytes(const TParFormat& a, const TParFormat& b) {
   return differ == 0;
 }
 
-// The same texts end the same rows; their cells may have been merged or split meanwhile.
-// Compared where they stand: every stretch is checked on every analysis.
-bool StretchRowsHold(const TRevealStretch& stretch, const TDoc& doc, int32_t first) {
+std::vector<TObjHandle> RowHandlesOf(const TDoc& doc, int32_t first, const std::vector<int32_t>& rowEnds) {
+  std::vector<TObjHandle> handles;
+  for (int32_t rowEnd : rowEnds) {
+    const TTableRow* row = RowOfRowEndParagraph(doc, first + rowEnd);
+    handles.push_back(row != nullptr ? doc.HandleOf(row) : kNoObject);
+  }
+  return handles;
+}
+
+// Whether the rows' cells are merged as the stretch found them, in rows found as listed.
+template <class RowAt>
+bool StretchMergedCellsHold(const TRevealStretch& stretch, RowAt&& rowAt) {
   std::size_t cell = 0;
-  for (int32_t rowEnd : stretch.RowEnds)
-    if (const TTableRow* row = RowOfRowEndParagraph(doc, first + rowEnd))
+  for (std::size_t i = 0; i < stretch.RowEnds.size(); ++i)
+    if (const TTableRow* row = rowAt(i))
       for (int32_t c = 0; c < row->Format.Count(); ++c, ++cell)
         if (cell >= stretch.MergedCells.size() || stretch.MergedCells[cell] != row->Format.Cell(c).IsContinuation()) return false;
   return cell == stretch.MergedCells.size();
+}
+
+// The same texts end the same rows; their cells may have been merged or split meanwhile, which
+// no note tells: compared where they stand on every analysis. A row-end paragraph none of
+// whose changes was noted keeps its mark, so its row is found by the handle the stretch kept,
+// without reading the paragraph's text.
+bool StretchRowsHold(const TRevealStretch& stretch, const TDoc& doc) {
+  return stretch.RowHandles.size() == stretch.RowEnds.size() &&
+         StretchMergedCellsHold(stretch, [&](std::size_t i) { return doc.TableRowOf(stretch.RowHandles[i]); });
+}
+
+// The same, each row found from its paragraph's mark: for the check with assertions.
+[[maybe_unused]] bool StretchRowsHoldWhereRead(const TRevealStretch& stretch, const TDoc& doc, int32_t first) {
+  return StretchMergedCellsHold(stretch, [&](std::size_t i) { return RowOfRowEndParagraph(doc, first + stretch.RowEnds[i]); });
 }
 
 // Whether a stretch none of whose paragraphs was noted since it was last used holds paragraphs
@@ -349,8 +380,8 @@ bool StretchRowsHold(const TRevealStretch& stretch, const TDoc& doc, int32_t fir
 // putting it back is noted), so with its first and last ones in place and as many paragraphs
 // between, no other came in between.
 bool StretchEndsInPlace(const TRevealStretch& stretch, const TDoc& doc, int32_t first, int32_t count) {
-  return static_cast<int32_t>(stretch.Pars.size()) == count && count > 0 && stretch.Pars.front().Par == &doc.Paragraph(first) &&
-         stretch.Pars.back().Par == &doc.Paragraph(first + count - 1);
+  return stretch.Count == count && count > 0 && stretch.FirstPar == &doc.Paragraph(first) &&
+         stretch.LastPar == &doc.Paragraph(first + count - 1);
 }
 
 // Whether the stretch holds the paragraphs as they stand, each read and compared: what the
@@ -363,7 +394,7 @@ bool StretchEndsInPlace(const TRevealStretch& stretch, const TDoc& doc, int32_t 
     const TPar& par = doc.Paragraph(first + i);
     if (kept.Par != &par || kept.Length != par.Length || !SameParFormatBytes(kept.Format, par.Format)) return false;
   }
-  return StretchRowsHold(stretch, doc, first);
+  return StretchRowsHoldWhereRead(stretch, doc, first);
 }
 
 // Whether the styles are still those kept, compared where they stand.
@@ -535,7 +566,11 @@ void AnalyzeStretch(TDoc& doc, int32_t first, int32_t count, bool relative, TRev
   std::sort(stretch.SortedPars.begin(), stretch.SortedPars.end());
   stretch.LowestPar = stretch.SortedPars.empty() ? nullptr : stretch.SortedPars.front();
   stretch.HighestPar = stretch.SortedPars.empty() ? nullptr : stretch.SortedPars.back();
+  stretch.FirstPar = stretch.Pars.empty() ? nullptr : stretch.Pars.front().Par;
+  stretch.LastPar = stretch.Pars.empty() ? nullptr : stretch.Pars.back().Par;
+  stretch.Count = count;
   stretch.MergedCells = MergedCellsOfRows(doc, first, stretch.RowEnds);
+  stretch.RowHandles = RowHandlesOf(doc, first, stretch.RowEnds);
 }
 
 // The paragraph after the stretch that starts at p, within paragraphs [p, end).
@@ -553,12 +588,12 @@ const TRevealStretch* StretchCheckedThisPass(TRevealedFormattingCache& cache, co
                                              const TRevealStretch* known) {
   if (!cache.BothKinds) return nullptr;
   const TRevealStretch* found = known;
-  if (found == nullptr || found->Pars.empty() || found->Pars.front().Par != first) {
+  if (found == nullptr || found->FirstPar != first) {
     const auto& absolute = cache.Stretches[0];
     const auto at = absolute.find(first);
     found = at == absolute.end() ? nullptr : &at->second;
   }
-  if (found == nullptr || found->Pass != cache.Pass || static_cast<int32_t>(found->Pars.size()) != count) return nullptr;
+  if (found == nullptr || found->Pass != cache.Pass || found->Count != count) return nullptr;
   return found;
 }
 
@@ -575,6 +610,21 @@ TRevealStretch* StepOf(const std::vector<TRevealStretch*>* stretches, std::size_
   return stretches != nullptr ? (*stretches)[step] : nullptr;
 }
 
+// The kept stretches lie apart on the heap, and a keystroke's analysis asks thousands of them
+// whether they still hold: the heads of those a few steps ahead are fetched while the current
+// one is checked, so that the checks do not wait on memory one stretch after another.
+constexpr std::size_t kRevealStretchLookAhead = 6;
+void PrefetchStretchHeads(const std::vector<TRevealStretch*>* known, const std::vector<TRevealStretch*>* absolutes,
+                          std::size_t step) {
+  for (const std::vector<TRevealStretch*>* stretches : {known, absolutes}) {
+    if (stretches == nullptr) continue;
+    const TRevealStretch* stretch = (*stretches)[step];
+    const char* head = reinterpret_cast<const char*>(stretch);
+    const char* end = reinterpret_cast<const char*>(&stretch->Pars);
+    for (const char* at = head; at < end; at += 64) __builtin_prefetch(at, 0, 3);
+  }
+}
+
 // The kept stretch of paragraphs [first, first + count), analysed again when it no longer holds.
 // known, knownAbsolute: where it and the absolute stretch of the same paragraphs may be kept
 // (a kept join's last use found them there); null when not known. A kept stretch always
@@ -582,14 +632,14 @@ TRevealStretch* StepOf(const std::vector<TRevealStretch*>* stretches, std::size_
 TRevealStretch& CurrentStretch(TDoc& doc, TRevealedFormattingCache& cache, bool relative, int32_t first, int32_t count,
                                TRevealStretch* known = nullptr, const TRevealStretch* knownAbsolute = nullptr) {
   const TPar* firstPar = &doc.Paragraph(first);
-  const bool found = known != nullptr && !known->Pars.empty() && known->Pars.front().Par == firstPar;
+  const bool found = known != nullptr && known->FirstPar == firstPar;
   TRevealStretch& stretch = found ? *known : cache.Stretches[relative ? 1 : 0][firstPar];
   const TRevealStretch* checked = relative ? StretchCheckedThisPass(cache, firstPar, count, knownAbsolute) : nullptr;
-  const bool shared = checked != nullptr && stretch.Shape == checked->Shape && static_cast<int32_t>(stretch.Pars.size()) == count;
+  const bool shared = checked != nullptr && stretch.Shape == checked->Shape && stretch.Count == count;
   // Every change of a paragraph's text or format is noted, as are its making, its end and its
   // moves: a stretch none of whose paragraphs was noted holds them as they stand.
   const bool holds = shared || (StretchEndsInPlace(stretch, doc, first, count) && !cache.ChangedSinceUsed(stretch) &&
-                                StretchRowsHold(stretch, doc, first));
+                                StretchRowsHold(stretch, doc));
   assert((!holds || shared || StretchHoldsEveryParagraph(stretch, doc, first, count)) &&
          "every change of a paragraph's format or text is noted");
   if (!holds) {
@@ -675,6 +725,32 @@ bool SameRanges(const std::vector<TDocRange>& kept, const TCompoundFragment& f) 
   return true;
 }
 
+// Whether the fragment's cut into stretches is the absolute kept join's, given the fragment is
+// the join's. Cutting it afresh asks every stretch's end paragraphs whether they lie in a table
+// row, a cache miss each on a long text; a stretch none of whose paragraphs was noted since it
+// was used cuts as it cut then (its paragraphs, and the one after it, are where they were), so
+// only the stretches with noted paragraphs are cut again, from their first paragraph, which
+// must still be theirs. Within an analysis under way (the cache refreshed).
+bool KeptPlanHolds(const TDoc& doc, const TRevealedFormattingCache& cache, const TCompoundFragment& fragment) {
+  const TRevealKeptJoin& join = cache.Joins[0];
+  const std::vector<TRevealStretch*>* kept = KeptStretchesOfPlan(cache, join, false, join.Plan);
+  if (kept == nullptr || join.Plan.empty()) return false;
+  int32_t range = 0;
+  for (std::size_t step = 0; step < join.Plan.size(); ++step) {
+    const auto [first, count] = join.Plan[step];
+    while (range < fragment.GetCount() && fragment.GetRange(range).End.Par < first) ++range;
+    if (range == fragment.GetCount() || first >= doc.ParagraphCount()) return false;
+    const TRevealStretch& stretch = *(*kept)[step];
+    if (stretch.FirstPar != &doc.Paragraph(first)) return false;
+    if (StretchEndsInPlace(stretch, doc, first, count) && !cache.ChangedSinceUsed(stretch)) continue;
+    const int32_t end = first + count;
+    if (end > doc.ParagraphCount() || RevealStretchEnd(doc, first, fragment.GetRange(range).End.Par + 1) != end ||
+        InsideTableRow(doc, end - 1))
+      return false;
+  }
+  return true;
+}
+
 // Joins every stretch of the plan afresh.
 void JoinStretchesAfresh(TDoc& doc, TRevealedFormattingCache& cache, bool relative, TRevealKeptJoin& join) {
   auto result = std::make_shared<TRevealedFormatting>();
@@ -701,9 +777,11 @@ void JoinStretchesAfresh(TDoc& doc, TRevealedFormattingCache& cache, bool relati
 // (added, counted from first; null for nothing) in place of what it held, joined at its ends as
 // joining every stretch afresh joins them. False when that cannot be told without joining
 // afresh: the entry's first range lies in the stretch (the entries are listed by where they
-// begin), or a special character's range runs over the stretch's ends.
+// begin), or a special character's range runs over the stretch's ends. written: the ranges
+// written anew, [first, end); empty when none was.
 bool RejoinEntryRanges(const TDoc& doc, TCompoundFragment& ranges, const TCompoundFragment* added, int32_t first,
-                       int32_t count, bool specials) {
+                       int32_t count, bool specials, std::pair<int32_t, int32_t>& written) {
+  written = {0, 0};
   const int32_t n = ranges.GetCount();
   const TDocPos a{first, 0}, b{first + count, 0};
   auto rangeAt = [&ranges](int32_t i) -> const TDocRange& { return ranges.GetRange(i); };
@@ -756,6 +834,7 @@ bool RejoinEntryRanges(const TDoc& doc, TCompoundFragment& ranges, const TCompou
     to = hi + 1;
   }
   const std::size_t unit = sizeof(TDocRange);
+  written = {from, from + static_cast<int32_t>(window.size())};
   if (static_cast<int32_t>(window.size()) == to - from) {
     for (std::size_t i = 0; i < window.size(); ++i) ranges.GetRange(from + static_cast<int32_t>(i)) = window[i];
   } else {
@@ -763,6 +842,23 @@ bool RejoinEntryRanges(const TDoc& doc, TCompoundFragment& ranges, const TCompou
     ranges.Insert(static_cast<std::size_t>(from) * unit, window.data(), window.size() * unit);
   }
   return true;
+}
+
+// What is known of a kept entry's form after its ranges [written.first, written.second) were
+// written anew (before: its count of ranges until then): ranges in normal form stay so when the
+// written ones and their neighbours are; the rest is left to the reader to find (-1).
+int8_t NormalFormAfterRejoin(const TRevealedEntry& entry, int32_t before, std::pair<int32_t, int32_t> written) {
+  const TCompoundFragment& ranges = entry.Ranges;
+  const int32_t n = ranges.GetCount();
+  if (n <= 1) return 1;
+  if (entry.NormalForm != 1 || before <= 1) return -1;
+  const int32_t from = std::max(0, written.first - 1), to = std::min(n - 1, written.second);
+  for (int32_t i = from; i <= to; ++i) {
+    const TDocRange& r = ranges.GetRange(i);
+    if (ComparePos(r.Start, r.End) >= 0) return 0;
+    if (i + 1 < n && ComparePos(ranges.GetRange(i + 1).Start, r.End) <= 0) return 0;
+  }
+  return 1;
 }
 
 // Puts what a stretch analysed again holds into the kept join in place of what it held.
@@ -779,9 +875,13 @@ bool RejoinStretch(const TDoc& doc, TRevealKeptJoin& join, const TRevealStretch&
     std::vector<TRevealedEntry>& entries = join.Result->Index[index];
     for (std::size_t e = 0; e < entries.size(); ++e) {
       const auto at = added.find(e);
+      const int32_t before = entries[e].Ranges.GetCount();
+      std::pair<int32_t, int32_t> written;
       if (!RejoinEntryRanges(doc, entries[e].Ranges, at == added.end() ? nullptr : at->second, first, count,
-                             index == RevealIndex::Specials))
+                             index == RevealIndex::Specials, written))
         return false;
+      if (written.first < written.second || before != entries[e].Ranges.GetCount())
+        entries[e].NormalForm = NormalFormAfterRejoin(entries[e], before, written);
     }
   }
   return true;
@@ -879,12 +979,10 @@ void CollectRevealedObjects(TDoc& doc, const TCompoundFragment& fragment, TRevea
       }
     }
     // The objects that overlap the range (or hold it, when it is empty), each once.
-    for (TField* f : CollectRangeObjectsAround(doc, r)) {
+    for (const auto& [f, h] : CollectRangeObjectsWithHandlesAround(doc, r)) {
       const bool meets = IsRangeEmpty(r) ? IsPosInRangeInclusive(r.Start, f->Range)
                                          : ComparePos(f->Range.Start, r.End) < 0 && ComparePos(r.Start, f->Range.End) < 0;
-      if (!meets) continue;
-      const TObjHandle h = doc.HandleOf(f);
-      if (h < 0) continue;
+      if (!meets || h < 0) continue;
       const auto slot = static_cast<std::size_t>(h);
       if (slot >= objectsSeen.size()) objectsSeen.resize(slot + 1);
       if (objectsSeen[slot]) continue;
@@ -973,6 +1071,7 @@ std::shared_ptr<TRevealedFormatting> CurrentKeptJoin(TDoc& doc, TRevealedFormatt
     const std::vector<TRevealStretch*>* known = KeptStretchesOfPlan(cache, join, relativeToStyle, plan);
     const std::vector<TRevealStretch*>* absolutes = relativeToStyle ? KeptStretchesOfPlan(cache, cache.Joins[0], false, plan) : nullptr;
     for (std::size_t i = 0; i < plan.size(); ++i) {
+      if (i + kRevealStretchLookAhead < plan.size()) PrefetchStretchHeads(known, absolutes, i + kRevealStretchLookAhead);
       kept[i] = &CurrentStretch(doc, cache, relativeToStyle, plan[i].first, plan[i].second, StepOf(known, i),
                                 StepOf(absolutes, i));
       if (kept[i]->Made != join.Made[i]) analysed.push_back(i);
@@ -1027,12 +1126,25 @@ std::shared_ptr<const TRevealedFormatting> KeptRevealedFormatting(TDoc& doc, con
 
 TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& fragment, bool withRelative) {
   std::vector<std::pair<int32_t, int32_t>> plan;
-  if (!WholeParagraphStretches(doc, fragment, plan)) {
+  // The same fragment as the kept join's (the whole text again, after an edit): its cut is
+  // checked where the edit left it rather than made again over every stretch.
+  TRevealedFormattingCache* refreshed = nullptr;
+  const TRevealState& state = RevealStateOf(doc);
+  if (state.Analysis && state.Analysis->Joins[0].Result && SameRanges(state.Analysis->Joins[0].Fragment, fragment)) {
+    refreshed = &RefreshedRevealCache(doc);
+    if (KeptPlanHolds(doc, *refreshed, fragment)) plan = refreshed->Joins[0].Plan;
+  }
+#ifndef NDEBUG
+  std::vector<std::pair<int32_t, int32_t>> walked;
+  assert((plan.empty() || (WholeParagraphStretches(doc, fragment, walked) && walked == plan)) &&
+         "the kept cut into stretches is the one made afresh");
+#endif
+  if (plan.empty() && !WholeParagraphStretches(doc, fragment, plan)) {
     return {KeptRevealedFormatting(doc, fragment, false, true),
             withRelative ? KeptRevealedFormatting(doc, fragment, true, false) : nullptr};
   }
   doc.PushModeFlagOn(kIndexingFormatting);
-  TRevealedFormattingCache& cache = RefreshedRevealCache(doc);
+  TRevealedFormattingCache& cache = refreshed != nullptr ? *refreshed : RefreshedRevealCache(doc);
   TKeptRevealedAnalyses out;
   const std::shared_ptr<TRevealedFormatting> absolute = CurrentKeptJoin(doc, cache, false, plan, fragment);
   if (withRelative) {
@@ -1051,7 +1163,7 @@ TKeptRevealedAnalyses KeptRevealedAnalyses(TDoc& doc, const TCompoundFragment& f
   for (std::size_t step = 0; step < plan.size(); ++step) {
     const int32_t first = plan[step].first;
     const TRevealStretch* stretch = StepOf(absolutes, step);
-    if (stretch == nullptr || stretch->Pars.empty() || stretch->Pars.front().Par != &doc.Paragraph(first)) {
+    if (stretch == nullptr || stretch->FirstPar != &doc.Paragraph(first)) {
       const auto at = cache.Stretches[0].find(&doc.Paragraph(first));
       stretch = at == cache.Stretches[0].end() ? nullptr : &at->second;
     }

@@ -24,6 +24,11 @@ struct TRevealedEntry {
   int32_t Second = 0;    // the first-line indent of property 1, the multiple flag of property 2
   int32_t Style = -1;    // relative to style: the paragraph style the values differ from
   TCompoundFragment Ranges;
+  // Whether Ranges is in normal form (see TCompoundFragment::Normalize), once a reader asked and
+  // told it here: -1 not known, 0 no, 1 yes. A kept analysis's entries outlive one report, and
+  // after a keystroke the next report would otherwise walk every range of the whole text again
+  // to ask; whatever changes Ranges in a kept analysis sets it back to -1. GUI thread only.
+  mutable int8_t NormalForm = -1;
 };
 
 namespace RevealIndex {

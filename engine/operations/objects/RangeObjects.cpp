@@ -252,9 +252,10 @@ namespace {
 // The objects of a list ordered by start that overlap the range: those starting before the
 // range's start may still reach into it, so the walk goes back over every one that starts in
 // time and keeps those that reach. `at(i)` is the object at an index; false when the walk met
-// an index whose object is gone (the caller then works on the list without such gaps).
+// an index whose object is gone (the caller then works on the list without such gaps). The
+// indices of the objects that reach go to out.
 template <class At>
-bool CollectRangeObjectsOverlapping(At&& at, int32_t n, const TDocRange& range, std::vector<TField*>& out) {
+bool CollectRangeObjectsOverlapping(At&& at, int32_t n, const TDocRange& range, std::vector<int32_t>& out) {
   bool whole = true;
   auto field = [&](int32_t i) -> TField* {
     TField* f = at(i);
@@ -288,37 +289,57 @@ bool CollectRangeObjectsOverlapping(At&& at, int32_t n, const TDocRange& range, 
   e = std::max(e, s);
   int32_t to = e;
   while (whole && to < n && reaches(to)) ++to;
-  for (int32_t i = from; whole && i < to; ++i) out.push_back(field(i));
+  for (int32_t i = from; whole && i < to; ++i) {
+    field(i);
+    out.push_back(i);
+  }
   return whole;
 }
 
 }  // namespace
 
-std::vector<TField*> CollectRangeObjectsAround(TDoc& doc, const TDocRange& range) {
+std::vector<TRangeObjectAround> CollectRangeObjectsWithHandlesAround(TDoc& doc, const TDocRange& range) {
   UpdateRangeObjects(doc);
   const std::vector<TObjHandle>& handles = RangeBook(doc).RangeList;
-  std::vector<TField*> out;
+  std::vector<TRangeObjectAround> out;
   if (handles.empty()) return out;
   // Searched in place: listing every object of a long document on each call made background
   // checking quadratic. An object deleted since the last scan leaves a gap in the handles;
   // then the search runs again over the objects that are still there.
+  std::vector<int32_t> found;
   const bool whole = CollectRangeObjectsOverlapping([&](int32_t i) { return doc.RangeObjectOf(handles[i]); },
-                                        static_cast<int32_t>(handles.size()), range, out);
-  if (!whole) {
-    out.clear();
-    std::vector<TField*> list;
+                                                    static_cast<int32_t>(handles.size()), range, found);
+  if (whole) {
+    out.reserve(found.size());
+    for (int32_t i : found) out.push_back({doc.RangeObjectOf(handles[static_cast<std::size_t>(i)]), handles[static_cast<std::size_t>(i)]});
+  } else {
+    std::vector<TRangeObjectAround> list;
     for (TObjHandle h : handles)
-      if (TField* f = doc.RangeObjectOf(h)) list.push_back(f);
+      if (TField* f = doc.RangeObjectOf(h)) list.push_back({f, h});
     if (list.empty()) return out;
-    CollectRangeObjectsOverlapping([&](int32_t i) { return list[i]; }, static_cast<int32_t>(list.size()), range, out);
+    found.clear();
+    CollectRangeObjectsOverlapping([&](int32_t i) { return list[static_cast<std::size_t>(i)].Field; },
+                                   static_cast<int32_t>(list.size()), range, found);
+    for (int32_t i : found) out.push_back(list[static_cast<std::size_t>(i)]);
   }
   if (out.empty()) return out;
-  std::vector<TField*> front;
-  for (TField* p = out.front()->Parent; p; p = p->Parent)
-    if (std::find(out.begin(), out.end(), p) == out.end()) front.insert(front.begin(), p);
+  auto listed = [&out](const TField* f) {
+    return std::any_of(out.begin(), out.end(), [f](const TRangeObjectAround& o) { return o.Field == f; });
+  };
+  std::vector<TRangeObjectAround> front;
+  for (TField* p = out.front().Field->Parent; p; p = p->Parent)
+    if (!listed(p)) front.insert(front.begin(), {p, doc.HandleOf(p)});
   out.insert(out.begin(), front.begin(), front.end());
-  for (TField* p = EndParentOf(doc, doc.HandleOf(out.back())); p; p = EndParentOf(doc, doc.HandleOf(p)))
-    if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+  for (TField* p = EndParentOf(doc, out.back().Handle); p; p = EndParentOf(doc, doc.HandleOf(p)))
+    if (!listed(p)) out.push_back({p, doc.HandleOf(p)});
+  return out;
+}
+
+std::vector<TField*> CollectRangeObjectsAround(TDoc& doc, const TDocRange& range) {
+  std::vector<TField*> out;
+  const std::vector<TRangeObjectAround> around = CollectRangeObjectsWithHandlesAround(doc, range);
+  out.reserve(around.size());
+  for (const TRangeObjectAround& o : around) out.push_back(o.Field);
   return out;
 }
 

@@ -116,6 +116,13 @@ const TCompoundFragment& LockedRanges(TDoc& doc);
 
 // Objects overlapping the range, with the enclosing chains of the first and the last.
 std::vector<TField*> CollectRangeObjectsAround(TDoc& doc, const TDocRange& range);
+// The same objects with their handles, for a caller that keeps the handles: looking each
+// object's handle up afterwards costs a hashed search per object of a long text.
+struct TRangeObjectAround {
+  TField* Field;
+  TObjHandle Handle;
+};
+std::vector<TRangeObjectAround> CollectRangeObjectsWithHandlesAround(TDoc& doc, const TDocRange& range);
 // The innermost object at the position of the field type (255 any) and kind (255 any kind
 // but bookmarks, note and header/footer containers, locks and drop caps); types in the
 // exclusion set (96 bits) are skipped. Its range goes to out when given.

@@ -24,6 +24,7 @@
 #include "ui/shell/bars/ToolbarColors.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <map>
 #include <memory>
@@ -155,10 +156,24 @@ class TRevealWriter {
 
   bool IsNormal(const TCompoundFragment& f) {
     // The analysis's fragments are compared many times over and never change while the
-    // report is written: each is walked once.
+    // report is written: each is walked once. An entry of a kept analysis keeps the answer
+    // from report to report, until its ranges change.
     const auto [at, added] = NormalFragments.try_emplace(&f, false);
-    if (added) at->second = IsNormalFragment(f);
+    if (!added) return at->second;
+    const auto entry = EntryOfRanges.find(&f);
+    if (entry != EntryOfRanges.end() && entry->second->NormalForm >= 0) {
+      at->second = entry->second->NormalForm == 1;
+      assert(at->second == IsNormalFragment(f) && "an entry's changed ranges forget their form");
+      return at->second;
+    }
+    at->second = IsNormalFragment(f);
+    if (entry != EntryOfRanges.end()) entry->second->NormalForm = at->second ? 1 : 0;
     return at->second;
+  }
+
+  void NoteEntriesOf(const TRevealedFormatting& analysis) {
+    for (const auto& entries : analysis.Index)
+      for (const TRevealedEntry& e : entries) EntryOfRanges.emplace(&e.Ranges, &e);
   }
 
   bool SameFragment(const TCompoundFragment& a, const TCompoundFragment& b) {
@@ -232,9 +247,11 @@ class TRevealWriter {
     Absolute = std::move(analyses.Absolute);
     if (analyses.ParagraphStylesKnown) ScopeStyles = std::move(analyses.ParagraphStyles);
     State.LinkFragments.Hold(Absolute);
+    NoteEntriesOf(*Absolute);
     if (Options.DirectOnly) {
       Relative = std::move(analyses.Relative);
       State.LinkFragments.Hold(Relative);
+      NoteEntriesOf(*Relative);
     }
     MakeCharFormatUndefined(UniformChars);
     for (const TRevealedEntry& e : Absolute->Index[RevealIndex::Chars])
@@ -929,6 +946,7 @@ class TRevealWriter {
   std::shared_ptr<const TRevealedFormatting> Absolute = std::make_shared<TRevealedFormatting>();
   std::shared_ptr<const TRevealedFormatting> Relative = std::make_shared<TRevealedFormatting>();
   std::unordered_map<const TCompoundFragment*, bool> NormalFragments;
+  std::unordered_map<const TCompoundFragment*, const TRevealedEntry*> EntryOfRanges;  // the analyses' entries
   TCharFormat UniformChars{};
   TParFormat UniformPars{};
   std::vector<TUsedStyle> Used;

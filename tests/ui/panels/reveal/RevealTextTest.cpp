@@ -321,6 +321,24 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
     args.Data.Data = &buffer;
     ASSERT_TRUE(PerformOperation(doc, OpCode::PasteDocument, args));
   };
+  // The first cell of the n-th row whose first cell reads "A" (each copy's table has one).
+  auto firstCellOfRow = [&doc](int n) {
+    for (int32_t p = 0; p <= doc.GetStoryEnd(TStory::Main); ++p)
+      if (IsTableParagraph(doc, p) && !IsRowEndParagraph(doc, p) && doc.Paragraph(p).PlainText().rfind(u"A", 0) == 0 &&
+          !IsTableParagraph(doc, p - 1) && n-- == 0)
+        return p;
+    return int32_t{-1};
+  };
+  // Merges the cells of the given paragraphs, each selected whole.
+  auto mergeCells = [&doc](std::initializer_list<int32_t> pars) {
+    doc.Selection().SetCount(0);
+    for (int32_t p : pars) {
+      ASSERT_GE(p, 0);
+      doc.Selection().AppendRange(TDocRange{TDocPos{p, 0}, TDocPos{p, doc.Paragraph(p).Length}});
+    }
+    doc.Caret = TDocPos{*pars.begin(), 0};
+    ASSERT_TRUE(PerformOperation(doc, OpCode::MergeCells));
+  };
   const int32_t footnotes = doc.GetStoryStart(TStory::Footnotes);
   struct TEditCase {
     const char* Name;
@@ -410,6 +428,35 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
                "\\pard\\ri720\\f0\\fs24 and a second\\par}");
        }},
       {"undoing the paste", [&] { UndoStep(doc, true); }},
+      // The paragraph after a body paragraph goes and the body paragraph is split, each time
+      // after a report of the whole text: the text keeps its paragraph count and most
+      // stretches their ends, while a new paragraph may begin a stretch where none began.
+      {"paragraphs taken out and others split off beside them, a report after each",
+       [&] {
+         for (int n = 0; n < 48; ++n) {
+           Report(doc, kKinds[0]);
+           const int32_t par = ParagraphStarting(doc, u"Plain text", 180);
+           ASSERT_GE(par, 0);
+           remove({par + 1, 0}, {par + 2, 0});
+           type(par, 5, u"\r");
+         }
+       }},
+      // Cells merged or split change a row's format, which no paragraph's note tells.
+      {"merging the two cells of a row", [&] { mergeCells({firstCellOfRow(30), firstCellOfRow(30) + 1}); }},
+      {"undoing the merge of a row's cells", [&] { UndoStep(doc, true); }},
+      {"adding a row below a row",
+       [&] {
+         ClearSelection(doc, 0);
+         doc.Caret = TDocPos{firstCellOfRow(35), 0};
+         ASSERT_TRUE(PerformOperation(doc, OpCode::InsertRowsBelow));
+       }},
+      {"merging a cell with the one below it",
+       [&] {
+         const int32_t cell = firstCellOfRow(35);
+         mergeCells({cell, cell + 3});
+       }},
+      {"undoing the merge of a column's cells", [&] { UndoStep(doc, true); }},
+      {"undoing the added row", [&] { UndoStep(doc, true); }},
       {"changing the formats of a style in use",
        [&] {
          ClearSelection(doc, 0);
@@ -432,6 +479,9 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
     if (HasFatalFailure()) return;
     std::vector<String> kept;
     for (const TReportKind& kind : kKinds) kept.push_back(Report(doc, kind));
+    // The fresh builds start from nothing; the kept analyses go on to the next edit, as the
+    // panel's would.
+    const std::shared_ptr<TRevealedFormattingCache> keptAnalysis = RevealStateOf(doc).Analysis;
     for (std::size_t k = 0; k < std::size(kKinds); ++k) {
       SCOPED_TRACE(kKinds[k].Name);
       RevealStateOf(doc).Analysis.reset();
@@ -443,6 +493,7 @@ TEST_F(RevealTextAfterEditsTest, AnEditGivesTheReportOfAFreshBuild) {
       ADD_FAILURE() << "the reports part at " << at << "\nkept:  " << RevealReadable(kept[k].substr(from, 400))
                     << "\nfresh: " << RevealReadable(fresh.substr(from, 400));
     }
+    RevealStateOf(doc).Analysis = keptAnalysis;
   }
 }
 
