@@ -3,6 +3,8 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "foundation/text/LangManager.h"
+#include "ui/document/clipboard/ClipboardCommands.h"
+#include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -11,6 +13,8 @@
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarManager.h"
+
+#include <algorithm>
 
 namespace qlx {
 namespace {
@@ -74,6 +78,26 @@ void InsertRecentLanguages(TMenuNode& menu) {
   }
 }
 
+constexpr int32_t kPasteCommand = 3360, kClearClipboardHistoryCommand = 355;
+
+// The clipboard history follows the Paste button's options, newest first: a click pastes that
+// entry. A tab in a caption would start the hot-key column, so it shows as a blank.
+void AppendClipboardHistory(TMenuNode& menu) {
+  const TClipboardManager* manager = GetClipboardManager();
+  if (!manager || manager->History().empty()) return;
+  const bool hasTarget = GetCommandTargetDoc() != nullptr;
+  menu.Add("-", 0);
+  for (size_t index = 0; index < manager->History().size(); ++index) {
+    std::string caption = MenuSafeCaption(manager->History()[index]->Caption);
+    std::replace(caption.begin(), caption.end(), '\t', ' ');
+    TMenuNode& item = menu.Add(std::move(caption), 0);
+    item.Enabled = hasTarget;
+    item.OnClick = [index](TMenuNode&) { PasteClipboardHistoryEntry(index); };
+  }
+  menu.Add("-", 0);
+  menu.Add("Cl&ear Clipboard History", kClearClipboardHistoryCommand);
+}
+
 bool HasVisibleItem(const TMenuNode& menu) {
   for (const auto& item : menu.Items)
     if (item->Command != MenuPlaceholder::RecentStart && item->Command != MenuPlaceholder::RecentEnd &&
@@ -101,6 +125,7 @@ void BuildDropDownMenu(TMenuNode& menu, int32_t command) {
   }
   if (const std::string_view resource = DropDownResourceOf(command); !resource.empty()) {
     LoadMenuResource(menu, resource);
+    if (command == kPasteCommand) AppendClipboardHistory(menu);
     BindMenu(&menu);
     FillLists(menu);
     if (command == kLanguageCommand) InsertRecentLanguages(menu);
