@@ -3,8 +3,6 @@
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/FormattingOperations.h"
 #include "foundation/text/LangManager.h"
-#include "ui/document/clipboard/ClipboardCommands.h"
-#include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/shell/commands/CommandManager.h"
@@ -83,16 +81,20 @@ constexpr int32_t kPasteCommand = 3360, kClearClipboardHistoryCommand = 355;
 // The clipboard history follows the Paste button's options, newest first: a click pastes that
 // entry. A tab in a caption would start the hot-key column, so it shows as a blank.
 void AppendClipboardHistory(TMenuNode& menu) {
-  const TClipboardManager* manager = GetClipboardManager();
-  if (!manager || manager->History().empty()) return;
+  const TClipboardHistorySource& source = ClipboardHistorySource();
+  if (!source.Captions || !source.Paste) return;
+  const std::vector<String> captions = source.Captions();
+  if (captions.empty()) return;
   const bool hasTarget = GetCommandTargetDoc() != nullptr;
   menu.Add("-", 0);
-  for (size_t index = 0; index < manager->History().size(); ++index) {
-    std::string caption = MenuSafeCaption(manager->History()[index]->Caption);
+  for (size_t index = 0; index < captions.size(); ++index) {
+    std::string caption = MenuSafeCaption(captions[index]);
     std::replace(caption.begin(), caption.end(), '\t', ' ');
     TMenuNode& item = menu.Add(std::move(caption), 0);
     item.Enabled = hasTarget;
-    item.OnClick = [index](TMenuNode&) { PasteClipboardHistoryEntry(index); };
+    item.OnClick = [index](TMenuNode&) {
+      if (ClipboardHistorySource().Paste) ClipboardHistorySource().Paste(index);
+    };
   }
   menu.Add("-", 0);
   menu.Add("Cl&ear Clipboard History", kClearClipboardHistoryCommand);
@@ -107,6 +109,11 @@ bool HasVisibleItem(const TMenuNode& menu) {
 }
 
 }  // namespace
+
+TClipboardHistorySource& ClipboardHistorySource() {
+  static TClipboardHistorySource source;
+  return source;
+}
 
 std::string_view DropDownResourceOf(int32_t command) {
   for (const TDropDownResource& entry : kDropDownResources)

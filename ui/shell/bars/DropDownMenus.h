@@ -7,10 +7,21 @@
 #include "foundation/interface/MenuResources.h"
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace qlx {
+
+// The clipboard history the Paste button's menu lists, installed by the start-up: the entries'
+// captions, newest first, and the paste of entry `index` into the command's target document.
+struct TClipboardHistorySource {
+  std::function<std::vector<String>()> Captions;
+  std::function<void(size_t index)> Paste;
+};
+TClipboardHistorySource& ClipboardHistorySource();
 
 // The menu resource a button's drop-down is built from; empty when it has none here.
 std::string_view DropDownResourceOf(int32_t command);
