@@ -28,6 +28,9 @@ inline constexpr uint32_t kFlagsDOffDropMissingEntries = 0x100;
 inline constexpr uint32_t kFlagsDOffClearFileHistories = 0x200;
 inline constexpr uint32_t kFlagsDOffClearFolderHistories = 0x400;
 inline constexpr uint32_t kFlagsDOffClearSearchHistory = 0x800;
+// The Calculate tool types its result over the selection; clear, it puts the result on the
+// clipboard.
+inline constexpr uint32_t kFlagsDOffCalculateReplaces = 0x10;
 inline constexpr uint32_t kGeneralFlagsNewDocumentAtStart = 0x01000000;
 inline constexpr uint32_t kGeneralFlagsContinueNewDocNumbers = 0x04000000;
 inline constexpr uint32_t kGeneralFlagsSaveListGallery = 0x200;

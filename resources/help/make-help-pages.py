@@ -811,9 +811,11 @@ topic("emailing_documents.htm", "Sending documents by email",
 topic("calculations.htm", "Calculations in the text",
       "Calculate (Alt+=) works out arithmetic written in the document, such as 12.50 + 3 x 4 or (200 - 15%) / 3. "
       "Select the expression and choose Calculate: the four operations, parentheses, percentages, powers and a few "
-      "currency words are understood, and the result replaces the selection, as one step that Edit - Undo takes "
-      "back. With several parts selected at once (see Multiple selection), each part is worked out and their sum "
-      "is written. Without a selection the command asks whether to detect the expression around the caret; when "
+      "currency words are understood. Where the result goes follows the Edit option The \"Calculate\" tool: by "
+      "default it is put onto the clipboard as plain text, ready to paste, and the document stays as it was; with "
+      "the option set to replace the selection, the result is typed in place of the selection, as one step that "
+      "Edit - Undo takes back. With several parts selected at once (see Multiple selection), each part is worked "
+      "out and their sum is the result. Without a selection the command asks whether to detect the expression around the caret; when "
       "it finds one, it selects it and stops there, so that you can check it and choose Calculate again. When it "
       "finds none, it says so and asks you to select the expression yourself. An expression it cannot read is "
       "reported with the place of the error, and the document stays as it was.",

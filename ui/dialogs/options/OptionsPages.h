@@ -65,7 +65,7 @@ inline constexpr uint32_t EditSearchPanel = 1u << 21;
 inline constexpr uint32_t DefaultOnJustifyBits = 0x3;
 inline constexpr uint32_t DefaultOnLastViewFormatted = 1u << 4;
 inline constexpr uint32_t DefaultOnLastViewPlainText = 1u << 5;
-inline constexpr uint32_t DefaultOffCalculateReplaces = 1u << 4;
+inline constexpr uint32_t DefaultOffCalculateReplaces = kFlagsDOffCalculateReplaces;
 inline constexpr uint32_t DefaultOffBinaryPictures = 1u << 6;
 inline constexpr uint32_t LoadSaveCompactRtf = 1u << 0;
 }  // namespace OptionBits

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/TempFiles.h"
 #include "ui/document/clipboard/ClipboardFiles.h"
+#include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/clipboard/ScrapoBank.h"
 #include "ui/document/commands/DocumentDialogs.h"
@@ -101,6 +102,15 @@ void PasteFromClipboard(TDoc& doc, int32_t command, int32_t format) {
   args.Data.Command = command;
   args.Data.ClipboardFormat = format;
   PerformOperation(doc, OpCode::PasteDocument, args);
+}
+
+void PasteClipboardHistoryEntry(size_t index) {
+  TDoc* doc = GetCommandTargetDoc();
+  TClipboardManager* manager = GetClipboardManager();
+  if (!doc || !manager || index >= manager->History().size()) return;
+  doc->OvertypeMulSelection = false;
+  manager->PasteHistoryItem(*doc, index);
+  RefreshFormAfterCommand(*doc);
 }
 
 // Files copied in a file manager go in as files dropped into the document do: each one's

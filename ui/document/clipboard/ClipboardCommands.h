@@ -3,6 +3,7 @@
 // and the paste engine. The edit executor hands these identifiers here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qlx {
@@ -31,5 +32,8 @@ int ClipboardCommandCheckState(int32_t id);
 bool CopySelectionToClipboard(TDoc& doc);
 bool CutSelectionToClipboard(TDoc& doc);
 void PasteFromClipboard(TDoc& doc, int32_t command, int32_t format = 0);
+// Pastes entry `index` of the clipboard history into the command's target document as Paste
+// pastes the clipboard (one step for Undo); the entry becomes the newest.
+void PasteClipboardHistoryEntry(size_t index);
 
 }  // namespace qlx

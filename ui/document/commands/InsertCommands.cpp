@@ -19,6 +19,7 @@
 #include "foundation/environment/AppFolders.h"
 #include "foundation/environment/FileTypes.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "platform/FileDialog.h"
 #include "ui/dialogs/insert/DateTimeDialog.h"
 #include "ui/dialogs/format/DropCapDialog.h"
@@ -270,7 +271,10 @@ void RunInsertCommand(TDoc& doc, int32_t id) {
       if (DocumentDialogs().InsertField) DocumentDialogs().InsertField(doc);
       return;
     case 4040: OpenChangeCaseMenu(); return;
-    case 4120: CalculateExpression(doc, TCalcOutput::ReplaceSelection); return;
+    case 4120:
+      CalculateExpression(doc, (GeneralOptions().FlagsDOff & kFlagsDOffCalculateReplaces) ? TCalcOutput::ReplaceSelection
+                                                                                            : TCalcOutput::Clipboard);
+      return;
     case 3570: InsertPageField(doc, 33); return;
     case 3571: InsertPageField(doc, 26); return;
     case 3600: InsertPictureFromChooser(doc, {}); return;

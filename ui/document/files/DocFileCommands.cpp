@@ -3,6 +3,7 @@
 #include "ui/dialogs/files/BackupDialogs.h"
 #include "ui/dialogs/files/DocPropertiesDialog.h"
 #include "ui/dialogs/page/PageSettingsDialog.h"
+#include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/files/DocFileDialogs.h"
 #include "ui/document/files/EbookCommands.h"
@@ -214,6 +215,10 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::ClearInserted: GetOptionsHolder().InsertDocs.Trim(0); break;
       case FileCmd::RemoveObsoletePictures: GetOptionsHolder().InsertPics.RemoveMissing(); break;
       case FileCmd::ClearPictures: GetOptionsHolder().InsertPics.Trim(0); break;
+      // The entries go with their temporary files.
+      case FileCmd::ClearClipboardHistory:
+        if (TClipboardManager* clipboard = GetClipboardManager()) clipboard->TrimHistory(0);
+        break;
       case FileCmd::Exit:
         // The main window closes once the command has returned: it owns what runs the command.
         platform::PostTask([] {
@@ -275,6 +280,7 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::ClearInserted:
       case FileCmd::RemoveObsoletePictures:
       case FileCmd::ClearPictures:
+      case FileCmd::ClearClipboardHistory:
       case FileCmd::Exit: return true;
       case FileCmd::CloseActiveDocument:
       case FileCmd::SaveAs:

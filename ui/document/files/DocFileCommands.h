@@ -2,7 +2,7 @@
 // for a template when the option to always show the templates window is on), editing a
 // template, opening through the Open dialog,
 // closing, saving (Save, Save As, Save All), the document's properties, the recent-files
-// history, the Word count box and sending documents by e-mail. A command whose part of the program is not built yet is
+// history, emptying the clipboard history, the Word count box and sending documents by e-mail. A command whose part of the program is not built yet is
 // refused, and its hint says why, rather than doing nothing.
 #pragma once
 
@@ -36,6 +36,7 @@ inline constexpr int32_t RemoveObsoleteInserted = 345;
 inline constexpr int32_t ClearInserted = 346;
 inline constexpr int32_t RemoveObsoletePictures = 349;
 inline constexpr int32_t ClearPictures = 350;
+inline constexpr int32_t ClearClipboardHistory = 355;
 inline constexpr int32_t Exit = 360;
 inline constexpr int32_t PrintPreview = 290;
 inline constexpr int32_t CloseAndDelete = 170;

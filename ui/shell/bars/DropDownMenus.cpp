@@ -12,6 +12,8 @@
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarManager.h"
 
+#include <algorithm>
+
 namespace qlx {
 namespace {
 
@@ -74,6 +76,30 @@ void InsertRecentLanguages(TMenuNode& menu) {
   }
 }
 
+constexpr int32_t kPasteCommand = 3360, kClearClipboardHistoryCommand = 355;
+
+// The clipboard history follows the Paste button's options, newest first: a click pastes that
+// entry. A tab in a caption would start the hot-key column, so it shows as a blank.
+void AppendClipboardHistory(TMenuNode& menu) {
+  const TClipboardHistorySource& source = ClipboardHistorySource();
+  if (!source.Captions || !source.Paste) return;
+  const std::vector<String> captions = source.Captions();
+  if (captions.empty()) return;
+  const bool hasTarget = GetCommandTargetDoc() != nullptr;
+  menu.Add("-", 0);
+  for (size_t index = 0; index < captions.size(); ++index) {
+    std::string caption = MenuSafeCaption(captions[index]);
+    std::replace(caption.begin(), caption.end(), '\t', ' ');
+    TMenuNode& item = menu.Add(std::move(caption), 0);
+    item.Enabled = hasTarget;
+    item.OnClick = [index](TMenuNode&) {
+      if (ClipboardHistorySource().Paste) ClipboardHistorySource().Paste(index);
+    };
+  }
+  menu.Add("-", 0);
+  menu.Add("Cl&ear Clipboard History", kClearClipboardHistoryCommand);
+}
+
 bool HasVisibleItem(const TMenuNode& menu) {
   for (const auto& item : menu.Items)
     if (item->Command != MenuPlaceholder::RecentStart && item->Command != MenuPlaceholder::RecentEnd &&
@@ -83,6 +109,11 @@ bool HasVisibleItem(const TMenuNode& menu) {
 }
 
 }  // namespace
+
+TClipboardHistorySource& ClipboardHistorySource() {
+  static TClipboardHistorySource source;
+  return source;
+}
 
 std::string_view DropDownResourceOf(int32_t command) {
   for (const TDropDownResource& entry : kDropDownResources)
@@ -101,6 +132,7 @@ void BuildDropDownMenu(TMenuNode& menu, int32_t command) {
   }
   if (const std::string_view resource = DropDownResourceOf(command); !resource.empty()) {
     LoadMenuResource(menu, resource);
+    if (command == kPasteCommand) AppendClipboardHistory(menu);
     BindMenu(&menu);
     FillLists(menu);
     if (command == kLanguageCommand) InsertRecentLanguages(menu);

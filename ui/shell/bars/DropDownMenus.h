@@ -1,15 +1,27 @@
 // The menus that split buttons and menu buttons of the toolbars drop down: built, each time
 // they open, from the program's menu resource of the button's command (with the recent and
 // favourite lists where the command has them), bound to the command manager and refreshed.
+// The Paste button's menu also lists the clipboard history, whose entries paste when chosen.
 #pragma once
 
 #include "foundation/interface/MenuResources.h"
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace qlx {
+
+// The clipboard history the Paste button's menu lists, installed by the start-up: the entries'
+// captions, newest first, and the paste of entry `index` into the command's target document.
+struct TClipboardHistorySource {
+  std::function<std::vector<String>()> Captions;
+  std::function<void(size_t index)> Paste;
+};
+TClipboardHistorySource& ClipboardHistorySource();
 
 // The menu resource a button's drop-down is built from; empty when it has none here.
 std::string_view DropDownResourceOf(int32_t command);

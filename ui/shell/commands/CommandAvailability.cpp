@@ -196,7 +196,7 @@ bool PicturesHaveMoreColors(TDoc& doc, int32_t colours) {
 
 // --- 100-2999 ---
 bool IsFileCommandEnabled(int32_t id, const TRuleTests& t) {
-  if (IsOneOf(id, {100, 105, 120, 122, 123, 125, 233, 340, 831, 343, 345, 346, 351, 352, 620, 660, 1200, 1245, 1250, 1270}) ||
+  if (IsOneOf(id, {100, 105, 120, 122, 123, 125, 233, 340, 831, 343, 345, 346, 351, 352, 355, 620, 660, 1200, 1245, 1250, 1270}) ||
       IsBetween(id, 640, 647) || IsBetween(id, 1000, 1099) || IsBetween(id, 1310, 1312) || IsBetween(id, 1500, 1506))
     return true;
   switch (id) {

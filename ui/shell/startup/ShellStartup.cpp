@@ -71,6 +71,7 @@
 #include "ui/panels/clips/ClipLibPanel.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/commands/CommandMenus.h"
+#include "ui/shell/bars/DropDownMenus.h"
 #include "ui/shell/window/DesktopMetrics.h"
 #include "ui/commands/HotKeyManager.h"
 #include "ui/shell/startup/InstanceReceiver.h"
@@ -89,6 +90,7 @@
 #include "ui/shell/help/HelpManager.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/idle/SafeguardTimers.h"
+#include "ui/document/clipboard/ClipboardCommands.h"
 #include "ui/document/clipboard/ClipboardManager.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -291,6 +293,14 @@ void InstallMenuListSources() {
     }
     return SideBySideMenuCaption(SideBySideView().On(), open.size(), other);
   };
+  TClipboardHistorySource& history = ClipboardHistorySource();
+  history.Captions = [] {
+    std::vector<String> captions;
+    if (const TClipboardManager* clipboard = GetClipboardManager())
+      for (const auto& entry : clipboard->History()) captions.push_back(entry->Caption);
+    return captions;
+  };
+  history.Paste = [](size_t index) { PasteClipboardHistoryEntry(index); };
 }
 
 // Links name web pages, mail addresses and files; a document of ours opens in a window here.
@@ -575,6 +585,7 @@ TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShe
   MenuListSources() = {};
   SetBarCheckStates(nullptr);
   SetPaletteColourRunner(nullptr);
+  ClipboardHistorySource() = {};
   StoreHotKeySettings();
   // An open Customize Toolbars window ends as Cancel: what it changed is not kept.
   FreeCustomizeToolbarsWindow();

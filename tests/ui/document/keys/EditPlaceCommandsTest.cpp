@@ -18,6 +18,7 @@
 #include "tests/support/ModelDump.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/MemoryClipboard.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
@@ -43,10 +44,13 @@ class EditPlaceCommandsTest : public testing::Test {
     const String file = test::PrivateFixtureCopy("data/rtf/browse_kinds.rtf");
     Session = test::StartTestShell({u"-dss", file});
     Boxes = test::InstallHeadlessBoxes();
+    // Calculate types its result over the selection; the clipboard case clears this again.
+    GeneralOptions().FlagsDOff |= kFlagsDOffCalculateReplaces;
     ASSERT_NE(GetActiveDoc(), nullptr);
   }
   void TearDown() override {
     EditOptions().Flags &= ~kHighlightInstancesOffBit;
+    GeneralOptions().FlagsDOff &= ~kFlagsDOffCalculateReplaces;
     test::StopTestShell(std::move(Session));
   }
   TDoc& Doc() { return *GetActiveDoc(); }
@@ -177,6 +181,26 @@ TEST_F(EditPlaceCommandsTest, DateTimeAndCalculationReplaceTheSelection) {
   EXPECT_EQ(TextOf(Doc(), par).rfind("72", 0), 0u) << TextOf(Doc(), par);
   UndoStep(Doc(), true);
   EXPECT_EQ(test::DumpModel(Doc()), typed);
+}
+
+// With the option that makes Calculate replace the selection clear (as a new user has it), the
+// result goes onto the clipboard as plain text and the document stays as it was.
+TEST_F(EditPlaceCommandsTest, CalculationPutsTheResultOnTheClipboardByDefault) {
+  GeneralOptions().FlagsDOff &= ~kFlagsDOffCalculateReplaces;
+  test::TMemoryClipboard desktop;
+  platform::SetClipboard(&desktop);
+  const int32_t par = ParOf("After table.");
+  PlaceCaret({par, 0});
+  TTypeTextArgs typing;
+  typing.Text = u"12+30*2 ";
+  ASSERT_TRUE(PerformOperation(Doc(), OpCode::TypeText, typing));
+  const std::string typed = test::DumpModel(Doc());
+  SetSelection(Doc(), par, 0, 0, 7, par);
+  const bool ran = ExecuteCommand(4120);
+  platform::SetClipboard(nullptr);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(desktop.Data("text/plain"), "72");
+  EXPECT_EQ(test::DumpModel(Doc()), typed) << "the document is unchanged";
 }
 
 // An edit far from the caret is where Navigate Among Recent Locations goes.

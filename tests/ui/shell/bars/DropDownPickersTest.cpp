@@ -14,6 +14,11 @@
 #include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ModelDump.h"
+#include "tests/ui/support/MemoryClipboard.h"
+#include "ui/document/clipboard/ClipboardManager.h"
+#include "foundation/settings/OptionRecords.h"
+#include "platform/Files.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/document/commands/ArgumentDocCommands.h"
 #include "ui/document/files/DocDispatcher.h"
@@ -521,6 +526,56 @@ TEST_F(DropDownPickersTest, FormatBrushDropDownAppliesOrLoadsTheBrush) {
     EXPECT_NE(CharProp(0, 2, TCharProp::Italic), 1);
   }
   FreeFormatPalette();
+}
+
+// With the clipboard history on, the Paste button's menu lists the entries after its own items,
+// newest first and safe as captions, then "Clear Clipboard History"; an entry pastes as one step,
+// and clearing the history removes the entries with their files and their part of the menu.
+TEST_F(DropDownPickersTest, PasteMenuListsTheClipboardHistoryAndClearsIt) {
+  const uint32_t savedFlags = EditOptions().Flags;
+  EditOptions().Flags |= kEditFlagsKeepClipboardHistory;
+  test::TMemoryClipboard desktop;
+  platform::SetClipboard(&desktop);
+  TClipboardManager& clipboard = *GetClipboardManager();
+  for (const char* text : {"one", "two\tthree & more"}) {
+    desktop.Put({{"text/plain", text}});
+    clipboard.CaptureHistoryItem();
+  }
+  ASSERT_EQ(clipboard.History().size(), 2u);
+  const String olderFile = clipboard.History()[1]->TempFileName;
+  const auto captions = [](const TMenuNode& menu) {
+    std::vector<std::string> out;
+    for (const auto& item : menu.Items)
+      if (item->Visible) out.push_back(item->Caption);
+    return out;
+  };
+  TMenuNode menu;
+  BuildDropDownMenu(menu, 3360);
+  std::vector<std::string> shown = captions(menu);
+  ASSERT_GE(shown.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(shown.end() - 5, shown.end()),
+            (std::vector<std::string>{"-", "\"two three && more\"", "\"one\"", "-", "Cl&ear Clipboard History"}));
+
+  const std::string before = test::DumpModel(*Doc);
+  SetSelection(*Doc, 0, 0, 0, 0, 0);
+  const int32_t steps = Steps();
+  TMenuNode& older = *menu.Items[menu.Items.size() - 3];
+  older.OnClick(older);
+  EXPECT_EQ(Steps(), steps + 1) << "one step for Undo";
+  EXPECT_EQ(platform::Utf16ToUtf8(Doc->Paragraph(0).PlainText()).rfind("one", 0), 0u) << "the older entry";
+  EXPECT_EQ(clipboard.History()[0]->TempFileName, olderFile) << "the pasted entry becomes the newest";
+  ASSERT_TRUE(ExecuteCommand(3840));
+  EXPECT_EQ(test::DumpModel(*Doc), before);
+
+  ASSERT_TRUE(ExecuteCommand(355)) << GetCommandManager()->GetUnavailableReasonText();
+  EXPECT_TRUE(clipboard.History().empty());
+  EXPECT_FALSE(platform::FileExists(olderFile)) << "the entries' files go with them";
+  TMenuNode after;
+  BuildDropDownMenu(after, 3360);
+  shown = captions(after);
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), "Cl&ear Clipboard History"), shown.end());
+  platform::SetClipboard(nullptr);
+  EditOptions().Flags = savedFlags;
 }
 
 }  // namespace
