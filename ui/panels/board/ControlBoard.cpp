@@ -15,7 +15,6 @@
 #include "ui/panels/board/BoardSizingEdge.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
-#include "ui/shell/bars/CommandBar.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarSettings.h"
@@ -141,25 +140,22 @@ TColor GetPanelShadeColor() {
 TControlBoard::TControlBoard(platform::TWindow& owner, int number)
     : platform::TWindow(&owner, platform::TWindowKind::Child), Number_(number), Text(std::make_unique<TControlText>()) {
   SetTakesFocus(false);
-  Tabs_ = std::make_unique<TCommandBar>(this, -1);
-  Tabs_->OnPanel = true;
-  Tabs_->CanOverflow = false;
-  Tabs_->InBand = false;
-  Tabs_->OnCommand = [this](int32_t command) { TabClicked(command); };
-  Tabs_->CheckStateOf = [this](int32_t command) { return command - BoardCommand::Tabs == ShownPanel() ? 1 : 0; };
-  PanelCommands_ = std::make_unique<TCommandBar>(this, -1);
-  PanelCommands_->OnPanel = true;
+  TBoardBarKind tabs;
+  tabs.OnCommand = [this](int32_t command) { TabClicked(command); };
+  tabs.CheckStateOf = [this](int32_t command) { return command - BoardCommand::Tabs == ShownPanel() ? 1 : 0; };
+  Tabs_ = MakeBoardBar(*this, std::move(tabs));
   // A button whose command has no picture is as wide as its caption: what does not fit in
   // the one row opens above it while the mouse rests on the bar, as a toolbar's does.
-  PanelCommands_->CanOverflow = true;
-  PanelCommands_->InBand = false;
+  TBoardBarKind commands;
+  commands.CanOverflow = true;
+  PanelCommands_ = MakeBoardBar(*this, std::move(commands));
   for (auto& host : Hosts) {
     host = std::make_unique<TBoardHost>(*this);
     host->Hide();
   }
   SizingEdge_ = std::make_unique<TBoardSizingEdge>(*this, number);
   SizingEdge_->Show();
-  Tabs_->Show();
+  Tabs_->Window().Show();
   Ready = true;
   LayoutControls();
 }
@@ -211,8 +207,8 @@ void TControlBoard::LayoutControls() {
   const bool dockedRight = view.ControlBoard[1] == 1 || Number_ == 1;
   const int32_t top = 1 + TitleHeight();
   const int32_t left = std::max(0, (width - barWidth) / 2) + (dockedRight ? m.GapPixels / 2 : 0);
-  Tabs_->BuildButtons(tabs, 0, 0, rows, barWidth);
-  Tabs_->SetBounds({left, top, left + barWidth, top + Tabs_->LayoutHeight()});
+  Tabs_->BuildButtons(tabs, rows, barWidth);
+  Tabs_->Window().SetBounds({left, top, left + barWidth, top + Tabs_->LayoutHeight()});
   TabsBottom = top + Tabs_->LayoutHeight() + 1;
   BuildPanelCommandBar();
   PlaceSizingEdge(dockedRight);
@@ -240,7 +236,7 @@ void TControlBoard::BuildPanelCommandBar() {
       commands.push_back(id);
     }
   if (commands.empty()) {
-    PanelCommands_->Hide();
+    PanelCommands_->Window().Hide();
     CommandsShown = false;
     CommandsTop = ClientSize().Height;
     PlaceHosts();
@@ -248,10 +244,10 @@ void TControlBoard::BuildPanelCommandBar() {
   }
   const TCommandBarMetrics& m = CommandBarMetrics();
   const int32_t width = std::min(ClientSize().Width, ContentWidth()) - m.GapPixels;
-  PanelCommands_->BuildButtons(commands, 0, 0, 1, width);
+  PanelCommands_->BuildButtons(commands, 1, width);
   CommandsTop = ClientSize().Height - PanelCommands_->LayoutHeight();
-  PanelCommands_->SetBounds({0, CommandsTop, width, ClientSize().Height});
-  PanelCommands_->Show();
+  PanelCommands_->Window().SetBounds({0, CommandsTop, width, ClientSize().Height});
+  PanelCommands_->Window().Show();
   CommandsShown = true;
   PlaceHosts();
 }
@@ -344,8 +340,8 @@ void TControlBoard::ShowBoardMenu() {
 
 void TControlBoard::RepaintInColors() {
   Invalidate();
-  Tabs_->Invalidate();
-  PanelCommands_->Invalidate();
+  Tabs_->Window().Invalidate();
+  PanelCommands_->Window().Invalidate();
   for (auto& host : Hosts) host->Invalidate();
   SizingEdge_->Invalidate();
 }

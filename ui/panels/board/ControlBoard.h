@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Window.h"
+#include "ui/panels/board/BoardBar.h"
 #include "ui/panels/board/BoardPanels.h"
 
 #include <array>
@@ -15,7 +16,6 @@
 namespace qlx {
 
 class TBoardSizingEdge;
-class TCommandBar;
 class TControlText;
 struct TMenuNode;
 
@@ -69,8 +69,8 @@ class TControlBoard final : public platform::TWindow {
   // at most half the screen.
   int32_t ContentWidth() const;
 
-  TCommandBar& Tabs() { return *Tabs_; }
-  TCommandBar& PanelCommands() { return *PanelCommands_; }
+  TCommandBar& Tabs() { return Tabs_->CommandBar(); }
+  TCommandBar& PanelCommands() { return PanelCommands_->CommandBar(); }
   platform::TWindow& Host(int index) { return *Hosts[static_cast<std::size_t>(index)]; }
   // The header buttons' rectangles in client pixels: 0 settings, 1 help, 2 close.
   TRect HeaderButtonRect(int button) const;
@@ -104,8 +104,8 @@ class TControlBoard final : public platform::TWindow {
   int HotButton = -1;
   int ShownIndex = -1;
   std::unique_ptr<TControlText> Text;
-  std::unique_ptr<TCommandBar> Tabs_;
-  std::unique_ptr<TCommandBar> PanelCommands_;
+  std::unique_ptr<IBoardBar> Tabs_;
+  std::unique_ptr<IBoardBar> PanelCommands_;
   std::array<std::unique_ptr<platform::TWindow>, kBoardPanelCount> Hosts;
   std::unique_ptr<TBoardSizingEdge> SizingEdge_;
   int32_t TabsBottom = 0;

@@ -83,6 +83,7 @@
 #include "ui/commands/CommandCheckStates.h"
 #include "ui/document/window/SideBySideView.h"
 #include "ui/shell/bars/BarCheckStates.h"
+#include "ui/shell/bars/BoardCommandBar.h"
 #include "ui/shell/bars/DropDownPickers.h"
 #include "ui/shell/bars/ToolbarColors.h"
 #include "ui/shell/bars/ToolbarManager.h"
@@ -481,6 +482,8 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
     if (TMainForm* form = GetMainForm()) form->RepaintInterface();
   });
   ApplyColorModeToUI();
+  // The Control Boards the main window docks draw their rows as command bars.
+  InstallBoardCommandBars();
   session->MainForm = std::make_unique<TMainForm>();
   session->MainForm->ApplyToolbarLayout();
   InstallShellCommands(*GetCommandManager());
