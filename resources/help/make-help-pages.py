@@ -1497,7 +1497,7 @@ FEATURES = [
     ("formatting_font.htm", "Formatting characters", "Fonts, sizes, styles, colours and effects of the text.", [12000, 12120, 12140, 12160, 12170, 704, 705], ["_font_format.htm"]),
     ("formatting_paragraphs.htm", "Formatting paragraphs", "Alignment, indents, spacing and flow of paragraphs.", [9000, 9080, 9081, 9082, 9083, 9100, 9120, 9285, 3590], ["_par_format.htm"]),
     ("paragraph_borders.htm", "Paragraph borders and shading", "Lines around paragraphs, between them and across the page, and the colour behind them. Borders and shading belong to the paragraph format: the Paragraph Borders & Shading dialog sets them for the selected paragraphs, a style can carry them, and the Format Brush copies them. A horizontal line is not a border but a line of its own that stands in a paragraph; the Horizontal Line dialog sets its format.", [9285], ["formatting_paragraphs.htm"]),
-    ("calculations.htm", "Calculations", "Calculates the selected arithmetic expression and inserts the result.", [4120], []),
+    ("calculations.htm", "Calculations", "Works out the selected arithmetic expression; the result goes onto the clipboard or replaces the selection, as the Edit options say.", [4120], []),
     ("autocorrect.htm", "AutoCorrect", "Corrects common typing errors while you type and expands abbreviations.", [850], ["_autocorrect.htm"]),
     ("spellchecking.htm", "Checking spelling", "Marks words the spelling checker does not know and offers corrections; the spelling dialog goes through them.", [800], ["_spellcheck_systems.htm", "thesaurus.htm"]),
     ("thesaurus.htm", "The thesaurus", "Words of like meaning for the word at the caret.", [880], ["spellchecking.htm"]),
