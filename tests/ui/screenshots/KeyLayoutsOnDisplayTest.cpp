@@ -1,8 +1,9 @@
 // Convert Between Keyboard Layouts on a real display (Xvfb): the command asks for the two
 // layouts, the lists never show the same one (choosing in the first list the layout the
 // second shows moves the second away), OK converts the selected text from the first to the
-// second layout as one undoable step and Cancel leaves it as it was, recording nothing. The lists hold the desktop's own layouts
-// (the system's XKB data), named as the desktop names them.
+// second layout as one undoable step and Cancel leaves it as it was, recording nothing. The
+// lists hold the desktop's own layouts (the system's XKB data), named as the desktop names
+// them.
 #include "engine/model/document/Doc.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/text/KeyboardLayouts.h"
