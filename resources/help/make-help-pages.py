@@ -910,7 +910,7 @@ topic("highlight_sel_instances.htm", "Highlighting instances of the selected tex
       "you see at a glance where else the text is used, and the status bar counts them: a row above its panels "
       "reads, for example, \"The document contains 7 instances of the selected text.\" While a long document is "
       "still being counted, a moving marker follows the number. The instances are found whether they are written "
-      "in capitals or small letters.",
+      "in capitals or small letters, unless Exact Match is on.",
       [("Which selections", "The selection must be one piece of text within one paragraph that begins and ends at "
         "the edges of words, holds at least one letter or digit and is at most 255 characters long: a word, several "
         "words, a name. A selection that starts or ends inside a word, crosses a paragraph end, is made of several "
@@ -922,11 +922,17 @@ topic("highlight_sel_instances.htm", "Highlighting instances of the selected tex
         "away, and it comes back for the new selection after the pause. The Select commands (the word, the line, "
         "the sentence ...) light up the instances too. While Spotlight is on, the instances show when Spotlight "
         "has settled on the new place. Print preview does not show them."),
+       ("Exact Match", "With the switch Exact Match on, only the instances written in the same capitals and small "
+        "letters as the selection light up and are counted. Switching it either way starts the search again."),
+       ("Selecting the instances with Enter", "With the switch The Enter Key Selects Highlighted Instances on, "
+        "Enter pressed while the instances are lit selects them all at once, as one multiple selection, and types "
+        "no paragraph end; you can then format them, or type over them, together. While nothing is lit, Enter "
+        "works as ever."),
        ("Switching it off and on", "The command Highlight Instances of Selected Text switches the highlighting "
         "and the count off, and says where to switch them on again: the check box Highlight instances of "
         "selected text on the Edit page of the Options dialog (Tools - Options...). The command is on no menu; put "
         "it on a toolbar with Customize Toolbars, or give it a hot key in the Hot Keys dialog.")],
-      [], [5800, 640], ["_edit_settings.htm", "selecting_text.htm", "multiple_selection.htm", "find_replace.htm",
+      [], [5800, 5801, 5802, 640], ["_edit_settings.htm", "selecting_text.htm", "multiple_selection.htm", "find_replace.htm",
                         "statusbar.htm", "spotlight.htm"])
 topic("ruler.htm", "The rulers",
       "The horizontal ruler above the document shows, for the caret's paragraph, the page's left and right margins, "
@@ -2549,7 +2555,9 @@ dialog("_general_settings.htm", "page", "Options", [640],
         ("Automatically remove obsolete files and folders from histories", "Files and folders that no longer exist "
          "leave the lists."),
         ("Histories to clear on program close: files, folders, search", "The lists that are emptied when the program closes."),
-        ("Show full filenames including paths", "The recent files show with their folders."),
+        ("Show full filenames including paths", "The recent files of the File menu, the open documents of the Window "
+         "menu and the hints of Fast Navigation show the files with their folders. Off, they show the names alone, "
+         "except that two recent files of the same name keep their folders."),
         ("Update fields on print", "Fields are updated before a document is printed."),
         ("Address Books...", "Opens the Address Books dialog."),
         ("Measurement system", "Centimeters, Inches, Points, Picas or Millimeters: the unit of every distance the dialogs "

@@ -299,6 +299,11 @@ void RebuildFavoritesMenu(TMenuNode& mainMenu) {
   gCommandFlags &= ~CommandFlag::FavoritesChanged;
 }
 
+bool FullPathsShown() {
+  const TMenuListSources& sources = MenuListSources();
+  return sources.FullPaths && sources.FullPaths();
+}
+
 void RebuildRecentDocumentsMenu(TMenuNode& mainMenu) {
   if (!(gCommandFlags & CommandFlag::RecentChanged)) return;
   const TMenuListSources& sources = MenuListSources();
@@ -311,7 +316,7 @@ void RebuildRecentDocumentsMenu(TMenuNode& mainMenu) {
       // Two entries with one file name are told apart by their folders.
       const bool sameName = std::count_if(entries.begin(), entries.end(),
                                           [&](const String& other) { return MenuFileNameOf(other) == name; }) > 1;
-      const String shown = sources.FullPaths || sameName ? entries[index] : name;
+      const String shown = FullPathsShown() || sameName ? entries[index] : name;
       TMenuNode& item = InsertItem(parent, at, MenuSafeCaption(shown), -int32_t(index));
       const String path = entries[index];
       item.OnClick = [path](TMenuNode&) {
@@ -338,7 +343,7 @@ void RebuildWindowMenu(TMenuNode& mainMenu) {
     for (size_t i = 0; i < windows.size() && i < 9; ++i) {
       char number[8];
       std::snprintf(number, sizeof number, "&%d ", int(i + 1));
-      const String caption = sources.FullPaths ? windows[i].Caption : MenuFileNameOf(windows[i].Caption);
+      const String caption = FullPathsShown() ? windows[i].Caption : MenuFileNameOf(windows[i].Caption);
       TMenuNode& item = InsertItem(parent, at, number + MenuSafeCaption(caption), int32_t(90105 + i));
       item.OnClick = MenuItemClick;
       item.Checked = windows[i].Active;

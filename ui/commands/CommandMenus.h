@@ -53,12 +53,14 @@ struct TMenuListSources {
   std::function<std::vector<String>()> RecentDocuments;
   std::function<std::vector<TOpenWindowEntry>()> OpenWindows;
   std::function<void(const String&)> OpenFile;        // opening a favourite or recent document
-  bool FullPaths = false;                             // show recent files with their folders
+  std::function<bool()> FullPaths;                   // whether files show with their folders
   // View Side by Side's caption as the open documents make it (SideBySideMenuCaption); the
   // start-up installs it; without it no pair is shown and no document is open.
   std::function<std::string()> SideBySideCaption;
 };
 TMenuListSources& MenuListSources();
+// Whether the lists of files show them with their folders (the option the sources give).
+bool FullPathsShown();
 
 void RebuildFavoritesMenu(TMenuNode& mainMenu);
 void RebuildRecentDocumentsMenu(TMenuNode& mainMenu);

@@ -205,6 +205,11 @@ bool& MatchHighlightDisabled() {
   return disabled;
 }
 
+bool& MatchHighlightExact() {
+  static bool exact = false;
+  return exact;
+}
+
 bool& SpotlightOn(TDoc& doc) { return ViewState(doc).SpotlightOn; }
 
 namespace {

@@ -59,6 +59,9 @@ inline constexpr int32_t kMatchHighlightOff = -1;
 inline constexpr int32_t kMatchHighlightDone = -2;
 // The option bit that switches the highlight off (set = off).
 bool& MatchHighlightDisabled();
+// Exact matching of the instances: capitals must agree too (off: they are ignored). The option
+// lasts for the run.
+bool& MatchHighlightExact();
 // The document's Spotlight switch (its view state; off for a new document).
 bool& SpotlightOn(TDoc& doc);
 // After every selection change: arms the background search when one word-bounded range of at

@@ -1,9 +1,11 @@
 // Convert Between Keyboard Layouts on a real display (Xvfb): the command asks for the two
 // layouts, the lists never show the same one (choosing in the first list the layout the
 // second shows moves the second away), OK converts the selected text from the first to the
-// second layout and Cancel leaves it as it was. The lists hold the desktop's own layouts
-// (the system's XKB data), named as the desktop names them.
+// second layout as one undoable step and Cancel leaves it as it was, recording nothing. The
+// lists hold the desktop's own layouts (the system's XKB data), named as the desktop names
+// them.
 #include "engine/model/document/Doc.h"
+#include "engine/operations/undo/Operation.h"
 #include "foundation/text/KeyboardLayouts.h"
 #include "platform/Forms.h"
 #include "platform/Surface.h"
@@ -59,6 +61,7 @@ TEST_F(KeyLayoutsOnDisplayTest, TheChosenPairConvertsTheSelectionAndCancelLeaves
     SCOPED_TRACE(c.Name);
     Input.Key('a', XModifier::Ctrl);
     test::SettleEvents();
+    const int32_t stepsBefore = History(Doc()).Current;
     TKeyLayoutsForm* form = nullptr;
     SetModalFormObserver([&](TFormEx& shown) { form = dynamic_cast<TKeyLayoutsForm*>(&shown); });
     int32_t secondAfterRussian = -1;
@@ -85,6 +88,16 @@ TEST_F(KeyLayoutsOnDisplayTest, TheChosenPairConvertsTheSelectionAndCancelLeaves
       test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/key_layouts.png");
     }
     EXPECT_EQ(FirstWord(), c.Expected);
+    if (c.Expected == before) {
+      EXPECT_EQ(History(Doc()).Current, stepsBefore) << "Cancel records no step";
+      EXPECT_FALSE(Doc().Modified());
+      continue;
+    }
+    // OK is one step: Undo gives the word back.
+    EXPECT_EQ(History(Doc()).Current, stepsBefore + 1);
+    ExecuteCommand(3840);
+    test::SettleUntil([&] { return FirstWord() == before; });
+    EXPECT_EQ(FirstWord(), before);
   }
 }
 

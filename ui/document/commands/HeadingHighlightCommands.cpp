@@ -26,9 +26,8 @@ constexpr const char* kHighlightOffMessage =
     "\"Highlight instances of selected text\" is now off.\r\rYou can reactivate it on the \"Edit\" tab of the "
     "\"Tools | Options...\" dialog.";
 
-// Exact matching and the hover previews of the instances have no bit in the stored edit
-// options; they last for the run.
-bool gExactInstances = false;
+// The hover previews of the instances have no bit in the stored edit options (nor has exact
+// matching, which the view states keep); they last for the run.
 bool gInstancePreviewsOff = false;
 
 bool IsHighlightOff() { return (EditOptions().Flags & kHighlightInstancesOffBit) != 0; }
@@ -125,7 +124,7 @@ class THeadingHighlightCommands final : public TFrontExecutor {
     switch (id) {
       case kHighlightInstances: ToggleHighlightInstances(); break;
       case kExactInstances:
-        gExactInstances = !gExactInstances;
+        MatchHighlightExact() = !MatchHighlightExact();
         StopHighlightEverywhere();
         break;
       case kEnterSelectsInstances: EditOptions().Flags ^= kEnterSelectsInstancesBit; break;
@@ -139,7 +138,7 @@ class THeadingHighlightCommands final : public TFrontExecutor {
   int State(int32_t id) override {
     switch (id) {
       case kHighlightInstances: return IsHighlightOff() ? 0 : 1;
-      case kExactInstances: return gExactInstances ? 1 : 0;
+      case kExactInstances: return MatchHighlightExact() ? 1 : 0;
       case kEnterSelectsInstances: return (EditOptions().Flags & kEnterSelectsInstancesBit) ? 1 : 0;
       case kInstancePreviews: return gInstancePreviewsOff ? 0 : 1;
       default: return 0;

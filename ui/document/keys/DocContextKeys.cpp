@@ -8,6 +8,9 @@
 #include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/tables/TableEditing.h"
 #include "engine/operations/tables/TableQueries.h"
+#include "engine/operations/selection/ViewStates.h"
+#include "foundation/settings/OptionRecords.h"
+#include "ui/document/commands/HeadingHighlightCommands.h"
 #include "ui/document/window/DocForm.h"
 
 namespace qlx {
@@ -28,6 +31,16 @@ bool InsertRowAtRowEnd(TDocForm& form) {
     if (const TTableRow* next = TableRowOfParagraph(doc, par + 1)) args.BeforeRow = doc.HandleOf(next);
   PerformOperation(doc, OpCode::InsertAtTableMarker, args);
   form.AfterEdit();
+  return true;
+}
+
+// Enter while the other instances of the selected text are shown selects them all, as one
+// multiple selection, when the option lets the Enter key do so; it types nothing then.
+bool SelectShownInstances(TDocForm& form) {
+  TDoc& doc = form.Document();
+  if ((EditOptions().Flags & kEnterSelectsInstancesBit) == 0 || !IsMatchHighlightShown(doc)) return false;
+  SelectHighlightedMatches(doc);
+  form.AfterCaretMove();
   return true;
 }
 
@@ -68,7 +81,7 @@ bool HandleContextKey(TDocForm& form, platform::TVirtualKey key, platform::TShif
   const TShiftState modifiers = shift & (ShiftState::Shift | ShiftState::Ctrl | ShiftState::Alt);
   switch (key) {
     case Vk::Return:
-      return modifiers == 0 && InsertRowAtRowEnd(form);
+      return modifiers == 0 && (InsertRowAtRowEnd(form) || SelectShownInstances(form));
     case Vk::Tab:
       if (modifiers != 0 && modifiers != ShiftState::Shift) return false;
       return MoveBetweenCells(form, modifiers == ShiftState::Shift);

@@ -1,5 +1,6 @@
 // The keys the document window takes itself before the hot keys see them, because what they
-// do depends on where the caret is: Enter on a table row's end mark adds a row, Tab and
+// do depends on where the caret is: Enter on a table row's end mark adds a row, Enter while
+// the selected text's other instances are highlighted may select them all, Tab and
 // Shift+Tab move between table cells, Backspace at the start of a list item removes its
 // list formatting. Also the choice of a typed key's sound.
 #pragma once

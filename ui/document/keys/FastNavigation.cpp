@@ -24,6 +24,7 @@
 #include "ui/document/commands/DocCommandSupport.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/commands/HotKeyManager.h"
 
 #include <algorithm>
@@ -190,7 +191,7 @@ String FastNavigationButtonHint(int32_t digit) {
   if (!doc) return {};
   const std::vector<TDocRange> ranges = SlotRanges(*doc, *FastNavigationSlot(digit));
   const TDocPos first = ranges.front().Start;
-  const String name = platform::NamePart(doc->FileName);
+  const String name = FullPathsShown() ? doc->FileName : platform::NamePart(doc->FileName);
   std::string place;
   if (doc->ViewMode == ViewMode::Draft || doc->ViewMode == ViewMode::DraftWrapped)
     place = " (paragraph " + std::to_string(first.Par + 1) + ")";

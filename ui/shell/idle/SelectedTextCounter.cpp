@@ -79,6 +79,7 @@ void RestartCounting(TDoc& doc, String text) {
   gHighlightArmed = MatchHighlightState(doc) != kMatchHighlightOff;
   gCounter.Doc = &doc;
   gCounter.Text = std::move(text);
+  gCounter.Exact = MatchHighlightExact();
   gCounter.Cursor = gCounter.Text.empty() ? SelectedTextCount::Off : 0;
   gCounter.LastAnimation = IdleNow();
   RequestUIUpdate();
@@ -103,13 +104,15 @@ void StopSelectedTextCount() {
 
 namespace {
 
-// Calls `found` with the start of every instance, overlapping ones included.
+// Calls `found` with the start of every instance, overlapping ones included; capitals count
+// only when the match is exact.
 template <typename Found>
-void ForEachInstanceIn(StringView paragraph, StringView text, Found&& found) {
+void ForEachInstanceIn(StringView paragraph, StringView text, bool exact, Found&& found) {
   if (text.empty() || text.size() > paragraph.size()) return;
+  const auto same = [exact](char16_t a, char16_t b) { return exact ? a == b : FoldCase(a) == FoldCase(b); };
   for (size_t at = 0; at + text.size() <= paragraph.size(); ++at) {
     size_t i = 0;
-    while (i < text.size() && FoldCase(paragraph[at + i]) == FoldCase(text[i])) ++i;
+    while (i < text.size() && same(paragraph[at + i], text[i])) ++i;
     if (i == text.size()) found(at);
   }
 }
@@ -120,7 +123,7 @@ void CountParagraph(TDoc& doc, int32_t par, bool collect) {
   const String text = doc.Paragraph(par).PlainText();
   const auto length = static_cast<int32_t>(gCounter.Text.size());
   int32_t lastEnd = 0;
-  ForEachInstanceIn(text, gCounter.Text, [&](size_t at) {
+  ForEachInstanceIn(text, gCounter.Text, gCounter.Exact, [&](size_t at) {
     ++gCounter.Instances;
     const auto start = static_cast<int32_t>(at);
     if (!collect || start < lastEnd) return;
@@ -131,9 +134,9 @@ void CountParagraph(TDoc& doc, int32_t par, bool collect) {
 
 }  // namespace
 
-int64_t CountInstancesIn(StringView paragraph, StringView text) {
+int64_t CountInstancesIn(StringView paragraph, StringView text, bool exact) {
   int64_t found = 0;
-  ForEachInstanceIn(paragraph, text, [&found](size_t) { ++found; });
+  ForEachInstanceIn(paragraph, text, exact, [&found](size_t) { ++found; });
   return found;
 }
 
@@ -142,7 +145,8 @@ void RunSelectedTextCounterStep(TDoc& doc) {
   const String selected = EditOptions().Flags & kEditFlagsNoInstanceHighlight ? String() : CountableSelection(doc);
   // A selection the count was stopped for stays uncounted until it changes.
   const bool highlightStopped = gHighlightArmed && MatchHighlightState(doc) == kMatchHighlightOff;
-  if (gCounter.Doc != &doc || selected != gCounter.Text || !SameSpan(SelectedRange(doc), gCountedRange) || highlightStopped)
+  if (gCounter.Doc != &doc || selected != gCounter.Text || !SameSpan(SelectedRange(doc), gCountedRange) || highlightStopped ||
+      gCounter.Exact != MatchHighlightExact())
     RestartCounting(doc, selected);
   if (gCounter.Cursor < 0) return;
   // Counting goes on in slices, one a step interval; the pass is asked back for each.

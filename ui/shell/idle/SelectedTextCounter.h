@@ -25,6 +25,7 @@ inline constexpr size_t kLongestText = 255;
 struct TSelectedTextCounter {
   const TDoc* Doc = nullptr;
   String Text;           // what is counted (the selection's text)
+  bool Exact = false;    // capitals must agree (the exact-match option when the count began)
   int32_t Cursor = SelectedTextCount::Off;  // next paragraph; Off or Finished
   int64_t Instances = 0;
   int32_t Steps = 0;     // animation steps of the status bar's marker
@@ -40,8 +41,9 @@ void StopSelectedTextCount();
 // instance was found (the document then shows the instances), and advances the marker every 300 ms while counting.
 void RunSelectedTextCounterStep(TDoc& doc);
 
-// Occurrences of `text` in `paragraph`, ignoring case; overlapping ones count once each start.
-int64_t CountInstancesIn(StringView paragraph, StringView text);
+// Occurrences of `text` in `paragraph`, ignoring case unless `exact`; overlapping ones count
+// once each start.
+int64_t CountInstancesIn(StringView paragraph, StringView text, bool exact = false);
 
 // The context row's text for the document: empty while nothing is to be shown. "\f" toggles
 // emphasis; while counting, U+0001 stands where `marker` (the moving marker) is drawn.

@@ -10,6 +10,7 @@
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
 #include "ui/commands/CommandManager.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/shell/window/CursorRestore.h"
 #include "ui/shell/window/MainForm.h"
 
@@ -43,6 +44,8 @@ void ApplyOptionsToUI() {
   ApplyColorModeToUI();
   ApplyTextBoundaryOptions();
   TrimFileListsToOptions();
+  // The menus that list files are built again: the options choose how their names show.
+  CommandUnitFlags() |= CommandFlag::RecentChanged | CommandFlag::WindowsChanged;
   // The text cursor's shape follows its options.
   if (TDocDispatcher* dispatcher = GetDocDispatcher())
     for (TDoc* doc : dispatcher->Documents())

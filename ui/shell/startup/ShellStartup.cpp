@@ -274,6 +274,8 @@ void OfferSafeCopies(TShellSession& session, const TShellOptions& options, bool&
 void InstallMenuListSources() {
   TMenuListSources& sources = MenuListSources();
   sources.RecentDocuments = [] { return GetOptionsHolder().RecentDocs.Items; };
+  // The general option "Show full filenames including paths".
+  sources.FullPaths = [] { return (GeneralOptions().Flags & 0x08000000u) != 0; };
   sources.FavoritesFolder = GetOptionsHolder().FavoritesFolder;
   if (!sources.FavoritesFolder.empty() && sources.FavoritesFolder.back() != u'/') sources.FavoritesFolder += u'/';
   sources.Favorites = [] {

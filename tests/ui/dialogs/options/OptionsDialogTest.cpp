@@ -16,7 +16,9 @@
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
+#include "ui/commands/CommandMenus.h"
 #include "ui/dialogs/options/FactorySettingsDialog.h"
+#include "ui/shell/window/MainForm.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,44 @@ TEST_F(OptionsDialogTest, FullScreenBoxesAndTheLastViewChoiceStoreWhatTheySay) {
   }, true);
   EXPECT_NE(GeneralOptions().FlagsDOn & (1u << 5), 0u);
   EXPECT_EQ(holder.Live.ViewModeTXT, 2);
+}
+
+void CollectMenuCaptions(const TMenuNode& node, std::vector<std::string>& captions) {
+  for (const auto& item : node.Items) {
+    if (item->Visible) captions.push_back(item->Caption);
+    CollectMenuCaptions(*item, captions);
+  }
+}
+
+// "Show full filenames including paths" gives the recent documents of the main menu their
+// folders as soon as the dialog's OK applies it; off, only a name two entries share keeps its
+// folder. (The Window menu's numbered entry for the start-up's new document is left aside.)
+TEST_F(OptionsDialogTest, FullFileNamesShowTheRecentDocumentsFolders) {
+  GetOptionsHolder().RecentDocs.Items = {u"/c/A/Plan.rtf", u"/d/Memo.rtf", u"/e/Memo.rtf"};
+  TMenuNode& menu = GetMainForm()->MainMenu();
+  CommandUnitFlags() |= CommandFlag::RecentChanged;
+  RebuildRecentDocumentsMenu(menu);
+  const struct {
+    int Checked;
+    std::vector<std::string> Shown;
+  } cases[] = {
+      {1, {"/c/A/Plan.rtf", "/d/Memo.rtf", "/e/Memo.rtf"}},
+      {0, {"Plan.rtf", "/d/Memo.rtf", "/e/Memo.rtf"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Checked);
+    Run(0, [&](platform::TForm& f) {
+      if (f.Value("FullNamesChkBx") != c.Checked) f.Click("FullNamesChkBx");
+    }, true);
+    EXPECT_EQ((GeneralOptions().Flags & 0x08000000u) != 0, c.Checked == 1);
+    RebuildRecentDocumentsMenu(menu);
+    std::vector<std::string> captions, files;
+    CollectMenuCaptions(menu, captions);
+    for (const std::string& caption : captions)
+      if (caption.size() > 4 && caption[0] != '&' && caption.compare(caption.size() - 4, 4, ".rtf") == 0)
+        files.push_back(caption);
+    EXPECT_EQ(files, c.Shown);
+  }
 }
 
 TEST_F(OptionsDialogTest, TurningSpellingOffAsksWhenVuradUrarNeedsIt) {

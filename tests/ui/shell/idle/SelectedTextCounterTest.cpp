@@ -39,6 +39,22 @@ TEST(SelectedTextCounterTest, InstancesIgnoreCaseAndMayOverlap) {
   }
 }
 
+// With exact matching the capitals must agree too, accented ones included.
+TEST(SelectedTextCounterTest, ExactInstancesKeepTheirCapitals) {
+  const struct {
+    const char16_t* Paragraph;
+    const char16_t* Text;
+    int64_t Expected;
+  } cases[] = {
+      {u"cat dog Cat caT cat", u"cat", 2}, {u"cat dog Cat caT", u"Cat", 1}, {u"\u00C4bc \u00E4bc", u"\u00E4bc", 1},
+      {u"AAA", u"aa", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Paragraph, c.Paragraph + std::char_traits<char16_t>::length(c.Paragraph)));
+    EXPECT_EQ(CountInstancesIn(c.Paragraph, c.Text, true), c.Expected);
+  }
+}
+
 // Every read of the clock is 100 ms later: each slice takes one paragraph, and the marker moves
 // on every pass.
 std::chrono::steady_clock::time_point gCounterNow;
