@@ -29,6 +29,7 @@
 #include "platform/Surface.h"
 #include "platform/Unicode.h"
 #include "tests/platform/screenshots/DialogInput.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenArea.h"
 #include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/FakeHome.h"
@@ -589,6 +590,13 @@ TEST_F(OptionsDialogOnDisplay, ACutOptionalMessageShowsWholeInAHintOverItsRow) {
       const TRect onScreen{topLeft.X, topLeft.Y, topLeft.X + inList.Width(), topLeft.Y + inList.Height()};
       Input.MoveTo({(onScreen.Left + onScreen.Right) / 2, (onScreen.Top + onScreen.Bottom) / 2});
       test::SettleUntil([&] { return list.ShownRowHint() != nullptr; }, row == cut ? 2500 : 500);
+      if (const TListRowHint* shown = list.ShownRowHint()) {
+        // The hint exists as soon as the move is handled; the screen holds it only once the
+        // server has mapped it and the program has painted what its exposure asked for.
+        EXPECT_TRUE(test::WaitExposed(const_cast<TListRowHint&>(*shown)));
+        test::TXServerInput painted;
+        EXPECT_TRUE(test::HandleOwnInput(painted));
+      }
       TRowSeen rowSeen;
       if (const TListRowHint* hint = list.ShownRowHint()) rowSeen.Hint = platform::Utf16ToUtf8(hint->Text());
       platform::TSurface shot;
