@@ -3,9 +3,9 @@
 // a process of its own (the package load runner, started by the peak runner), which reports
 // the load's wall time and the process's peak resident memory. The hostile packages are zip
 // bombs made of valid XML, deflated about 137 to 1: one part of 260 MB in 1.9 MB, inside a
-// DOCX and an ODT, and packages of several parts each kept under the size a single part may
-// reach whatever it holds. The ordinary ones: a small DOCX (the process's floor), the
-// thousand-page document as our DOCX writer makes it, and a DOCX holding a large picture
+// DOCX and an ODT; one part a little under the size any part may reach whatever it holds;
+// and packages of several such parts. The ordinary ones: a small DOCX (the process's floor),
+// the thousand-page document as our DOCX writer makes it, and a DOCX holding a large picture
 // stored as it is. Counters: load_ms, peak_rss_mib, refused (1 or 0), inflated_mib (the
 // parts' sizes together), compressed_mib and ratio (inflated over compressed).
 #include "bench/SameDocumentFormats.h"
@@ -242,6 +242,17 @@ void BM_OdtBombPartLoadProcess(benchmark::State& state) {
   LoadPackage(state, ZipParts(OdtPackage(BombFiller(kIssueBombSize), "", "", "")), "odt");
 }
 BENCHMARK(BM_OdtBombPartLoadProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One bomb part just under the floor: the most a single part may inflate to, whatever it holds.
+void BM_DocxBombPartUnderTheFloorLoadProcess(benchmark::State& state) {
+  LoadPackage(state, ZipParts(DocxPackage(BombFiller(kJustUnderPartFloor), {})), "docx");
+}
+BENCHMARK(BM_DocxBombPartUnderTheFloorLoadProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OdtBombPartUnderTheFloorLoadProcess(benchmark::State& state) {
+  LoadPackage(state, ZipParts(OdtPackage(BombFiller(kJustUnderPartFloor), "", "", "")), "odt");
+}
+BENCHMARK(BM_OdtBombPartUnderTheFloorLoadProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Eight headers, each a bomb part just under the floor.
 void BM_DocxManyBombPartsLoadProcess(benchmark::State& state) {

@@ -300,6 +300,26 @@ std::optional<TZipBytes> TUnpackedZip::ReadBlock(const TZipEntry& entry) {
 
 std::optional<Bytes> TUnpackedZip::Unpack(const TZipEntry& entry) { return InflateZipEntry(entry, nullptr); }
 
+namespace {
+
+// What the entry claims past the expansion that is never questioned: nothing for stored
+// entries and for the deflated parts and pictures of ordinary packages.
+uint64_t ZipEntryExcess(const TZipEntry& entry) {
+  if (!entry.Deflated) return 0;
+  const uint64_t plausible = uint64_t{entry.Data.size()} * kMaxZipExpansion;
+  return entry.UncompressedSize > plausible ? entry.UncompressedSize - plausible : 0;
+}
+
+}  // namespace
+
+bool TZipSpending::Spend(const TZipEntry& entry) {
+  const uint64_t excess = ZipEntryExcess(entry);
+  if (entry.UncompressedSize > Total_ - Spent_ || excess > kZipPackageExcessBudget - Excess_) return false;
+  Spent_ += entry.UncompressedSize;
+  Excess_ += excess;
+  return true;
+}
+
 bool ExtractZipEntry(TUnpackedZip& zip, StringView name, const String& targetPath) {
   TZipEntry* entry = zip.Find(name);
   if (!entry) return false;

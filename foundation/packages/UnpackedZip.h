@@ -28,6 +28,11 @@ inline constexpr uint32_t kMaxZipEntrySize = 512u << 20;
 // hundred to a thousand times, and is refused before it costs more than its budget.
 inline constexpr uint32_t kZipExpansionFloor = 32u << 20;
 inline constexpr uint32_t kMaxZipExpansion = 20;
+// The parts a reader takes from one package inflate within a budget together as well: what
+// each part claims past kMaxZipExpansion times its compressed size counts against this, so a
+// package of many parts, each under the floor, costs no more than one part could. Ordinary
+// parts and pictures, which compress less, never count against it.
+inline constexpr uint64_t kZipPackageExcessBudget = kZipExpansionFloor;
 
 // An entry's bytes in a block of their own, which the inflater fills without clearing it
 // first: a package part parsed in place is written once instead of twice.
@@ -102,6 +107,24 @@ class TUnpackedZip {
   std::vector<TZipEntry> Entries_;
   uint32_t LeftOut_ = 0;
   bool DirectoryComplete_ = false;
+};
+
+// What a reader has taken from one package so far, weighed before each entry is inflated
+// against two budgets: the claimed sizes together, up to the total the reader sets, and the
+// package's excess budget above. The claimed size bounds what an entry inflates to (the
+// inflater stops there and refuses a stream that does not end there), so nothing past the
+// budgets is ever inflated.
+class TZipSpending {
+ public:
+  explicit TZipSpending(uint64_t total) : Total_(total) {}
+  // Counts the entry; false, counting nothing, when it would pass either budget.
+  bool Spend(const TZipEntry& entry);
+  uint64_t Spent() const { return Spent_; }
+
+ private:
+  uint64_t Total_;
+  uint64_t Spent_ = 0;
+  uint64_t Excess_ = 0;
 };
 
 // Writes the entry's data to `targetPath`, or, when it is empty, to the path its name gives

@@ -138,16 +138,10 @@ std::optional<TZipBytes> TDocxPackage::Unpack(const std::string& path, uint32_t 
     if (mustExist) throw TDocxBroken{};
     return std::nullopt;
   }
-  if (entry->UncompressedSize > maxSize || !Spend(*entry)) throw TDocxBroken{};
+  if (entry->UncompressedSize > maxSize || !Spending.Spend(*entry)) throw TDocxBroken{};
   std::optional<TZipBytes> bytes = TUnpackedZip::ReadBlock(*entry);
   if (!bytes) throw TDocxBroken{};
   return bytes;
-}
-
-bool TDocxPackage::Spend(const TZipEntry& entry) {
-  if (entry.UncompressedSize > kMaxDocxUnpackedTotal - Unpacked) return false;
-  Unpacked += entry.UncompressedSize;
-  return true;
 }
 
 bool TDocxPackage::ReadContentTypes() {
@@ -303,7 +297,7 @@ std::optional<Bytes> TDocxPackage::BytesByRelationship(const TDocxPart& from, St
   if (!path) return std::nullopt;
   TZipEntry* entry = Zip.Find(platform::Utf8ToUtf16(*path));
   // A missing or damaged picture is left out; the rest of the document still reads.
-  if (!entry || entry->UncompressedSize > kMaxDocxPictureSize || !Spend(*entry)) return std::nullopt;
+  if (!entry || entry->UncompressedSize > kMaxDocxPictureSize || !Spending.Spend(*entry)) return std::nullopt;
   return TUnpackedZip::Read(*entry);
 }
 

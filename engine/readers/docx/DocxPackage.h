@@ -86,11 +86,9 @@ class TDocxPackage {
   const TDocxPart* Load(const std::string& path, bool trim, bool unparsed = false);
   void ParseInto(TDocxPart& part, TZipBytes bytes);
   std::optional<TZipBytes> Unpack(const std::string& path, uint32_t maxSize, bool mustExist);
-  // Counts an entry against the read's total; false when it would exceed it.
-  bool Spend(const TZipEntry& entry);
-
   TUnpackedZip& Zip;
-  uint64_t Unpacked = 0;
+  // What the read has unpacked, counted against its budgets before each entry is inflated.
+  TZipSpending Spending{kMaxDocxUnpackedTotal};
   TXmlTreePtr ContentTypes;
   std::map<std::string, std::unique_ptr<TDocxPart>> Parts;
 };

@@ -25,19 +25,12 @@ namespace {
 constexpr int32_t kMinOdtZoom = 10;
 constexpr int32_t kMaxOdtZoom = 500;
 
-// Counts an entry against the read's total; false when it would pass it.
-bool SpendOdtEntry(const TZipEntry& entry, uint64_t& unpacked) {
-  if (entry.UncompressedSize > kMaxDocxUnpackedTotal - unpacked) return false;
-  unpacked += entry.UncompressedSize;
-  return true;
-}
-
 // A part parsed in the reader's text mode; nullptr when the package has no such part or it
 // holds no element. A part that is there but damaged or refused by the caps breaks the read.
-TXmlTreePtr ParseOdtPart(TUnpackedZip& zip, std::string_view name, bool mixedContent, uint64_t& unpacked) {
+TXmlTreePtr ParseOdtPart(TUnpackedZip& zip, std::string_view name, bool mixedContent, TZipSpending& spending) {
   const TZipEntry* entry = zip.Find(platform::Utf8ToUtf16(name));
   if (!entry) return nullptr;
-  if (entry->UncompressedSize > kMaxDocxXmlPartSize || !SpendOdtEntry(*entry, unpacked)) throw TOdtBroken{};
+  if (entry->UncompressedSize > kMaxDocxXmlPartSize || !spending.Spend(*entry)) throw TOdtBroken{};
   std::optional<TZipBytes> bytes = TUnpackedZip::ReadBlock(*entry);
   if (!bytes) throw TOdtBroken{};
   TXmlParseOptions options;
@@ -58,8 +51,8 @@ bool HasDescendantNamed(const TXmlNode& node, std::string_view name) {
 
 // Encrypted parts are listed in the manifest with their encryption data; their bytes are
 // cipher text, which would read as garbage.
-bool IsEncryptedOdtPackage(TUnpackedZip& zip, uint64_t& unpacked) {
-  const TXmlTreePtr manifest = ParseOdtPart(zip, "META-INF/manifest.xml", false, unpacked);
+bool IsEncryptedOdtPackage(TUnpackedZip& zip, TZipSpending& spending) {
+  const TXmlTreePtr manifest = ParseOdtPart(zip, "META-INF/manifest.xml", false, spending);
   return manifest && HasDescendantNamed(*manifest, "manifest:encryption-data");
 }
 
@@ -88,7 +81,7 @@ std::optional<Bytes> TOdtReader::EntryBytes(StringView href) {
   if (!path) return std::nullopt;
   const TZipEntry* entry = Zip.Find(platform::Utf8ToUtf16(*path));
   // A missing, oversized or damaged picture is left out; the rest of the document still reads.
-  if (!entry || entry->UncompressedSize > kMaxDocxPictureSize || !SpendOdtEntry(*entry, Unpacked)) return std::nullopt;
+  if (!entry || entry->UncompressedSize > kMaxDocxPictureSize || !Spending.Spend(*entry)) return std::nullopt;
   return TUnpackedZip::Read(*entry);
 }
 
@@ -227,22 +220,22 @@ bool ReadOdtForLoad(TLoadContext& c) {
   TUnpackedZip* zip = PackageForLoad(c, own);
   if (!zip) return false;
   TOdtParts parts;
-  uint64_t unpacked = 0;
+  TZipSpending spending(kMaxDocxUnpackedTotal);
   try {
-    if (IsEncryptedOdtPackage(*zip, unpacked)) {
+    if (IsEncryptedOdtPackage(*zip, spending)) {
       ShowInformationFmtW(std::string(kOdtEncryptedRefused), c.Options.FileName);
       c.Doc.SetModeFlag(DocMode::LoadErrorReported, true);
       return false;
     }
-    parts.Content = ParseOdtPart(*zip, "content.xml", true, unpacked);
-    parts.Styles = ParseOdtPart(*zip, "styles.xml", true, unpacked);
-    parts.Settings = ParseOdtPart(*zip, "settings.xml", false, unpacked);
-    parts.Meta = ParseOdtPart(*zip, "meta.xml", false, unpacked);
+    parts.Content = ParseOdtPart(*zip, "content.xml", true, spending);
+    parts.Styles = ParseOdtPart(*zip, "styles.xml", true, spending);
+    parts.Settings = ParseOdtPart(*zip, "settings.xml", false, spending);
+    parts.Meta = ParseOdtPart(*zip, "meta.xml", false, spending);
   } catch (const TOdtBroken&) {
     return false;
   }
   TOdtReader reader(c, *zip, parts);
-  reader.Unpacked = unpacked;
+  reader.Spending = spending;
   reader.Read();
   return true;
 }

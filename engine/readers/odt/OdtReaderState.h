@@ -158,7 +158,9 @@ class TOdtReader {
   const TXmlNode& StylesRoot;
   const TXmlNode& SettingsRoot;
   const TXmlNode& MetaRoot;
-  uint64_t Unpacked = 0;
+  // What the package has cost, the parts read before the reader was made included; the
+  // pictures count on against the same budgets.
+  TZipSpending Spending{0};
 
   std::unordered_map<StringView, const TXmlNode*> ContentAutomaticStyles;
   bool ContentAutomaticStylesIndexed = false;

@@ -10,6 +10,7 @@
 #include "engine/writers/wordbinary/CompoundFileWriter.h"
 #include "engine/readers/plaintext/TextConversionDialog.h"
 #include "foundation/environment/AppFolders.h"
+#include "foundation/packages/ZipFile.h"
 #include "foundation/startup/GlobalManagers.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
@@ -23,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -447,6 +451,108 @@ TEST_F(DocumentLoaderTest, NumberingTheListsOfALoadedDocumentLeavesNoRelayoutPen
   ASSERT_NE(doc->Paragraph(2).Label(), nullptr) << "the lists were numbered";
   EXPECT_EQ(doc->OuterPostActions.FirstParagraph, kUndefined32);
   EXPECT_EQ(doc->OuterPostActions.FirstPage, kUndefined32);
+}
+
+// Paragraphs of text that deflates as far as `run` makes it: each holds a run of one letter
+// closed by numbers that change from paragraph to paragraph. A run of 1450 letters deflates
+// about 137 to 1, a zip bomb; one of 300 about 35 to 1, as long generated documents do.
+std::string ParagraphsOfRuns(std::string_view open, std::string_view close, size_t size, size_t run) {
+  std::string text;
+  text.reserve(size + run + 64);
+  const std::string letters(run, 'a');
+  for (int64_t n = 0; text.size() < size; ++n)
+    text.append(open).append(letters + std::to_string(n * 7919 % 100003) + " " + std::to_string(n * 104729 % 999983)).append(close);
+  return text;
+}
+
+std::string DeflatedPackage(const std::vector<std::pair<std::string, std::string>>& parts) {
+  TZipFile zip;
+  zip.CreateInMemory();
+  for (const auto& [name, bytes] : parts) {
+    zip.Store = name == "mimetype";
+    zip.AddData(bytes, Utf8ToUtf16(name));
+  }
+  EXPECT_TRUE(zip.CloseArchive());
+  return zip.TakeArchive();
+}
+
+// A DOCX of the body's paragraphs, with a section and a header part of its own per header text.
+std::string DocxOfParts(const std::string& body, const std::vector<std::string>& headers) {
+  const std::string ns = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  std::string types = "<Types><Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-"
+                      "officedocument.wordprocessingml.document.main+xml\"/></Types>";
+  std::string rels = "<Relationships>";
+  std::string document = "<w:document " + ns + "><w:body>" + body;
+  std::vector<std::pair<std::string, std::string>> parts;
+  for (size_t n = 0; n < headers.size(); ++n) {
+    const std::string id = "rIdH" + std::to_string(n), name = "header" + std::to_string(n) + ".xml";
+    rels += "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+            "relationships/header\" Target=\"" + name + "\"/>";
+    document += "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"" + id +
+                "\"/></w:sectPr></w:pPr></w:p>";
+    parts.push_back({"word/" + name, "<w:hdr " + ns + ">" + headers[n] + "</w:hdr>"});
+  }
+  parts.push_back({"[Content_Types].xml", types});
+  parts.push_back({"word/document.xml", document + "</w:body></w:document>"});
+  parts.push_back({"word/_rels/document.xml.rels", rels + "</Relationships>"});
+  return DeflatedPackage(parts);
+}
+
+std::string OdtOfParts(const std::string& content, const std::string& styles) {
+  const std::string ns = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\"";
+  return DeflatedPackage({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                          {"content.xml", "<office:document-content " + ns + "><office:body><office:text>" + content +
+                                              "</office:text></office:body></office:document-content>"},
+                          {"styles.xml", "<office:document-styles " + ns + "><office:master-styles>" + styles +
+                                             "</office:master-styles></office:document-styles>"}});
+}
+
+// Each part of a package inflates within its own budget, and the parts a reader takes from it
+// within one budget together: a package of two zip bomb parts, each under what one part may
+// reach, is refused whole with the loader's own message and nothing reaches the document,
+// while long documents whose parts deflate as generated text does still open.
+TEST_F(DocumentLoaderTest, PackagesPastTheirInflateBudgetAreRefusedWholeAndLongOnesRead) {
+  constexpr size_t kBombRun = 1450, kLongTextRun = 300;
+  const std::string docxBomb = ParagraphsOfRuns("<w:p><w:r><w:t>", "</w:t></w:r></w:p>", 20u << 20, kBombRun);
+  const std::string odtBomb = ParagraphsOfRuns("<text:p>", "</text:p>", 20u << 20, kBombRun);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool loads;
+  } cases[] = {
+      {"two-bomb-headers.docx", DocxOfParts("<w:p/>", {docxBomb, docxBomb}), false},
+      {"two-bomb-parts.odt", OdtOfParts(odtBomb, odtBomb), false},
+      {"long.docx",
+       DocxOfParts(ParagraphsOfRuns("<w:p><w:r><w:t>", "</w:t></w:r></w:p>", 24u << 20, kLongTextRun),
+                   {ParagraphsOfRuns("<w:p><w:r><w:t>", "</w:t></w:r></w:p>", 4u << 20, kLongTextRun)}),
+       true},
+      {"long.odt",
+       OdtOfParts(ParagraphsOfRuns("<text:p>", "</text:p>", 24u << 20, kLongTextRun),
+                  ParagraphsOfRuns("<text:p>", "</text:p>", 4u << 20, kLongTextRun)),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxes.Boxes->Shown.clear();
+    auto doc = NewDoc();
+    doc->SetModeFlag(DocMode::CompleteDocument, true);
+    TDocOpeningOptions options = FileOptions(WriteFile(c.name, c.bytes));
+    const bool loaded = LoadDocument(*doc, options);
+    EXPECT_EQ(loaded, c.loads);
+    if (c.loads) {
+      EXPECT_TRUE(Boxes.Boxes->Shown.empty());
+      EXPECT_GT(doc->MainParagraphCount(), 50000);
+      continue;
+    }
+    EXPECT_EQ(Boxes.Boxes->Shown.size(), 1u);
+    for (const auto& shown : Boxes.Boxes->Shown)
+      EXPECT_NE(shown.Text.find("Error opening document"), std::string::npos) << shown.Text;
+    EXPECT_EQ(doc->ParagraphCount(), 1);
+    EXPECT_EQ(doc->Paragraph(0).Length, 0);
+    EXPECT_TRUE(doc->RangeObjects().empty());
+  }
 }
 
 }  // namespace
