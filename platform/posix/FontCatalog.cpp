@@ -33,6 +33,9 @@ struct TStyleFile {
   int32_t Index = 0;
   int32_t Weight = kFontWeightNormal;
   bool Italic = false;
+  // An OpenType or TrueType file, whose tables give the line metrics and the font embedded in
+  // printed files; a family installed in that form and as Type 1 is read from the former.
+  bool Sfnt = true;
 };
 
 struct TCatalog {
@@ -72,6 +75,7 @@ struct TListedFile {
   String Family;  // the legacy family name
   bool Symbol = false;
   bool Mono = false;
+  bool Sfnt = true;
 };
 
 // Fontconfig lists the typographic family (name id 16 or 21) before the legacy one (name id
@@ -110,7 +114,8 @@ std::vector<TListedFile> ListOutlineFiles() {
   if (!FontconfigReady()) return files;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_OUTLINE, FC_SCALABLE, FC_WEIGHT, FC_SLANT,
-                                          FC_FAMILY, FC_FAMILYLANG, FC_SYMBOL, FC_SPACING, FC_CHARSET, nullptr);
+                                          FC_FAMILY, FC_FAMILYLANG, FC_SYMBOL, FC_SPACING, FC_CHARSET,
+                                          FC_FONTFORMAT, nullptr);
   FcFontSet* set = FcFontList(nullptr, pattern, objects);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
@@ -141,12 +146,17 @@ std::vector<TListedFile> ListOutlineFiles() {
     int spacing = FC_PROPORTIONAL;
     FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
     listed.Mono = spacing == FC_MONO || spacing == FC_CHARCELL;
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch && format) {
+      const std::string_view named = reinterpret_cast<const char*>(format);
+      listed.Sfnt = named == "TrueType" || named == "CFF";
+    }
     files.push_back(std::move(listed));
   }
   FcFontSetDestroy(set);
   std::sort(files.begin(), files.end(), [](const TListedFile& a, const TListedFile& b) {
-    return std::tuple(std::abs(a.FcWeight - FC_WEIGHT_REGULAR), a.FcSlant, a.Path, a.Index) <
-           std::tuple(std::abs(b.FcWeight - FC_WEIGHT_REGULAR), b.FcSlant, b.Path, b.Index);
+    return std::tuple(std::abs(a.FcWeight - FC_WEIGHT_REGULAR), a.FcSlant, !a.Sfnt, a.Path, a.Index) <
+           std::tuple(std::abs(b.FcWeight - FC_WEIGHT_REGULAR), b.FcSlant, !b.Sfnt, b.Path, b.Index);
   });
   return files;
 }
@@ -199,7 +209,7 @@ std::shared_ptr<const TCatalog> BuildCatalog() {
       styles.emplace_back();
     }
     styles[at->second].push_back({listed.Path, listed.Index, FcWeightToOpenType(listed.FcWeight),
-                                  listed.FcSlant != FC_SLANT_ROMAN});
+                                  listed.FcSlant != FC_SLANT_ROMAN, listed.Sfnt});
   }
   for (const auto& [name, index] : byName) {
     catalog->Faces.push_back(std::move(faces[index]));
@@ -342,7 +352,7 @@ ptrdiff_t FindFontconfigAlias(const TCatalog& catalog, StringView name, int32_t 
 }
 
 // The file of a face closest to the asked style: the right slant first, then the nearest
-// weight. What the face lacks is made up when drawing (synthetic bold or italic).
+// weight, then an OpenType or TrueType file before a Type 1 one. What the face lacks is made up when drawing (synthetic bold or italic).
 void ChooseStyle(const std::vector<TStyleFile>& styles, int32_t weight, bool italic,
                  TFontResolution& resolution) {
   bool haveSlant = std::any_of(styles.begin(), styles.end(),
@@ -352,7 +362,7 @@ void ChooseStyle(const std::vector<TStyleFile>& styles, int32_t weight, bool ita
     if (haveSlant && style.Italic != italic) continue;
     if (!best || std::abs(style.Weight - weight) < std::abs(best->Weight - weight) ||
         (std::abs(style.Weight - weight) == std::abs(best->Weight - weight) &&
-         std::tie(style.Path, style.Index) < std::tie(best->Path, best->Index)))
+         std::tuple(!style.Sfnt, style.Path, style.Index) < std::tuple(!best->Sfnt, best->Path, best->Index)))
       best = &style;
   }
   if (!best) return;

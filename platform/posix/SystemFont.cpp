@@ -211,6 +211,12 @@ void TSystemFontImpl::ComputeOutlineMetrics(const TT_OS2* os2, const TT_HoriHead
     om.MacAscent = ScaleY(hhea->Ascender);
     om.MacDescent = ScaleY(hhea->Descender);
     om.MacLineGap = static_cast<uint32_t>(std::max(0, ScaleY(hhea->Line_Gap)));
+  } else {
+    // A Type 1 face has no such table: FreeType's own extent (from its bounding box) and
+    // line height stand in, or lines set in it would all share one baseline.
+    om.MacAscent = ScaleY(face->ascender);
+    om.MacDescent = ScaleY(face->descender);
+    om.MacLineGap = static_cast<uint32_t>(std::max(0, ScaleY(face->height) - (om.MacAscent - om.MacDescent)));
   }
   if (os2) {
     om.Ascent = ScaleY(os2->sTypoAscender);

@@ -576,5 +576,45 @@ TEST(Fonts, ExtremeSizesAreClampedNotTrusted) {
   }
 }
 
+// The same monospaced family installed by the system as Type 1 and as OpenType files.
+const String kMonoTypeOnePfb = u"/usr/share/fonts/X11/Type1/NimbusMonoPS-Regular.pfb";
+const String kMonoTypeOneT1 = u"/usr/share/fonts/type1/urw-base35/NimbusMonoPS-Regular.t1";
+const String kMonoOpenType = u"/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf";
+
+// A Type 1 face has no horizontal-header table; the extent lines are spaced by still comes
+// out of the face (lines set in it never share one baseline), near the OpenType file's.
+TEST(Fonts, TypeOneFacesGiveLinesTheirHeight) {
+  auto openType = MakeFontFromFile(kMonoOpenType, -40);
+  ASSERT_TRUE(openType);
+  const TOutlineMetrics& reference = openType->OutlineMetrics();
+  const int32_t referenceLine = reference.MacAscent - reference.MacDescent + int32_t(reference.MacLineGap);
+  for (const String& file : {kMonoTypeOnePfb, kMonoTypeOneT1}) {
+    SCOPED_TRACE(Utf16ToUtf8(file));
+    auto font = MakeFontFromFile(file, -40);
+    ASSERT_TRUE(font);
+    const TOutlineMetrics& outline = font->OutlineMetrics();
+    EXPECT_GT(outline.MacAscent, 0);
+    EXPECT_LT(outline.MacDescent, 0);
+    const int32_t line = outline.MacAscent - outline.MacDescent + int32_t(outline.MacLineGap);
+    EXPECT_GE(line, referenceLine * 8 / 10);
+    EXPECT_LE(line, referenceLine * 12 / 10);
+  }
+}
+
+// A family installed both ways is read from its OpenType file, as fontconfig chooses it: its
+// tables give the line metrics and the font that printed files embed.
+TEST(Fonts, AFamilyInstalledAsTypeOneAndOpenTypeIsReadFromTheOpenTypeFile) {
+  ASSERT_TRUE(RegisterFontFile(kMonoTypeOnePfb));
+  ASSERT_TRUE(RegisterFontFile(kMonoTypeOneT1));
+  ASSERT_TRUE(RegisterFontFile(kMonoOpenType));
+  const TFontResolution resolution = ResolveFontFace(u"Nimbus Mono PS");
+  auto font = MakeFont(u"Nimbus Mono PS", -20);
+  UnregisterFontFiles();
+  EXPECT_TRUE(resolution.Installed);
+  EXPECT_EQ(Utf16ToUtf8(resolution.FilePath), Utf16ToUtf8(kMonoOpenType));
+  ASSERT_TRUE(font);
+  EXPECT_EQ(Utf16ToUtf8(font->FilePath()), Utf16ToUtf8(kMonoOpenType));
+}
+
 }  // namespace
 }  // namespace qlx::platform
