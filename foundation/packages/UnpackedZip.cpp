@@ -312,6 +312,16 @@ uint64_t ZipEntryExcess(const TZipEntry& entry) {
 
 }  // namespace
 
+bool TZipSpending::Fits(const std::vector<const TZipEntry*>& entries) const {
+  uint64_t spent = Spent_, excess = Excess_;
+  for (const TZipEntry* entry : entries) {
+    spent += entry->UncompressedSize;
+    excess += ZipEntryExcess(*entry);
+    if (spent > Total_ || excess > kZipPackageExcessBudget) return false;
+  }
+  return true;
+}
+
 bool TZipSpending::Spend(const TZipEntry& entry) {
   const uint64_t excess = ZipEntryExcess(entry);
   if (entry.UncompressedSize > Total_ - Spent_ || excess > kZipPackageExcessBudget - Excess_) return false;

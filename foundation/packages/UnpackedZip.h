@@ -119,6 +119,11 @@ class TZipSpending {
   explicit TZipSpending(uint64_t total) : Total_(total) {}
   // Counts the entry; false, counting nothing, when it would pass either budget.
   bool Spend(const TZipEntry& entry);
+  // Whether the entries together, after what was counted so far, stay within both budgets;
+  // counts nothing. A reader about to read several parts at once weighs them all before it
+  // inflates the first, so a package that passes the budgets only with its last parts costs
+  // nothing before it is refused.
+  bool Fits(const std::vector<const TZipEntry*>& entries) const;
   uint64_t Spent() const { return Spent_; }
 
  private:

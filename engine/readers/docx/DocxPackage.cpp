@@ -2,6 +2,7 @@
 
 #include "platform/Unicode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -227,13 +228,33 @@ void TDocxPackage::DropUnparsed(const TDocxPart& constPart) {
   if (found != Parts.end()) found->second->Unparsed = TZipBytes();
 }
 
-const TDocxPart* TDocxPackage::PartByType(std::string_view contentType, bool trim, bool unparsed) {
-  if (!ContentTypes) return nullptr;
+std::optional<std::string> TDocxPackage::PathByType(std::string_view contentType) const {
+  if (!ContentTypes) return std::nullopt;
   const TXmlNode& entry = ContentTypes->ChildWithAttribute("Override", "ContentType", platform::Utf8ToUtf16(contentType));
   const StringView* name = entry.FindAttribute("PartName");
-  if (!name) return nullptr;
-  std::optional<std::string> path = ResolveTarget(std::string(), *name);
+  if (!name) return std::nullopt;
+  return ResolveTarget(std::string(), *name);
+}
+
+const TDocxPart* TDocxPackage::PartByType(std::string_view contentType, bool trim, bool unparsed) {
+  std::optional<std::string> path = PathByType(contentType);
   return path ? Load(*path, trim, unparsed) : nullptr;
+}
+
+std::optional<std::string> TDocxPackage::PathByRelationship(const TDocxPart& from, StringView id) const {
+  std::optional<TDocxRelationship> rel = Relationship(from, id);
+  if (!rel || rel->External) return std::nullopt;
+  return ResolveTarget(from.Path, rel->Target);
+}
+
+bool TDocxPackage::PartsFit(const std::vector<std::string>& paths) const {
+  std::vector<const TZipEntry*> entries;
+  for (const std::string& path : paths) {
+    if (Parts.count(path)) continue;
+    const TZipEntry* entry = Zip.Find(platform::Utf8ToUtf16(path));
+    if (entry && std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+  }
+  return Spending.Fits(entries);
 }
 
 const TDocxPart* TDocxPackage::PartByPath(const std::string& path, bool trim, bool unparsed) {
@@ -284,9 +305,7 @@ std::optional<std::string> TDocxPackage::ResolveTarget(const std::string& fromPa
 }
 
 const TDocxPart* TDocxPackage::PartByRelationship(const TDocxPart& from, StringView id, bool trim) {
-  std::optional<TDocxRelationship> rel = Relationship(from, id);
-  if (!rel || rel->External) return nullptr;
-  std::optional<std::string> path = ResolveTarget(from.Path, rel->Target);
+  std::optional<std::string> path = PathByRelationship(from, id);
   return path ? Load(*path, trim) : nullptr;
 }
 

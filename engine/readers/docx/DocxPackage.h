@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qlx {
 
@@ -58,6 +59,14 @@ class TDocxPackage {
   // The part of that content type (the whole string), parsed (or, with `unparsed`, unpacked
   // only: see TDocxPart::Unparsed); nullptr when not declared.
   const TDocxPart* PartByType(std::string_view contentType, bool trim, bool unparsed = false);
+  // The path of the part of that content type; nullopt when not declared.
+  std::optional<std::string> PathByType(std::string_view contentType) const;
+  // The path of the part a relationship of `from` points to; nullopt when there is none or
+  // it is external.
+  std::optional<std::string> PathByRelationship(const TDocxPart& from, StringView id) const;
+  // Whether the parts at these paths, not read yet, fit the package's budgets together (see
+  // TZipSpending::Fits); absent and already read parts weigh nothing.
+  bool PartsFit(const std::vector<std::string>& paths) const;
   // The part at a fixed path; nullptr when absent.
   const TDocxPart* PartByPath(const std::string& path, bool trim, bool unparsed = false);
   // Parses a part opened unparsed into its tree, as any other part is; throws TDocxBroken

@@ -44,20 +44,39 @@ bool TDocxReadState::OpenParts() {
                               true);
   if (!Main) Main = Package.PartByPath("word/document.xml", true, true);
   if (!Main || !SurveyMainPart()) return false;
-  SettingsPart = PartByType("wordprocessingml.settings+xml", false);
-  ThemePart = PartByType("theme+xml", false);
-  CorePart = Package.PartByType(std::string(kDocxPackageTypes) + "core-properties+xml", false);
-  AppPart = PartByType("extended-properties+xml", false);
-  NumberingPart = PartByType("wordprocessingml.numbering+xml", false);
-  StylesPart = PartByType("wordprocessingml.styles+xml", false);
-  Footnotes = PartByType("wordprocessingml.footnotes+xml", true);
-  Endnotes = PartByType("wordprocessingml.endnotes+xml", true);
-  // Headers and footers are opened now too: one that is damaged fails the read before the
-  // document is touched.
+  // The parts opened now, weighed together before the first is inflated: a package they
+  // would take past its budgets only together is refused before it costs anything.
+  struct TOpenedPart {
+    std::string_view Prefix;
+    const char* Type;
+    bool Trim;
+    const TDocxPart* TDocxReadState::*Slot;
+  };
+  const TOpenedPart parts[] = {
+      {kDocxOfficeTypes, "wordprocessingml.settings+xml", false, &TDocxReadState::SettingsPart},
+      {kDocxOfficeTypes, "theme+xml", false, &TDocxReadState::ThemePart},
+      {kDocxPackageTypes, "core-properties+xml", false, &TDocxReadState::CorePart},
+      {kDocxOfficeTypes, "extended-properties+xml", false, &TDocxReadState::AppPart},
+      {kDocxOfficeTypes, "wordprocessingml.numbering+xml", false, &TDocxReadState::NumberingPart},
+      {kDocxOfficeTypes, "wordprocessingml.styles+xml", false, &TDocxReadState::StylesPart},
+      {kDocxOfficeTypes, "wordprocessingml.footnotes+xml", true, &TDocxReadState::Footnotes},
+      {kDocxOfficeTypes, "wordprocessingml.endnotes+xml", true, &TDocxReadState::Endnotes},
+  };
   const TXmlNode& relationships = Main->Rels ? *Main->Rels : TXmlNode::Empty();
+  std::vector<std::string> headersAndFooters;
   for (const auto& relationship : relationships.Children)
     if (IsDocxRelationshipOfType(*relationship, "/header") || IsDocxRelationshipOfType(*relationship, "/footer"))
-      if (const StringView* id = relationship->FindAttribute("Id")) Package.PartByRelationship(*Main, *id, true);
+      if (const StringView* id = relationship->FindAttribute("Id"))
+        if (auto path = Package.PathByRelationship(*Main, *id)) headersAndFooters.push_back(*path);
+  std::vector<std::string> opened = headersAndFooters;
+  for (const TOpenedPart& part : parts)
+    if (auto path = Package.PathByType(std::string(part.Prefix) + part.Type)) opened.push_back(*path);
+  if (!Package.PartsFit(opened)) throw TDocxBroken{};
+  for (const TOpenedPart& part : parts)
+    this->*part.Slot = Package.PartByType(std::string(part.Prefix) + part.Type, part.Trim);
+  // Headers and footers are opened now too: one that is damaged fails the read before the
+  // document is touched.
+  for (const std::string& path : headersAndFooters) Package.PartByPath(path, true);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qlx {
 
@@ -41,6 +42,16 @@ TXmlTreePtr ParseOdtPart(TUnpackedZip& zip, std::string_view name, bool mixedCon
   if (parsed.Status == TXmlParseStatus::NoElement) return nullptr;
   if (parsed.Status != TXmlParseStatus::Ok) throw TOdtBroken{};
   return std::move(parsed.Root);
+}
+
+// Whether the parts the reader opens at once fit the package's budgets together: they are
+// weighed before the first is inflated, so a package they would take past its budgets only
+// together is refused before it costs anything.
+bool OdtPartsFit(TUnpackedZip& zip, const TZipSpending& spending) {
+  std::vector<const TZipEntry*> entries;
+  for (const char16_t* name : {u"content.xml", u"styles.xml", u"settings.xml", u"meta.xml"})
+    if (const TZipEntry* entry = zip.Find(name)) entries.push_back(entry);
+  return spending.Fits(entries);
 }
 
 bool HasDescendantNamed(const TXmlNode& node, std::string_view name) {
@@ -227,6 +238,7 @@ bool ReadOdtForLoad(TLoadContext& c) {
       c.Doc.SetModeFlag(DocMode::LoadErrorReported, true);
       return false;
     }
+    if (!OdtPartsFit(*zip, spending)) throw TOdtBroken{};
     parts.Content = ParseOdtPart(*zip, "content.xml", true, spending);
     parts.Styles = ParseOdtPart(*zip, "styles.xml", true, spending);
     parts.Settings = ParseOdtPart(*zip, "settings.xml", false, spending);
