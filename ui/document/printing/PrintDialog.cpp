@@ -301,10 +301,6 @@ bool TPrintDialog::Confirm() {
 }
 
 std::optional<TPrintDialogResult> TPrintDialog::Execute() {
-  if (Input.AutoConfirm) {
-    if (!Confirm()) return std::nullopt;
-    return Model.Result();
-  }
   if (Form_->ShowModal() != platform::FormResult::OK) return std::nullopt;
   return Model.Result();
 }

@@ -30,7 +30,8 @@ class TPrintDialog {
   ~TPrintDialog();
 
   platform::TForm& Form() { return *Form_; }
-  // Runs the dialog; the choices on OK.
+  // Shows the dialog until the user closes it; the choices on OK. (A dialog that is to confirm
+  // itself is never built: see ExecutePrintDialog.)
   std::optional<TPrintDialogResult> Execute();
   // What the OK button does: false keeps the dialog open.
   bool Confirm();

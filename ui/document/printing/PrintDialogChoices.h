@@ -26,7 +26,7 @@ struct TPrintDialogInput {
   std::vector<String> Printers;
   String Printer;  // the one selected at first
   bool DocumentOnLetterOrA4 = true;  // the first section's page is a standard office paper
-  bool AutoConfirm = false;  // press OK at once with these defaults
+  bool AutoConfirm = false;  // OK at once on the opening choices, the dialog unseen
   // Shows the printer's own options for editing (true on OK); the properties form by default.
   std::function<bool(platform::TPrinterOptions&, StringView printer)> EditPrinterOptions;
 };
