@@ -1,13 +1,10 @@
 #include "ui/document/printing/PrintDialog.h"
 
-#include "foundation/forms/MessageDialogs.h"
-#include "foundation/settings/OptionRecords.h"
 #include "foundation/units/PaperSizes.h"
 #include "platform/FormControls.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/Unicode.h"
-#include "ui/document/printing/TwoSidedOptionsWizard.h"
 
 #include <algorithm>
 
