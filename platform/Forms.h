@@ -119,6 +119,9 @@ void SetModalFormHook(TModalFormHook hook);
 // Every form open now, in a window of its own or embedded in a panel, in no set order: what a
 // check of every layout a user can see walks.
 std::vector<TForm*> OpenForms();
+// How many forms the process has built so far, shown or not: what a check that a path of the
+// program builds no dialog (and loads none of the toolkit's controls for one) compares.
+uint64_t FormsBuilt();
 
 class TForm {
  public:

@@ -620,7 +620,15 @@ void TFormDialog::reject() {
 
 void SetFormDesignScale(TDesignScale scale) { gDesignScale = scale ? scale : &Unscaled; }
 
+namespace {
+// Forms are built on the interface's thread only.
+uint64_t gFormsBuilt = 0;
+}  // namespace
+
+uint64_t FormsBuilt() { return gFormsBuilt; }
+
 TForm::TForm(const TFormSpec& spec, TWindow* owner) {
+  ++gFormsBuilt;
   QWidget* parent = owner && owner->Private().Widget ? owner->Private().Widget->window() : nullptr;
   Dialog = std::make_unique<TFormDialog>(*this, spec, parent);
 }

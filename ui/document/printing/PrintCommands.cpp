@@ -194,9 +194,10 @@ void PrintDocumentWithWholePages(TDoc& doc) {
   input.AutoConfirm = (PrintingFromCommandLine() && HasCmdLineSwitch(TCmdLineSwitch::NoPrintDialog)) ||
                       !platform::DisplayAvailable();
   envelopePages = input.EnvelopePages;
-  // The dialog and its controls are gone before the pages are made: the job needs only the
-  // choices, and a long document's printing should not carry the dialog's memory too.
-  const std::optional<TPrintDialogResult> chosen = TPrintDialog(input, options).Execute();
+  // The dialog and its controls are gone before the pages are made, and one that confirms
+  // itself is never built: the job needs only the choices, and a long document's printing
+  // should not carry the dialog's memory too.
+  const std::optional<TPrintDialogResult> chosen = ExecutePrintDialog(input, options);
   if (!chosen) return;
   settings = SettingsOfDialog(*chosen);
   if (chosen->Range == TPrintRangeChoice::Selection) {

@@ -1,13 +1,10 @@
 #include "ui/document/printing/PrintDialog.h"
 
-#include "foundation/forms/MessageDialogs.h"
-#include "foundation/settings/OptionRecords.h"
 #include "foundation/units/PaperSizes.h"
 #include "platform/FormControls.h"
 #include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/Unicode.h"
-#include "ui/document/printing/TwoSidedOptionsWizard.h"
 
 #include <algorithm>
 
@@ -18,10 +15,6 @@ using platform::TControlKind;
 using platform::TControlSpec;
 
 namespace {
-
-constexpr uint8_t kCollateBit = 1;
-constexpr uint8_t kTwoSidedBit = 2;
-constexpr uint8_t kCutLinesBit = 4;
 
 TRect PrintAt(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
 
@@ -115,47 +108,76 @@ platform::TFormSpec PrintDialogSpec(const TPrintDialogInput& input) {
   return spec;
 }
 
-int32_t TypedCopies(const std::string& text) {
-  if (text.empty() || text.size() > 8) return 1;
-  int32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 1;
-    value = value * 10 + (c - '0');
+const char* RangeRadioOf(TPrintRangeChoice range) {
+  switch (range) {
+    case TPrintRangeChoice::CurrentPage: return "CurrentRad";
+    case TPrintRangeChoice::Selection: return "SelectionRad";
+    case TPrintRangeChoice::Pages: return "PagesRad";
+    case TPrintRangeChoice::AllPages: break;
   }
-  return std::max(1, value);
+  return "AllRad";
 }
 
 }  // namespace
 
 TPrintDialog::TPrintDialog(const TPrintDialogInput& input, TPrintOptions& options)
-    : Input(input),
-      Options(options),
-      Form_(std::make_unique<platform::TForm>(PrintDialogSpec(input))),
-      TwoSidedList(SplitTwoSidedList(platform::Utf8ToUtf16(options.PrnDuplexInfoEx))) {
+    : Model(input, options), Input(Model.Input()), Form_(std::make_unique<platform::TForm>(PrintDialogSpec(input))) {
+  ShowChoices(Model.OpeningChoices());
   platform::TForm& f = *Form_;
-  const auto printer = std::find(Input.Printers.begin(), Input.Printers.end(), Input.Printer);
-  f.SetValue("PrinterCmb", printer == Input.Printers.end() ? 0 : int32_t(printer - Input.Printers.begin()));
-  UpdatePrinterLocation();
-  UpdatePropertiesButton();
-  f.SetValue("AllRad", 1);
-  f.SetEnabled("SelectionRad", Input.HasSelection);
-  f.SetEnabled("CurrentRad", Input.CurrentPage < Input.PageCount - Input.EnvelopePages);
-  f.SetValue("FilterCmb", 0);
-  f.SetValue("TwoSidedChk", (Options.Flags & kTwoSidedBit) ? 1 : 0);
-  f.SetValue("CutLinesChk", (Options.Flags & kCutLinesBit) ? 1 : 0);
-  f.SetValue("BookletSizeCmb", Options.BookletSize == kMaxBookletSize ? 16 : std::clamp((Options.BookletSize - 4) / 4, 0, 15));
-  f.SetEnabled("BookletSizeCmb", false);
-  f.SetEnabled("CutLinesChk", false);
-  f.SetValue("PagesPerSheetCmb", 0);
-  f.SetValue("PaperCmb", 0);
-  f.SetValue("CollateChk", (Options.Flags & kCollateBit) ? 1 : 0);
-  f.SetEnabled("CollateChk", Input.PageCount - Input.EnvelopePages > 1);
-  SavedCollate = (Options.Flags & kCollateBit) != 0;
-  UpdatePagesPerSheetLabel();
   f.OnClick = [this](const std::string& name) { ControlClicked(name); };
   f.OnChange = [this](const std::string& name) { ControlChanged(name); };
   f.OnValidate = [this] { return Confirm(); };
   Initialising = false;
+}
+
+void TPrintDialog::ShowChoices(const TPrintDialogChoices& choices) {
+  platform::TForm& f = *Form_;
+  const auto printer = std::find(Input.Printers.begin(), Input.Printers.end(), choices.Printer);
+  f.SetValue("PrinterCmb", printer == Input.Printers.end() ? 0 : int32_t(printer - Input.Printers.begin()));
+  UpdatePrinterLocation();
+  UpdatePropertiesButton();
+  f.SetValue(RangeRadioOf(choices.Range), 1);
+  f.SetText("PagesEdt", platform::Utf16ToUtf8(choices.PagesText));
+  f.SetEnabled("SelectionRad", Input.HasSelection);
+  f.SetEnabled("CurrentRad", Input.CurrentPage < Input.PageCount - Input.EnvelopePages);
+  f.SetValue("FilterCmb", choices.FilterItem);
+  f.SetValue("ReverseChk", choices.Reverse ? 1 : 0);
+  f.SetValue("TwoSidedChk", choices.TwoSided ? 1 : 0);
+  f.SetValue("CutLinesChk", choices.CutLines ? 1 : 0);
+  f.SetValue("BookletSizeCmb", choices.BookletSizeItem);
+  f.SetEnabled("BookletSizeCmb", false);
+  f.SetEnabled("CutLinesChk", false);
+  f.SetValue("PagesPerSheetCmb", choices.PagesPerSheetIndex);
+  f.SetValue("PaperCmb", choices.PaperItem);
+  f.SetText("CopiesEdt", choices.CopiesText);
+  f.SetValue("CollateChk", choices.Collate ? 1 : 0);
+  f.SetEnabled("CollateChk", Input.PageCount - Input.EnvelopePages > 1);
+  SavedCollate = choices.Collate;
+  UpdatePagesPerSheetLabel();
+}
+
+TPrintDialogChoices TPrintDialog::ChoicesShown() const {
+  const platform::TForm& f = *Form_;
+  TPrintDialogChoices choices;
+  choices.Printer = platform::Utf8ToUtf16(f.Text("PrinterCmb"));
+  choices.Range = f.Value("CurrentRad") == 1     ? TPrintRangeChoice::CurrentPage
+                  : f.Value("SelectionRad") == 1 ? TPrintRangeChoice::Selection
+                  : f.Value("PagesRad") == 1     ? TPrintRangeChoice::Pages
+                                                 : TPrintRangeChoice::AllPages;
+  choices.PagesText = platform::Utf8ToUtf16(f.Text("PagesEdt"));
+  choices.FilterItem = f.Value("FilterCmb");
+  choices.Reverse = f.Value("ReverseChk") == 1;
+  choices.TwoSided = f.Value("TwoSidedChk") == 1;
+  choices.Booklet = f.Value("BookletChk") == 1;
+  choices.BookletSizeItem = f.Value("BookletSizeCmb");
+  choices.CutLines = f.Value("CutLinesChk") == 1;
+  choices.CopiesText = f.Text("CopiesEdt");
+  choices.Collate = f.Value("CollateChk") == 1;
+  choices.PagesPerSheetIndex = SelectedPagesPerSheetIndex();
+  choices.PaperItem = f.Value("PaperCmb");
+  // Choices made for another printer do not carry over to this one.
+  if (OptionsPrinter == choices.Printer) choices.PrinterOptions = ChosenOptions;
+  return choices;
 }
 
 TPrintDialog::~TPrintDialog() = default;
@@ -258,103 +280,34 @@ void TPrintDialog::ControlChanged(const std::string& name) {
   else if (name == "PagesPerSheetCmb") UpdateCollateForPagesPerSheet();
 }
 
-bool TPrintDialog::EditPrinterTwoSidedOptions() {
-  const String printer = platform::Utf8ToUtf16(Form_->Text("PrinterCmb"));
-  TTwoSidedPrinterInfo info = FindTwoSidedPrinter(TwoSidedList, printer).value_or(TTwoSidedPrinterInfo{});
-  if (!ExecuteTwoSidedOptionsWizard(info, printer)) return false;
-  SetTwoSidedPrinter(TwoSidedList, printer, info);
-  return true;
-}
-
-bool TPrintDialog::LoadPrinterTwoSidedOptions() {
-  const String printer = platform::Utf8ToUtf16(Form_->Text("PrinterCmb"));
-  Result_.TwoSidedInfo = {};
-  if (Form_->Value("TwoSidedChk") != 1) return true;
-  if (!FindTwoSidedPrinter(TwoSidedList, printer)) {
-    ShowInformationFmtW(
-        "The Two-Sided Printing options are printer-dependent. These have not been defined for \"%s\" yet.\rPlease "
-        "click on OK to specify adequate settings for your printer.\rQuillora will memorize them once and for all.",
-        printer);
-    if (!EditPrinterTwoSidedOptions()) return false;
-  }
-  Result_.TwoSidedInfo = FindTwoSidedPrinter(TwoSidedList, printer).value_or(TTwoSidedPrinterInfo{});
-  return true;
+void TPrintDialog::EditPrinterTwoSidedOptions() {
+  Model.EditTwoSidedOptions(platform::Utf8ToUtf16(Form_->Text("PrinterCmb")));
 }
 
 bool TPrintDialog::Confirm() {
-  platform::TForm& f = *Form_;
-  if (!LoadPrinterTwoSidedOptions()) return false;
-  // The page list.
-  const int32_t printable = Input.PageCount - Input.EnvelopePages;
-  Result_.Ranges.clear();
-  Result_.Range = f.Value("CurrentRad") == 1     ? TPrintRangeChoice::CurrentPage
-                  : f.Value("SelectionRad") == 1 ? TPrintRangeChoice::Selection
-                  : f.Value("PagesRad") == 1     ? TPrintRangeChoice::Pages
-                                                 : TPrintRangeChoice::AllPages;
-  switch (Result_.Range) {
-    case TPrintRangeChoice::AllPages:
-      if (printable > 0) Result_.Ranges.push_back({0, printable - 1});
-      break;
-    case TPrintRangeChoice::CurrentPage: Result_.Ranges.push_back({Input.CurrentPage, Input.CurrentPage}); break;
-    case TPrintRangeChoice::Selection: break;
-    case TPrintRangeChoice::Pages: {
-      const auto ranges = ParsePrintPageRanges(platform::Utf8ToUtf16(f.Text("PagesEdt")), Input.PageCount);
-      if (!ranges) {
-        MessageDlg("Page range is invalid.", TMsgDlgType::Warning, MsgDlgButtons::OK);
-        f.FocusControl("PagesEdt");
-        return false;
-      }
-      Result_.Ranges = *ranges;
-      break;
-    }
-  }
-  if (f.Value("TwoSidedChk") == 1 && f.Value("PaperCmb") <= 0 && !Input.DocumentOnLetterOrA4) {
-    const int answer = OptionalMessageDlg(
-        "Quillora has detected potential problems regarding the page size specified for this document. In order to "
-        "print documents properly in two-sided mode, Quillora needs to know the size of the paper sheets actually "
-        "loaded in your printer tray.\r\rIf the format of the paper sheets in your printer tray and the document page "
-        "size match, please click \"Ignore\".\r\rIf the format of the paper sheets in your printer tray and the "
-        "document page size do not match, please click \"No\" to specify the size of the paper sheets actually loaded "
-        "in your printer tray.",
-        TMsgDlgType::Information, 5);
-    if (answer == ModalResult::No) {
-      f.FocusControl("PaperCmb");
-      f.ShowDropDown("PaperCmb", true);
+  switch (Model.Confirm(ChoicesShown())) {
+    case TPrintConfirmation::Confirmed: return true;
+    case TPrintConfirmation::Refused: return false;
+    case TPrintConfirmation::InvalidPages: Form_->FocusControl("PagesEdt"); return false;
+    case TPrintConfirmation::PaperToChoose:
+      Form_->FocusControl("PaperCmb");
+      Form_->ShowDropDown("PaperCmb", true);
       return false;
-    }
   }
-  Result_.Printer = platform::Utf8ToUtf16(f.Text("PrinterCmb"));
-  Result_.Filter = TPrintFilter(std::clamp(f.Value("FilterCmb"), 0, 2));
-  Result_.Reverse = f.Value("ReverseChk") == 1;
-  Result_.TwoSided = f.Value("TwoSidedChk") == 1;
-  Result_.Booklet = f.Value("BookletChk") == 1;
-  const int32_t sizeItem = f.Value("BookletSizeCmb");
-  Result_.BookletSize = sizeItem >= 16 || sizeItem < 0 ? kMaxBookletSize : 4 * sizeItem + 4;
-  Result_.CutLines = f.Value("CutLinesChk") == 1;
-  Result_.Copies = TypedCopies(f.Text("CopiesEdt"));
-  Result_.Collate = f.Value("CollateChk") == 1;
-  Result_.PagesPerSheetIndex = SelectedPagesPerSheetIndex();
-  Result_.PaperIndex = std::max(0, f.Value("PaperCmb"));
-  // Choices made for another printer do not carry over to this one.
-  Result_.PrinterOptions = OptionsPrinter == Result_.Printer ? ChosenOptions : platform::TPrinterOptions{};
-  // The remembered choices: only the three low bits of the flags belong to this dialog.
-  uint8_t flags = uint8_t(Options.Flags & ~(kCollateBit | kTwoSidedBit | kCutLinesBit));
-  if (Result_.Collate) flags |= kCollateBit;
-  if (Result_.TwoSided) flags |= kTwoSidedBit;
-  if (Result_.CutLines) flags |= kCutLinesBit;
-  Options.Flags = flags;
-  Options.BookletSize = Result_.BookletSize;
-  Options.PrnDuplexInfoEx = platform::Utf16ToUtf8(JoinTwoSidedList(TwoSidedList));
-  return true;
+  return false;
 }
 
 std::optional<TPrintDialogResult> TPrintDialog::Execute() {
-  if (Input.AutoConfirm) {
-    if (!Confirm()) return std::nullopt;
-    return Result_;
-  }
   if (Form_->ShowModal() != platform::FormResult::OK) return std::nullopt;
-  return Result_;
+  return Model.Result();
+}
+
+std::optional<TPrintDialogResult> ExecutePrintDialog(const TPrintDialogInput& input, TPrintOptions& options) {
+  if (!input.AutoConfirm) return TPrintDialog(input, options).Execute();
+  // Nobody sees a dialog that confirms itself: its form and its controls are never made.
+  TPrintDialogModel model(input, options);
+  if (model.Confirm(model.OpeningChoices()) != TPrintConfirmation::Confirmed) return std::nullopt;
+  return model.Result();
 }
 
 std::unique_ptr<platform::TForm> MakePrinterPropertiesForm(const platform::TPrinterOptions& options,

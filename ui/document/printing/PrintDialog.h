@@ -2,18 +2,17 @@
 // filter and reverse order, two-sided printing with the per-printer options, booklets with
 // their size and cut lines, copies and collation, pages per sheet and the actual paper size.
 // Its rules keep collation on for several pages per sheet, switch two-sided printing on for
-// booklets, and check the page text and the two-sided set-up before the dialog closes.
+// booklets, and check the page text and the two-sided set-up before the dialog closes (the
+// choices and what OK makes of them are its model's, see PrintDialogChoices).
 #pragma once
 
 #include "platform/Printers.h"
 #include "platform/Types.h"
-#include "ui/document/printing/PrintPlan.h"
+#include "ui/document/printing/PrintDialogChoices.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace qlx {
 
@@ -23,40 +22,6 @@ class TForm;
 
 struct TPrintOptions;
 
-struct TPrintDialogInput {
-  int32_t PageCount = 1;      // pages of the document, attached envelope pages included
-  int32_t EnvelopePages = 0;  // attached envelope pages at the end
-  int32_t CurrentPage = 0;    // 0-based
-  bool HasSelection = false;
-  std::vector<String> Printers;
-  String Printer;  // the one selected at first
-  bool DocumentOnLetterOrA4 = true;  // the first section's page is a standard office paper
-  bool AutoConfirm = false;  // press OK at once with these defaults
-  // Shows the printer's own options for editing (true on OK); the properties form by default.
-  std::function<bool(platform::TPrinterOptions&, StringView printer)> EditPrinterOptions;
-};
-
-enum class TPrintRangeChoice : uint8_t { AllPages, CurrentPage, Selection, Pages };
-
-struct TPrintDialogResult {
-  String Printer;
-  TPrintRangeChoice Range = TPrintRangeChoice::AllPages;
-  std::vector<TPageRange> Ranges;  // empty for a selection, or an empty page text
-  TPrintFilter Filter = TPrintFilter::AllPages;
-  bool Reverse = false;
-  bool TwoSided = false;
-  TTwoSidedPrinterInfo TwoSidedInfo;
-  bool Booklet = false;
-  int32_t BookletSize = kMaxBookletSize;
-  bool CutLines = false;
-  int32_t Copies = 1;
-  bool Collate = true;
-  int32_t PagesPerSheetIndex = 0;
-  int32_t PaperIndex = 0;
-  // The printer's own options as its Properties left them; empty: the printer's defaults.
-  platform::TPrinterOptions PrinterOptions;
-};
-
 class TPrintDialog {
  public:
   // The options hold the Collate, Two-sided and Cut-lines bits, the booklet size and the
@@ -65,13 +30,16 @@ class TPrintDialog {
   ~TPrintDialog();
 
   platform::TForm& Form() { return *Form_; }
-  // Runs the dialog; the choices on OK.
+  // Shows the dialog until the user closes it; the choices on OK. (A dialog that is to confirm
+  // itself is never built: see ExecutePrintDialog.)
   std::optional<TPrintDialogResult> Execute();
   // What the OK button does: false keeps the dialog open.
   bool Confirm();
-  const TPrintDialogResult& Result() const { return Result_; }
+  const TPrintDialogResult& Result() const { return Model.Result(); }
 
  private:
+  void ShowChoices(const TPrintDialogChoices& choices);
+  TPrintDialogChoices ChoicesShown() const;
   void ControlClicked(const std::string& name);
   void ControlChanged(const std::string& name);
   void BookletChanged();
@@ -80,19 +48,16 @@ class TPrintDialog {
   void UpdatePrinterLocation();
   void FillPagesPerSheet(bool bookletChoices);
   int32_t SelectedPagesPerSheetIndex() const;
-  bool LoadPrinterTwoSidedOptions();
-  bool EditPrinterTwoSidedOptions();
+  void EditPrinterTwoSidedOptions();
   void UpdatePropertiesButton();
   void EditPrinterProperties();
 
-  TPrintDialogInput Input;
-  TPrintOptions& Options;
+  TPrintDialogModel Model;
+  const TPrintDialogInput& Input;
   std::unique_ptr<platform::TForm> Form_;
-  std::vector<String> TwoSidedList;
   // The options chosen through Properties, for the printer they were chosen for.
   String OptionsPrinter;
   platform::TPrinterOptions ChosenOptions;
-  TPrintDialogResult Result_;
   bool SavedCollate = true;
   bool SavedTwoSided = false;
   int32_t SavedPagesPerSheetIndex = 0;
@@ -100,6 +65,10 @@ class TPrintDialog {
   bool Initialising = true;
   bool Updating = false;
 };
+
+// The Print dialog as the input asks for it: shown until the user closes it, or confirmed at
+// once on its opening choices, without being built. The choices on OK.
+std::optional<TPrintDialogResult> ExecutePrintDialog(const TPrintDialogInput& input, TPrintOptions& options);
 
 // The printer's own options (paper source, colour, resolution), one list each. True on OK,
 // with the choices changed.

@@ -91,6 +91,49 @@ TEST(PrintDialogTest, OkChecksThePageTextAndKeepsTheChoices) {
   EXPECT_EQ(options.PrnDuplexInfoEx, "Office||013||");
 }
 
+// A dialog that confirms itself is never built, yet chooses what OK of the shown dialog
+// chooses when nothing was changed in it, and remembers the same: whatever the remembered
+// options, a printer missing from the list, envelope pages at the end.
+struct TSelfConfirmingCase {
+  const char* Name;
+  uint8_t Flags;
+  int32_t BookletSize;
+  const char* TwoSidedList;
+  const char16_t* Printer;
+  int32_t EnvelopePages;
+};
+
+TEST(PrintDialogTest, ConfirmingItselfChoosesWhatOkOfTheUntouchedDialogChooses) {
+  const TSelfConfirmingCase cases[] = {
+      {"the options' defaults", TPrintOptions{}.Flags, TPrintOptions{}.BookletSize, "", platform::kPdfPrinterName, 0},
+      {"two-sided, not collated", 0x80 | 2, 10, "Print to PDF||013||", platform::kPdfPrinterName, 0},
+      {"collated with cut lines", 5, 64, "", u"Office", 2},
+      {"a printer that has gone", 3, 4, "Office||013||", u"Gone", 0},
+  };
+  for (const TSelfConfirmingCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPrintDialogInput input = EightPages();
+    input.Printer = c.Printer;
+    input.EnvelopePages = c.EnvelopePages;
+    TPrintOptions remembered;
+    remembered.Flags = c.Flags;
+    remembered.BookletSize = c.BookletSize;
+    remembered.PrnDuplexInfoEx = c.TwoSidedList;
+    TPrintOptions shownOptions = remembered;
+    TPrintDialog shown(input, shownOptions);
+    ASSERT_TRUE(shown.Confirm());
+
+    input.AutoConfirm = true;
+    TPrintOptions selfOptions = remembered;
+    const std::optional<TPrintDialogResult> chosen = ExecutePrintDialog(input, selfOptions);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, shown.Result());
+    EXPECT_EQ(selfOptions.Flags, shownOptions.Flags);
+    EXPECT_EQ(selfOptions.BookletSize, shownOptions.BookletSize);
+    EXPECT_EQ(selfOptions.PrnDuplexInfoEx, shownOptions.PrnDuplexInfoEx);
+  }
+}
+
 platform::TPrinterOptions OfficeOptions() {
   using platform::TPrinterOptionKind;
   return {{TPrinterOptionKind::PaperSource, u"Paper &source:", {u"Upper tray", u"Lower tray"}, {0, 1}, 0},

@@ -16,6 +16,7 @@
 #include "foundation/settings/DataFile.h"
 #include "foundation/settings/OptionRecords.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "platform/Forms.h"
 #include "platform/Printers.h"
 #include "platform/Unicode.h"
 #include "proofing/spelling/SpellcheckManager.h"
@@ -239,6 +240,24 @@ TEST_F(PrintToPdfTest, ARunThatOnlyPrintsLoadsNoSpellingCheckers) {
     EXPECT_NE(text.find("Alpha marks page 1"), std::string::npos) << text;
     EXPECT_NE(text.find("Hotel marks page 8"), std::string::npos) << text;
   }
+}
+
+// Printing that does not wait for the user (here for want of a display, as with "-npd" from
+// the command line) takes the Print dialog's opening choices without building the dialog: no
+// form is made for it, nor its controls' code brought in, and every page still prints.
+TEST_F(PrintToPdfTest, PrintingThatConfirmsItselfBuildsNoDialog) {
+  const String file = test::PrivateFixtureCopy("data/rtf/print_pages.rtf");
+  auto session = Start({u"-dss", file});
+  TDoc& doc = *GetActiveDoc();
+  const std::string pdf = platform::Utf16ToUtf8(PdfFileBesideDocument(doc));
+  std::filesystem::remove(pdf);
+  const uint64_t formsBefore = platform::FormsBuilt();
+  PrintDocument(doc);
+  EXPECT_EQ(platform::FormsBuilt(), formsBefore);
+  Stop(std::move(session));
+  const std::string text = ToolOutput("pdftotext " + ShellQuoted(pdf) + " -");
+  EXPECT_NE(text.find("Alpha marks page 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Hotel marks page 8"), std::string::npos) << text;
 }
 
 // The first paragraph's NUMPAGES field was saved without a result: printing with "Update fields
