@@ -1,8 +1,8 @@
 // Reduce Picture Quality in the real program, driven through the X server: the picture's
 // drop-down lists the colour counts the selected picture can be reduced to; choosing one shows
-// the step's progress text in the status bar while the picture is processed, and the status
-// bar's panels come back after it. The drop-down's key is the user's own, stored as the Hot
-// Keys dialog stores it.
+// the step's progress text in the status bar while the picture is processed, the status bar's
+// panels come back after it, and Undo takes the reduction back in one step. The drop-down's key
+// is the user's own, stored as the Hot Keys dialog stores it.
 #include "tests/support/ProgramOnDisplay.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
@@ -106,6 +106,9 @@ TEST(PictureQualityOnDisplayTest, ReducingAPicturesColoursShowsItsProgressInTheS
   EXPECT_TRUE(test::WaitUntil([&] { return StatusShowsPanels(program); }, 120s))
       << "the status bar's panels did not come back after the picture was processed";
   EXPECT_TRUE(program.WaitForTitle("picture.rtf *", 30s)) << "the picture was not changed";
+  // The reduction is one step: Ctrl+Z gives back the document as it was opened.
+  program.Keys("ctrl+z");
+  EXPECT_TRUE(program.WaitForTitle("picture.rtf - ", 30s)) << program.Title(program.MainWindow());
 }
 
 }  // namespace
