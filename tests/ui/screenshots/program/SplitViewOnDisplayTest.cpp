@@ -1,7 +1,7 @@
 // The split view of the real program, driven through the X server: Split settings opens its
-// drop-down while the view is split, Esc closes it with nothing changed, and Dim Inactive Pane
+// drop-down while the view is split, Esc closes it with nothing changed, Dim Inactive Pane
 // chosen there repaints the pane that is not live dimmed at once, and plain again when chosen
-// a second time. The keys of Split and Split settings are the user's own, stored as the Hot
+// a second time, and the orientations chosen there place the panes. The keys of Split and Split settings are the user's own, stored as the Hot
 // Keys dialog stores them.
 #include "tests/support/ProgramOnDisplay.h"
 #include "tests/support/SurfacePng.h"
@@ -151,6 +151,20 @@ TEST_F(SplitViewOnDisplayTest, SplitSettingsDimsTheInactivePaneAndEscapeChangesN
   EXPECT_TRUE(test::WaitUntil(
       [&] { return GrabDocumentArea(program, plain) && SplitDifferingPixels(split, plain) <= kCaretPixels; }, 30s))
       << "the inactive pane did not come back plain (" << DimmedPaperPixels(plain) << " dimmed pixels)";
+
+  // Split Vertically puts the panes side by side; Split Horizontally one above the other again,
+  // as they were.
+  ChooseInSplitSettings("v");
+  platform::TSurface sideBySide;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return GrabDocumentArea(program, sideBySide) && SplitDifferingPixels(split, sideBySide) > kDimmedPanePixels / 10; },
+      30s))
+      << "Split Vertically did not put the panes side by side";
+  ChooseInSplitSettings("h");
+  platform::TSurface again;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return GrabDocumentArea(program, again) && SplitDifferingPixels(split, again) <= kCaretPixels; }, 30s))
+      << "Split Horizontally did not give the panes back as they were";
 }
 
 }  // namespace
