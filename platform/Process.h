@@ -39,4 +39,9 @@ std::vector<String> ProcessArguments();
 // made absolute by AbsolutePath in Paths.h.)
 String CurrentDirectory();
 
+// Signals sent to the process (a quit, a hang-up, a file grown past the size limit) go to the
+// program's own thread, never to a helper thread that calls this first; a helper writing past
+// the size limit gets a write error instead of ending the program. Faults stay its own.
+void KeepProcessSignalsOffThisThread();
+
 }  // namespace qlx::platform
