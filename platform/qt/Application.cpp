@@ -293,6 +293,12 @@ bool IdlePassRequested() { return gFilter && gFilter->IdleWake.isActive(); }
 
 void RequestIdlePassIn(std::chrono::milliseconds delay) {
   if (!gFilter) return;
+  // A helper thread (a document write made in slices asks for a refresh) hands the request
+  // to the program's thread: the wake timer belongs to it.
+  if (QThread::currentThread() != gFilter->thread()) {
+    QMetaObject::invokeMethod(gFilter.get(), [delay] { RequestIdlePassIn(delay); }, Qt::QueuedConnection);
+    return;
+  }
   const int wanted = int(std::clamp<std::chrono::milliseconds::rep>(delay.count(), 0, 0x7FFFFFFF));
   QTimer& wake = gFilter->IdleWake;
   if (wake.isActive() && wake.remainingTime() <= wanted) return;

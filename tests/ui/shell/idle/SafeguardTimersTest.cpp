@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -348,9 +349,13 @@ TEST(SafeguardTimersTest, ClosingADocumentMidWriteLeavesNoTemporaryAndNoThread) 
   const std::set<std::string> madeBefore = FilesBelow(backups);
 
   edited.Session->Documents->CloseDocument(doc);
-  EXPECT_EQ(ProgramTemporaryFiles(), temporaries);
+  // Only files that were there before the writes began (the document's own may go with it).
+  const std::set<std::string> left = ProgramTemporaryFiles();
+  EXPECT_TRUE(std::includes(temporaries.begin(), temporaries.end(), left.begin(), left.end()))
+      << left.size() << " temporary files, " << temporaries.size() << " before";
   EXPECT_EQ(FilesBelow(backups), madeBefore);
-  EXPECT_TRUE(FindSafeCopies(SafeCopyFolder()).empty());
+  // Neither the safe copy (a normal close deletes it) nor the one being written stays.
+  EXPECT_TRUE(FilesBelow(platform::Utf16ToUtf8(SafeCopyFolder())).empty());
   // A joined thread leaves the process's list as soon as the system has reaped it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (ThreadsOfThisProcess() > threads && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
