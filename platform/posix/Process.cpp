@@ -148,4 +148,14 @@ void KeepProcessSignalsOffThisThread() {
   pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
 }
 
+namespace {
+thread_local void (*tSlicePoint)() = nullptr;
+}  // namespace
+
+void SlicePoint() {
+  if (tSlicePoint) tSlicePoint();
+}
+
+void SetSlicePointOfThisThread(void (*point)()) { tSlicePoint = point; }
+
 }  // namespace qlx::platform

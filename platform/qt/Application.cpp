@@ -172,8 +172,8 @@ void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   // A pass asked for runs when its time comes, also while a caller spins the loop without
   // ever letting it wait (a long operation pumping events).
   QObject::connect(&gFilter->IdleWake, &QTimer::timeout, gFilter.get(), [] {
-    RunIdleHook();
     gFilter->IdleDone = true;
+    RunIdleHook();
   });
   gIdleConnection = QObject::connect(QAbstractEventDispatcher::instance(),
                                      &QAbstractEventDispatcher::aboutToBlock,
@@ -303,6 +303,10 @@ void RequestIdlePassIn(std::chrono::milliseconds delay) {
   QTimer& wake = gFilter->IdleWake;
   if (wake.isActive() && wake.remainingTime() <= wanted) return;
   wake.start(wanted);
+}
+
+void RequestIdlePassWhenQueueEmpties() {
+  if (gFilter) gFilter->IdleDone = false;
 }
 
 void PostTask(std::function<void()> task) {

@@ -72,14 +72,36 @@ class TSlicedWrite {
       std::unique_lock lock(Mutex);
       HandOver(lock, TTurn::Program);
     }
-    for (const TSnapshotSliceSwap* swap : Swaps) swap->Back();
-    if (GivenUp) throw TSnapshotWriteAbandoned{};
+    ResumeSlice();
+  }
+
+  // The write's thread: gives the turn back at once, runs `step` beside the program and then
+  // waits for its next slice.
+  bool RunBesideProgram(const std::function<bool()>& step) {
+    for (auto swap = Swaps.rbegin(); swap != Swaps.rend(); ++swap) (*swap)->Leave();
+    {
+      std::lock_guard lock(Mutex);
+      Turn = TTurn::Program;
+      TurnChanged.notify_all();
+    }
+    const bool done = step();
+    {
+      std::unique_lock lock(Mutex);
+      TurnChanged.wait(lock, [this] { return Turn == TTurn::Worker; });
+    }
+    ResumeSlice();
+    return done;
   }
 
   std::vector<const TSnapshotSliceSwap*> Swaps;  // the write's thread's own
 
  private:
   enum class TTurn : uint8_t { Program, Worker };
+
+  void ResumeSlice() {
+    for (const TSnapshotSliceSwap* swap : Swaps) swap->Back();
+    if (GivenUp) throw TSnapshotWriteAbandoned{};
+  }
 
   // Gives the turn to `to` and waits until it comes back.
   void HandOver(std::unique_lock<std::mutex>& lock, TTurn to) {
@@ -140,6 +162,8 @@ class TQuietSnapshotWrite {
 void TSlicedWrite::RunOnWorker() {
   platform::KeepProcessSignalsOffThisThread();
   tCurrentSlicedWrite = this;
+  // Passes below the writers (the count of words the file's header holds) park here too.
+  platform::SetSlicePointOfThisThread(&SnapshotWriteCheckpoint);
   int result = kSnapshotWriteDied;
   bool runs = false;
   {
@@ -299,6 +323,10 @@ bool RunSnapshotWriteSlice() {
 
 void SnapshotWriteCheckpoint() {
   if (tCurrentSlicedWrite) tCurrentSlicedWrite->ParkWhenSliceSpent();
+}
+
+bool RunOutsideSnapshotTurn(const std::function<bool()>& step) {
+  return tCurrentSlicedWrite ? tCurrentSlicedWrite->RunBesideProgram(step) : step();
 }
 
 bool OnSnapshotWriteThread() { return tCurrentSlicedWrite != nullptr; }

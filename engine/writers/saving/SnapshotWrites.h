@@ -24,7 +24,7 @@ enum class TSnapshotWriteKind : uint8_t { Backup = 0, SafeCopy = 1 };
 // How often the main window asks whether a running write has ended.
 inline constexpr std::chrono::milliseconds kSnapshotWritePoll{100};
 // How long one slice may run before the write parks and hands the program back.
-inline constexpr std::chrono::milliseconds kSnapshotSliceBudget{4};
+inline constexpr std::chrono::milliseconds kSnapshotSliceBudget{2};
 
 // The result of a write that did not end by itself (an error escaped it): its files are left
 // as they were, the temporary one aside.
@@ -65,6 +65,12 @@ bool RunSnapshotWriteSlice();
 // once its slice is spent, parks it until the next slice (and unwinds it when it was given
 // up meanwhile); anywhere else it does nothing.
 void SnapshotWriteCheckpoint();
+
+// Runs `step`, which must touch nothing but its own files (the file made safe on the disk),
+// with the program's thread let go meanwhile: on a write's own thread the program goes on
+// while the disk works, and the write waits for its next slice afterwards. Elsewhere it just
+// runs it.
+bool RunOutsideSnapshotTurn(const std::function<bool()>& step);
 // True on a write's own thread.
 bool OnSnapshotWriteThread();
 

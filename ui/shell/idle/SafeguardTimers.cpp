@@ -122,12 +122,33 @@ bool RunSafeguardSlice() {
   return more;
 }
 
+namespace {
+
 bool SafeguardWritesRunning() {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   if (!dispatcher) return false;
   const std::vector<TDoc*> documents = dispatcher->Documents();
   return std::any_of(documents.begin(), documents.end(),
                      [](const TDoc* doc) { return TimedBackupRunning(*doc) || SafeCopyRunning(*doc); });
+}
+
+// A key's own drawing follows it by a few events: a slice in between would hold it up by
+// its length, so slices begin only this long after the last input.
+constexpr std::chrono::milliseconds kSliceAfterInput{25};
+// A box or dialog may be in the middle of work on a document: slices wait until it closes.
+constexpr std::chrono::milliseconds kSliceUnderModalWindow{100};
+
+}  // namespace
+
+std::optional<std::chrono::milliseconds> RunSafeguardSliceWhenIdle(std::chrono::steady_clock::time_point now) {
+  using std::chrono::milliseconds;
+  if (!SafeguardWritesRunning()) return std::nullopt;
+  if (platform::ModalWindowOpen()) return kSliceUnderModalWindow;
+  const auto sinceInput = now - platform::LastInputTime();
+  if (sinceInput < kSliceAfterInput)
+    return std::chrono::ceil<milliseconds>(kSliceAfterInput - sinceInput);
+  if (RunSafeguardSlice()) return milliseconds(0);
+  return std::nullopt;
 }
 
 void RunSafeguardTick(std::chrono::steady_clock::time_point now) {

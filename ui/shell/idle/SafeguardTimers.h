@@ -17,11 +17,13 @@ namespace qlx {
 // the user types (input less than a second before `now`) wait for a pause, a minute at most;
 // those of a document of 16,384 paragraphs or more wait for ten seconds without input.
 void RunSafeguardTick(std::chrono::steady_clock::time_point now);
-// One slice of a running safe copy or backup, from the idle pass; the writes that have ended
-// are recorded at once. True while a write has work left: the idle pass comes back at once.
+// One slice of a running safe copy or backup; the writes that have ended are recorded at
+// once. True while a write has work left.
 bool RunSafeguardSlice();
-// Whether a safe copy or backup is being written now.
-bool SafeguardWritesRunning();
+// The idle pass's step: a slice, unless the user's last input came so shortly before that its
+// drawing may still be on its way, or a box or dialog is open. When to come back (0: at once);
+// none while no write runs.
+std::optional<std::chrono::milliseconds> RunSafeguardSliceWhenIdle(std::chrono::steady_clock::time_point now);
 // Starts the safe-copy interval afresh (at start-up).
 void RestartSafeCopyInterval(std::chrono::steady_clock::time_point now);
 // How long until a tick would have something to do (0: at once): the earlier of the next
