@@ -38,7 +38,7 @@ class TSlicedWrite {
   // The program's thread: lets the write run until it parks or ends.
   void RunSlice() {
     std::unique_lock lock(Mutex);
-    if (Finished) return;
+    if (Finished || Beside) return;
     SliceEnd = std::chrono::steady_clock::now() + kSnapshotSliceBudget;
     HandOver(lock, TTurn::Worker);
     if (Finished) JoinWorker(lock);
@@ -58,6 +58,11 @@ class TSlicedWrite {
   bool Ended() {
     std::lock_guard lock(Mutex);
     return Finished;
+  }
+  // The write runs a step of its own beside the program (the disk at work).
+  bool BesideProgram() {
+    std::lock_guard lock(Mutex);
+    return Beside;
   }
   int Result() {
     std::lock_guard lock(Mutex);
@@ -81,12 +86,14 @@ class TSlicedWrite {
     for (auto swap = Swaps.rbegin(); swap != Swaps.rend(); ++swap) (*swap)->Leave();
     {
       std::lock_guard lock(Mutex);
+      Beside = true;
       Turn = TTurn::Program;
       TurnChanged.notify_all();
     }
     const bool done = step();
     {
       std::unique_lock lock(Mutex);
+      Beside = false;
       TurnChanged.wait(lock, [this] { return Turn == TTurn::Worker; });
     }
     ResumeSlice();
@@ -125,6 +132,7 @@ class TSlicedWrite {
   TTurn Turn = TTurn::Program;
   bool GivenUp = false;
   bool Finished = false;
+  bool Beside = false;
   int Outcome = kSnapshotWriteDied;
   std::chrono::steady_clock::time_point SliceEnd;
   std::thread Worker;
@@ -308,7 +316,7 @@ void AbandonAllSnapshotWrites() {
 bool RunSnapshotWriteSlice() {
   for (auto& [key, write] : RunningSnapshotWrites()) {
     TDoc& doc = const_cast<TDoc&>(*key.first);
-    if (write.Writer && write.Writer->Ended()) continue;
+    if (write.Writer && (write.Writer->Ended() || write.Writer->BesideProgram())) continue;
     if (write.Writer && DocumentChangedSinceMoment(doc, key.second, write)) {
       // The slices so far hold another moment than the next would: begun again from scratch.
       write.Writer.reset();
@@ -318,6 +326,12 @@ bool RunSnapshotWriteSlice() {
     write.Writer->RunSlice();
     return true;
   }
+  return false;
+}
+
+bool SnapshotWriteBesideProgram() {
+  for (auto& [key, write] : RunningSnapshotWrites())
+    if (write.Writer && write.Writer->BesideProgram()) return true;
   return false;
 }
 

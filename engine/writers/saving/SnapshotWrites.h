@@ -60,6 +60,9 @@ void AbandonAllSnapshotWrites();
 // begun again at once, from the document as it is now. True while a write has work left (the
 // next slice is wanted as soon as the input allows); ended ones wait for PollSnapshotWrite.
 bool RunSnapshotWriteSlice();
+// Whether a write is running a step of its own beside the program (RunOutsideSnapshotTurn):
+// it takes no slice until the step is done.
+bool SnapshotWriteBesideProgram();
 
 // Called by the writers at each paragraph and block of output: on a write's own thread,
 // once its slice is spent, parks it until the next slice (and unwinds it when it was given

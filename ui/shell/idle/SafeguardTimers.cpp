@@ -137,6 +137,7 @@ bool SafeguardWritesRunning() {
 constexpr std::chrono::milliseconds kSliceAfterInput{25};
 // A box or dialog may be in the middle of work on a document: slices wait until it closes.
 constexpr std::chrono::milliseconds kSliceUnderModalWindow{100};
+constexpr std::chrono::milliseconds kSliceBesideDisk{5};
 
 }  // namespace
 
@@ -148,6 +149,8 @@ std::optional<std::chrono::milliseconds> RunSafeguardSliceWhenIdle(std::chrono::
   if (sinceInput < kSliceAfterInput)
     return std::chrono::ceil<milliseconds>(kSliceAfterInput - sinceInput);
   if (RunSafeguardSlice()) return milliseconds(0);
+  // A write whose file is being made safe on the disk is asked after a little later.
+  if (SnapshotWriteBesideProgram()) return kSliceBesideDisk;
   return std::nullopt;
 }
 
