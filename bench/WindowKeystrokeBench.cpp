@@ -17,10 +17,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,7 +41,10 @@ qlx::test::TProgramStart LongDocumentStart(const TDisplayDriver& display, const 
   std::filesystem::create_directories(home);
   const std::filesystem::path rtf = home / "long-document.rtf";
   std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
-  return {.Arguments = {"-dss", rtf.string()}, .Home = home.string(), .PinnedFonts = false, .Display = display.DisplayName()};
+  // Another build of the program may be measured in the same session (QLX_BENCH_PROGRAM).
+  const char* program = std::getenv("QLX_BENCH_PROGRAM");
+  return {.Arguments = {"-dss", rtf.string()}, .Home = home.string(), .PinnedFonts = false,
+          .Display = display.DisplayName(), .Program = program ? program : ""};
 }
 
 // Start-up, the first pages and then the pagination of the rest, which redraws the scroll bars
@@ -97,12 +103,32 @@ BENCHMARK(BM_KeystrokeToPixelsOnPage900Window)->Unit(benchmark::kMillisecond)->I
 
 // The same typing across a timed backup: backups are on (the program's default) and fall due
 // with the first typed key, so the program holds the write while the keys keep coming and
-// starts it at the latest a minute later, between two keys. The letters go on until the copy
-// writing the backup has been seen among the program's children and two seconds more, words
-// of six letters with a space between, so lines wrap as they do in real typing, and until the
-// backup has joined the backup folder. Reports the keys before the write and those in the two
-// seconds after it started apart, and how long after its start the written backup was complete
-// in the folder (seen between two keys, so to a key's time).
+// starts it at the latest a minute later, between two keys. The write's start is seen as the
+// temporary file it writes into appearing in the program's temporary folder (or, for a build
+// that writes it in a copy of the program, that copy among the program's children). The
+// letters go on for two seconds after it, words of six letters with a space between, so lines
+// wrap as they do in real typing; then the typing stops and the benchmark waits for the backup
+// to join the backup folder. Reports the keys before the write and those in the two seconds
+// after it started apart, how long after its start the written backup was complete in the
+// folder, and how long after the last key (while the program is idle).
+// The temporary files the program holds in the scratch home's temporary folder.
+std::set<std::string> ProgramTemporaryFiles(const std::filesystem::path& home) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (auto entry = std::filesystem::directory_iterator(home / "state" / "Quillora" / "tmp", error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.starts_with("~Qor") && name.ends_with(".tmp")) names.insert(name);
+  }
+  return names;
+}
+
+bool NewTemporaryFile(const std::filesystem::path& home, const std::set<std::string>& before) {
+  for (const std::string& name : ProgramTemporaryFiles(home))
+    if (!before.count(name)) return true;
+  return false;
+}
+
 bool ProgramHasChild(pid_t program) {
   std::ifstream children("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/children");
   pid_t child = 0;
@@ -136,7 +162,7 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
   const qlx::test::TProgramStart start = LongDocumentStart(display, "quillora-backup-keystroke-bench");
   std::vector<double> before, around;
   bool seen = false;
-  std::optional<double> writtenMs;
+  std::optional<double> writtenMs, idleWrittenMs;
   for (auto _ : state) {
     qlx::test::TProgramOnDisplay program(start);
     if (!OnPage900WhenSettled(program, display)) {
@@ -147,19 +173,31 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
       state.SkipWithError("the program ran another process before the typing");
       break;
     }
+    const std::set<std::string> temporaries = ProgramTemporaryFiles(start.Home);
     std::optional<std::chrono::steady_clock::time_point> started;
     const auto limit = std::chrono::steady_clock::now() + 150s;
     for (int i = 0; std::chrono::steady_clock::now() < limit; ++i) {
       const uint32_t key = i % 7 == 6 ? static_cast<uint32_t>(' ') : static_cast<uint32_t>('a' + i % 26);
       const TDrawBurst burst = display.TapAndWatch(key, 60ms, 5s);
       const auto now = std::chrono::steady_clock::now();
-      if (!started && ProgramHasChild(program.Id())) started = now;
+      if (!started && (ProgramHasChild(program.Id()) || NewTemporaryFile(start.Home, temporaries))) started = now;
       if (started && !writtenMs && WrittenBackupOfLongDocumentIn(start.Home))
         writtenMs = std::chrono::duration<double, std::milli>(now - *started).count();
       if (burst.FirstMs >= 0 && (!started || now - *started <= 2s)) (started ? around : before).push_back(burst.FirstMs);
-      if (started && now - *started > 2s && writtenMs) break;
+      if (started && now - *started > 2s) break;
     }
     seen = started.has_value();
+    // The typing has stopped: the backup is written while the program is idle.
+    const auto lastKey = std::chrono::steady_clock::now();
+    while (seen && !writtenMs && std::chrono::steady_clock::now() < lastKey + 120s) {
+      if (WrittenBackupOfLongDocumentIn(start.Home)) {
+        const auto now = std::chrono::steady_clock::now();
+        writtenMs = std::chrono::duration<double, std::milli>(now - *started).count();
+        idleWrittenMs = std::chrono::duration<double, std::milli>(now - lastKey).count();
+        break;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
     program.Kill();
   }
   if (!seen || before.empty() || around.empty()) {
@@ -172,6 +210,7 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
     state.counters["around_median_ms"] = qlx::bench::MedianOf(around);
     state.counters["around_worst_ms"] = *std::max_element(around.begin(), around.end());
     if (writtenMs) state.counters["backup_written_ms"] = *writtenMs;
+    if (idleWrittenMs) state.counters["written_after_last_key_ms"] = *idleWrittenMs;
     state.counters["around_over_16ms"] =
         static_cast<double>(std::count_if(around.begin(), around.end(), [](double ms) { return ms >= 16; }));
   }

@@ -1,6 +1,7 @@
 #include "engine/EngineServices.h"
 
 #include "platform/HookRegistry.h"
+#include "platform/Process.h"
 
 #include "engine/layout/pagination/DocLayout.h"
 #include "engine/writers/html/HtmlPageLayout.h"
@@ -36,9 +37,11 @@ namespace {
 // below the space) count as none.
 int32_t CountCharactersWithSpaces(TDoc& doc) {
   int32_t count = 0;
-  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i)
+  for (int32_t i = doc.GetStoryStart(TStory::Main); i <= doc.GetStoryEnd(TStory::Main); ++i) {
     for (char16_t c : doc.Paragraph(i).PlainText())
       if (c >= u' ') ++count;
+    platform::SlicePoint();
+  }
   return count;
 }
 

@@ -47,8 +47,12 @@ std::function<void()> IdleHook();
 // Runs the idle hook after the delay even when no event comes in between, and even when the
 // loop is kept busy and never waits. Idle work that waits for a pause or goes on in slices
 // asks for its next turn this way, so that no timer wakes the program while nothing waits;
-// the earliest request stands.
+// the earliest request stands. Asked on another thread, it is handed to the program's.
 void RequestIdlePassIn(std::chrono::milliseconds delay);
+// Runs the idle hook once more as soon as the event queue is empty again, after every event
+// that came meanwhile (input included): work in slices asks for its next slice this way, so
+// a key never waits for more than the slice under way.
+void RequestIdlePassWhenQueueEmpties();
 // Whether such a pass is waiting for its time.
 bool IdlePassRequested();
 

@@ -39,4 +39,16 @@ std::vector<String> ProcessArguments();
 // made absolute by AbsolutePath in Paths.h.)
 String CurrentDirectory();
 
+// Signals sent to the process (a quit, a hang-up, a file grown past the size limit) go to the
+// program's own thread, never to a helper thread that calls this first; a helper writing past
+// the size limit gets a write error instead of ending the program. Faults stay its own.
+void KeepProcessSignalsOffThisThread();
+
+// Long passes over a document (a write, a count of its words) call this at each step: on a
+// thread that runs in slices (a document write between the user's keys) it lets the thread
+// park until its next slice, or unwind when its work was given up; elsewhere it does nothing.
+void SlicePoint();
+// What SlicePoint does on the calling thread (none: nothing).
+void SetSlicePointOfThisThread(void (*point)());
+
 }  // namespace qlx::platform

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
@@ -139,5 +140,22 @@ String CurrentDirectory() {
     buffer.resize(buffer.size() * 2);
   }
 }
+
+void KeepProcessSignalsOffThisThread() {
+  sigset_t blocked;
+  sigfillset(&blocked);
+  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&blocked, fault);
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+}
+
+namespace {
+thread_local void (*tSlicePoint)() = nullptr;
+}  // namespace
+
+void SlicePoint() {
+  if (tSlicePoint) tSlicePoint();
+}
+
+void SetSlicePointOfThisThread(void (*point)()) { tSlicePoint = point; }
 
 }  // namespace qlx::platform

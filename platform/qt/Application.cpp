@@ -172,8 +172,8 @@ void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   // A pass asked for runs when its time comes, also while a caller spins the loop without
   // ever letting it wait (a long operation pumping events).
   QObject::connect(&gFilter->IdleWake, &QTimer::timeout, gFilter.get(), [] {
-    RunIdleHook();
     gFilter->IdleDone = true;
+    RunIdleHook();
   });
   gIdleConnection = QObject::connect(QAbstractEventDispatcher::instance(),
                                      &QAbstractEventDispatcher::aboutToBlock,
@@ -293,10 +293,20 @@ bool IdlePassRequested() { return gFilter && gFilter->IdleWake.isActive(); }
 
 void RequestIdlePassIn(std::chrono::milliseconds delay) {
   if (!gFilter) return;
+  // A helper thread (a document write made in slices asks for a refresh) hands the request
+  // to the program's thread: the wake timer belongs to it.
+  if (QThread::currentThread() != gFilter->thread()) {
+    QMetaObject::invokeMethod(gFilter.get(), [delay] { RequestIdlePassIn(delay); }, Qt::QueuedConnection);
+    return;
+  }
   const int wanted = int(std::clamp<std::chrono::milliseconds::rep>(delay.count(), 0, 0x7FFFFFFF));
   QTimer& wake = gFilter->IdleWake;
   if (wake.isActive() && wake.remainingTime() <= wanted) return;
   wake.start(wanted);
+}
+
+void RequestIdlePassWhenQueueEmpties() {
+  if (gFilter) gFilter->IdleDone = false;
 }
 
 void PostTask(std::function<void()> task) {

@@ -13,6 +13,7 @@
 #include "foundation/text/WordChars.h"
 #include "platform/CharClass.h"
 #include "platform/Locale.h"
+#include "platform/Process.h"
 #include "platform/Types.h"
 #include "platform/Unicode.h"
 
@@ -189,6 +190,8 @@ TDocStatistics ComputeStatistics(TDoc& doc, const std::vector<TDocRange>& ranges
       const int32_t to = par == range.End.Par ? range.End.Offset : doc.Paragraph(par).Length;
       CountStatParagraph(pass, par, from, to);
       if (progress) progress(par, spanFirst, spanLast);
+      // A long document's count may run in slices between the user's keys.
+      platform::SlicePoint();
     }
   }
   TDocStatistics& stats = pass.Stats;

@@ -122,12 +122,16 @@ void SetDocumentHasWindow(TDoc& doc, bool hasWindow) {
 }
 
 TOperation& BeginOperation(TDoc& doc, uint8_t undoName) {
+  ++History(doc).OperationsBegun;
   auto& stack = History(doc).OpenStack;
   stack.push_back(std::make_unique<TOperation>(doc, undoName));
   return *stack.back();
 }
 
-void SuspendRecording(TDoc& doc) { History(doc).OpenStack.push_back(nullptr); }
+void SuspendRecording(TDoc& doc) {
+  ++History(doc).OperationsBegun;
+  History(doc).OpenStack.push_back(nullptr);
+}
 
 std::unique_ptr<TOperation> EndOperation(TDoc& doc) {
   auto& stack = History(doc).OpenStack;

@@ -81,10 +81,13 @@ class TUndoHistory {
   int32_t SavedMarker = -1;
   int32_t AutoSaveMarker = kUndefined32;
   int32_t BackupMarker = kUndefined32;
-  // The state each write by a copy of the program holds while it runs (a timed backup, a
+  // The state each write made in slices holds while it runs (a timed backup, a
   // safe copy: TSnapshotWriteKind), kept as the markers above are, so that the write's end
   // knows whether the document is still in that state, undos and new steps meanwhile seen.
   std::array<int32_t, 2> SnapshotMarkers{kUndefined32, kUndefined32};
+  // Operations begun on the document, recorded or not: an edit between two slices of such a
+  // write shows here even when it leaves no step.
+  uint64_t OperationsBegun = 0;
   // Open operations, innermost last; a null entry suspends recording.
   std::vector<std::unique_ptr<TOperation>> OpenStack;
   // Only documents shown in a window keep a history; scratch documents run operations

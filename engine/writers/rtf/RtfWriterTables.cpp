@@ -10,6 +10,7 @@
 #include "engine/model/fonts/FontRegistry.h"
 #include "engine/model/tables/TableRow.h"
 #include "engine/model/paragraphs/TaggedText.h"
+#include "engine/writers/saving/SnapshotWrites.h"
 #include "engine/writers/saving/WriterOutput.h"
 #include "foundation/text/CodePageGroups.h"
 
@@ -114,6 +115,8 @@ void TRtfWriter::CollectUsedResources() {
     if (list != 0 && list != kUndefined32 && Doc.List(list)) ListNumbers.try_emplace(list, 0);
   }
   for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) {
+    // A pass over a long document: a write made in slices may hand the program back here.
+    SnapshotWriteCheckpoint();
     const TPar& par = Doc.Paragraph(i);
     CollectParagraph(par);
     // Row formats are reached through their row-end marks, so only rows in the text count.

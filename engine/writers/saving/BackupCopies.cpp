@@ -297,7 +297,7 @@ void NoteBackupAttempt(const TDoc& doc, platform::FileTime when) { BackupTimes()
 
 namespace {
 
-// How the copy of the program that writes a timed backup ended.
+// How the work that writes a timed backup ended.
 constexpr int kSnapshotBackupMade = 0;
 constexpr int kSnapshotTextNotWritten = 1;
 constexpr int kSnapshotBackupNotMade = 2;  // written, but it could not join the backups
@@ -314,9 +314,9 @@ uint8_t WriteBackupText(TDoc& doc, const String& temporary) {
   return WriteDocument(doc, options);
 }
 
-// The timed backup's work in the copy of the program: the copy's own bookkeeping (backup
-// times, markers) dies with it; the program records the result.
-int WriteTimedBackupInSnapshot(TDoc& doc, const TBackupSettings& settings, const String& temporary,
+// The timed backup's work, made in slices: it records nothing of its own (backup times,
+// markers); the program records the result once it has ended.
+int WriteTimedBackupInSlices(TDoc& doc, const TBackupSettings& settings, const String& temporary,
                                platform::FileTime now) {
   if (doc.File.IsKept() && !MakeBackupCopyWith(settings, BackupSourceOf(doc, {}, 0), 0, now))
     return kSnapshotBackupNotMade;
@@ -335,11 +335,11 @@ TTimedBackupResult StartTimedBackup(TDoc& doc, platform::FileTime now) {
   const String temporary = MakeTempFileNameOfKind(TTempFileKind::Tmp);
   if (temporary.empty() ||
       !StartSnapshotWrite(doc, TSnapshotWriteKind::Backup, temporary, now,
-                          [&doc, &settings, &temporary, now] {
-                            return WriteTimedBackupInSnapshot(doc, settings, temporary, now);
+                          [&doc, settings, temporary, now] {
+                            return WriteTimedBackupInSlices(doc, settings, temporary, now);
                           })) {
-    // No copy could be made (the system is short of processes or memory): tried again
-    // after the interval.
+    // No thread could be made for the write (the system is short of them or of memory):
+    // tried again after the interval.
     if (!temporary.empty()) platform::DeleteFileAt(temporary);
     NoteBackupAttempt(doc, now);
     return TTimedBackupResult::Failed;
@@ -353,7 +353,7 @@ TTimedBackupResult FinishTimedBackup(TDoc& doc) {
   // Moved into the backups when made; what a failed write left is removed.
   platform::DeleteFileAt(done->Temporary);
   if (done->Result == kSnapshotBackupMade) {
-    // The backup holds the document as it stood when the copy was taken: only if it is still
+    // The backup holds the document as it stood when its last run began: only if it is still
     // in that state is it backed up as it is now.
     TUndoHistory& history = History(doc);
     if (done->DocumentUnchanged) history.BackupMarker = history.Current;
@@ -370,8 +370,8 @@ TTimedBackupResult FinishTimedBackup(TDoc& doc) {
 
 void ForgetBackupTime(const TDoc& doc) {
   BackupTimes().erase(&doc);
-  // A backup still being written of a closing document is given up: its copy ends at once
-  // and its temporary file goes; the backups already made stay as they are.
+  // A backup still being written of a closing document is given up: its thread unwinds at
+  // once and its temporary file goes; the backups already made stay as they are.
   AbandonSnapshotWrite(doc, TSnapshotWriteKind::Backup);
 }
 

@@ -93,13 +93,13 @@ void NoteBackupAttempt(const TDoc& doc, platform::FileTime when);
 void ForgetBackupTime(const TDoc& doc);
 
 // The main window's timed backup of one document: due when backups are on, the interval
-// has passed since its last backup, it is modified and it changed since then. A copy of the
-// program taken at that moment writes it (TSnapshotProcess), so a long document never holds
-// up the typing and the backup is the document of that one moment, however it is edited
-// meanwhile: the document's own file first when it keeps it open, then the document as it is
-// into a temporary file that becomes the newest backup by a rename. Later calls ask whether
-// the copy has ended and record its result; a failed one notes the attempt, so the timer does
-// not retry at once, and a backup that could not join the folder is reported.
+// has passed since its last backup, it is modified and it changed since then. It is written
+// in slices between the keys (SnapshotWrites), so a long document never holds up the typing,
+// and it is the document of one moment: an edit between two slices makes it begin again. The
+// document's own file is backed up first when it keeps it open, then the document as it is
+// goes into a temporary file that becomes the newest backup by a rename. Later calls ask
+// whether the write has ended and record its result; a failed one notes the attempt, so the
+// timer does not retry at once, and a backup that could not join the folder is reported.
 enum class TTimedBackupResult { NotDue, Running, Made, Failed };
 TTimedBackupResult MakeTimedBackup(TDoc& doc, platform::FileTime now);
 // True while a timed backup of the document is being written (until a MakeTimedBackup call

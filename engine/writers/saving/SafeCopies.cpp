@@ -83,6 +83,16 @@ class TSafeCopyWriteScope {
   TSafeCopyState& State;
   TSaveHostOverlayScope Overlay;
   String OwnName;
+  // Between the slices of a safe copy made in slices the document has its own name and no
+  // copy counts as being written (a copy written at once, at a crash, must not wait for it).
+  TSnapshotSliceSwap Slices{[this] {
+                              Doc.FileName = OwnName;
+                              State.Writing = false;
+                            },
+                            [this] {
+                              State.Writing = true;
+                              Doc.FileName = State.FileName;
+                            }};
 };
 
 // A new, empty ".qad" file of our own, open and locked from the start so that no other
@@ -138,9 +148,9 @@ void NoteSafeCopyWritten(TDoc& doc, TSafeCopyState& state) {
   doc.SetModeFlag(OpMode::ChangedSinceAutoSave, false);
 }
 
-// The safe copy's work in the copy of the program: the document as it is into `temporary`,
-// complete and on the disk, or a result other than 0. The program puts it in place.
-int WriteSafeCopyInSnapshot(TDoc& doc, TSafeCopyState& state, const String& temporary) {
+// The safe copy's work, made in slices: the document as it is into `temporary`, complete and
+// on the disk, or a result other than 0. The program puts it in place.
+int WriteSafeCopyInSlices(TDoc& doc, TSafeCopyState& state, const String& temporary) {
   TDocSavingOptions options = SafeCopySavingOptions(doc);
   options.TargetFile = temporary;
   TSafeCopyWriteScope writing(doc, state);
@@ -176,7 +186,7 @@ bool SafeCopyDue(TDoc& doc) { return SafeCopyIsDue(doc, FindSafeCopyState(doc), 
 TSafeCopyResult WriteSafeCopy(TDoc& doc, TSafeCopyWhen when) {
   TSafeCopyState* existing = FindSafeCopyState(doc);
   if (!SafeCopyIsDue(doc, existing, when)) return TSafeCopyResult::NotDue;
-  // A copy being written beside the program holds an older moment than this write: given up.
+  // A copy being written in slices holds an older moment than this write: given up.
   AbandonSnapshotWrite(doc, TSnapshotWriteKind::SafeCopy);
   TSafeCopyState& state = SafeCopyStateOf(doc);
   const bool hadOne = state.Has;
@@ -206,8 +216,8 @@ TSafeCopyResult StartSafeCopy(TDoc& doc) {
   const std::optional<String> temporary =
       platform::CreateTempFileIn(SafeCopyFolder(), u"~Qor", kSafeCopyTemporaryExtension);
   if (!temporary || !StartSnapshotWrite(doc, TSnapshotWriteKind::SafeCopy, *temporary, platform::CurrentFileTime(),
-                                        [&doc, &state, &temporary] {
-                                          return WriteSafeCopyInSnapshot(doc, state, *temporary);
+                                        [&doc, &state, temporary = *temporary] {
+                                          return WriteSafeCopyInSlices(doc, state, temporary);
                                         })) {
     if (temporary) platform::DeleteFileAt(*temporary);
     if (!state.Has) DropSafeCopyFile(state);

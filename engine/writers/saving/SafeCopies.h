@@ -28,16 +28,16 @@ enum class TSafeCopyResult { NotDue, Running, Written, Failed };
 // Writes the document's safe copy here and now when one is due: it changed since its last
 // safe copy and is modified (or already has one), and it is not the Scrapo Bank.
 // `Emergency` writes one for every modified document whether or not it changed since the
-// last one (the program is about to end). A copy being written beside the program is given up.
+// last one (the program is about to end). A copy being written in slices is given up.
 enum class TSafeCopyWhen { WhenDue, Emergency };
 TSafeCopyResult WriteSafeCopy(TDoc& doc, TSafeCopyWhen when = TSafeCopyWhen::WhenDue);
 
-// The main window's round: when one is due, a copy of the program taken now writes the
-// safe copy (TSnapshotWriteKind::SafeCopy), so a long document never holds up the typing,
-// into a file beside it that takes the copy's name when complete; the old copy stays as it
-// was until then, and whatever a failed or crashed write left goes. Running, or NotDue,
-// Failed. FinishSafeCopy asks whether it has ended (NotDue when none runs); the document
-// counts as copied only if it is still as it was when the write began.
+// The main window's round: when one is due, the safe copy is written in slices between the
+// keys (TSnapshotWriteKind::SafeCopy), so a long document never holds up the typing, into a
+// file beside it that takes the copy's name when complete; the old copy stays as it was until
+// then, and whatever a failed write left goes. Running, or NotDue, Failed. FinishSafeCopy
+// asks whether it has ended (NotDue when none runs); the document counts as copied only if it
+// is still as it was when the write's last run began.
 TSafeCopyResult StartSafeCopy(TDoc& doc);
 TSafeCopyResult FinishSafeCopy(TDoc& doc);
 bool SafeCopyRunning(const TDoc& doc);

@@ -1,5 +1,7 @@
 #include "engine/writers/saving/SafeFileSave.h"
 
+#include "engine/writers/saving/SnapshotWrites.h"
+
 #include "engine/writers/saving/WriteFaults.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "platform/Files.h"
@@ -109,8 +111,20 @@ bool TSafeFileSave::TryCommit(FileError& error) {
 
 bool TSafeFileSave::Commit(IKeptOpenFileOwner* owner) {
   FileError error = FileError::None;
-  while (!TryCommit(error)) {
+  // Making the file safe on the disk may take long on a busy disk: a write made in slices
+  // lets the program go on meanwhile (a failure is asked about back in its turn).
+  bool committed = false;
+  if (DiskLetsCommit()) {
+    committed = RunOutsideSnapshotTurn([this, &error] {
+      platform::ClearSystemError();
+      return Replacement.Commit(&error);
+    });
+  } else {
+    error = FileError::NoSpace;
+  }
+  while (!committed) {
     if (!UserRetries(kErrorWritingFile, TargetName, ReasonOfFailure(error))) return false;
+    committed = TryCommit(error);
   }
   // The guard locked the file that was just replaced; the saved file holds its own lock.
   Guard.Close();

@@ -1,5 +1,7 @@
 #include "engine/writers/saving/SaveDispatcher.h"
 
+#include "engine/writers/saving/SnapshotWrites.h"
+
 #include "engine/model/document/Doc.h"
 #include "engine/model/tables/TableWidths.h"
 #include "engine/model/fields/Field.h"
@@ -84,6 +86,8 @@ class TWritingMode {
 
  private:
   TDoc& Doc;
+  // A write made in slices is not writing while the program edits between them.
+  TSnapshotSliceSwap Slices{[this] { Doc.PopModeFlag(); }, [this] { Doc.PushModeFlagOn(kWritingDocumentMode); }};
 };
 
 TSaveKind SaveKindOf(TDoc& doc) {
@@ -281,6 +285,9 @@ uint8_t WriteDocument(TDoc& doc, const TDocSavingOptions& callerOptions) {
   }
 
   const String file = options.TargetFile.empty() ? doc.FileName : options.TargetFile;
+  // A save of the document gives up a write of it being made in slices: the save may clear
+  // the history the write's moment is kept in, and the write would go on under its feet.
+  if (!OnSnapshotWriteThread() && !(options.Flags & SaveFlag::SaveCopy)) AbandonSnapshotWritesOf(doc);
   if (WriterForFormat(options.Format, options.Flags) == TWriterKind::PlainText &&
       !AcceptUnmappableCharacters(doc, options, file))
     return 1;

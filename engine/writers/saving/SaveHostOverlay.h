@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/writers/saving/SaveDispatcher.h"
+#include "engine/writers/saving/SnapshotWrites.h"
 
 namespace qlx {
 
@@ -57,6 +58,8 @@ class TSaveHostOverlayScope {
  private:
   TSaveHostOverlay Overlay;
   ISaveHost* Previous;
+  // Between the slices of a write made in slices the program works with its own host.
+  TSnapshotSliceSwap Slices{[this] { InstallSaveHost(Previous); }, [this] { InstallSaveHost(&Overlay); }};
 };
 
 }  // namespace qlx

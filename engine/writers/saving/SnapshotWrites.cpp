@@ -4,39 +4,248 @@
 #include "engine/operations/undo/Operation.h"
 #include "engine/writers/saving/WriterOutput.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "platform/Process.h"
 #include "platform/ReplacementFile.h"
-#include "platform/SnapshotProcess.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace qlx {
 namespace {
 
+// Thrown at a checkpoint of a write that was given up; caught at the top of its thread.
+struct TSnapshotWriteAbandoned {};
+
+// One run of a write's work on its own thread. The turn passes strictly between the program's
+// thread and the write's under the mutex: whoever does not hold it waits, so the document and
+// every program-wide state are only ever touched by one of them, and each hand-over orders
+// what the one did before what the other does after.
+class TSlicedWrite {
+ public:
+  explicit TSlicedWrite(std::function<int()> work) : Work(std::move(work)) {
+    Worker = std::thread([this] { RunOnWorker(); });
+  }
+  ~TSlicedWrite() { Abandon(); }
+  TSlicedWrite(const TSlicedWrite&) = delete;
+  TSlicedWrite& operator=(const TSlicedWrite&) = delete;
+
+  // The program's thread: lets the write run until it parks or ends.
+  void RunSlice() {
+    std::unique_lock lock(Mutex);
+    if (Finished || Beside) return;
+    SliceEnd = std::chrono::steady_clock::now() + kSnapshotSliceBudget;
+    HandOver(lock, TTurn::Worker);
+    if (Finished) JoinWorker(lock);
+  }
+
+  // The program's thread: the write unwinds from where it parked (or never begins) and its
+  // thread ends.
+  void Abandon() {
+    std::unique_lock lock(Mutex);
+    if (!Finished) {
+      GivenUp = true;
+      HandOver(lock, TTurn::Worker);
+    }
+    JoinWorker(lock);
+  }
+
+  bool Ended() {
+    std::lock_guard lock(Mutex);
+    return Finished;
+  }
+  // The write runs a step of its own beside the program (the disk at work).
+  bool BesideProgram() {
+    std::lock_guard lock(Mutex);
+    return Beside;
+  }
+  int Result() {
+    std::lock_guard lock(Mutex);
+    return Outcome;
+  }
+
+  // The write's thread, at a checkpoint.
+  void ParkWhenSliceSpent() {
+    if (std::chrono::steady_clock::now() < SliceEnd) return;
+    for (auto swap = Swaps.rbegin(); swap != Swaps.rend(); ++swap) (*swap)->Leave();
+    {
+      std::unique_lock lock(Mutex);
+      HandOver(lock, TTurn::Program);
+    }
+    ResumeSlice();
+  }
+
+  // The write's thread: gives the turn back at once, runs `step` beside the program and then
+  // waits for its next slice.
+  bool RunBesideProgram(const std::function<bool()>& step) {
+    for (auto swap = Swaps.rbegin(); swap != Swaps.rend(); ++swap) (*swap)->Leave();
+    {
+      std::lock_guard lock(Mutex);
+      Beside = true;
+      Turn = TTurn::Program;
+      TurnChanged.notify_all();
+    }
+    const bool done = step();
+    {
+      std::unique_lock lock(Mutex);
+      Beside = false;
+      TurnChanged.wait(lock, [this] { return Turn == TTurn::Worker; });
+    }
+    ResumeSlice();
+    return done;
+  }
+
+  std::vector<const TSnapshotSliceSwap*> Swaps;  // the write's thread's own
+
+ private:
+  enum class TTurn : uint8_t { Program, Worker };
+
+  void ResumeSlice() {
+    for (const TSnapshotSliceSwap* swap : Swaps) swap->Back();
+    if (GivenUp) throw TSnapshotWriteAbandoned{};
+  }
+
+  // Gives the turn to `to` and waits until it comes back.
+  void HandOver(std::unique_lock<std::mutex>& lock, TTurn to) {
+    Turn = to;
+    TurnChanged.notify_all();
+    TurnChanged.wait(lock, [this, to] { return Turn != to; });
+  }
+
+  void JoinWorker(std::unique_lock<std::mutex>& lock) {
+    if (!Worker.joinable()) return;
+    lock.unlock();
+    Worker.join();
+    lock.lock();
+  }
+
+  void RunOnWorker();
+
+  std::function<int()> Work;
+  std::mutex Mutex;
+  std::condition_variable TurnChanged;
+  TTurn Turn = TTurn::Program;
+  bool GivenUp = false;
+  bool Finished = false;
+  bool Beside = false;
+  int Outcome = kSnapshotWriteDied;
+  std::chrono::steady_clock::time_point SliceEnd;
+  std::thread Worker;
+};
+
+thread_local TSlicedWrite* tCurrentSlicedWrite = nullptr;
+
+// Boxes answer Cancel unseen and no progress shows while the write runs; both are the
+// program's again between slices.
+class TQuietSnapshotWrite {
+ public:
+  TQuietSnapshotWrite()
+      : Boxes(InstallMessageBoxBackend(nullptr)),
+        Progress(InstallSaveProgressDisplay(nullptr)),
+        Slices([this] { Leave(); }, [this] { Back(); }) {}
+  ~TQuietSnapshotWrite() { Leave(); }
+  TQuietSnapshotWrite(const TQuietSnapshotWrite&) = delete;
+  TQuietSnapshotWrite& operator=(const TQuietSnapshotWrite&) = delete;
+
+ private:
+  void Leave() {
+    InstallMessageBoxBackend(std::move(Boxes));
+    InstallSaveProgressDisplay(Progress);
+  }
+  void Back() {
+    Boxes = InstallMessageBoxBackend(nullptr);
+    Progress = InstallSaveProgressDisplay(nullptr);
+  }
+
+  std::unique_ptr<IMessageBoxBackend> Boxes;
+  ISaveProgressDisplay* Progress;
+  TSnapshotSliceSwap Slices;
+};
+
+void TSlicedWrite::RunOnWorker() {
+  platform::KeepProcessSignalsOffThisThread();
+  tCurrentSlicedWrite = this;
+  // Passes below the writers (the count of words the file's header holds) park here too.
+  platform::SetSlicePointOfThisThread(&SnapshotWriteCheckpoint);
+  int result = kSnapshotWriteDied;
+  bool runs = false;
+  {
+    std::unique_lock lock(Mutex);
+    TurnChanged.wait(lock, [this] { return Turn == TTurn::Worker; });
+    runs = !GivenUp;
+  }
+  if (runs) {
+    try {
+      TQuietSnapshotWrite quiet;
+      result = Work();
+    } catch (...) {
+      // Given up, or an error the work did not handle: either way nothing was made.
+      result = kSnapshotWriteDied;
+    }
+  }
+  tCurrentSlicedWrite = nullptr;
+  std::unique_lock lock(Mutex);
+  Outcome = result;
+  Finished = true;
+  Turn = TTurn::Program;
+  TurnChanged.notify_all();
+}
+
 struct TRunningSnapshotWrite {
-  std::unique_ptr<platform::TSnapshotProcess> Writer;
+  std::unique_ptr<TSlicedWrite> Writer;  // none while it waits to begin again
+  std::function<int()> Work;
   String Temporary;
   platform::FileTime Started = 0;
+  uint64_t OperationsAtStart = 0;
 };
 
 using TSnapshotWriteKey = std::pair<const TDoc*, TSnapshotWriteKind>;
 
+// Never destroyed: a write still parked when the process ends must not be torn down under
+// static objects already gone.
 std::map<TSnapshotWriteKey, TRunningSnapshotWrite>& RunningSnapshotWrites() {
-  static std::map<TSnapshotWriteKey, TRunningSnapshotWrite> running;
-  return running;
+  static auto* running = new std::map<TSnapshotWriteKey, TRunningSnapshotWrite>;
+  return *running;
 }
 
 int32_t& SnapshotMarkerOf(TDoc& doc, TSnapshotWriteKind kind) {
   return History(doc).SnapshotMarkers[static_cast<std::size_t>(kind)];
 }
 
-// The work in the copy. Every question is answered Cancel unseen, and the result tells the
-// program what happened; the copy's own bookkeeping dies with it.
-int RunSnapshotWriteWork(const std::function<int()>& work) {
-  InstallMessageBoxBackend(nullptr);
-  InstallSaveProgressDisplay(nullptr);
-  return work();
+// The moment a (new) run of the write holds: the history's state, kept through every step
+// as the other markers are, and the count of operations begun, which also sees edits that
+// leave no step (a document without a window).
+void MarkSnapshotMoment(TDoc& doc, TSnapshotWriteKind kind, TRunningSnapshotWrite& write) {
+  TUndoHistory& history = History(doc);
+  SnapshotMarkerOf(doc, kind) = history.Current;
+  write.OperationsAtStart = history.OperationsBegun;
+}
+
+bool DocumentChangedSinceMoment(TDoc& doc, TSnapshotWriteKind kind, const TRunningSnapshotWrite& write) {
+  const TUndoHistory& history = History(doc);
+  const int32_t marker = SnapshotMarkerOf(doc, kind);
+  return marker == kUndefined32 || marker != history.Current || history.OperationsBegun != write.OperationsAtStart;
+}
+
+// What a run that did not finish left: the new file of its safe save beside the temporary
+// (the temporary itself stays as its place holder, empty or from before).
+void RemoveUnfinishedOutput(const String& temporary) {
+  if (!temporary.empty()) platform::TReplacementFile::RemoveLeftoversBeside(temporary);
+}
+
+bool BeginRun(TDoc& doc, TSnapshotWriteKind kind, TRunningSnapshotWrite& write) {
+  MarkSnapshotMoment(doc, kind, write);
+  try {
+    write.Writer = std::make_unique<TSlicedWrite>(write.Work);
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -44,12 +253,15 @@ int RunSnapshotWriteWork(const std::function<int()>& work) {
 bool StartSnapshotWrite(TDoc& doc, TSnapshotWriteKind kind, const String& temporary, platform::FileTime started,
                         const std::function<int()>& work) {
   if (SnapshotWriteRunning(doc, kind)) return false;
-  std::unique_ptr<platform::TSnapshotProcess> writer =
-      platform::TSnapshotProcess::Start([&work] { return RunSnapshotWriteWork(work); });
-  if (!writer) return false;
-  TUndoHistory& history = History(doc);
-  SnapshotMarkerOf(doc, kind) = history.Current;
-  RunningSnapshotWrites()[{&doc, kind}] = TRunningSnapshotWrite{std::move(writer), temporary, started};
+  TRunningSnapshotWrite write;
+  write.Work = work;
+  write.Temporary = temporary;
+  write.Started = started;
+  if (!BeginRun(doc, kind, write)) {
+    SnapshotMarkerOf(doc, kind) = kUndefined32;
+    return false;
+  }
+  RunningSnapshotWrites()[{&doc, kind}] = std::move(write);
   return true;
 }
 
@@ -60,18 +272,17 @@ bool SnapshotWriteRunning(const TDoc& doc, TSnapshotWriteKind kind) {
 std::optional<TSnapshotWriteEnd> PollSnapshotWrite(TDoc& doc, TSnapshotWriteKind kind) {
   const auto running = RunningSnapshotWrites().find({&doc, kind});
   if (running == RunningSnapshotWrites().end()) return std::nullopt;
-  const std::optional<int> result = running->second.Writer->Poll();
-  if (!result) return std::nullopt;
+  TRunningSnapshotWrite& write = running->second;
+  if (!write.Writer || !write.Writer->Ended()) return std::nullopt;
   TSnapshotWriteEnd end;
-  end.Result = *result == platform::TSnapshotProcess::kDied ? kSnapshotWriteDied : *result;
-  end.Temporary = running->second.Temporary;
-  end.Started = running->second.Started;
+  end.Result = write.Writer->Result();
+  end.Temporary = write.Temporary;
+  end.Started = write.Started;
   RunningSnapshotWrites().erase(running);
-  // A copy that died while writing leaves the new file of its safe save behind.
-  if (end.Result == kSnapshotWriteDied) platform::TReplacementFile::RemoveLeftoversBeside(end.Temporary);
+  if (end.Result == kSnapshotWriteDied) RemoveUnfinishedOutput(end.Temporary);
   int32_t& marker = SnapshotMarkerOf(doc, kind);
-  // The marker was kept through every step since: dropped when a new step replaced the
-  // state, shifted when the history was cut.
+  // No slice ran after a change, so the document is in the written state unless it changed
+  // after the last slice.
   end.DocumentUnchanged = marker != kUndefined32 && marker == History(doc).Current;
   marker = kUndefined32;
   return end;
@@ -80,12 +291,69 @@ std::optional<TSnapshotWriteEnd> PollSnapshotWrite(TDoc& doc, TSnapshotWriteKind
 void AbandonSnapshotWrite(const TDoc& doc, TSnapshotWriteKind kind) {
   const auto running = RunningSnapshotWrites().find({&doc, kind});
   if (running == RunningSnapshotWrites().end()) return;
+  // Unwound and joined before anything of it is removed.
+  std::unique_ptr<TSlicedWrite> writer = std::move(running->second.Writer);
   const String temporary = running->second.Temporary;
-  // The copy is ended and reaped by its owner's destruction, whatever it was writing.
   RunningSnapshotWrites().erase(running);
+  writer.reset();
   if (temporary.empty()) return;
-  platform::TReplacementFile::RemoveLeftoversBeside(temporary);
+  RemoveUnfinishedOutput(temporary);
   platform::DeleteFileAt(temporary);
+}
+
+void AbandonSnapshotWritesOf(const TDoc& doc) {
+  AbandonSnapshotWrite(doc, TSnapshotWriteKind::Backup);
+  AbandonSnapshotWrite(doc, TSnapshotWriteKind::SafeCopy);
+}
+
+void AbandonAllSnapshotWrites() {
+  while (!RunningSnapshotWrites().empty()) {
+    const TSnapshotWriteKey key = RunningSnapshotWrites().begin()->first;
+    AbandonSnapshotWrite(*key.first, key.second);
+  }
+}
+
+bool RunSnapshotWriteSlice() {
+  for (auto& [key, write] : RunningSnapshotWrites()) {
+    TDoc& doc = const_cast<TDoc&>(*key.first);
+    if (write.Writer && (write.Writer->Ended() || write.Writer->BesideProgram())) continue;
+    if (write.Writer && DocumentChangedSinceMoment(doc, key.second, write)) {
+      // The slices so far hold another moment than the next would: begun again from scratch.
+      write.Writer.reset();
+      RemoveUnfinishedOutput(write.Temporary);
+    }
+    if (!write.Writer && !BeginRun(doc, key.second, write)) continue;
+    write.Writer->RunSlice();
+    return true;
+  }
+  return false;
+}
+
+bool SnapshotWriteBesideProgram() {
+  for (auto& [key, write] : RunningSnapshotWrites())
+    if (write.Writer && write.Writer->BesideProgram()) return true;
+  return false;
+}
+
+void SnapshotWriteCheckpoint() {
+  if (tCurrentSlicedWrite) tCurrentSlicedWrite->ParkWhenSliceSpent();
+}
+
+bool RunOutsideSnapshotTurn(const std::function<bool()>& step) {
+  return tCurrentSlicedWrite ? tCurrentSlicedWrite->RunBesideProgram(step) : step();
+}
+
+bool OnSnapshotWriteThread() { return tCurrentSlicedWrite != nullptr; }
+
+TSnapshotSliceSwap::TSnapshotSliceSwap(std::function<void()> leave, std::function<void()> back)
+    : LeaveSlice(std::move(leave)), BackToSlice(std::move(back)) {
+  if (!tCurrentSlicedWrite) return;
+  tCurrentSlicedWrite->Swaps.push_back(this);
+  Registered = true;
+}
+
+TSnapshotSliceSwap::~TSnapshotSliceSwap() {
+  if (Registered && tCurrentSlicedWrite && !tCurrentSlicedWrite->Swaps.empty()) tCurrentSlicedWrite->Swaps.pop_back();
 }
 
 }  // namespace qlx

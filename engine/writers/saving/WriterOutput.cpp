@@ -1,5 +1,7 @@
 #include "engine/writers/saving/WriterOutput.h"
 
+#include "engine/writers/saving/SnapshotWrites.h"
+
 #include "engine/writers/saving/SafeFileSave.h"
 #include "foundation/packages/EncryptionManager.h"
 
@@ -94,6 +96,8 @@ bool TWriterOutput::FlushOutput() {
   }
   Flushed += Buffered;
   Buffered = 0;
+  // And each block written: a big picture or table does not overrun a slice.
+  SnapshotWriteCheckpoint();
   return true;
 }
 
@@ -119,6 +123,8 @@ void TWriterOutput::ShowSaveStatus(TSaveKind kind, StringView name, int32_t para
 }
 
 void TWriterOutput::ReportWriteProgress() {
+  // Each paragraph is a point where a write made in slices may hand the program back.
+  SnapshotWriteCheckpoint();
   // Every 256 paragraphs: the status bar costs more than writing a paragraph.
   if ((ProgressCount & 0xFF) != 0 || !ProgressShown || !ProgressDisplay) return;
   ProgressDisplay->Position(ProgressCount);

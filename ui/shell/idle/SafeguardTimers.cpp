@@ -47,11 +47,18 @@ void FinishRunningSafeCopies(const std::vector<TDoc*>& documents) {
   for (TDoc* doc : documents) FinishSafeCopy(*doc);
 }
 
-// A timed backup or a safe copy begins with a copy of the program, which writes it. On a
-// long document making that copy holds the window up for tens of milliseconds, and
-// afterwards the first write to each page of the program's memory costs a fault, so a copy
-// begun between two keystrokes makes the next ones late. Writes that fall due while the user
-// types wait for a pause of a second in the input, but a minute at most.
+// Records the writes that have ended: safe copies put in place, backups noted.
+void FinishEndedWrites(const std::vector<TDoc*>& documents) {
+  FinishRunningSafeCopies(documents);
+  const platform::FileTime now = platform::CurrentFileTime();
+  for (TDoc* doc : documents)
+    if (TimedBackupRunning(*doc)) MakeTimedBackup(*doc, now);
+}
+
+// A timed backup or a safe copy is written in slices between the keys, and an edit between two
+// slices makes it begin again: one begun while the user types would mostly be thrown away.
+// Writes that fall due while the user types wait for a pause of a second in the input, but a
+// minute at most.
 constexpr std::chrono::milliseconds kWriteInputPause{1000};
 constexpr std::chrono::seconds kLongestWriteHold{60};
 std::optional<std::chrono::steady_clock::time_point> gWritesHeldSince;
@@ -106,6 +113,47 @@ std::optional<std::chrono::milliseconds> SafeguardWait(std::chrono::steady_clock
   return wait;
 }
 
+bool RunSafeguardSlice() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher || gSafeguardRunning || EmergencyInProgress()) return false;
+  TSafeguardRound round;
+  const bool more = RunSnapshotWriteSlice();
+  FinishEndedWrites(dispatcher->Documents());
+  return more;
+}
+
+namespace {
+
+bool SafeguardWritesRunning() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (!dispatcher) return false;
+  const std::vector<TDoc*> documents = dispatcher->Documents();
+  return std::any_of(documents.begin(), documents.end(),
+                     [](const TDoc* doc) { return TimedBackupRunning(*doc) || SafeCopyRunning(*doc); });
+}
+
+// A key's own drawing follows it by a few events: a slice in between would hold it up by
+// its length, so slices begin only this long after the last input.
+constexpr std::chrono::milliseconds kSliceAfterInput{25};
+// A box or dialog may be in the middle of work on a document: slices wait until it closes.
+constexpr std::chrono::milliseconds kSliceUnderModalWindow{100};
+constexpr std::chrono::milliseconds kSliceBesideDisk{5};
+
+}  // namespace
+
+std::optional<std::chrono::milliseconds> RunSafeguardSliceWhenIdle(std::chrono::steady_clock::time_point now) {
+  using std::chrono::milliseconds;
+  if (!SafeguardWritesRunning()) return std::nullopt;
+  if (platform::ModalWindowOpen()) return kSliceUnderModalWindow;
+  const auto sinceInput = now - platform::LastInputTime();
+  if (sinceInput < kSliceAfterInput)
+    return std::chrono::ceil<milliseconds>(kSliceAfterInput - sinceInput);
+  if (RunSafeguardSlice()) return milliseconds(0);
+  // A write whose file is being made safe on the disk is asked after a little later.
+  if (SnapshotWriteBesideProgram()) return kSliceBesideDisk;
+  return std::nullopt;
+}
+
 void RunSafeguardTick(std::chrono::steady_clock::time_point now) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   // A box shown by a write pumps the timer again: one round at a time.
@@ -114,7 +162,10 @@ void RunSafeguardTick(std::chrono::steady_clock::time_point now) {
   // A copy, as a write may close or open documents through its boxes.
   const std::vector<TDoc*> documents = dispatcher->Documents();
   const int32_t minutes = LoadSaveOptions().AutoSave;
-  FinishRunningSafeCopies(documents);
+  // The idle pass runs the writes' slices; a tick runs one too, so that they go on where no
+  // idle pass comes (a modal loop that never empties its queue).
+  RunSnapshotWriteSlice();
+  FinishEndedWrites(documents);
   const bool safeCopiesDue = minutes > 0 && now - gSafeCopyRoundStart >= std::chrono::minutes(minutes);
   const bool held = WritesWaitForPause(safeCopiesDue || AnyBackupDue(documents, platform::CurrentFileTime(), now), now);
   if (safeCopiesDue && !held) {

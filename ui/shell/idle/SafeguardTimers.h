@@ -1,8 +1,9 @@
 // The main window's periodic protection of work: every "AutoSave" minutes a safe copy of
-// each document that changed since its last one (written by a copy of the program beside it), and, with backups on, a timed backup of
-// each modified document whose backup interval has passed. Driven by the main window's
-// safeguard timer, which is set for the moment the next one falls due and does not run while
-// nothing can fall due; nothing runs during an emergency.
+// each document that changed since its last one (written in slices between the keys), and,
+// with backups on, a timed backup of each modified document whose backup interval has
+// passed. Driven by the main window's safeguard timer, which is set for the moment the next
+// one falls due and does not run while nothing can fall due, and by the idle pass, which runs
+// the writes' slices; nothing runs during an emergency.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,13 @@ namespace qlx {
 // the user types (input less than a second before `now`) wait for a pause, a minute at most;
 // those of a document of 16,384 paragraphs or more wait for ten seconds without input.
 void RunSafeguardTick(std::chrono::steady_clock::time_point now);
+// One slice of a running safe copy or backup; the writes that have ended are recorded at
+// once. True while a write has work left.
+bool RunSafeguardSlice();
+// The idle pass's step: a slice, unless the user's last input came so shortly before that its
+// drawing may still be on its way, or a box or dialog is open. When to come back (0: at once);
+// none while no write runs.
+std::optional<std::chrono::milliseconds> RunSafeguardSliceWhenIdle(std::chrono::steady_clock::time_point now);
 // Starts the safe-copy interval afresh (at start-up).
 void RestartSafeCopyInterval(std::chrono::steady_clock::time_point now);
 // How long until a tick would have something to do (0: at once): the earlier of the next

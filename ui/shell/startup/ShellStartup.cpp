@@ -31,6 +31,7 @@
 #include "platform/Paths.h"
 #include "engine/model/document/DocumentLoading.h"
 #include "engine/model/fonts/FontRegistry.h"
+#include "engine/writers/saving/SnapshotWrites.h"
 #include "engine/operations/text/TextBoundaries.h"
 #include "engine/writers/saving/BackupCopies.h"
 #include "engine/writers/saving/SafeCopies.h"
@@ -584,6 +585,9 @@ std::unique_ptr<TShellSession> StartShell(int& argc, char** argv, std::vector<St
 }
 
 TFoundationShutdown StopShell(std::unique_ptr<TShellSession> session, const TShellOptions& options) {
+  // A safe copy or backup still being written ends here: its thread unwinds and its
+  // temporary file goes, before any document or host it works with is torn down.
+  AbandonAllSnapshotWrites();
   // The system-wide keys go back to the desktop before anything else ends.
   if (THotKeyManager* hotKeys = GetHotKeyManager()) hotKeys->UnregisterGlobalHotKeys();
   SetActiveDocSource(nullptr);

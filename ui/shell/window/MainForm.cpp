@@ -974,6 +974,14 @@ void RunIdlePass() {
   TrimFontCacheWhenIdle();
   // The XML nodes a load of a package left pooled go back to the system once the program idles.
   if (PooledXmlNodeCount() != 0) ReleaseXmlNodePool();
+  // A safe copy or backup being written goes on by one slice while no input waits; the next
+  // pass comes as soon as the events that came meanwhile have been handled.
+  if (const auto next = RunSafeguardSliceWhenIdle(std::chrono::steady_clock::now())) {
+    if (next->count() == 0)
+      platform::RequestIdlePassWhenQueueEmpties();
+    else
+      platform::RequestIdlePassIn(*next);
+  }
   // What the steps after the refresh pass changed (counts, a finished instance count) shows
   // now, not at the next event.
   if (UIUpdateRequested()) UpdateUI();

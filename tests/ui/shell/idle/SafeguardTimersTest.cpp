@@ -5,6 +5,8 @@
 #include "engine/writers/saving/SafeCopies.h"
 #include "engine/writers/saving/SaveDispatcher.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
+#include "foundation/environment/AppEnvironment.h"
+#include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Application.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -46,10 +49,9 @@ std::set<std::string> FilesBelow(const std::string& folder) {
   return names;
 }
 
-// Timed backups and safe copies are written by a copy of the program: further rounds ask
-// after it until it has ended and its result is recorded, every few moments (the round only
-// looks, it cannot be woken by the copy's end). They come at the real time, which starts no
-// new round of safe copies; two minutes only guard against a hang.
+// Timed backups and safe copies are written in slices: each round runs one and records the
+// writes that have ended, every few moments. They come at the real time, which starts no new
+// round of safe copies; two minutes only guard against a hang.
 void FinishRunningWrites(const TDoc& doc) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while ((TimedBackupRunning(doc) || SafeCopyRunning(doc)) && std::chrono::steady_clock::now() < deadline) {
@@ -124,68 +126,32 @@ TEST(SafeguardTimersTest, ARoundWritesSafeCopiesWhenDueAndBacksUpEditedDocuments
 }
 
 
-// A timed backup is written beside the typing, from the document as it stood when the
-// backup fell due: the keys typed while it is written are not in it, and it opens as a copy
-// of that moment's document written then and there would (a document with notes, a table, a
-// list, fields and a picture).
-TEST(SafeguardTimersTest, ABackupWrittenWhileTypingGoesOnHoldsTheDocumentOfItsMoment) {
-  test::TFakeHome home;
-  const String file = test::PrivateFixtureCopy("data/rtf/ebook_book.rtf");
-  ASSERT_TRUE(platform::SetFileWriteTime(file, platform::CurrentFileTime() - int64_t{3600} * 1000000000));
-  auto session = test::StartTestShell({u"-dss", file});
-  TDoc& doc = *session->Documents->Documents().at(0);
-  TDocForm& form = *session->Documents->FormOf(doc);
-  for (const char16_t c : std::u16string(u"XQJ")) form.TypeChar(c);
-
-  // The document of the moment, written here and now as the backup would write it.
-  const std::filesystem::path folder = std::filesystem::path(platform::Utf16ToUtf8(file)).parent_path();
-  const String moment = platform::Utf8ToUtf16((folder / "moment.rtf").string());
-  TDocSavingOptions options;
-  options.Flags = SaveFlag::SaveCopy;
-  options.Range = WholeMainStoryRange(doc);
-  options.Format = doc.Format;
-  options.TargetFile = moment;
-  ASSERT_EQ(WriteDocument(doc, options), 0);
-
-  const auto start = std::chrono::steady_clock::now();
-  RestartSafeCopyInterval(start);
-  RunSafeguardTick(start + std::chrono::minutes(1));
-  ASSERT_TRUE(TimedBackupRunning(doc));
-  for (const char16_t c : std::u16string(u"KLM")) form.TypeChar(c);
-  FinishRunningWrites(doc);
-
-  // The newer of the two backups (the older one is the file as saved an hour ago).
-  const std::string backups = platform::Utf16ToUtf8(GetOptionsHolder().BackupFolder);
-  std::filesystem::path newest;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(backups))
-    if (e.is_regular_file() && (newest.empty() || e.path().filename() > newest.filename())) newest = e.path();
-  ASSERT_FALSE(newest.empty());
-  const std::string backupBytes = platform::ReadWholeFile(platform::Utf8ToUtf16(newest.string())).value_or("");
-  EXPECT_EQ(backupBytes, platform::ReadWholeFile(moment).value_or("-"));
-  EXPECT_NE(backupBytes.find("XQJ"), std::string::npos);
-  EXPECT_EQ(backupBytes.find("KLM"), std::string::npos);
-
-  // Opened as a user opens it, it is that moment's document.
-  ASSERT_TRUE(session->Documents->OpenDocument(platform::Utf8ToUtf16(newest.string())));
-  ASSERT_TRUE(session->Documents->OpenDocument(moment));
-  TDoc* openedBackup = FindOpenDocument(platform::Utf8ToUtf16(newest.string()), false);
-  TDoc* openedMoment = FindOpenDocument(moment, false);
-  ASSERT_TRUE(openedBackup && openedMoment);
-  EXPECT_EQ(test::DumpModel(*openedBackup), test::DumpModel(*openedMoment));
-  test::StopTestShell(std::move(session));
-}
-
 // The program started on a document with notes, a table, a list, fields and a picture, with
 // "XQJ" typed into it and its first safe copy due.
+// `extraParagraphs` more lines at its end make it long enough that its writes take many
+// slices.
+String FixtureWithMoreParagraphs(int extraParagraphs) {
+  const String file = test::PrivateFixtureCopy("data/rtf/ebook_book.rtf");
+  if (extraParagraphs == 0) return file;
+  std::string rtf = platform::ReadWholeFile(file).value_or("");
+  const size_t end = rtf.rfind('}');
+  if (end == std::string::npos) return file;
+  std::string lines;
+  for (int i = 0; i < extraParagraphs; ++i) lines += "\\par A line of plain text that fills the document " + std::to_string(i) + "\n";
+  rtf.insert(end, lines);
+  platform::ReplaceFileAtomically(file, rtf);
+  return file;
+}
+
 struct TEditedDocument {
-  TEditedDocument() { Type(u"XQJ"); }
+  explicit TEditedDocument(int extraParagraphs = 0) : File(FixtureWithMoreParagraphs(extraParagraphs)) { Type(u"XQJ"); }
   ~TEditedDocument() { test::StopTestShell(std::move(Session)); }
   void Type(std::u16string_view text) {
     for (const char16_t c : text) Form.TypeChar(c);
   }
 
   test::TFakeHome Home;
-  const String File = test::PrivateFixtureCopy("data/rtf/ebook_book.rtf");
+  const String File;
   std::unique_ptr<TShellSession> Session = test::StartTestShell({u"-dss", File});
   TDoc& Doc = *Session->Documents->Documents().at(0);
   TDocForm& Form = *Session->Documents->FormOf(Doc);
@@ -196,9 +162,9 @@ struct TEditedDocument {
   }();
 };
 
-// Beginning a backup or a safe copy copies the program, which holds a long document's window
-// up: one that falls due while the user types waits for a pause of a second in the input, or
-// for a minute of typing that never pauses, and then starts.
+// A backup or a safe copy that falls due while the user types would be given up at the next
+// key: it waits for a pause of a second in the input, or for a minute of typing that never
+// pauses, and then starts.
 TEST(SafeguardTimersTest, WritesDueWhileTheUserTypesWaitForAPauseAMinuteAtMost) {
   using std::chrono::milliseconds;
   using std::chrono::seconds;
@@ -257,31 +223,148 @@ TEST(SafeguardTimersTest, ALongDocumentsWritesWaitForTenSecondsWithoutInput) {
   test::StopTestShell(std::move(session));
 }
 
-// A safe copy is written beside the typing too, from the document as it stood when the
-// round began: keys typed meanwhile are not in it, and the document still needs its next
-// copy, even when an undo and as many new steps bring the history back to the same length.
-TEST(SafeguardTimersTest, ASafeCopyWrittenWhileTypingGoesOnHoldsItsMomentAndTheNextIsStillDue) {
-  TEditedDocument edited;
+// Runs the writes' slices as the idle pass does, until none is left; a minute only guards
+// against a hang.
+void RunSlicesUntilWritten(const TDoc& doc) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((TimedBackupRunning(doc) || SafeCopyRunning(doc)) && std::chrono::steady_clock::now() < deadline)
+    RunSafeguardSlice();
+  ASSERT_FALSE(TimedBackupRunning(doc));
+  ASSERT_FALSE(SafeCopyRunning(doc));
+}
+
+// The newest file below the backup folder (the older one is the file as saved).
+std::filesystem::path NewestBackup() {
+  std::filesystem::path newest;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(platform::Utf16ToUtf8(GetOptionsHolder().BackupFolder)))
+    if (e.is_regular_file() && (newest.empty() || e.path().filename() > newest.filename())) newest = e.path();
+  return newest;
+}
+
+// The edits made between two slices of a write: typing, and an undo with as many new steps,
+// which brings the history back to its length.
+enum class TEditBetweenSlices { Typing, UndoAndNewSteps };
+void MakeEditBetweenSlices(TEditedDocument& edited, TEditBetweenSlices edit) {
+  if (edit == TEditBetweenSlices::UndoAndNewSteps) ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+  edited.Type(u"KLM");
+}
+
+// A timed backup is written in slices between the keys; an edit between two slices makes it
+// begin again, so the backup is one moment of the document: the one its finished run began
+// at, byte for byte what a copy written then and there holds, and it opens as that document
+// (with notes, a table, a list, fields and a picture).
+TEST(SafeguardTimersTest, ABackupEditedBetweenSlicesBeginsAgainAndHoldsOneMoment) {
+  for (const TEditBetweenSlices edit : {TEditBetweenSlices::Typing, TEditBetweenSlices::UndoAndNewSteps}) {
+    SCOPED_TRACE(edit == TEditBetweenSlices::Typing ? "typing" : "an undo and new steps");
+    TEditedDocument edited(12000);
+    TDoc& doc = edited.Doc;
+    ASSERT_TRUE(platform::SetFileWriteTime(edited.File, platform::CurrentFileTime() - int64_t{3600} * 1000000000));
+    RunSafeguardTick(edited.Start + std::chrono::minutes(1));
+    ASSERT_TRUE(TimedBackupRunning(doc));
+    RunSafeguardSlice();
+    ASSERT_TRUE(TimedBackupRunning(doc)) << "the write ended in its first slice";
+    MakeEditBetweenSlices(edited, edit);
+
+    // The document as it is now, written here and now as the backup writes it.
+    const std::filesystem::path folder = std::filesystem::path(platform::Utf16ToUtf8(edited.File)).parent_path();
+    const String moment = platform::Utf8ToUtf16((folder / "moment.rtf").string());
+    TDocSavingOptions options;
+    options.Flags = SaveFlag::SaveCopy;
+    options.Range = WholeMainStoryRange(doc);
+    options.Format = doc.Format;
+    options.TargetFile = moment;
+    options.DisplayName = doc.FileName;
+    ASSERT_EQ(WriteDocument(doc, options), 0);
+    RunSlicesUntilWritten(doc);
+
+    const std::filesystem::path newest = NewestBackup();
+    ASSERT_FALSE(newest.empty());
+    const std::string backupBytes = platform::ReadWholeFile(platform::Utf8ToUtf16(newest.string())).value_or("");
+    EXPECT_EQ(backupBytes, platform::ReadWholeFile(moment).value_or("-"));
+    EXPECT_NE(backupBytes.find("KLM"), std::string::npos);
+    // Backed up as it is now: no further backup is due.
+    EXPECT_FALSE(TimedBackupWait(doc, platform::CurrentFileTime()).has_value());
+
+    ASSERT_TRUE(edited.Session->Documents->OpenDocument(platform::Utf8ToUtf16(newest.string())));
+    ASSERT_TRUE(edited.Session->Documents->OpenDocument(moment));
+    TDoc* openedBackup = FindOpenDocument(platform::Utf8ToUtf16(newest.string()), false);
+    TDoc* openedMoment = FindOpenDocument(moment, false);
+    ASSERT_TRUE(openedBackup && openedMoment);
+    EXPECT_EQ(test::DumpModel(*openedBackup), test::DumpModel(*openedMoment));
+  }
+}
+
+// A safe copy is written in slices too: an undo and as many new steps between two slices
+// (the history back at its length) make it begin again, so it holds the document as it is
+// after them, and the document needs no further copy until it changes again.
+TEST(SafeguardTimersTest, ASafeCopyEditedBetweenSlicesHoldsTheLaterMomentAndIsNotDueAgain) {
+  TEditedDocument edited(12000);
   TDoc& doc = edited.Doc;
   RunSafeguardTick(edited.Start + std::chrono::minutes(3));
   ASSERT_TRUE(SafeCopyRunning(doc));
-  ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
-  edited.Type(u"KLM");
-  FinishRunningWrites(doc);
+  RunSafeguardSlice();
+  ASSERT_TRUE(SafeCopyRunning(doc)) << "the write ended in its first slice";
+  MakeEditBetweenSlices(edited, TEditBetweenSlices::UndoAndNewSteps);
+  RunSlicesUntilWritten(doc);
 
   ASSERT_TRUE(HasSafeCopy(doc));
   const String copy = SafeCopyFileOf(doc);
   const std::string bytes = platform::ReadWholeFile(copy).value_or("");
-  EXPECT_NE(bytes.find("XQJ"), std::string::npos);
-  EXPECT_EQ(bytes.find("KLM"), std::string::npos);
-  EXPECT_TRUE(SafeCopyDue(doc));
+  EXPECT_EQ(bytes.find("XQJ"), std::string::npos);
+  EXPECT_NE(bytes.find("KLM"), std::string::npos);
+  EXPECT_FALSE(SafeCopyDue(doc));
   // The next start offers it under the document's name.
   EXPECT_EQ(SafeCopyOriginalName(copy), edited.File);
 }
 
-// A copy of the program that dies while writing the safe copy (here: the file-size limit
-// kills it at its first large write) leaves the last safe copy as it was, still held by the
-// program, and nothing of its own write in the folder; the document is still due.
+size_t ThreadsOfThisProcess() {
+  size_t threads = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++threads;
+  return threads;
+}
+
+std::set<std::string> ProgramTemporaryFiles() {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(platform::Utf16ToUtf8(ExcludeTrailingBackslash(GetTempFolder()))))
+    if (e.path().filename().string().rfind("~Qor", 0) == 0) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Closing a document while its backup and safe copy are being written gives both up at once:
+// their threads end, no temporary file of theirs stays, and the backup folder holds only
+// what was made before.
+TEST(SafeguardTimersTest, ClosingADocumentMidWriteLeavesNoTemporaryAndNoThread) {
+  TEditedDocument edited(12000);
+  TDoc& doc = edited.Doc;
+  ASSERT_TRUE(platform::SetFileWriteTime(edited.File, platform::CurrentFileTime() - int64_t{3600} * 1000000000));
+  const std::set<std::string> temporaries = ProgramTemporaryFiles();
+  const size_t threads = ThreadsOfThisProcess();
+  RunSafeguardTick(edited.Start + std::chrono::minutes(3));
+  ASSERT_TRUE(TimedBackupRunning(doc));
+  ASSERT_TRUE(SafeCopyRunning(doc));
+  RunSafeguardSlice();
+  ASSERT_TRUE(TimedBackupRunning(doc) && SafeCopyRunning(doc)) << "a write ended in its first slice";
+  EXPECT_GT(ThreadsOfThisProcess(), threads);
+  const std::string backups = platform::Utf16ToUtf8(GetOptionsHolder().BackupFolder);
+  const std::set<std::string> madeBefore = FilesBelow(backups);
+
+  edited.Session->Documents->CloseDocument(doc);
+  // Only files that were there before the writes began (the document's own may go with it).
+  const std::set<std::string> left = ProgramTemporaryFiles();
+  EXPECT_TRUE(std::includes(temporaries.begin(), temporaries.end(), left.begin(), left.end()))
+      << left.size() << " temporary files, " << temporaries.size() << " before";
+  EXPECT_EQ(FilesBelow(backups), madeBefore);
+  // Neither the safe copy (a normal close deletes it) nor the one being written stays.
+  EXPECT_TRUE(FilesBelow(platform::Utf16ToUtf8(SafeCopyFolder())).empty());
+  // A joined thread leaves the process's list as soon as the system has reaped it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ThreadsOfThisProcess() > threads && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(ThreadsOfThisProcess(), threads);
+}
+
+// A safe copy whose write fails (here: the file-size limit stops it at its first large
+// write) leaves the last safe copy as it was, still held by the program, and nothing of its
+// own write in the folder; the document is still due.
 TEST(SafeguardTimersTest, ASafeCopyWhoseWriterDiesLeavesTheOldCopy) {
   TEditedDocument edited;
   TDoc& doc = edited.Doc;
