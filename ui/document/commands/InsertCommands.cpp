@@ -326,7 +326,7 @@ bool InsertCommandAllowed(int32_t id) {
   TDoc* doc = GetCommandTargetDoc();
   if (!doc) return false;  // reason 0: no document
   // The conversions of text (keyboard layouts, case) take the word at the caret when nothing
-  // is selected; the shell's rules refuse them where that word is empty.
+  // is selected; the shell's rules refuse the case changes where that word is empty.
   const bool needsSelection = id == 3745 || id == 3680;
   if (needsSelection && !HasSelection(*doc)) {
     RefuseCommand(Reason::NoObjectAtSelection);

@@ -8,6 +8,7 @@
 #include "ui/commands/CommandManager.h"
 #include "ui/commands/CommandMenus.h"
 #include "ui/shell/bars/DropDownPickers.h"
+#include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarManager.h"
@@ -85,13 +86,15 @@ void AppendClipboardHistory(TMenuNode& menu) {
   if (!source.Captions || !source.Paste) return;
   const std::vector<String> captions = source.Captions();
   if (captions.empty()) return;
-  const bool hasTarget = GetCommandTargetDoc() != nullptr;
+  // An entry pastes as Paste does, so Paste's place rule holds for it too.
+  TDoc* target = GetCommandTargetDoc();
+  const bool canPaste = target && !OnlyRowEndsAtSelection(*target);
   menu.Add("-", 0);
   for (size_t index = 0; index < captions.size(); ++index) {
     std::string caption = MenuSafeCaption(captions[index]);
     std::replace(caption.begin(), caption.end(), '\t', ' ');
     TMenuNode& item = menu.Add(std::move(caption), 0);
-    item.Enabled = hasTarget;
+    item.Enabled = canPaste;
     item.OnClick = [index](TMenuNode&) {
       if (ClipboardHistorySource().Paste) ClipboardHistorySource().Paste(index);
     };
