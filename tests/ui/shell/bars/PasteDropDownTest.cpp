@@ -69,7 +69,12 @@ TEST_F(PasteDropDownTest, HistoryEntriesFollowPastesRuleAboutRowEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    SetSelection(*Doc, c.Par, c.From, SelectFlag::NoUiRefresh, c.To, c.Par);
+    if (c.From == c.To) {
+      ClearSelection(*Doc, 0);
+      Doc->Caret = TDocPos{c.Par, c.From};
+    } else {
+      SetSelection(*Doc, c.Par, c.From, SelectFlag::NoUiRefresh, c.To, c.Par);
+    }
     if (!c.Enabled) EXPECT_FALSE(GetCommandManager()->IsEnabled(kPasteCommand)) << "Paste itself";
     EXPECT_EQ(EntryEnabled(), c.Enabled);
   }
