@@ -5,17 +5,22 @@
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/selection/SelectionModel.h"
+#include "engine/operations/undo/Operation.h"
 #include "foundation/settings/OptionsHolder.h"
+#include "platform/Surface.h"
+#include "platform/Unicode.h"
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "ui/commands/CommandManager.h"
+#include "ui/document/commands/InsertCommands.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/shell/startup/ShellStartup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace qlx {
@@ -92,6 +97,72 @@ TEST_F(DropDownMenusTest, EveryButtonMenuOffersACommandThatRuns) {
     const bool noHistory = c.Command == 3620 && menu.Items.size() == 1 && menu.Items[0]->Caption == "(No history)";
     EXPECT_FALSE(anyEmpty) << DescribeMenu(menu);
     EXPECT_TRUE(anyEnabled || noHistory) << DescribeMenu(menu);
+  }
+}
+
+// A small blue picture written for the test.
+String WriteDropDownPicture() {
+  platform::TSurface picture;
+  EXPECT_TRUE(picture.Allocate(40, 30));
+  for (int32_t y = 0; y < 30; ++y) std::fill(picture.Row(y), picture.Row(y) + 40, 0x3060C0);
+  const std::string path = test::MakeScratchFolder() + "/drop-down picture.png";
+  EXPECT_TRUE(platform::SaveSurfaceAsPng(picture, path));
+  return platform::Utf8ToUtf16(path);
+}
+
+// The visible item whose caption is given; null when there is none.
+TMenuNode* FindDropDownItem(TMenuNode& menu, const std::string& caption) {
+  for (const auto& item : menu.Items)
+    if (item->Visible && item->Caption == caption) return item.get();
+  return nullptr;
+}
+
+// A picture and a document inserted through their buttons' file choosers join the buttons'
+// drop-downs; choosing the entry inserts that file again as one step, and Remove All empties the
+// list again, leaving the File button's menu with "(No history)".
+TEST_F(DropDownMenusTest, InsertedPicturesAndFilesAreListedAndInsertAgain) {
+  struct TCase {
+    int32_t Command;
+    String Path;
+    TFileList& List;
+    int32_t RemoveAll;
+    const char* EmptyMenu;  // the only item once the list is empty ("" when the menu keeps items)
+  } cases[] = {
+      {3600, WriteDropDownPicture(), GetOptionsHolder().InsertPics, 350, ""},
+      {3620, test::PrivateFixtureCopy("data/txt/prose.txt"), GetOptionsHolder().InsertDocs, 346, "(No history)"},
+  };
+  for (TCase& c : cases) {
+    SCOPED_TRACE(c.Command);
+    c.List.Items.clear();
+    SetFileToInsertChooser([&](const std::string&, const String&, const std::string&) { return std::optional<String>(c.Path); });
+    SetSelection(*Doc, 0, 0, 0, 0, 0);
+    int32_t steps = History(*Doc).Current;
+    ASSERT_TRUE(ExecuteCommand(c.Command)) << GetCommandManager()->GetUnavailableReasonText();
+    SetFileToInsertChooser({});
+    ASSERT_EQ(History(*Doc).Current, steps + 1) << "the file went in";
+    ASSERT_EQ(c.List.Items, std::vector<String>{c.Path});
+
+    TMenuNode menu;
+    BuildDropDownMenu(menu, c.Command);
+    const std::string name = platform::Utf16ToUtf8(c.Path.substr(c.Path.find_last_of(u'/') + 1));
+    TMenuNode* entry = FindDropDownItem(menu, name);
+    ASSERT_NE(entry, nullptr) << DescribeMenu(menu);
+    EXPECT_TRUE(entry->Enabled);
+    EXPECT_NE(FindDropDownItem(menu, "Remove &All"), nullptr) << DescribeMenu(menu);
+    steps = History(*Doc).Current;
+    entry->OnClick(*entry);
+    EXPECT_EQ(History(*Doc).Current, steps + 1) << "inserted again as one step";
+
+    ASSERT_TRUE(ExecuteCommand(c.RemoveAll));
+    EXPECT_TRUE(c.List.Items.empty());
+    TMenuNode emptied;
+    BuildDropDownMenu(emptied, c.Command);
+    EXPECT_EQ(FindDropDownItem(emptied, name), nullptr) << DescribeMenu(emptied);
+    if (*c.EmptyMenu) {
+      ASSERT_EQ(emptied.Items.size(), 1u) << DescribeMenu(emptied);
+      EXPECT_EQ(emptied.Items[0]->Caption, c.EmptyMenu);
+      EXPECT_FALSE(emptied.Items[0]->Enabled);
+    }
   }
 }
 
