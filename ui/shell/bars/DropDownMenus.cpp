@@ -125,8 +125,8 @@ void AppendInsertedFiles(TMenuNode& menu, const std::vector<String>& entries, bo
   menu.Add("Remove &All", removeAll);
 }
 
-// The Picture button lists the recent pictures after its own items; the File button shows
-// nothing but its history, and "(No history)" while there is none.
+// The Picture button lists the recent pictures after its own items; the File button's menu is
+// only there with its history, and says "(No history)" while there is none.
 void LoadInsertedFilesMenu(TMenuNode& menu, int32_t command) {
   const TOptionsHolder& options = GetOptionsHolder();
   if (command == kInsertPictureCommand) {
