@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace qlx {
@@ -212,8 +214,28 @@ void EndProgress(TLoadContext& c, bool shown) {
   (void)c;
 }
 
-void AttachFileInput(TLoadContext& c) {
+// The file's bytes as the reader takes them in; each block read also moves the status bar's
+// progress display on, whose total is the file's size.
+class TLoadProgressSource final : public TInputSource {
+ public:
+  explicit TLoadProgressSource(std::unique_ptr<TInputSource> inner) : Inner(std::move(inner)) {}
+  std::optional<size_t> Read(uint8_t* dest, size_t max) override {
+    const std::optional<size_t> count = Inner->Read(dest, max);
+    if (count && *count > 0) {
+      Done += *count;
+      if (gProgress) gProgress->Position(Done);
+    }
+    return count;
+  }
+
+ private:
+  std::unique_ptr<TInputSource> Inner;
+  uint64_t Done = 0;
+};
+
+void AttachFileInput(TLoadContext& c, bool progressShown) {
   c.Source = std::make_unique<TFileSource>(c.Doc.File.Handle);
+  if (progressShown) c.Source = std::make_unique<TLoadProgressSource>(std::move(c.Source));
   c.Input.Attach(*c.Source);
 }
 
@@ -522,7 +544,7 @@ bool TDocumentLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options) {
         if (format == kFormatEncrypted) {
           if (!OpenEncryptedInput(c)) throw TLoadAborted{};
         } else {
-          AttachFileInput(c);
+          AttachFileInput(c, progressShown);
         }
       }
     } else {

@@ -44,6 +44,8 @@ void SetZoomByArgument(TDoc& doc, int32_t argument) {
     form->View().SetZoom(percent);
     if (before != fit) form->ArrangeViewControls();
     form->RepaintView();
+    // The caret stands where the text is drawn at the new zoom, not where it was.
+    form->RebuildCaret();
   } else {
     doc.SetZoom(percent);
   }

@@ -45,6 +45,8 @@ void DimSplitPanePicture(platform::TSurface& picture) {
   }
 }
 
+// The live pane's repaint covers only the live pane: the window is invalidated whole so that
+// the other pane is drawn anew as well.
 void OutdateEverySplitPane() {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   if (!dispatcher) return;
@@ -52,6 +54,7 @@ void OutdateEverySplitPane() {
     if (TDocForm* form = dispatcher->FormOf(*doc); form && form->Split().On()) {
       form->Split().Outdate();
       form->RepaintView();
+      form->Invalidate();
     }
 }
 

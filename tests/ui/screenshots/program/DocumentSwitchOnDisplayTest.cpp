@@ -42,6 +42,22 @@ std::string FileText(const std::string& path) {
   return text.str();
 }
 
+// The saved file without what every save changes: the time of the save (the revision time,
+// to the minute) and the count of saves (the version).
+std::string WithoutSaveTime(std::string text) {
+  for (const char* group : {"{\\revtim", "{\\version"}) {
+    const size_t at = text.find(group);
+    if (at != std::string::npos) text.erase(at, text.find('}', at) + 1 - at);
+  }
+  return text;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 void SaveShot(const platform::TSurface& shot, const std::string& name) {
   std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
   test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
@@ -83,13 +99,19 @@ bool HasPopup(const std::vector<test::TProgramWindow>& windows) {
   return std::any_of(windows.begin(), windows.end(), [](const test::TProgramWindow& w) { return w.Popup; });
 }
 
-// The Window menu opened by its access key, and the item of the key chosen once the menu is
-// up (a key sent before would go to the document); then a wait until the menu has gone.
-void ChooseFromWindowMenu(TProgramOnDisplay& program, const std::string& item) {
-  program.Keys("alt+w");
-  EXPECT_TRUE(program.WaitForWindows(HasPopup)) << "Alt+W opened no menu";
+// A menu of the menu bar opened by its access key ("alt+w"), and the item of the key chosen
+// once the menu is up (a key sent before would go to the document); then a wait until the
+// menu has gone.
+void ChooseFromMenu(TProgramOnDisplay& program, const std::string& menu, const std::string& item) {
+  program.Keys(menu);
+  EXPECT_TRUE(program.WaitForWindows(HasPopup)) << menu << " opened no menu";
   program.Keys(item);
-  EXPECT_TRUE(program.WaitForWindows([](const auto& windows) { return !HasPopup(windows); })) << "the menu stayed";
+  EXPECT_TRUE(program.WaitForWindows([](const auto& windows) { return !HasPopup(windows); }))
+      << "the menu stayed after " << menu << " " << item;
+}
+
+void ChooseFromWindowMenu(TProgramOnDisplay& program, const std::string& item) {
+  ChooseFromMenu(program, "alt+w", item);
 }
 
 // Window > Tile Vertically, and a wait until the first window's caption strip shows where the
@@ -106,6 +128,19 @@ void TileWindows(TProgramOnDisplay& program) {
     return true;
   }, 20s);
   EXPECT_TRUE(tiled) << "the windows were not tiled";
+}
+
+// Zoom Whole Page (Ctrl+Shift+K, 1) in the shown window, and a wait until the tiled windows
+// show it: the window's picture changes whole.
+void ZoomWholePage(TProgramOnDisplay& program) {
+  constexpr int32_t kZoomChangesPixels = 2000;
+  platform::TSurface before, after;
+  ASSERT_TRUE(GrabPageView(program, kTiledViews, before));
+  program.Keys("ctrl+shift+k 1");
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return GrabPageView(program, kTiledViews, after) && DifferingPixels(before, after) > kZoomChangesPixels; },
+      20s))
+      << "the window was not zoomed to the whole page";
 }
 
 // The ways a user brings the first or the second document forward.
@@ -159,6 +194,17 @@ class DocumentSwitchOnDisplayTest : public testing::Test {
       EXPECT_TRUE(test::WaitUntil([&] { return std::filesystem::last_write_time(Paths[index]) != before; }, 20s))
           << "the save of " << Paths[index] << " did not come";
     }
+  }
+  // Ctrl+S on the shown document (index); waits for the file to be written and the caption
+  // to lose its mark of unsaved changes, and gives the saved file without its save time.
+  std::string SaveShown(int index) {
+    const auto before = std::filesystem::last_write_time(Paths[index]);
+    Program->Keys("ctrl+s");
+    EXPECT_TRUE(test::WaitUntil([&] { return std::filesystem::last_write_time(Paths[index]) != before; }, 20s))
+        << "the save of " << Paths[index] << " did not come";
+    EXPECT_TRUE(Program->WaitForTitle(std::string(index == 0 ? "a.rtf" : "b.rtf") + " - "))
+        << Program->Title(Program->MainWindow());
+    return WithoutSaveTime(FileText(Paths[index]));
   }
   std::string Folder;
   std::string Paths[2];
@@ -218,6 +264,113 @@ TEST_F(DocumentSwitchOnDisplayTest, AClickIntoATiledWindowSendsEveryEditToItsDoc
   Bring(TSwitch::WindowMenu, 0);
   Bring(TSwitch::WindowMenu, 1);
   ExpectTheSamePages(fresh, kTiledViews, edited, "document_switch_tiled");
+}
+
+// An editing command as a user gives it: a word typed at the end of the shown document (and
+// keys that select it or set the caret), then the command by its hot keys or from a menu of
+// the menu bar. The command's effect shows in the saved file: a text found more often after
+// it (Grows) or less often (Shrinks); a command whose text depends on the day only changes
+// the file.
+struct TEditingCommand {
+  const char* Name;
+  const char* Word;
+  const char* Setup;
+  const char* Menu;  // the menu bar's access key, or empty for a hot key
+  const char* Keys;
+  const char* Grows;
+  const char* Shrinks;
+};
+
+constexpr TEditingCommand kEditingCommands[] = {
+    {"Bold", "bold", "ctrl+shift+Left", "", "ctrl+b", "\\b", ""},
+    {"Format > Italic", "italic", "ctrl+shift+Left", "alt+o", "i", "\\i", ""},
+    {"Delete", "xdelete", "ctrl+Left", "", "Delete", "", "xdelete"},
+    {"Backspace", "backspacex", "", "", "BackSpace", "", "backspacex"},
+    {"Enter", "enterline", "Left Left Left Left", "", "Return", "", "enterline"},
+    {"Tab", "tabbed", "ctrl+Left", "", "Tab", "\\tab", ""},
+    {"Cut", "scissors", "ctrl+shift+Left", "", "ctrl+x", "", "scissors"},
+    {"Paste", "pasted ", "", "", "ctrl+v", "scissors", ""},
+    {"Insert > Line Break", "broken", "", "alt+i", "r", "\\line", ""},
+    {"Format > Center", "centre", "", "alt+o", "c", "\\qc", ""},
+    {"Insert Date", "dated ", "", "", "alt+shift+d", "", ""},
+    {"Uppercase", "upper", "ctrl+shift+Left", "", "shift+F3", "UPPER", ""},
+};
+
+// With the windows tiled, each command goes to the first or the second document, brought
+// forward in turn by the document bar, the Window menu and a click into its window. The
+// command changes the shown document's saved file as it should and nothing else: the other
+// document keeps no unsaved change and its file stays byte for byte. Undo (Ctrl+Z or Edit >
+// Undo) gives back the file saved before the command, Redo (Ctrl+Y or Edit > Redo) the file
+// saved after it; at the end each window shows what a fresh open of its saved file shows.
+TEST_F(DocumentSwitchOnDisplayTest, EveryEditingCommandUndoAndRedoActOnTheShownDocument) {
+  TProgramOnDisplay& program = Start();
+  TileWindows(program);
+  std::string saved[2] = {FileText(Paths[0]), FileText(Paths[1])};
+  constexpr TSwitch kWays[] = {TSwitch::DocumentBar, TSwitch::WindowMenu, TSwitch::Click};
+  int step = 0;
+  for (const TEditingCommand& command : kEditingCommands) {
+    const int index = step % 2, other = 1 - index;
+    const TSwitch way = kWays[step % 3];
+    const bool byMenu = step % 2 == 1;
+    ++step;
+    SCOPED_TRACE(testing::Message() << command.Name << " in document " << index << ", brought forward by way "
+                                    << static_cast<int>(way));
+    Bring(way, index);
+    // The document comes forward without unsaved changes: the last command on the other one
+    // did not reach it.
+    EXPECT_TRUE(program.WaitForTitle(std::string(index == 0 ? "a.rtf" : "b.rtf") + " - "))
+        << program.Title(program.MainWindow());
+    program.Keys("ctrl+End");
+    program.Type(std::string(" ") + command.Word);
+    if (*command.Setup) program.Keys(command.Setup);
+    const std::string before = SaveShown(index);
+    if (*command.Menu)
+      ChooseFromMenu(program, command.Menu, command.Keys);
+    else
+      program.Keys(command.Keys);
+    const std::string after = SaveShown(index);
+    EXPECT_NE(after, before) << "the command changed nothing";
+    if (*command.Grows) {
+      EXPECT_GT(Occurrences(after, command.Grows), Occurrences(before, command.Grows)) << after;
+    }
+    if (*command.Shrinks) {
+      EXPECT_LT(Occurrences(after, command.Shrinks), Occurrences(before, command.Shrinks)) << after;
+    }
+    EXPECT_EQ(WithoutSaveTime(FileText(Paths[other])), WithoutSaveTime(saved[other]))
+        << "the other document's file changed";
+
+    if (byMenu)
+      ChooseFromMenu(program, "alt+e", "u");
+    else
+      program.Keys("ctrl+z");
+    EXPECT_EQ(SaveShown(index), before) << "Undo did not give back the file saved before the command";
+    if (byMenu)
+      ChooseFromMenu(program, "alt+e", "r");
+    else
+      program.Keys("ctrl+y");
+    EXPECT_EQ(SaveShown(index), after) << "Redo did not give back the file saved after the command";
+    saved[index] = FileText(Paths[index]);
+  }
+
+  // Both windows zoomed to the whole page, so that how far the typing scrolled the narrow
+  // windows sideways does not count; the caret then goes to the start.
+  for (const int index : {0, 1}) {
+    Bring(TSwitch::WindowMenu, index);
+    EXPECT_TRUE(program.WaitForTitle(std::string(index == 0 ? "a.rtf" : "b.rtf") + " - "))
+        << "a command left an unsaved change in document " << index;
+    ZoomWholePage(program);
+    program.Keys("ctrl+Home");
+  }
+  platform::TSurface edited;
+  ASSERT_TRUE(GrabPageView(program, kTiledViews, edited));
+  TProgramOnDisplay& fresh = Start();
+  TileWindows(fresh);
+  for (const int index : {0, 1}) {
+    Bring(TSwitch::WindowMenu, index);
+    ZoomWholePage(fresh);
+    fresh.Keys("ctrl+Home");
+  }
+  ExpectTheSamePages(fresh, kTiledViews, edited, "document_switch_commands");
 }
 
 }  // namespace

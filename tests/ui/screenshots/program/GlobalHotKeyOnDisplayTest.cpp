@@ -192,5 +192,25 @@ TEST(GlobalHotKeyOnDisplay, AKeyAnotherProgramHoldsIsSaid) {
   EXPECT_FALSE(HasWindowTitled(program.Windows(), "Information")) << "the message came again";
 }
 
+// The program holds its key on the whole display while it runs: another program cannot take
+// it. Ended by the user (File > Exit), it leaves the key free for the other program.
+TEST(GlobalHotKeyOnDisplay, TheKeyIsFreeForAnotherProgramOnceTheProgramEnded) {
+  TProgramOnDisplay program({.Settings = kNextMisspellingOnCtrlShiftF11});
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
+  ASSERT_TRUE(program.WaitForTitle("Doc01"));
+  TOtherProgram other;
+  ASSERT_TRUE(other.Ok());
+  EXPECT_FALSE(other.GrabCtrlShiftF11()) << "the running program does not hold its key";
+
+  program.Keys("alt+f");
+  ASSERT_TRUE(program.WaitForWindows([](const std::vector<TProgramWindow>& windows) {
+    return std::any_of(windows.begin(), windows.end(), [](const TProgramWindow& w) { return w.Popup; });
+  }, 30s)) << "Alt+F opened no menu";
+  program.Keys("x");
+  ASSERT_EQ(program.WaitForExit(60s), 0) << "File > Exit did not end the program\n" << program.Output();
+  EXPECT_TRUE(other.GrabCtrlShiftF11()) << "the key stayed taken after the program ended";
+}
+
 }  // namespace
 }  // namespace qlx
