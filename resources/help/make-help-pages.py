@@ -907,7 +907,7 @@ topic("factory_settings.htm", "Factory settings",
       [], [647, 640], ["_general_settings.htm", "customize_hotkeys.htm", "toolbars.htm", "sounds.htm", "support.htm"])
 topic("highlight_sel_instances.htm", "Highlighting instances of the selected text",
       "When you select a word or a phrase, the program tints its other instances in the document window, so that "
-      "you see at a glance where else the text is used, and the status bar counts them: a row above its panels "
+      "you see at a glance where else the text is used, and the status bar counts them: a panel in its row "
       "reads, for example, \"The document contains 7 instances of the selected text.\" While a long document is "
       "still being counted, a moving marker follows the number. The instances are found whether they are written "
       "in capitals or small letters, unless Exact Match is on.",
@@ -928,11 +928,17 @@ topic("highlight_sel_instances.htm", "Highlighting instances of the selected tex
         "Enter pressed while the instances are lit selects them all at once, as one multiple selection, and types "
         "no paragraph end; you can then format them, or type over them, together. While nothing is lit, Enter "
         "works as ever."),
+       ("The count's links", "Once counted, the number is a link: click it to select all the instances at once, "
+        "as Enter does with the switch below; while the pointer rests on it, the document shows them all selected "
+        "for a moment, unless Mouse Hover Previews is off. [...] opens the switches of this page (Highlight "
+        "Instances of Selected Text, Exact Match, The Enter Key Selects Highlighted Instances and Mouse Hover "
+        "Previews); [?] opens this page; [X] ends the count and takes the tint away until the selection changes."),
        ("Switching it off and on", "The command Highlight Instances of Selected Text switches the highlighting "
         "and the count off, and says where to switch them on again: the check box Highlight instances of "
-        "selected text on the Edit page of the Options dialog (Tools - Options...). The command is on no menu; put "
-        "it on a toolbar with Customize Toolbars, or give it a hot key in the Hot Keys dialog.")],
-      [], [5800, 5801, 5802, 640], ["_edit_settings.htm", "selecting_text.htm", "multiple_selection.htm", "find_replace.htm",
+        "selected text on the Edit page of the Options dialog (Tools - Options...). Besides the menu of the "
+        "count's [...] link, you can put it on a toolbar with Customize Toolbars, or give it a hot key in the Hot "
+        "Keys dialog.")],
+      [], [5800, 5801, 5802, 5803, 640], ["_edit_settings.htm", "selecting_text.htm", "multiple_selection.htm", "find_replace.htm",
                         "statusbar.htm", "spotlight.htm"])
 topic("ruler.htm", "The rulers",
       "The horizontal ruler above the document shows, for the caret's paragraph, the page's left and right margins, "

@@ -304,6 +304,14 @@ bool FullPathsShown() {
   return sources.FullPaths && sources.FullPaths();
 }
 
+std::string FileListEntryCaption(const std::vector<String>& entries, size_t index) {
+  const String name = MenuFileNameOf(entries[index]);
+  // Two entries with one file name are told apart by their folders.
+  const bool sameName = std::count_if(entries.begin(), entries.end(),
+                                      [&](const String& other) { return MenuFileNameOf(other) == name; }) > 1;
+  return MenuSafeCaption(FullPathsShown() || sameName ? entries[index] : name);
+}
+
 void RebuildRecentDocumentsMenu(TMenuNode& mainMenu) {
   if (!(gCommandFlags & CommandFlag::RecentChanged)) return;
   const TMenuListSources& sources = MenuListSources();
@@ -312,12 +320,7 @@ void RebuildRecentDocumentsMenu(TMenuNode& mainMenu) {
     if (entries.empty()) return;
     InsertItem(parent, at, "-", 0);
     for (size_t index = 0; index < entries.size(); ++index) {
-      const String name = MenuFileNameOf(entries[index]);
-      // Two entries with one file name are told apart by their folders.
-      const bool sameName = std::count_if(entries.begin(), entries.end(),
-                                          [&](const String& other) { return MenuFileNameOf(other) == name; }) > 1;
-      const String shown = FullPathsShown() || sameName ? entries[index] : name;
-      TMenuNode& item = InsertItem(parent, at, MenuSafeCaption(shown), -int32_t(index));
+      TMenuNode& item = InsertItem(parent, at, FileListEntryCaption(entries, index), -int32_t(index));
       const String path = entries[index];
       item.OnClick = [path](TMenuNode&) {
         if (MenuListSources().OpenFile) MenuListSources().OpenFile(path);

@@ -68,6 +68,9 @@ void RebuildWindowMenu(TMenuNode& mainMenu);
 
 // The caption menus show for a file: "&" doubled so it is no access key.
 std::string MenuSafeCaption(const String& text);
+// The caption of entry `index` of a list of recent files: its file name, or its path when the
+// lists show folders or another entry has the same name.
+std::string FileListEntryCaption(const std::vector<String>& entries, std::size_t index);
 
 // View Side by Side's caption (without its hot key): it ends the pair while two documents are
 // shown side by side; with exactly two open it names the other one; else the user chooses.

@@ -26,6 +26,8 @@ class TDocViewState {
   int32_t RememberedX = 0;
   int32_t RememberedY = 0;
   int64_t ChangedAt = 0;
+  // The preview shows the highlighted instances: its selection change keeps their highlight.
+  bool PreviewKeepsMatches = false;
   // Match highlight.
   int32_t MatchState = kMatchHighlightOff;
   int64_t MatchArmedAt = 0;
@@ -167,6 +169,7 @@ void EndHoverPreview(TDoc& doc) {
   }
   v.PreviewState = 0;
   v.Shown = false;
+  v.PreviewKeepsMatches = false;
   doc.SetModeFlag(155, false);
 }
 
@@ -184,6 +187,7 @@ void CommitHoverPreview(TDoc& doc, bool caretToStart) {
   }
   v.PreviewState = 0;
   v.Shown = false;
+  v.PreviewKeepsMatches = false;
   doc.SetModeFlag(155, false);
 }
 
@@ -278,9 +282,17 @@ void SelectHighlightedMatches(TDoc& doc) {
   RepaintView(doc);
 }
 
+void PreviewHighlightedMatches(TDoc& doc) {
+  TDocViewState& v = ViewState(doc);
+  if (v.MatchState != kMatchHighlightDone || v.Matches.GetCount() == 0) return;
+  BeginHoverPreview(doc, &v.Matches, TDocRange{}, false);
+  v.PreviewKeepsMatches = true;
+}
+
 void StopMatchHighlight(TDoc& doc) {
   if (doc.ModeFlag(161)) return;
   TDocViewState& v = ViewState(doc);
+  if (v.PreviewKeepsMatches && v.PreviewState != 0) return;
   if (v.MatchState == kMatchHighlightDone && v.Matches.GetCount() > 1) RepaintView(doc);
   v.MatchState = kMatchHighlightOff;
 }

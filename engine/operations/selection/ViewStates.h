@@ -74,6 +74,9 @@ const TCompoundFragment& MatchHighlightMatches(TDoc& doc);
 // The background search reports its matches and that it is done.
 void SetMatchHighlightResults(TDoc& doc, const TCompoundFragment& matches);
 void SelectHighlightedMatches(TDoc& doc);
+// A hover preview of every highlighted instance as the selection; the highlight stays while
+// the preview lasts, and ending the preview gives the selection back with it.
+void PreviewHighlightedMatches(TDoc& doc);
 void StopMatchHighlight(TDoc& doc);
 bool IsMatchHighlightShown(TDoc& doc);
 // The painters call it before and after drawing: the matches stand in for the selection.

@@ -1,10 +1,12 @@
 // Convert Between Keyboard Layouts on a real display (Xvfb): the command asks for the two
 // layouts, the lists never show the same one (choosing in the first list the layout the
-// second shows moves the second away), OK converts the selected text from the first to the
-// second layout as one undoable step and Cancel leaves it as it was, recording nothing. The
+// second shows moves the second away), OK converts the selected text (without a selection,
+// the word at the caret) from the first to the second layout as one undoable step and Cancel
+// leaves it as it was, recording nothing. The
 // lists hold the desktop's own layouts (the system's XKB data), named as the desktop names
 // them.
 #include "engine/model/document/Doc.h"
+#include "engine/operations/selection/SelectionQueries.h"
 #include "engine/operations/undo/Operation.h"
 #include "foundation/text/KeyboardLayouts.h"
 #include "platform/Forms.h"
@@ -56,11 +58,24 @@ TEST_F(KeyLayoutsOnDisplayTest, TheChosenPairConvertsTheSelectionAndCancelLeaves
     const char* Name;
     const char* Closing;
     std::u16string Expected;
-  } cases[] = {{"cancelled", platform::kCancelButton, before}, {"confirmed", platform::kOKButton, converted}};
+    bool SelectAll;  // else the caret stands in the first word, nothing selected
+  } cases[] = {{"cancelled", platform::kCancelButton, before, true},
+               {"confirmed", platform::kOKButton, converted, true},
+               {"the word at the caret", platform::kOKButton, converted, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    Input.Key('a', XModifier::Ctrl);
-    test::SettleEvents();
+    if (c.SelectAll) {
+      Input.Key('a', XModifier::Ctrl);
+      test::SettleEvents();
+    } else {
+      // The closed dialog took the keyboard with it: the document's window gets it back.
+      Input.MoveTo(Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 2}));
+      Input.FocusUnderPointer();
+      Input.Keys({{XKey::Home, XModifier::Ctrl}, {XKey::Right}});
+      ASSERT_TRUE(test::SettleUntil([&] { return !HasSelection(Doc()) && Doc().Caret.Par == 0 && Doc().Caret.Offset == 1; }))
+          << "the caret in the first word, nothing selected: caret " << Doc().Caret.Par << ":" << Doc().Caret.Offset
+          << ", selected " << HasSelection(Doc());
+    }
     const int32_t stepsBefore = History(Doc()).Current;
     TKeyLayoutsForm* form = nullptr;
     SetModalFormObserver([&](TFormEx& shown) { form = dynamic_cast<TKeyLayoutsForm*>(&shown); });

@@ -29,10 +29,11 @@ String& LastBookForNewAddress() {
   return book;
 }
 
-platform::TFormSpec AddressDialogSpec(const String& title) {
+// newEntry: the address is still to be made (its title may already be proposed).
+platform::TFormSpec AddressDialogSpec(bool newEntry) {
   platform::TFormSpec spec;
   spec.Name = "EditAddrForm";
-  spec.Caption = title.empty() ? "New Address" : "Modify Address";
+  spec.Caption = newEntry ? "New Address" : "Modify Address";
   spec.ClientSize = {420, 260};
   spec.HelpContext = kAddressEntryHelp;
   spec.Controls = {
@@ -72,7 +73,9 @@ bool AddressTextIsBlank(const String& text) { return text.find_first_not_of(u"\r
 }  // namespace
 
 TEditAddrForm::TEditAddrForm(const String& title, const String& text, bool chooseBook, const String& book)
-    : TStdDlgForm(AddressDialogSpec(title)), ChooseBook(chooseBook), Chosen(book) {
+    // An address stored into a book of the user's choice is a new entry there, also when it
+    // comes titled (the offer after an envelope proposes its first line).
+    : TStdDlgForm(AddressDialogSpec(title.empty() || chooseBook)), ChooseBook(chooseBook), Chosen(book) {
   platform::TForm& f = Form();
   f.SetText("AddrNameEdt", platform::Utf16ToUtf8(title));
   f.SetText("AddrMemo", AddressTextForBox(text));

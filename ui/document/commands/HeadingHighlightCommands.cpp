@@ -148,6 +148,8 @@ class THeadingHighlightCommands final : public TFrontExecutor {
 
 }  // namespace
 
+bool InstancePreviewsOn() { return !gInstancePreviewsOff; }
+
 void InstallHeadingHighlightCommands(TCommandManager& manager) {
   PutExecutorInFront<THeadingHighlightCommands>(manager, TCommandRange::EditInsert);
 }

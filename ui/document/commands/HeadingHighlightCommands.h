@@ -12,6 +12,10 @@ inline constexpr uint32_t kHighlightInstancesOffBit = 0x10000;
 // The option bit that lets the Enter key select the highlighted instances.
 inline constexpr uint32_t kEnterSelectsInstancesBit = 0x40000;
 
+// Whether resting the pointer on the count of the instances previews them all (the "Mouse
+// Hover Previews" option of the instances, on unless switched off).
+bool InstancePreviewsOn();
+
 void InstallHeadingHighlightCommands(TCommandManager& manager);
 
 }  // namespace qlx

@@ -20,6 +20,7 @@
 #include "foundation/environment/FileTypes.h"
 #include "foundation/forms/MessageDialogs.h"
 #include "foundation/settings/OptionRecords.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/FileDialog.h"
 #include "ui/dialogs/insert/DateTimeDialog.h"
 #include "ui/dialogs/format/DropCapDialog.h"
@@ -118,14 +119,29 @@ void TypeSectionBreak(TDoc& doc, int32_t kind) {
 void InsertPictureFromChooser(TDoc& doc, const String& folder) {
   const std::optional<String> path = FileChooserHook() ? FileChooserHook()("Insert Picture", folder, kPictureFileFilter)
                                                        : RunOpenPictureDialog("Insert Picture", folder, kPictureFileFilter);
-  if (path) InsertPictureFile(doc, *path);
+  if (path) InsertRecentPicture(doc, *path);
+}
+
+bool InsertRecentPicture(TDoc& doc, const String& path) {
+  if (!InsertPictureFile(doc, path)) return false;
+  GetOptionsHolder().InsertPics.AddRecent(path);
+  return true;
+}
+
+bool InsertRecentFile(TDoc& doc, const String& path) {
+  // The reader reports a file it cannot read itself; only what went in joins the list.
+  const uint32_t before = LastOperationId(doc);
+  InsertFileContent(doc, path, 7);
+  if (LastOperationId(doc) == before) return false;
+  GetOptionsHolder().InsertDocs.AddRecent(path);
+  return true;
 }
 
 namespace {
 
 void InsertFileFromChooser(TDoc& doc) {
   const std::optional<String> path = ChooseFileToInsert("Insert File", {}, kDocumentFilter);
-  if (path) InsertFileContent(doc, *path, 7);
+  if (path) InsertRecentFile(doc, *path);
 }
 
 void InsertPageField(TDoc& doc, uint8_t type) {
@@ -325,7 +341,9 @@ bool InsertCommandAllowed(int32_t id) {
   }
   TDoc* doc = GetCommandTargetDoc();
   if (!doc) return false;  // reason 0: no document
-  const bool needsSelection = (id >= 3980 && id <= 4030) || id == 3745 || id == 3940 || id == 3960 || id == 3680;
+  // The conversions of text (keyboard layouts, case) take the word at the caret when nothing
+  // is selected; the shell's rules refuse the case changes where that word is empty.
+  const bool needsSelection = id == 3745 || id == 3680;
   if (needsSelection && !HasSelection(*doc)) {
     RefuseCommand(Reason::NoObjectAtSelection);
     return false;

@@ -29,6 +29,11 @@ bool InsertPictureFile(TDoc& doc, const String& path);
 // from when it is empty) and inserts it.
 void InsertPictureFromChooser(TDoc& doc, const String& folder);
 
+// Insert a picture or a document's content from a file, as the Picture and File commands do, and
+// put the file at the top of the recently inserted pictures or files when it went in.
+bool InsertRecentPicture(TDoc& doc, const String& path);
+bool InsertRecentFile(TDoc& doc, const String& path);
+
 void InstallInsertCommands(TCommandManager& manager);
 
 }  // namespace qlx

@@ -34,14 +34,10 @@ bool InsertRowAtRowEnd(TDocForm& form) {
   return true;
 }
 
-// Enter while the other instances of the selected text are shown selects them all, as one
-// multiple selection, when the option lets the Enter key do so; it types nothing then.
-bool SelectShownInstances(TDocForm& form) {
-  TDoc& doc = form.Document();
-  if ((EditOptions().Flags & kEnterSelectsInstancesBit) == 0 || !IsMatchHighlightShown(doc)) return false;
-  SelectHighlightedMatches(doc);
-  form.AfterCaretMove();
-  return true;
+// Enter selects the shown instances only when the option lets the Enter key do so; it types
+// nothing then.
+bool EnterSelectsShownInstances(TDocForm& form) {
+  return (EditOptions().Flags & kEnterSelectsInstancesBit) != 0 && SelectShownInstances(form);
 }
 
 // Tab goes to the next cell (a new row after the last cell), Shift+Tab to the previous one.
@@ -76,12 +72,20 @@ bool RemoveListAtStart(TDocForm& form) {
 
 }  // namespace
 
+bool SelectShownInstances(TDocForm& form) {
+  TDoc& doc = form.Document();
+  if (!IsMatchHighlightShown(doc)) return false;
+  SelectHighlightedMatches(doc);
+  form.AfterCaretMove();
+  return true;
+}
+
 bool HandleContextKey(TDocForm& form, platform::TVirtualKey key, platform::TShiftState shift) {
   using namespace platform;
   const TShiftState modifiers = shift & (ShiftState::Shift | ShiftState::Ctrl | ShiftState::Alt);
   switch (key) {
     case Vk::Return:
-      return modifiers == 0 && (InsertRowAtRowEnd(form) || SelectShownInstances(form));
+      return modifiers == 0 && (InsertRowAtRowEnd(form) || EnterSelectsShownInstances(form));
     case Vk::Tab:
       if (modifiers != 0 && modifiers != ShiftState::Shift) return false;
       return MoveBetweenCells(form, modifiers == ShiftState::Shift);

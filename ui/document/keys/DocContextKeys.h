@@ -16,6 +16,11 @@ class TDocForm;
 // Handles a context key; false leaves the key to the hot keys.
 bool HandleContextKey(TDocForm& form, platform::TVirtualKey key, platform::TShiftState shift);
 
+// While the other instances of the selected text are shown, selects them all as one
+// multiple selection (Enter does so when its option is on, and so does the status bar's
+// count); false when none are shown.
+bool SelectShownInstances(TDocForm& form);
+
 // The sound event of a typed character by the key code it came with: the space, a digit
 // (also the keypad's 0 as code 96), a letter in either case; 0 for anything else.
 int32_t KeystrokeSoundEvent(uint32_t keyCode);

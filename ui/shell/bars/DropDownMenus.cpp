@@ -2,12 +2,16 @@
 
 #include "engine/model/document/Doc.h"
 #include "engine/operations/formatting/FormattingOperations.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "foundation/text/LangManager.h"
 #include "ui/document/commands/DocCommandSupport.h"
+#include "ui/document/commands/InsertCommands.h"
 #include "ui/document/commands/QuickTables.h"
 #include "ui/commands/CommandManager.h"
 #include "ui/commands/CommandMenus.h"
+#include "ui/document/files/DocFileCommands.h"
 #include "ui/shell/bars/DropDownPickers.h"
+#include "ui/shell/commands/CommandAvailability.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/bars/ToolbarManager.h"
@@ -85,19 +89,59 @@ void AppendClipboardHistory(TMenuNode& menu) {
   if (!source.Captions || !source.Paste) return;
   const std::vector<String> captions = source.Captions();
   if (captions.empty()) return;
-  const bool hasTarget = GetCommandTargetDoc() != nullptr;
+  // An entry pastes as Paste does, so Paste's place rule holds for it too.
+  TDoc* target = GetCommandTargetDoc();
+  const bool canPaste = target && !OnlyRowEndsAtSelection(*target);
   menu.Add("-", 0);
   for (size_t index = 0; index < captions.size(); ++index) {
     std::string caption = MenuSafeCaption(captions[index]);
     std::replace(caption.begin(), caption.end(), '\t', ' ');
     TMenuNode& item = menu.Add(std::move(caption), 0);
-    item.Enabled = hasTarget;
+    item.Enabled = canPaste;
     item.OnClick = [index](TMenuNode&) {
       if (ClipboardHistorySource().Paste) ClipboardHistorySource().Paste(index);
     };
   }
   menu.Add("-", 0);
   menu.Add("Cl&ear Clipboard History", kClearClipboardHistoryCommand);
+}
+
+constexpr int32_t kInsertPictureCommand = 3600, kInsertFileCommand = 3620;
+
+// The recently inserted pictures or files follow the button's own items, newest first: a click
+// inserts that file again into the command's target document; the list's own commands end it.
+void AppendInsertedFiles(TMenuNode& menu, const std::vector<String>& entries, bool (*insert)(TDoc&, const String&),
+                         int32_t removeObsolete, int32_t removeAll) {
+  if (entries.empty()) return;
+  const bool hasTarget = GetCommandTargetDoc() != nullptr;
+  menu.Add("-", 0);
+  for (size_t index = 0; index < entries.size(); ++index) {
+    TMenuNode& item = menu.Add(FileListEntryCaption(entries, index), 0);
+    item.Enabled = hasTarget;
+    item.OnClick = [path = entries[index], insert](TMenuNode&) {
+      TDoc* doc = GetCommandTargetDoc();
+      if (doc && insert(*doc, path)) RefreshFormAfterCommand(*doc);
+    };
+  }
+  menu.Add("-", 0);
+  menu.Add("Remove &Obsolete", removeObsolete);
+  menu.Add("Remove &All", removeAll);
+}
+
+// The Picture button lists the recent pictures after its own items; the File button's menu is
+// only there with its history, and says "(No history)" while there is none.
+void LoadInsertedFilesMenu(TMenuNode& menu, int32_t command) {
+  const TOptionsHolder& options = GetOptionsHolder();
+  if (command == kInsertPictureCommand) {
+    LoadMenuResource(menu, DropDownResourceOf(command));
+    AppendInsertedFiles(menu, options.InsertPics.Items, InsertRecentPicture, FileCmd::RemoveObsoletePictures,
+                        FileCmd::ClearPictures);
+  } else if (!options.InsertDocs.Items.empty()) {
+    LoadMenuResource(menu, DropDownResourceOf(command));
+    AppendInsertedFiles(menu, options.InsertDocs.Items, InsertRecentFile, FileCmd::RemoveObsoleteInserted,
+                        FileCmd::ClearInserted);
+  }
+  BindMenu(&menu);
 }
 
 bool HasVisibleItem(const TMenuNode& menu) {
@@ -130,14 +174,16 @@ void BuildDropDownMenu(TMenuNode& menu, int32_t command) {
     BindMenu(&menu);
     return;
   }
-  if (const std::string_view resource = DropDownResourceOf(command); !resource.empty()) {
+  if (command == kInsertPictureCommand || command == kInsertFileCommand) {
+    LoadInsertedFilesMenu(menu, command);
+  } else if (const std::string_view resource = DropDownResourceOf(command); !resource.empty()) {
     LoadMenuResource(menu, resource);
     if (command == kPasteCommand) AppendClipboardHistory(menu);
     BindMenu(&menu);
     FillLists(menu);
     if (command == kLanguageCommand) InsertRecentLanguages(menu);
   }
-  if (!HasVisibleItem(menu)) menu.Add(command == 3620 ? "(No history)" : "(Empty)", 0).Enabled = false;
+  if (!HasVisibleItem(menu)) menu.Add(command == kInsertFileCommand ? "(No history)" : "(Empty)", 0).Enabled = false;
 }
 
 void OpenToolbarDropDown(int32_t command, const TRect& buttonScreen) {

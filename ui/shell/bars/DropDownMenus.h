@@ -1,7 +1,8 @@
 // The menus that split buttons and menu buttons of the toolbars drop down: built, each time
 // they open, from the program's menu resource of the button's command (with the recent and
 // favourite lists where the command has them), bound to the command manager and refreshed.
-// The Paste button's menu also lists the clipboard history, whose entries paste when chosen.
+// The Paste button's menu also lists the clipboard history, whose entries paste when chosen;
+// the Picture and File buttons list the recently inserted pictures and files, which insert again.
 #pragma once
 
 #include "foundation/interface/MenuResources.h"

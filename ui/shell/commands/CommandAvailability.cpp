@@ -93,11 +93,7 @@ class TRuleTests {
   bool Document() const { return PassOrRefuse(Doc != nullptr, Reason::NoActiveDocument); }
   bool NoObjects() const { return PassOrRefuse(!Doc || Doc->SelectedShapes.empty(), Reason::ObjectsSelected); }
   bool Selection() const { return PassOrRefuse(Doc && HasSelection(*Doc), Reason::NothingSelected); }
-  bool NotOnlyRowEnds() const {
-    if (!Doc) return true;
-    const bool onlyRowEnds = HasSelection(*Doc) ? IsSelectionOnlyRowEndMarks(*Doc) : IsAtTableRowEnd(*Doc);
-    return PassOrRefuse(!onlyRowEnds, Reason::OnlyRowEnds);
-  }
+  bool NotOnlyRowEnds() const { return PassOrRefuse(!Doc || !OnlyRowEndsAtSelection(*Doc), Reason::OnlyRowEnds); }
   bool NotHeaderFooter() const { return PassOrRefuse(!EditingHeaderFooter(), Reason::HeaderFooterEdited); }
   bool NotInNotes() const { return PassOrRefuse(!Doc || !IsSelectionInNotes(*Doc), Reason::NotesSelected); }
   bool NotFormatBrush() const { return PassOrRefuse(MouseToolState().Tool != TMouseTool::FormatBrush, Reason::FormatBrushOn); }
@@ -443,6 +439,10 @@ std::vector<TDoc*> GetDeletableDocuments(bool fromDocBar) {
            doc->ModeFlag(DocMode::FromTempCopy) || doc->ModeFlag(DocMode::UntitledOwnsSource) || IsScrapoBankDoc(*doc);
   });
   return documents;
+}
+
+bool OnlyRowEndsAtSelection(TDoc& doc) {
+  return HasSelection(doc) ? IsSelectionOnlyRowEndMarks(doc) : IsAtTableRowEnd(doc);
 }
 
 bool SelectionHasBreakCharacters(TDoc& doc) {

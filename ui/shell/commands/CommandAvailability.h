@@ -24,6 +24,10 @@ bool AreObjectsSelected();
 // target alone) that hold their own file open for writing: not untitled, not read-only, not
 // opened from a copy, not the Scrapo Bank.
 std::vector<TDoc*> GetDeletableDocuments(bool fromDocBar);
+// The selection is nothing but end marks of table rows, or, without a selection, the caret
+// stands on such a mark: Paste and what pastes like it (the clipboard history's entries)
+// have nowhere to put anything.
+bool OnlyRowEndsAtSelection(TDoc& doc);
 // A page, column or section break in any paragraph from the first to the last selected one.
 bool SelectionHasBreakCharacters(TDoc& doc);
 

@@ -5,6 +5,7 @@
 #include "engine/model/document/ModelConstants.h"
 #include "engine/model/paragraphs/Par.h"
 #include "engine/operations/selection/ViewStates.h"
+#include "foundation/controls/HyperBox.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/Application.h"
 #include "platform/Locale.h"
@@ -21,7 +22,9 @@ namespace {
 
 constexpr int64_t kStepIntervalMs = 100, kSliceMs = 100, kAnimationIntervalMs = 300;
 constexpr const char16_t* kMarkerPhases[] = {u"...   ", u" ...  ", u"  ... ", u" ...  "};
-constexpr const char16_t* kContextLinks = u"        [\f...\f]   [\f?\f]   [\fX\f]";
+// The marker's colour code: red (stored as 0x0000FF), then back to the label's own.
+constexpr const char16_t* kMarkerRed = u"\x0E" u"255\x0E";
+constexpr const char16_t* kMarkerColourEnd = u"\x0E\x0E";
 
 constexpr uint32_t kEditFlagsNoInstanceHighlight = 0x10000;
 
@@ -97,8 +100,12 @@ String GroupedDigits(int64_t number) {
 
 const TSelectedTextCounter& SelectedTextCounter() { return gCounter; }
 
-void StopSelectedTextCount() {
+void StopSelectedTextCount(TDoc& doc) {
   gCounter.Cursor = SelectedTextCount::Off;
+  // The highlight goes with the count; the same selection brings neither back.
+  gHighlightArmed = false;
+  gFound.SetCount(0);
+  StopMatchHighlight(doc);
   RequestUIUpdate();
 }
 
@@ -141,6 +148,9 @@ int64_t CountInstancesIn(StringView paragraph, StringView text, bool exact) {
 }
 
 void RunSelectedTextCounterStep(TDoc& doc) {
+  // A hover preview lends the document another selection for a moment: the count goes on for
+  // the selection the preview gives back.
+  if (HoverPreviewState(doc) != 0) return;
   // The option "highlight instances of the selected text" is stored inverted: set is off.
   const String selected = EditOptions().Flags & kEditFlagsNoInstanceHighlight ? String() : CountableSelection(doc);
   // A selection the count was stopped for stays uncounted until it changes.
@@ -182,21 +192,40 @@ void RunSelectedTextCounterStep(TDoc& doc) {
   platform::RequestIdlePassIn(std::chrono::milliseconds(kStepIntervalMs));
 }
 
-String SelectedTextCounterLabel(const TDoc& doc, String& marker) {
-  marker.clear();
-  if (gCounter.Doc != &doc) return {};
+namespace {
+
+// "[...]", "[?]" and "[X]": a link each, its inner character emphasised.
+String ContextLinks() {
+  using namespace SelectedTextCountLink;
+  const auto bracketed = [](int32_t id, StringView inner) {
+    return FormatHyperBoxLinkId(id, u"[\f" + String(inner) + u"\f]");
+  };
+  return u"        " + bracketed(Options, u"...") + u"   " + bracketed(Help, u"?") + u"   " + bracketed(Close, u"X");
+}
+
+bool FindPanelShowsResultsOf(const TDoc& doc) {
+  const auto& shows = ViewStateServices().FindPanelShowsResults;
+  return shows && shows(const_cast<TDoc&>(doc));
+}
+
+}  // namespace
+
+String SelectedTextCounterLabel(const TDoc& doc) {
+  if (gCounter.Doc != &doc || FindPanelShowsResultsOf(doc)) return {};
   const bool finished = gCounter.Cursor == SelectedTextCount::Finished;
   const bool counting = gCounter.Cursor >= 0 && gCounter.Steps > 2;
-  if (!(finished && gCounter.Instances > 1) && !counting && !(finished && gCounter.Instances == 1)) return {};
+  if (!(finished && gCounter.Instances > 0) && !counting) return {};
   String label;
   if (finished && gCounter.Instances == 1) {
     label = u"The document contains \f1\f instance of the selected text.";
   } else {
-    if (!finished) marker = kMarkerPhases[gCounter.Steps % 4];
-    label = u"The document contains \f" + GroupedDigits(gCounter.Instances) + (finished ? u"" : u"\x01") +
-            u"\f instances of the selected text.";
+    String number = GroupedDigits(gCounter.Instances);
+    // The total, once known, selects the instances it counts.
+    if (finished) number = FormatHyperBoxLinkId(SelectedTextCountLink::SelectAll, number);
+    else number += kMarkerRed + String(kMarkerPhases[gCounter.Steps % 4]) + kMarkerColourEnd;
+    label = u"The document contains \f" + number + u"\f instances of the selected text.";
   }
-  return label + kContextLinks;
+  return label + ContextLinks();
 }
 
 }  // namespace qlx

@@ -33,8 +33,9 @@ struct TSelectedTextCounter {
 };
 
 const TSelectedTextCounter& SelectedTextCounter();
-// Ends the count (the context row's close link).
-void StopSelectedTextCount();
+// Ends the count and the highlight of the instances in the document (the context panel's
+// close link); the same selection brings neither back.
+void StopSelectedTextCount(TDoc& doc);
 
 // The idle pass's step for the active document: (re)starts the count when the selection's
 // text changed, counts for at most 100 ms every 100 ms, repaints the view once more than one
@@ -45,8 +46,16 @@ void RunSelectedTextCounterStep(TDoc& doc);
 // once each start.
 int64_t CountInstancesIn(StringView paragraph, StringView text, bool exact = false);
 
-// The context row's text for the document: empty while nothing is to be shown. "\f" toggles
-// emphasis; while counting, U+0001 stands where `marker` (the moving marker) is drawn.
-String SelectedTextCounterLabel(const TDoc& doc, String& marker);
+// The links of the status bar's context panel.
+namespace SelectedTextCountLink {
+inline constexpr int32_t SelectAll = 1, Options = 2, Help = 3, Close = 4;
+}
+
+// The status bar's context panel text for the document, in the rich label's markup: empty
+// while nothing is to be shown (and while the find panel shows this document's results).
+// While counting, the number is followed by a red marker that moves with the steps; once
+// counted, the number is the link that selects the instances. Then the panel's links to its
+// options menu, its help and its close.
+String SelectedTextCounterLabel(const TDoc& doc);
 
 }  // namespace qlx

@@ -524,11 +524,7 @@ void TMainForm::RefreshCommandStates() {
   // A context toolbar comes or goes with the caret: the band and the documents move.
   if (Band_ && Band_->IsVisible() && Band_->ContextChanged()) LayoutChildren();
   if (Band_) Band_->UpdateAllStates();
-  if (StatusBar_ && StatusBarVisible()) {
-    StatusBar_->UpdatePanels(GetCommandTargetDoc());
-    // The context row came or went: the bar's height changed.
-    if (StatusBar_->TakeContextRowChange()) LayoutChildren();
-  }
+  if (StatusBar_ && StatusBarVisible()) StatusBar_->UpdatePanels(GetCommandTargetDoc());
   UpdateMenu(MainMenu_);
   RebuildFavoritesMenu(MainMenu_);
   RebuildRecentDocumentsMenu(MainMenu_);

@@ -30,6 +30,7 @@
 #include "ui/commands/CommandMenus.h"
 #include "ui/shell/bars/DropDownMenus.h"
 #include "ui/shell/window/MainForm.h"
+#include "ui/shell/window/StatusContextPanel.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/idle/SelectedTextCounter.h"
 #include "ui/shell/bars/ToolbarColors.h"
@@ -45,7 +46,6 @@ const std::array<int32_t, kStatusPanelCount> kStatusPanelDesignWidths = {40, 40,
 namespace {
 
 constexpr int32_t kHorizontalMargin = 6, kVerticalMargin = 3;
-constexpr TColor kContextMarkerColor = 0x0000FF;  // red (BGR)
 constexpr int32_t kGoToCommand = 203600;
 constexpr TColor kTopLineColor = 0x808080;
 constexpr TColor kAlertColor = 0x0000FF;
@@ -207,70 +207,43 @@ TStatusBar::TStatusBar(platform::TWindow& parent)
 TStatusBar::~TStatusBar() = default;
 
 int32_t TStatusBar::BarHeight() {
-  return Text->Height() + ScaleDesignPixels(1) + 2 * ScaleDesignPixels(kVerticalMargin) + ContextRowHeight();
+  return Text->Height() + ScaleDesignPixels(1) + 2 * ScaleDesignPixels(kVerticalMargin);
 }
 
-int32_t TStatusBar::ContextRowHeight() {
-  return ContextLabel.empty() ? 0 : Text->Height() + 2 * ScaleDesignPixels(kVerticalMargin);
-}
-
-// The panels keep their row below the context row.
 TStatusLayout TStatusBar::Layout() {
   const TSize size = ClientSize();
-  const int32_t context = ContextRowHeight();
-  TStatusLayout layout = LayoutStatusPanels(Widths, ViewOptions().SBarPanels3, size.Width,
-                                            std::max(0, size.Height - context), ScaleDesignPixels(1));
-  for (TRect& r : layout.Rects)
-    if (r.Right > r.Left) {
-      r.Top += context;
-      r.Bottom += context;
-    }
-  return layout;
+  return LayoutStatusPanels(Widths, ViewOptions().SBarPanels3, size.Width, size.Height, ScaleDesignPixels(1));
 }
 
-bool TStatusBar::TakeContextRowChange() {
-  const bool changed = ContextRowChanged;
-  ContextRowChanged = false;
-  return changed;
+const String& TStatusBar::ContextText() const {
+  static const String kNone;
+  return ContextPanel && ContextPanel->IsVisible() ? ContextPanel->Text() : kNone;
 }
 
-void TStatusBar::UpdateContextRow(TDoc* doc) {
-  String marker;
-  String label = doc ? SelectedTextCounterLabel(*doc, marker) : String();
-  if (label.empty() != ContextLabel.empty()) ContextRowChanged = true;
-  if (label != ContextLabel || marker != ContextMarker) Invalidate();
-  ContextLabel = std::move(label);
-  ContextMarker = std::move(marker);
+void TStatusBar::UpdateContextPanel(TDoc* doc) {
+  const String label = doc ? SelectedTextCounterLabel(*doc) : String();
+  if (label.empty() && !ContextPanel) return;
+  if (!ContextPanel) ContextPanel = std::make_unique<TStatusContextPanel>(*this);
+  ContextPanel->SetText(label);
 }
 
-// "\f" switches the emphasis; U+0001 stands for the moving marker, drawn in red.
-void TStatusBar::PaintContextRow(platform::TCanvas& canvas) {
-  const int32_t margin = ScaleDesignPixels(kHorizontalMargin);
-  const int32_t top = ScaleDesignPixels(kVerticalMargin) + 1;
-  const TColor color = ToolbarColors().MenuText;
-  int32_t x = margin;
-  bool bold = false;
-  String run;
-  const auto flush = [&] {
-    if (run.empty()) return;
-    Text->Draw(canvas, x, top, run, color, 0, bold);
-    x += Text->Width(run) + (bold ? 1 : 0);
-    run.clear();
-  };
-  for (const char16_t c : ContextLabel) {
-    if (c == u'\f') {
-      flush();
-      bold = !bold;
-    } else if (c == 1) {
-      flush();
-      Text->Draw(canvas, x, top, ContextMarker, kContextMarkerColor, 0, true);
-      x += Text->Width(ContextMarker) + 1;
-    } else {
-      run += c;
-    }
+// The panel sits in the bar's row below its top line; the bar's message hides it, as it
+// hides the panels.
+void TStatusBar::PlaceContextPanel() {
+  if (!ContextPanel) return;
+  if (ContextPanel->Text().empty() || MessageKind != 0 || !HasDocument) {
+    if (ContextPanel->IsVisible()) ContextPanel->Hide();
+    return;
   }
-  flush();
+  const TSize size = ClientSize();
+  const TRect place = PlaceStatusContextPanel(Layout(), size.Width, 1, size.Height, ContextPanel->NeededWidth());
+  const TRect now = ContextPanel->Bounds();
+  if (now.Left != place.Left || now.Top != place.Top || now.Width() != place.Width() || now.Height() != place.Height())
+    ContextPanel->SetBounds(place);
+  if (!ContextPanel->IsVisible()) ContextPanel->Show();
 }
+
+void TStatusBar::OnResize(TSize) { PlaceContextPanel(); }
 
 TRect TStatusBar::GetPanelRect(int panel) {
   if (panel < 0 || panel >= kStatusPanelCount) return {};
@@ -287,7 +260,7 @@ uint8_t TStatusBar::PanelAt(TPoint point) {
 
 void TStatusBar::UpdatePanels(TDoc* doc) {
   HasDocument = doc != nullptr;
-  UpdateContextRow(doc);
+  UpdateContextPanel(doc);
   const int32_t viewMode = doc ? doc->ViewMode : -1;
   if (viewMode != LastViewMode) Widths[0] = Widths[1] = 0;
   LastViewMode = viewMode;
@@ -348,6 +321,7 @@ void TStatusBar::UpdatePanels(TDoc* doc) {
   ViewMode = doc ? doc->ViewMode : 0;
   Modified = doc && doc->Modified();
   InvalidateChangedPanels();
+  PlaceContextPanel();
 }
 
 // What the bar shows of each panel, taken after a refresh: the next refresh repaints only
@@ -359,7 +333,6 @@ TStatusBar::TShownPanels TStatusBar::ShownPanels() {
   shown.Texts = Texts;
   shown.HasDocument = HasDocument;
   shown.MessageKind = MessageKind;
-  shown.ContextRow = ContextRowHeight();
   shown.Width = ClientSize().Width;
   shown.Zoom = Zoom;
   shown.ViewMode = ViewMode;
@@ -388,7 +361,7 @@ bool TStatusBar::PanelDiffers(const TShownPanels& a, const TShownPanels& b, int 
 void TStatusBar::InvalidateChangedPanels() {
   TShownPanels now = ShownPanels();
   const bool sameFrame = Shown && Shown->HasDocument == now.HasDocument && Shown->MessageKind == now.MessageKind &&
-                         Shown->ContextRow == now.ContextRow && Shown->Width == now.Width &&
+                         Shown->Width == now.Width &&
                          Shown->Layout.Rects == now.Layout.Rects;
   if (!sameFrame) {
     Invalidate();
@@ -408,6 +381,7 @@ void TStatusBar::SetStatusText(int kind, const std::string& text) {
   MessageKind = kind;
   MessageText = text;
   Invalidate();
+  PlaceContextPanel();
 }
 
 void TStatusBar::SetProgress(int32_t position, int32_t minimum, int32_t maximum) {
@@ -437,9 +411,7 @@ void TStatusBar::OnPaint(platform::TCanvas& canvas, const TRect&) {
   canvas.FillRect({0, 0, size.Width, size.Height}, face);
   canvas.FillRect({0, 0, size.Width, 1}, kTopLineColor);
   const int32_t margin = ScaleDesignPixels(kHorizontalMargin);
-  const int32_t context = MessageKind == 0 && HasDocument ? ContextRowHeight() : 0;
-  const int32_t textTop = context + (size.Height - context - Text->Height()) / 2;
-  if (context > 0) PaintContextRow(canvas);
+  const int32_t textTop = (size.Height - Text->Height()) / 2;
   const TColor textColor = colors.MenuText;
   if (MessageKind != 0) {
     int32_t x = margin;

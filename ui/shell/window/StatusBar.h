@@ -18,6 +18,7 @@ namespace qlx {
 
 class TControlText;
 class TDoc;
+class TStatusContextPanel;
 
 inline constexpr int kStatusPanelCount = 20;
 inline constexpr uint8_t kNoPanel = 255;
@@ -53,11 +54,10 @@ class TStatusBar final : public platform::TWindow {
   ~TStatusBar() override;
 
   int32_t BarHeight();
-  // The context row above the panels (the count of the selected text's instances): its text
-  // as last refreshed, and whether the row came or went since last asked (the bar's height
-  // changed with it).
-  const String& ContextText() const { return ContextLabel; }
-  bool TakeContextRowChange();
+  // The context panel in the bar's row (the count of the selected text's instances, made on
+  // first use) and its text as last refreshed (empty while it is hidden).
+  TStatusContextPanel* ContextPanelIfMade() { return ContextPanel.get(); }
+  const String& ContextText() const;
   // The refresh pass: new texts from the active document (none: every panel empty).
   void UpdatePanels(TDoc* doc);
   const std::string& PanelText(int panel) const { return Texts[size_t(panel)]; }
@@ -84,6 +84,7 @@ class TStatusBar final : public platform::TWindow {
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, TPoint point) override;
   void OnMouseMove(platform::TShiftState shift, TPoint point) override;
   void OnMouseLeave() override;
+  void OnResize(TSize clientSize) override;
 
  private:
   std::unique_ptr<TControlText> Text;
@@ -111,18 +112,16 @@ class TStatusBar final : public platform::TWindow {
     std::array<std::string, kStatusPanelCount> Texts;
     bool HasDocument = false;
     int MessageKind = 0;
-    int32_t ContextRow = 0, Width = 0, Zoom = 0, ViewMode = 0, SpellingPanel = 0, SpellingFrame = 0;
+    int32_t Width = 0, Zoom = 0, ViewMode = 0, SpellingPanel = 0, SpellingFrame = 0;
     bool SpellingInPreview = false;
   };
   std::optional<TShownPanels> Shown;
   TShownPanels ShownPanels();
   static bool PanelDiffers(const TShownPanels& a, const TShownPanels& b, int panel);
   void InvalidateChangedPanels();
-  String ContextLabel, ContextMarker;
-  bool ContextRowChanged = false;
-  int32_t ContextRowHeight();
-  void UpdateContextRow(TDoc* doc);
-  void PaintContextRow(platform::TCanvas& canvas);
+  std::unique_ptr<TStatusContextPanel> ContextPanel;
+  void UpdateContextPanel(TDoc* doc);
+  void PlaceContextPanel();
   void ClickPanel(int panel, TPoint point);
   bool ShowBookmarkMenu(TPoint point);
   int32_t GoToKindOfClick(int panel, TPoint point);

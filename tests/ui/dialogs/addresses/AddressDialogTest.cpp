@@ -78,6 +78,35 @@ TEST_F(AddressDialogTest, ABlankTitleOrAddressKeepsTheDialogOpen) {
   }
 }
 
+// The dialog says "New Address" for an entry still to be made, also when it comes with a
+// title (the offer after an envelope names the address by its first line), and "Modify
+// Address" for one a book holds.
+TEST_F(AddressDialogTest, TheCaptionTellsANewEntryFromAModifiedOne) {
+  MakeBook(u"Family.txt", {{u"Mum", u"Mum\r\n1 Home Lane"}});
+  struct TCase {
+    const char* Name;
+    const char16_t* Title;
+    bool ChooseBook;
+    const char* Caption;
+  };
+  const TCase cases[] = {
+      {"a new address in the book editor", u"", false, "New Address"},
+      {"an address of the book, modified", u"Mum", false, "Modify Address"},
+      {"a delivery address offered for a book", u"Jane Roe", true, "New Address"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string caption;
+    SetModalFormObserver([&](TFormEx& form) {
+      caption = form.Form().Caption();
+      form.Form().EndModal(platform::FormResult::Cancel);
+    });
+    String title = c.Title, text = u"Jane Roe\r\n3 New Street", book;
+    EXPECT_FALSE(ExecuteEditAddressDialog(title, text, c.ChooseBook ? &book : nullptr));
+    EXPECT_EQ(caption, c.Caption);
+  }
+}
+
 TEST_F(AddressDialogTest, ANewDeliveryAddressIsOfferedAndStoredInTheChosenBook) {
   MakeBook(u"Family.txt", {{u"Mum", u"Mum\r\n1 Home Lane"}});
   MakeBook(u"Work.txt", {{u"Office", u"Acme Ltd\r\n2 Side Road"}});

@@ -124,6 +124,15 @@ TEST_F(CommandAvailabilityTest, OnASavedDocumentInItsStates) {
       {"header and footer command, none edited", 7310, Reason::NoHeaderFooterSelected},
   });
 
+  // The conversions of text take the word at the caret when nothing is selected.
+  SetSelection(doc, 0, 1, 0, 1, 0);
+  ExpectCases({
+      {"Convert Between Keyboard Layouts, caret in a word", 3960, kEnabled},
+      {"Convert To Next Keyboard Layout, caret in a word", 3940, kEnabled},
+      {"Uppercase, caret in a word", 3980, kEnabled},
+      {"Change Case (sentences), caret in a word", 4025, kEnabled},
+  });
+
   SetSelection(doc, 0, 0, 0, 3, 0);
   ExpectCases({{"Join Paragraphs inside one paragraph", 3920, Reason::SingleParagraph}});
   doc.Selection().AppendRange({{1, 0}, {1, 2}});

@@ -1,7 +1,7 @@
 // The count of the selected text's instances: what counts as an instance, which selections
 // are counted, and, through the real idle pass on the eight-page fixture (each page's
 // paragraph says "... marks page n ..."), a count in slices that shows its moving marker
-// in the status bar's context row while it runs and the total once it has finished.
+// in the status bar's context panel while it runs and the total once it has finished.
 #include "ui/shell/idle/SelectedTextCounter.h"
 
 #include "engine/model/document/CompoundFragment.h"
@@ -18,6 +18,7 @@
 #include "ui/shell/idle/IdleInput.h"
 #include "ui/shell/window/MainForm.h"
 #include "ui/shell/window/StatusBar.h"
+#include "ui/shell/window/StatusContextPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -93,16 +94,20 @@ TEST_F(SelectedTextCounterShellTest, TheCountRunsInSlicesWithAMarkerAndEndsWithT
   bool markerSeen = false;
   for (int pass = 0; pass < 200 && SelectedTextCounter().Cursor != SelectedTextCount::Finished; ++pass) {
     RunIdlePass();
-    if (GetMainForm()->StatusBar().ContextText().find(u'\x01') != String::npos) markerSeen = true;
+    // The marker is drawn red (the rich label's colour code for 0x0000FF).
+    if (GetMainForm()->StatusBar().ContextText().find(u"\x0E" u"255\x0E") != String::npos) markerSeen = true;
   }
   ASSERT_EQ(SelectedTextCounter().Cursor, SelectedTextCount::Finished);
   EXPECT_EQ(SelectedTextCounter().Instances, 8);
   EXPECT_TRUE(markerSeen) << "the count took several slices and showed its marker meanwhile";
   UpdateUI();
   const String shown = GetMainForm()->StatusBar().ContextText();
-  EXPECT_EQ(shown.substr(0, shown.find(u"        ")), u"The document contains \f8\f instances of the selected text.");
-  // The row takes room above the panels.
-  EXPECT_GT(GetMainForm()->StatusBar().BarHeight(), 0);
+  // The total is the link that selects the instances.
+  EXPECT_EQ(shown.substr(0, shown.find(u"        ")),
+            u"The document contains \f\x01\x02" u"1\x03" u"8\x01\f instances of the selected text.");
+  const TStatusContextPanel* panel = GetMainForm()->StatusBar().ContextPanelIfMade();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->IsVisible());
 }
 
 // The finished count hands the places it found to the document, which shows them until the
@@ -164,7 +169,7 @@ TEST_F(SelectedTextCounterShellTest, OnlyTextWithinOneParagraphIsCounted) {
   // The close link stops it; it stays stopped for the same selection.
   SelectIn(u"marks", 0, 5);
   RunIdlePass();
-  StopSelectedTextCount();
+  StopSelectedTextCount(*Doc);
   RunIdlePass();
   EXPECT_EQ(SelectedTextCounter().Cursor, SelectedTextCount::Off);
   UpdateUI();

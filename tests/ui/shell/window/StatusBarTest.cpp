@@ -1,4 +1,5 @@
 #include "ui/shell/window/StatusBar.h"
+#include "ui/shell/window/StatusContextPanel.h"
 
 #include "foundation/units/Scaling.h"
 
@@ -40,6 +41,35 @@ TEST(StatusBarLayoutTest, NarrowBarsDropPanelsFromThirteenDown) {
   // Panel 13 goes before any other.
   const TStatusLayout withTarget = LayoutStatusPanels(DesignWidths(), kDefault | (1u << 13), 600, 20, 1);
   EXPECT_EQ(withTarget.Dropped, 1u << 13);
+}
+
+// The context panel takes the gap between the groups (222-714 in a bar 1000 wide) and, for a
+// longer text, covers the left group's panels from the last one down, then the right group's
+// from the first one on, and at last the whole bar.
+TEST(StatusBarLayoutTest, TheContextPanelWidensOverPanelsUntilItsTextFits) {
+  constexpr uint32_t kDefault = 0xFC075;  // 0, 2, 4, 5, 6 and 14-19
+  const TStatusLayout layout = LayoutStatusPanels(DesignWidths(), kDefault, 1000, 20, 1);
+  const struct {
+    int32_t Needed;
+    int32_t Left, Right;
+  } cases[] = {
+      {300, 222, 714},  // the gap
+      {492, 222, 714},
+      {493, 188, 714},  // over panel 6
+      {600, 83, 714},   // over 6, 5 and 4
+      {700, 1, 714},    // over the whole left group
+      {800, 1, 936},    // then over 14 to 17
+      {1000, 0, 1000},  // more than both groups: the whole bar
+      {1200, 0, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Needed);
+    const TRect place = PlaceStatusContextPanel(layout, 1000, 1, 20, c.Needed);
+    EXPECT_EQ(place.Left, c.Left);
+    EXPECT_EQ(place.Right, c.Right);
+    EXPECT_EQ(place.Top, 1);
+    EXPECT_EQ(place.Bottom, 20);
+  }
 }
 
 TEST(StatusBarLayoutTest, ZoomSliderSnapsToItsCentreAndStepsByFivesAndTens) {
