@@ -2,6 +2,7 @@
 // copies become two entries of the Paste button's drop-down; choosing the older one pastes it
 // as one step for Undo, and "Clear Clipboard History" removes the entries with their files.
 #include "tests/support/ProgramOnDisplay.h"
+#include "tests/support/ProgramScreenshots.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -94,14 +95,7 @@ void ChooseFromPasteDropDown(TProgramOnDisplay& program, const std::string& keys
 class ClipboardHistoryOnDisplayTest : public testing::Test {
  protected:
   void TearDown() override {
-    if (HasFailure() && Program) {
-      platform::TSurface screen;
-      if (Program->GrabScreen(screen)) {
-        std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-        test::WriteSurfacePng(screen, std::string(QLX_SCREENSHOT_OUTPUT) + "/clipboard_history.png");
-      }
-      std::printf("%s\n", Program->Output().c_str());
-    }
+    if (HasFailure()) test::ReportProgramFailure(Program.get(), QLX_SCREENSHOT_OUTPUT, "clipboard_history");
   }
   std::unique_ptr<TProgramOnDisplay> Program;
 };

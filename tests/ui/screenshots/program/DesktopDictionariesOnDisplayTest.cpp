@@ -3,6 +3,7 @@
 // scripts/install-deps installs) provides. What is looked at is what the user sees: the red
 // wavy lines under the words on the screen.
 #include "tests/support/ProgramOnDisplay.h"
+#include "tests/support/ProgramScreenshots.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -121,10 +122,7 @@ std::vector<std::size_t> UnderlinedWords(const TScreenLine& line) {
 }
 
 void SaveScreen(TProgramOnDisplay& program, const std::string& name) {
-  platform::TSurface screen;
-  if (!program.GrabScreen(screen)) return;
-  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-  test::WriteSurfacePng(screen, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+  test::SaveProgramScreen(program, QLX_SCREENSHOT_OUTPUT, name);
 }
 
 // A German paragraph with one misspelling ("Fehlr") among words no English dictionary knows,

@@ -2,6 +2,7 @@
 // driven only by keys and buttons as the X server delivers them. What the user sees (titles,
 // menus, the clipboard the program fills) is what is checked.
 #include "tests/support/ProgramOnDisplay.h"
+#include "tests/support/ProgramScreenshots.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -46,10 +47,7 @@ std::string CopiedText(TProgramOnDisplay& program, const std::string& selectKeys
 void PauseBetweenClickGestures() { std::this_thread::sleep_for(600ms); }
 
 void SaveScreen(TProgramOnDisplay& program, const std::string& name) {
-  platform::TSurface screen;
-  if (!program.GrabScreen(screen)) return;
-  std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-  test::WriteSurfacePng(screen, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
+  test::SaveProgramScreen(program, QLX_SCREENSHOT_OUTPUT, name);
 }
 
 class FirstMinutesTest : public testing::Test {

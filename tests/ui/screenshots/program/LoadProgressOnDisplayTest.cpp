@@ -2,6 +2,7 @@
 // a long document opened with Ctrl+O shows the progress boxes filling while it loads; once it
 // is open the boxes are gone, and the document is whole from its first line to its last.
 #include "tests/support/ProgramOnDisplay.h"
+#include "tests/support/ProgramScreenshots.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -68,13 +69,7 @@ TEST(LoadProgressOnDisplayTest, ALongLoadShowsItsProgressInTheStatusBarAndEndsWh
   program.Type(path + "\n");
   const bool progressShown = test::WaitUntil([&] { return FilledProgressPixels(program) > 0; }, 120s);
   EXPECT_TRUE(progressShown) << "the status bar never showed the load's progress";
-  if (!progressShown) {
-    platform::TSurface screen;
-    if (program.GrabScreen(screen)) {
-      std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-      test::WriteSurfacePng(screen, std::string(QLX_SCREENSHOT_OUTPUT) + "/load_progress_failure.png");
-    }
-  }
+  if (!progressShown) test::SaveProgramScreen(program, QLX_SCREENSHOT_OUTPUT, "load_progress_failure");
 
   ASSERT_TRUE(program.WaitForTitle("long.rtf", 120s)) << program.Title(program.MainWindow());
   EXPECT_TRUE(test::WaitUntil([&] { return FilledProgressPixels(program) == 0; }, 60s))

@@ -4,6 +4,7 @@
 // with Cancel leaves AutoCorrect as it was; added and left with OK, the word typed again is
 // corrected.
 #include "tests/support/ProgramOnDisplay.h"
+#include "tests/support/ProgramScreenshots.h"
 #include "tests/support/SurfacePng.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +67,7 @@ std::string DocumentText(TProgramOnDisplay& program) {
 class SpellingAutocorrectOnDisplayTest : public testing::Test {
  protected:
   void TearDown() override {
-    if (HasFailure() && Program) {
-      platform::TSurface screen;
-      if (Program->GrabScreen(screen)) {
-        std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-        test::WriteSurfacePng(screen, std::string(QLX_SCREENSHOT_OUTPUT) + "/spelling_autocorrect_failure.png");
-      }
-      std::printf("%s\n", Program->Output().c_str());
-    }
+    if (HasFailure()) test::ReportProgramFailure(Program.get(), QLX_SCREENSHOT_OUTPUT, "spelling_autocorrect_failure");
   }
   // A right click on the first misspelt word; in its pop-up, Add to AutoCorrect (R), More...
   // (M); a wait for the dialog.

@@ -4,6 +4,7 @@
 // a second time, and the orientations chosen there place the panes. The keys of Split and Split settings are the user's own, stored as the Hot
 // Keys dialog stores them.
 #include "tests/support/ProgramOnDisplay.h"
+#include "tests/support/ProgramScreenshots.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -80,14 +81,7 @@ bool GrabSettledArea(TProgramOnDisplay& program, platform::TSurface& out) {
 class SplitViewOnDisplayTest : public testing::Test {
  protected:
   void TearDown() override {
-    if (HasFailure() && Program) {
-      platform::TSurface screen;
-      if (Program->GrabScreen(screen)) {
-        std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-        test::WriteSurfacePng(screen, std::string(QLX_SCREENSHOT_OUTPUT) + "/split_view_failure.png");
-      }
-      std::printf("%s\n", Program->Output().c_str());
-    }
+    if (HasFailure()) test::ReportProgramFailure(Program.get(), QLX_SCREENSHOT_OUTPUT, "split_view_failure");
   }
   // Opens Split settings by its key and waits for its drop-down.
   void OpenSplitSettings() {

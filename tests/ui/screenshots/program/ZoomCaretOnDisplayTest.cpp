@@ -2,6 +2,7 @@
 // zoom the user picks by its hot keys, the caret blinks at the text's start where the page is
 // now drawn, not where it stood before the zoom changed.
 #include "tests/support/ProgramOnDisplay.h"
+#include "tests/support/ProgramScreenshots.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -85,13 +86,7 @@ TEST(ZoomCaretOnDisplayTest, TheCaretBlinksAtTheTextAfterEveryZoomChange) {
     program.Keys(zoom.Keys);
     const bool blinks = CaretBlinksAtTextStart(program);
     EXPECT_TRUE(blinks) << "the caret does not blink at the text's start after " << zoom.Name;
-    if (!blinks) {
-      platform::TSurface screen;
-      if (program.GrabScreen(screen)) {
-        std::filesystem::create_directories(QLX_SCREENSHOT_OUTPUT);
-        test::WriteSurfacePng(screen, std::string(QLX_SCREENSHOT_OUTPUT) + "/zoom_caret_" + zoom.Keys[13] + ".png");
-      }
-    }
+    if (!blinks) test::SaveProgramScreen(program, QLX_SCREENSHOT_OUTPUT, std::string("zoom_caret_") + zoom.Keys[13]);
   }
 }
 
