@@ -15,7 +15,6 @@
 #include "ui/document/files/SelectedDocuments.h"
 #include "ui/document/window/DocumentFrame.h"
 #include "ui/document/window/RefreshRequest.h"
-#include "ui/shell/commands/CommandAvailability.h"
 #include "ui/sounds/SoundEvents.h"
 
 #include "engine/model/document/CompoundFragment.h"
@@ -232,7 +231,9 @@ class TDocFileCommands final : public ICommandExecutor {
       case FileCmd::ClosePrintPreview:
         if (doc) TogglePrintPreview(*doc);
         break;
-      case FileCmd::CloseAndDelete: CloseAndDeleteDocuments(GetDeletableDocuments(false)); break;
+      case FileCmd::CloseAndDelete:
+        if (doc) CloseAndDeleteDocuments(DeletableAmong({doc}));
+        break;
       case FileCmd::PageSettings:
         if (doc) EditPageSettings(*doc);
         break;

@@ -206,6 +206,15 @@ bool CloseSelectedDocuments(const std::vector<TDoc*>& documents) {
   return true;
 }
 
+std::vector<TDoc*> DeletableAmong(std::vector<TDoc*> documents) {
+  std::erase_if(documents, [](const TDoc* doc) {
+    return !doc->File.IsKept() || doc->ModeFlag(DocMode::Untitled) || doc->ModeFlag(DocMode::OpenedReadOnly) ||
+           doc->ModeFlag(DocMode::FromTempCopy) || doc->ModeFlag(DocMode::UntitledOwnsSource) ||
+           CurrentSaveHost().IsScrapoBank(*doc);
+  });
+  return documents;
+}
+
 bool CloseAndDeleteDocuments(const std::vector<TDoc*>& documents) {
   std::vector<TDoc*> doomed = documents;
   TDocDispatcher* dispatcher = GetDocDispatcher();

@@ -34,7 +34,10 @@ bool SaveDocumentsAsZipCommand(const std::vector<TDoc*>& documents);
 // Closes the documents' windows, each asking about unsaved work as its close box does;
 // stops at the first that stays open. True when all closed.
 bool CloseSelectedDocuments(const std::vector<TDoc*>& documents);
-// Asks once for all the documents (the deletable ones: see GetDeletableDocuments), closes
+// Of the documents, those Close & Delete may delete: those that hold their own file open for
+// writing (not untitled, not read-only, not opened from a copy, not the Scrapo Bank).
+std::vector<TDoc*> DeletableAmong(std::vector<TDoc*> documents);
+// Asks once for all the documents (the deletable ones: see DeletableAmong), closes
 // each and moves its file to the trash; names the files that could not be deleted.
 bool CloseAndDeleteDocuments(const std::vector<TDoc*>& documents);
 

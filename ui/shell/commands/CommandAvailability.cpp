@@ -28,6 +28,7 @@
 #include "ui/document/window/DocForm.h"
 #include "ui/document/mouse/HeaderFooterEditing.h"
 #include "ui/document/clipboard/ScrapoBank.h"
+#include "ui/document/files/SelectedDocuments.h"
 #include "ui/commands/CommandManager.h"
 #include "ui/shell/window/DocBar.h"
 #include "ui/document/window/FullScreenElements.h"
@@ -434,11 +435,7 @@ std::vector<TDoc*> GetDeletableDocuments(bool fromDocBar) {
   } else if (TDoc* doc = GetCommandTargetDoc()) {
     documents.push_back(doc);
   }
-  std::erase_if(documents, [](const TDoc* doc) {
-    return !doc->File.IsKept() || doc->ModeFlag(DocMode::Untitled) || doc->ModeFlag(DocMode::OpenedReadOnly) ||
-           doc->ModeFlag(DocMode::FromTempCopy) || doc->ModeFlag(DocMode::UntitledOwnsSource) || IsScrapoBankDoc(*doc);
-  });
-  return documents;
+  return DeletableAmong(std::move(documents));
 }
 
 bool OnlyRowEndsAtSelection(TDoc& doc) {
