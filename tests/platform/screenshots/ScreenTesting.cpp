@@ -506,17 +506,23 @@ void SendKeyTo(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers, co
 
 }  // namespace
 
+bool ModalDialogIs(const std::string& objectName) {
+  QWidget* dialog = QApplication::activeModalWidget();
+  return dialog && dialog->objectName() == QString::fromStdString(objectName);
+}
+
 bool WaitForModalDialog(const std::string& objectName) {
   QElapsedTimer waited;
   waited.start();
   const auto ready = [&] {
     QWidget* dialog = QApplication::activeModalWidget();
-    return dialog && dialog->objectName() == QString::fromStdString(objectName) && dialog->windowHandle() &&
-           dialog->windowHandle()->isExposed();
+    return ModalDialogIs(objectName) && dialog->windowHandle() && dialog->windowHandle()->isExposed();
   };
-  while (!ready() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (!ready() && waited.elapsed() < kHangGuardMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   SettleEvents();
-  return ready();
+  if (ready()) return true;
+  std::fprintf(stderr, "WaitForModalDialog: %s was not shown within %d ms\n", objectName.c_str(), kHangGuardMs);
+  return false;
 }
 
 bool WaitForActiveModalDialog() {

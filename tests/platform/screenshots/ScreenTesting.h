@@ -135,6 +135,8 @@ testing::AssertionResult MatchesExpectedImage(const platform::TSurface& actual, 
 // after selecting what the child holds; a key pressed in a child; moving a combo box child to
 // an item with Home and Down; the child's rectangle in the dialog; and the dialog's picture
 // as the display shows it.
+// Whether the modal dialog on top is the one of that name (its form's object name).
+bool ModalDialogIs(const std::string& objectName);
 bool WaitForModalDialog(const std::string& objectName);
 // Waits until the dialog shown on top is the active window, as the window system makes it
 // some moments after it shows on a busy machine: only then does its focused list draw its

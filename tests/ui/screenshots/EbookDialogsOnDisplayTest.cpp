@@ -101,12 +101,14 @@ TEST_F(EbookDialogsOnDisplayTest, TheMenuItemWritesTheBookThroughItsDialogs) {
   ASSERT_TRUE(test::CaptureFromScreen(Window(), windowBefore));
   TSurface dialogShot, embedShot;
   bool saved = false, typed = false;
-  std::unique_ptr<test::TOneShotTimer> ebook;
+  std::unique_ptr<test::TWhenTrue> ebook;
   test::TOneShotTimer guard(30000, [] { test::RejectModalDialog(); });
   const auto script = [&] {
     if (!test::WaitForModalDialog("SaveDialog")) return;
     test::TypeIntoModalChild("fileNameEdit", u"harbour.epub");
-    ebook = std::make_unique<test::TOneShotTimer>(300, [&] {
+    // Once the eBook dialog is the one on top: a step fired inside the file dialog's own loop
+    // would hold that loop, and the eBook dialog that follows it, until the step ended.
+    ebook = std::make_unique<test::TWhenTrue>([] { return test::ModalDialogIs("EbookForm"); }, [&] {
       if (!test::WaitForModalDialog("EbookForm")) return;
       test::SettleEvents();
       test::CaptureModalDialog(dialogShot);
@@ -151,12 +153,14 @@ TEST_F(EbookDialogsOnDisplayTest, TheMenuItemWritesTheBookThroughItsDialogs) {
 TEST_F(EbookDialogsOnDisplayTest, EscapeInTheEbookDialogPutsBackTheSwitches) {
   const uint32_t flags = LoadSaveOptions().Flags;
   bool escaped = false;
-  std::unique_ptr<test::TOneShotTimer> ebook;
+  std::unique_ptr<test::TWhenTrue> ebook;
   test::TOneShotTimer guard(30000, [] { test::RejectModalDialog(); });
   const auto script = [&] {
     if (!test::WaitForModalDialog("SaveDialog")) return;
     test::TypeIntoModalChild("fileNameEdit", u"cancelled.epub");
-    ebook = std::make_unique<test::TOneShotTimer>(300, [&] {
+    // Once the eBook dialog is the one on top: a step fired inside the file dialog's own loop
+    // would hold that loop, and the eBook dialog that follows it, until the step ended.
+    ebook = std::make_unique<test::TWhenTrue>([] { return test::ModalDialogIs("EbookForm"); }, [&] {
       if (!test::WaitForModalDialog("EbookForm")) return;
       test::ClickModalChild("NoteContNumChkBx");
       test::ClickModalChild("MargChkBx");

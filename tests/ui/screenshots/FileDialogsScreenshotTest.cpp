@@ -253,13 +253,14 @@ TEST_F(FileDialogsOnDisplayTest, OpenEditSaveAndSaveAsThroughTheDialogs) {
   {
     bool answered = false;
     TSurface webShot;
-    std::unique_ptr<test::TOneShotTimer> web;
+    std::unique_ptr<test::TWhenTrue> web;
     test::TOneShotTimer guard(20000, [] { test::RejectModalDialog(); });
     test::TOneShotTimer step(100, [&] {
       if (!test::WaitForModalDialog("SaveDialog")) return;
       test::TypeIntoModalChild("fileNameEdit", u"letter.htm");
-      // The web-page dialog opens once the file dialog has closed.
-      web = std::make_unique<test::TOneShotTimer>(300, [&] {
+      // The web-page dialog opens once the file dialog has closed; the step waits for it to be
+      // on top, as one fired inside the file dialog's own loop would hold that loop.
+      web = std::make_unique<test::TWhenTrue>([] { return test::ModalDialogIs("SaveAsWebForm"); }, [&] {
         if (!test::WaitForModalDialog("SaveAsWebForm")) return;
         test::TypeIntoModalChild("TitleEdt", u"Letter on the web");
         test::ChooseModalComboItem("ColorCmb", 2);  // Ivory

@@ -664,6 +664,7 @@ TEST_F(OptionsDialogOnDisplay, ZoomShowsAtOnceAndEscGivesTheFirstZoomBack) {
 TEST_F(OptionsDialogOnDisplay, ADefaultZoomOfWholePagesOpensNewDocumentsOnWholePages) {
   const int32_t saved = ViewOptions().DefZoom;
   std::vector<std::unique_ptr<test::TOneShotTimer>> inner;
+  std::unique_ptr<test::TWhenTrue> optionsAgain;
   std::function<void()> defaultZoom = [&] {
     if (!test::DialogIsUp("DefaultZoomForm")) {
       inner.push_back(std::make_unique<test::TOneShotTimer>(100, defaultZoom));
@@ -676,10 +677,12 @@ TEST_F(OptionsDialogOnDisplay, ADefaultZoomOfWholePagesOpensNewDocumentsOnWholeP
       inner.push_back(std::make_unique<test::TOneShotTimer>(300, [&] {
         CapturePage("default_zoom");
         Input.ClickChild("OKBtn");
-        inner.push_back(std::make_unique<test::TOneShotTimer>(400, [&] {
+        // Back in the Options dialog once it is on top again: a step fired inside the zoom
+        // dialog's own loop would keep that loop from ending.
+        optionsAgain = std::make_unique<test::TWhenTrue>([] { return test::ModalDialogIs(kOptionsForm); }, [&] {
           test::WaitForModalDialog(kOptionsForm);
           Input.ClickChild("OKBtn");
-        }));
+        });
       }));
     }));
   };
