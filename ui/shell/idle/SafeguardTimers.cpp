@@ -91,7 +91,12 @@ void MakeDueTimedBackups(const std::vector<TDoc*>& documents, bool startNew, std
 
 }  // namespace
 
-void RestartSafeCopyInterval(std::chrono::steady_clock::time_point now) { gSafeCopyRoundStart = now; }
+void RestartSafeCopyInterval(std::chrono::steady_clock::time_point now) {
+  gSafeCopyRoundStart = now;
+  // A hold belongs to the rounds of one start: one left from before would let writes go at
+  // once, as if the user had typed for a minute.
+  gWritesHeldSince.reset();
+}
 
 std::optional<std::chrono::milliseconds> SafeguardWait(std::chrono::steady_clock::time_point now) {
   using std::chrono::milliseconds;

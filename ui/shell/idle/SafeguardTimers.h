@@ -24,7 +24,7 @@ bool RunSafeguardSlice();
 // drawing may still be on its way, or a box or dialog is open. When to come back (0: at once);
 // none while no write runs.
 std::optional<std::chrono::milliseconds> RunSafeguardSliceWhenIdle(std::chrono::steady_clock::time_point now);
-// Starts the safe-copy interval afresh (at start-up).
+// Starts the safe-copy interval afresh and forgets any hold of writes for typing (at start-up).
 void RestartSafeCopyInterval(std::chrono::steady_clock::time_point now);
 // How long until a tick would have something to do (0: at once): the earlier of the next
 // round of safe copies, while some document would get one, and the next timed backup. None
