@@ -12,12 +12,16 @@
 #include "ui/shell/startup/ShellStartup.h"
 #include "ui/commands/CommandManager.h"
 #include "ui/shell/window/MainForm.h"
+#include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/document/files/DocDispatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -95,6 +99,28 @@ class THeadlessShellTest : public testing::Test {
   void TearDown() override { StopTestShell(std::move(Session)); }
   std::unique_ptr<TShellSession> Session;
   THeadlessMessageBoxes* Boxes = nullptr;
+};
+
+// The headless shell started on a private copy of one fixture, in a home of its own; `Doc` is
+// the fixture's document.
+class THeadlessShellOnFixture : public testing::Test {
+ protected:
+  explicit THeadlessShellOnFixture(std::string fixture) : Fixture(std::move(fixture)) {}
+  void SetUp() override {
+    Session = StartTestShell({u"-dss", PrivateFixtureCopy(Fixture)});
+    Boxes = InstallHeadlessBoxes();
+    ASSERT_EQ(Session->Documents->Documents().size(), 1u);
+    Doc = Session->Documents->Documents().front();
+  }
+  void TearDown() override { StopTestShell(std::move(Session)); }
+
+  TFakeHome Home;
+  std::unique_ptr<TShellSession> Session;
+  THeadlessMessageBoxes* Boxes = nullptr;
+  TDoc* Doc = nullptr;
+
+ private:
+  std::string Fixture;
 };
 
 }  // namespace qlx::test

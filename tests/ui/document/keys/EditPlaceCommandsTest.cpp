@@ -65,6 +65,16 @@ class EditPlaceCommandsTest : public testing::Test {
     ADD_FAILURE() << "no paragraph holds " << text;
     return 0;
   }
+  // Types the sum "12+30*2 " at the paragraph's start and selects the sum; the model as typed.
+  std::string TypeSumAndSelectIt(int32_t par) {
+    PlaceCaret({par, 0});
+    TTypeTextArgs typing;
+    typing.Text = u"12+30*2 ";
+    EXPECT_TRUE(PerformOperation(Doc(), OpCode::TypeText, typing));
+    std::string typed = test::DumpModel(Doc());
+    SetSelection(Doc(), par, 0, 0, 7, par);
+    return typed;
+  }
   // Where the keyboard's Home and End keys put the caret from the position.
   int32_t KeyboardLineEdge(const TDocPos& from, TCaretMove move) {
     TCaretNavigator navigator(View());
@@ -171,12 +181,7 @@ TEST_F(EditPlaceCommandsTest, DateTimeAndCalculationReplaceTheSelection) {
     EXPECT_EQ(test::DumpModel(Doc()), loaded);
   }
   // A sum typed in the text and selected is replaced by its result.
-  PlaceCaret({par, 0});
-  TTypeTextArgs typing;
-  typing.Text = u"12+30*2 ";
-  ASSERT_TRUE(PerformOperation(Doc(), OpCode::TypeText, typing));
-  const std::string typed = test::DumpModel(Doc());
-  SetSelection(Doc(), par, 0, 0, 7, par);
+  const std::string typed = TypeSumAndSelectIt(par);
   ASSERT_TRUE(ExecuteCommand(4120));
   EXPECT_EQ(TextOf(Doc(), par).rfind("72", 0), 0u) << TextOf(Doc(), par);
   UndoStep(Doc(), true);
@@ -190,12 +195,7 @@ TEST_F(EditPlaceCommandsTest, CalculationPutsTheResultOnTheClipboardByDefault) {
   test::TMemoryClipboard desktop;
   platform::SetClipboard(&desktop);
   const int32_t par = ParOf("After table.");
-  PlaceCaret({par, 0});
-  TTypeTextArgs typing;
-  typing.Text = u"12+30*2 ";
-  ASSERT_TRUE(PerformOperation(Doc(), OpCode::TypeText, typing));
-  const std::string typed = test::DumpModel(Doc());
-  SetSelection(Doc(), par, 0, 0, 7, par);
+  const std::string typed = TypeSumAndSelectIt(par);
   const bool ran = ExecuteCommand(4120);
   platform::SetClipboard(nullptr);
   ASSERT_TRUE(ran);

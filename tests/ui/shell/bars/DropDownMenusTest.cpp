@@ -26,35 +26,11 @@
 namespace qlx {
 namespace {
 
-int gDropDownMenusArgc = 1;
-char gDropDownMenusProgram[] = "quillora";
-char* gDropDownMenusArgv[] = {gDropDownMenusProgram, nullptr};
-
 // The program started headless on a document whose first paragraph is "PNG sized " followed by
 // an inline picture.
-class DropDownMenusTest : public testing::Test {
+class DropDownMenusTest : public test::THeadlessShellOnFixture {
  protected:
-  void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    const String file = test::PrivateFixtureCopy("data/rtf/pictures_inline.rtf");
-    Session = StartShell(gDropDownMenusArgc, gDropDownMenusArgv, {u"-dss", file}, options);
-    Boxes = test::InstallHeadlessBoxes();
-    ASSERT_EQ(Session->Documents->Documents().size(), 1u);
-    Doc = Session->Documents->Documents().front();
-  }
-  void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
-  }
-
-  test::TFakeHome Home;
-  std::unique_ptr<TShellSession> Session;
-  THeadlessMessageBoxes* Boxes = nullptr;
-  TDoc* Doc = nullptr;
+  DropDownMenusTest() : THeadlessShellOnFixture("data/rtf/pictures_inline.rtf") {}
 };
 
 // The captions of the menu's visible items, disabled ones in brackets, for the failure text.

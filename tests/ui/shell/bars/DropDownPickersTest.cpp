@@ -55,32 +55,16 @@
 namespace qlx {
 namespace {
 
-int gPickersArgc = 1;
-char gPickersProgram[] = "quillora";
-char* gPickersArgv[] = {gPickersProgram, nullptr};
-
 constexpr int32_t kRedStored = 0x0000FF;  // RGB(255, 0, 0) with blue in the high byte
 
 // The program started headless on a document whose first paragraph reads
 // "Plain bold plain italic underlined", the last two words underlined.
-class DropDownPickersTest : public testing::Test {
+class DropDownPickersTest : public test::THeadlessShellOnFixture {
  protected:
-  void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
-    Session = StartShell(gPickersArgc, gPickersArgv, {u"-dss", file}, options);
-    Boxes = test::InstallHeadlessBoxes();
-    ASSERT_EQ(Session->Documents->Documents().size(), 1u);
-    Doc = Session->Documents->Documents().front();
-  }
+  DropDownPickersTest() : THeadlessShellOnFixture("data/rtf/char_format.rtf") {}
   void TearDown() override {
     FreePickers();
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
+    THeadlessShellOnFixture::TearDown();
   }
   // Opens the command's picker and chooses the cell whose value is given.
   void Pick(int32_t command, int32_t value) {
@@ -97,11 +81,6 @@ class DropDownPickersTest : public testing::Test {
   }
   int32_t Steps() { return History(*Doc).Current; }
   int32_t CharProp(int32_t par, int32_t offset, TCharProp prop) { return Doc->Paragraph(par).CharFormatAt(offset)[prop]; }
-
-  test::TFakeHome Home;
-  std::unique_ptr<TShellSession> Session;
-  THeadlessMessageBoxes* Boxes = nullptr;
-  TDoc* Doc = nullptr;
 };
 
 TEST_F(DropDownPickersTest, UnderlinePickerAppliesTheKindAndMarksTheCurrentOne) {

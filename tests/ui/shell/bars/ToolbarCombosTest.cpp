@@ -21,42 +21,18 @@
 namespace qlx {
 namespace {
 
-int gCombosArgc = 1;
-char gCombosProgram[] = "quillora";
-char* gCombosArgv[] = {gCombosProgram, nullptr};
-
 // The program started headless on a document whose first paragraph reads
 // "Plain bold plain italic underlined" in 12-point Arial, "bold" bold and the last two words
 // italic with a single underline.
-class ToolbarCombosTest : public testing::Test {
+class ToolbarCombosTest : public test::THeadlessShellOnFixture {
  protected:
-  void SetUp() override {
-    TShellOptions options;
-    options.Mode = platform::ApplicationMode::Headless;
-    options.OwnsToolkit = false;
-    const String file = test::PrivateFixtureCopy("data/rtf/char_format.rtf");
-    Session = StartShell(gCombosArgc, gCombosArgv, {u"-dss", file}, options);
-    Boxes = test::InstallHeadlessBoxes();
-    ASSERT_EQ(Session->Documents->Documents().size(), 1u);
-    Doc = Session->Documents->Documents().front();
-  }
-  void TearDown() override {
-    TShellOptions options;
-    options.OwnsToolkit = false;
-    StopShell(std::move(Session), options);
-    test::ForgetShellStartup();
-  }
+  ToolbarCombosTest() : THeadlessShellOnFixture("data/rtf/char_format.rtf") {}
   void Select(int32_t from, int32_t to) { SetSelection(*Doc, 0, from, 0, to, 0); }
   std::string FontAt(int32_t offset) {
     const TRegFont* font = GetFontManager()->Font(Doc->Paragraph(0).CharFormatAt(offset)[TCharProp::Font]);
     return font ? platform::Utf16ToUtf8(font->Name) : std::string();
   }
   int32_t SizeAt(int32_t offset) { return Doc->Paragraph(0).CharFormatAt(offset)[TCharProp::Size]; }
-
-  test::TFakeHome Home;
-  std::unique_ptr<TShellSession> Session;
-  THeadlessMessageBoxes* Boxes = nullptr;
-  TDoc* Doc = nullptr;
 };
 
 TEST_F(ToolbarCombosTest, FontAndSizeBoxesCommitToTheSelectionOnly) {
