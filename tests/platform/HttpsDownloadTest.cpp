@@ -76,7 +76,7 @@ TEST_F(HttpsDownloadTest, FetchesOnlyFromTrustedHttpsServers) {
     const String target = Target();
     const platform::THttpsResult result = platform::HttpsGetToFile(request, target);
     EXPECT_EQ(result.Status, c.Status) << result.Error;
-    if (c.Status == THttpsStatus::Complete) EXPECT_EQ(Read(target), *Body);
+    if (c.Status == THttpsStatus::Complete) { EXPECT_EQ(Read(target), *Body); }
   }
 }
 

@@ -60,7 +60,7 @@ String PrivateFixtureCopy(const std::string& relativePath) {
   const std::string path = MakeScratchFolder() + "/" + std::filesystem::path(relativePath).filename().string();
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) ADD_FAILURE() << "cannot copy the fixture " << relativePath;
+  if (!out) { ADD_FAILURE() << "cannot copy the fixture " << relativePath; }
   return platform::Utf8ToUtf16(path);
 }
 

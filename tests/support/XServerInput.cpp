@@ -66,7 +66,7 @@ bool TXServerInput::WaitForInputHandled(uint32_t window, std::chrono::millisecon
     static const char name[] = "_QLX_INPUT_ECHO";
     xcb_intern_atom_reply_t* atom =
         xcb_intern_atom_reply(Conn, xcb_intern_atom(Conn, 0, uint16_t(sizeof name - 1), name), nullptr);
-    EchoAtom = atom ? atom->atom : XCB_ATOM_NONE;
+    EchoAtom = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(atom);
     EchoWindow = xcb_generate_id(Conn);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;

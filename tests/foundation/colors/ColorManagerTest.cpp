@@ -37,7 +37,7 @@ TEST(ColorManager, NamedTableIsSortedCompleteAndRoundTrips) {
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(std::string(rows[i].Name));
     // Ascending by the stored value: a mistyped CSS value would break the order.
-    if (i > 0) EXPECT_LT(rows[i - 1].Color, rows[i].Color);
+    if (i > 0) { EXPECT_LT(rows[i - 1].Color, rows[i].Color); }
     EXPECT_EQ(rows[i].Color & 0xFF000000u, 0u);
     EXPECT_EQ(Narrow(TColorManager::GetColorName(rows[i].Color)), rows[i].Name);
     names.insert(std::string(rows[i].Name));

@@ -112,7 +112,7 @@ TEST_F(UpdateCheckTest, OnlyThePackageOfTheAnnouncedSizeAndDigestIsKept) {
     }
     EXPECT_EQ(result, c.AfterRetry);
     EXPECT_EQ(platform::FileExists(target), result == TPackageDownload::Complete);
-    if (result == TPackageDownload::Complete) EXPECT_EQ(platform::ReadWholeFile(target).value_or(""), *Package);
+    if (result == TPackageDownload::Complete) { EXPECT_EQ(platform::ReadWholeFile(target).value_or(""), *Package); }
   }
 }
 

@@ -344,7 +344,7 @@ TEST(OptionalMessageCatalogue, HasOneEntryPerRecordedAnswer) {
     const uint16_t buttons = catalogue[id].Buttons;
     EXPECT_NE(std::string(catalogue[id].Text), "");
     // The explanation of the box names exactly two recording buttons.
-    if (buttons != OK) EXPECT_EQ(std::popcount(unsigned(buttons & ~Cancel)), 2);
+    if (buttons != OK) { EXPECT_EQ(std::popcount(unsigned(buttons & ~Cancel)), 2); }
   }
   EXPECT_EQ(catalogue[0].Buttons, Yes | No);
   EXPECT_EQ(std::string(catalogue[0].Text), "File \"%s\" is used by another program. Make a copy?");

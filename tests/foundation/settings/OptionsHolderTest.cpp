@@ -566,7 +566,7 @@ TEST_F(OptionsHolderTest, HandedSettingsAreSavedWhereTheSwitchesSay) {
     holder.SaveOptionsAtExit();
     EXPECT_EQ(platform::ReadWholeFile(handed).value_or("") != given, c.handedRewritten);
     EXPECT_EQ(platform::FileExists(standard), c.standardWritten);
-    if (c.standardWritten) EXPECT_EQ(ParseAll(platform::ReadWholeFile(standard).value_or("")).at("General").at("RunCount"), "42");
+    if (c.standardWritten) { EXPECT_EQ(ParseAll(platform::ReadWholeFile(standard).value_or("")).at("General").at("RunCount"), "42"); }
   }
 }
 

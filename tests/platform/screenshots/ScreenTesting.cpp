@@ -290,7 +290,7 @@ void TypeText(platform::TWindow& window, const std::u16string& text) {
   for (char16_t unit : text) {
     const QString typed = QString(QChar(unit));
     const QChar upper = QChar(unit).toUpper();
-    const int key = upper.unicode() < 0x80 ? upper.unicode() : Qt::Key_unknown;
+    const int key = upper.unicode() < 0x80 ? int(upper.unicode()) : int(Qt::Key_unknown);
     const Qt::KeyboardModifiers shift = QChar(unit).isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
     QKeyEvent press(QEvent::KeyPress, key, shift, 0, 0, 0, typed);
     QCoreApplication::sendEvent(&widget, &press);

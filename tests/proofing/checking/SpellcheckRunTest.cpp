@@ -464,8 +464,9 @@ TEST_F(SpellcheckRunTest, TheLanguagePassSamplesALongDocumentAndStopsWhenTheAnsw
       SCOPED_TRACE(checker.Language);
       EXPECT_LE(state.LanguageGuessChecked[i], state.LanguageGuessSampleCharacters);
       // A checker of the wrong language is out long before the sample's end.
-      if ((checker.Language & 0x3FF) != (c.Asked == 0 ? 9 : c.Asked & 0x3FF))
+      if ((checker.Language & 0x3FF) != (c.Asked == 0 ? 9 : c.Asked & 0x3FF)) {
         EXPECT_LT(state.LanguageGuessChecked[i], state.LanguageGuessSampleCharacters / 4);
+      }
     }
     Open.clear();
   }

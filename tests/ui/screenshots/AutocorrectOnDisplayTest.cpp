@@ -131,7 +131,7 @@ TEST_F(AutocorrectOnDisplay, TypedSlipsAreMendedAndOneUndoGivesBackWhatWasTyped)
     } else {
       EXPECT_EQ(ParagraphWithoutMark(*doc, first), String(input.Corrected));
     }
-    if (input.SuperscriptAt >= 0) EXPECT_EQ(GetCharFormatInParagraph(*doc, first, input.SuperscriptAt + 1)[TCharProp::Script], 1);
+    if (input.SuperscriptAt >= 0) { EXPECT_EQ(GetCharFormatInParagraph(*doc, first, input.SuperscriptAt + 1)[TCharProp::Script], 1); }
     if (input.List) {
       EXPECT_GT(GetParFormatField(doc->Paragraph(first).Format, TParProp::List), 0);
       // The paragraph Enter made goes on with the list.
@@ -142,7 +142,7 @@ TEST_F(AutocorrectOnDisplay, TypedSlipsAreMendedAndOneUndoGivesBackWhatWasTyped)
     EXPECT_EQ(ParagraphWithoutMark(*doc, first), String(input.AfterUndo));
     EXPECT_FALSE(IsTableParagraph(*doc, first));
     EXPECT_LE(GetParFormatField(doc->Paragraph(first).Format, TParProp::List), 0);
-    if (input.SuperscriptAt >= 0) EXPECT_NE(GetCharFormatInParagraph(*doc, first, input.SuperscriptAt + 1)[TCharProp::Script], 1);
+    if (input.SuperscriptAt >= 0) { EXPECT_NE(GetCharFormatInParagraph(*doc, first, input.SuperscriptAt + 1)[TCharProp::Script], 1); }
   }
   test::StopTestShell(std::move(session));
 }
@@ -246,7 +246,7 @@ TEST_F(AutocorrectOnDisplay, TheOptionsDialogOpensFromTheToolsMenuLaidOutFromIts
     SCOPED_TRACE(column[i]);
     EXPECT_GT(bounds[i].Width(), 0);
     EXPECT_LE(bounds[i].Right, shot.Width());
-    if (i > 0) EXPECT_LE(bounds[i - 1].Bottom, bounds[i].Top);
+    if (i > 0) { EXPECT_LE(bounds[i - 1].Bottom, bounds[i].Top); }
   }
   // A row's radio buttons follow its check box; a list's button stands right of its box.
   EXPECT_LE(quotes.Right, lastRadio.Left);

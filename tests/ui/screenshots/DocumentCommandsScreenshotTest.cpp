@@ -109,7 +109,7 @@ class DocumentCommandsOnDisplayTest : public testing::Test {
     });
     test::ClickAt(bar, CentreOfRect(bar.ItemRect(index)));
     test::SettleEvents();
-    if (!clicked) ADD_FAILURE() << "menu " << top << (open ? " open" : " not open") << ", no item " << item;
+    if (!clicked) { ADD_FAILURE() << "menu " << top << (open ? " open" : " not open") << ", no item " << item; }
     return clicked;
   }
 

@@ -178,7 +178,7 @@ TEST_F(DocumentDialogsOnDisplayTest, ThePrinterPropertiesShowOneListPerOption) {
     EXPECT_LE(label.Right, list.Left);
     EXPECT_LT(list.Top, label.Bottom);
     EXPECT_LE(list.Right, form->ClientSize().Width);
-    if (i > 0) EXPECT_LE(form->ControlBounds("OptionCmb" + std::to_string(i - 1)).Bottom, list.Top);
+    if (i > 0) { EXPECT_LE(form->ControlBounds("OptionCmb" + std::to_string(i - 1)).Bottom, list.Top); }
   }
   EXPECT_EQ(form->Text("OptionCmb0"), "Upper tray");
   form->EndModal(platform::FormResult::Cancel);

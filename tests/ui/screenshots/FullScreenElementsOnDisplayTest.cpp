@@ -162,9 +162,10 @@ TEST_F(FullScreenElementsOnDisplayTest, KeepsOnlyTheChosenElementsAndLeavingRest
       ASSERT_TRUE(test::CaptureFromScreen(*Form, shot));
       EXPECT_TRUE(test::MatchesExpectedImage(shot, "ui/screenshots/expected", "full_screen_bare", 8));
     }
-    if (c.Kept & FullScreenKeeps::StatusBar) EXPECT_EQ(area.Bottom, Form->StatusBar().Bounds().Top);
-    if (c.Kept & FullScreenKeeps::MainMenu && !(c.Kept & FullScreenKeeps::DocBar))
+    if (c.Kept & FullScreenKeeps::StatusBar) { EXPECT_EQ(area.Bottom, Form->StatusBar().Bounds().Top); }
+    if (c.Kept & FullScreenKeeps::MainMenu && !(c.Kept & FullScreenKeeps::DocBar)) {
       EXPECT_EQ(area.Top, Form->MenuBar().Bounds().Bottom);
+    }
 
     ASSERT_TRUE(ExecuteCommand(Cmd::FullScreen));
     Refresh();

@@ -152,8 +152,11 @@ TEST_F(HighlightLayersOnDisplayTest, OtherInstancesOfTheSelectedWordAreTintedWhi
     for (const TDocRange& other : others) {
       const double share = ChangedShare(Form(), other, before, after);
       ASSERT_GE(share, 0.0) << "the instance is on the screen";
-      if (optionOn) EXPECT_GT(share, 0.3) << "paragraph " << other.Start.Par;
-      else EXPECT_EQ(share, 0.0) << "paragraph " << other.Start.Par;
+      if (optionOn) {
+        EXPECT_GT(share, 0.3) << "paragraph " << other.Start.Par;
+      } else {
+        EXPECT_EQ(share, 0.0) << "paragraph " << other.Start.Par;
+      }
     }
     EXPECT_EQ(ChangedShare(Form(), plain, before, after), 0.0);
     EXPECT_EQ(ChangedShare(Form(), selected, before, after), 0.0) << "the selection keeps its own tint";

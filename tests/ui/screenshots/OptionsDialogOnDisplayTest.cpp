@@ -630,7 +630,6 @@ TEST_F(OptionsDialogOnDisplay, ZoomShowsAtOnceAndEscGivesTheFirstZoomBack) {
   TDoc& doc = *GetActiveDoc();
   const int32_t percent = doc.Zoom(), fit = doc.ZoomKind;
   platform::TSurface before, after;
-  int32_t duringMean = -1, duringText = -1;
   ASSERT_TRUE(test::CaptureFromScreen(*Form, before));
   int32_t zoomWhileOpen = 0;
   // View, Zoom: 200% is shown in the window behind the dialog; Esc takes it back.

@@ -313,7 +313,7 @@ TEST_F(SectionPanelOnDisplayTest, TheColumnsDialogFromThePanelChangesOnlyTheHigh
       test::WriteSurfacePng(run.Shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/sections_panel_columns.png");
     }
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Section(i).Columns.ColumnCount, i == 1 ? c.Columns : 1) << i;
-    if (c.Columns == 1) EXPECT_EQ(test::SavedRtfOf(Doc()), Saved);
+    if (c.Columns == 1) { EXPECT_EQ(test::SavedRtfOf(Doc()), Saved); }
   }
   EXPECT_EQ(LastUndoName(), "format sections");
   EXPECT_TRUE(Describes(panel, u"2 columns; equal column width"));

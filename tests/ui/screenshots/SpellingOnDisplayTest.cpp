@@ -156,7 +156,7 @@ TEST_F(SpellingOnDisplayTest, ATypedWordIsMarkedOnceLeftAndTheMenuReplacesItAsOn
   test::TWhenTrue user([] { return test::PopupMenuOpen(); }, [&] {
     menuSeen = true;
     platform::TSurface menu;
-    if (test::CapturePopupMenu(menu)) EXPECT_TRUE(test::MatchesExpectedImage(menu, "ui/screenshots/expected", "spelling_menu", 16));
+    if (test::CapturePopupMenu(menu)) { EXPECT_TRUE(test::MatchesExpectedImage(menu, "ui/screenshots/expected", "spelling_menu", 16)); }
     X.Key(XKey::Return);
   });
   X.Click(Form().ClientToScreen({(wordLeft + wordRight) / 2, CentreOf(Form().Caret().Bounds()).Y}), 0, 3);

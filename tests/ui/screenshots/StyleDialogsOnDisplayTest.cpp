@@ -597,7 +597,7 @@ TEST_F(StyleDialogsOnDisplayTest, ThePanelsTreeDescribesTheStyleUnderThePointer)
   const std::string shown = test::ShownToolTip();
   std::stringstream lines(shown);
   for (std::string line; std::getline(lines, line);)
-    if (line.find(' ') != std::string::npos) EXPECT_LE(platform::HintTextWidth(line), widest) << line;
+    if (line.find(' ') != std::string::npos) { EXPECT_LE(platform::HintTextWidth(line), widest) << line; }
 }
 
 // Import from the Style dialog: the standard template's "heading 1" and "heading 2" are
@@ -817,10 +817,11 @@ TEST_F(StyleDialogsOnDisplayTest, TheStyleNameDialogTakesListedNamesOrNone) {
               [&] { Input.ClickChild(platform::kCancelButton); });
     ASSERT_TRUE(run.Scripted);
     ASSERT_EQ(Boxes->Boxes->Shown.size(), c.Refusals);
-    if (c.Refusals)
+    if (c.Refusals) {
       EXPECT_EQ(Boxes->Boxes->Shown[0].Text,
                 "The \"Nope\" style is not present in the active document.\r\rPlease choose a style from the list, or clear "
                 "the \"Style\" box.");
+    }
     Boxes->Boxes->Shown.clear();
     EXPECT_EQ(platform::Utf16ToUtf8(format.StyleName), c.Taken);
   }

@@ -172,10 +172,11 @@ class ToolbarPicturesOnDisplayTest : public testing::Test {
       const TButtonLook look = LookAt(shot, item.Bounds);
       EXPECT_FALSE(look.Tile) << "a tile of letters";
       EXPECT_GE(look.Ink, 12) << "a blank button";
-      if (dark && look.DarkFace) EXPECT_GE(look.LightInk, 12) << "no light ink on the dark face";
+      if (dark && look.DarkFace) { EXPECT_GE(look.LightInk, 12) << "no light ink on the dark face"; }
       // A split button's arrow stands out from its face as clearly as a picture's ink does.
-      if (item.Arrow.Right > item.Arrow.Left)
+      if (item.Arrow.Right > item.Arrow.Left) {
         EXPECT_GE(StrongestContrast(shot, item.Arrow), kReadableContrast) << "an arrow that can hardly be seen";
+      }
     }
   }
 

@@ -248,7 +248,7 @@ TEST(SoundSchemeTest, TheBuiltInSchemeHasASoundForEveryEvent) {
     EXPECT_GT(parsed->Samples.size(), 100u);
   }
   for (const TSoundEventText& listed : SoundDialogEvents())
-    if (listed.Event != 12460) EXPECT_TRUE(basic->HasSample(listed.Event)) << listed.Text;
+    if (listed.Event != 12460) { EXPECT_TRUE(basic->HasSample(listed.Event)) << listed.Text; }
 }
 
 TEST(SoundSettingsTest, SettingsSurviveTheSettingsFile) {

@@ -277,7 +277,7 @@ TEST_F(ContentsAndIndexLayoutTest, ContentsStylesComeFromTheTemplatesBeforeTheDe
     EXPECT_EQ(boldOf(u"TOC 2"), c.Bold);
     EXPECT_GE(Doc->Styles.IndexOfStyleName(u"TOC Title"), 0);
     EXPECT_EQ(StyleName(0), "TOC 1");
-    if (c.Templates) EXPECT_EQ(asked.size(), c.FormatsFrom[0] != 0 ? 2u : 1u);
+    if (c.Templates) { EXPECT_EQ(asked.size(), c.FormatsFrom[0] != 0 ? 2u : 1u); }
     UndoStep(*Doc, true);
     EXPECT_EQ(StateWithoutObjects(), before);
     if (c.OwnToc1 != kUndefined32) Doc->Styles.DeleteStyle(Doc->Styles.IndexOfStyleName(u"TOC 1"));

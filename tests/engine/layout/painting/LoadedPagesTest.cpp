@@ -200,7 +200,7 @@ TEST_F(LoadedPagesTest, ATableAfterASquareWrappedPictureStartsBelowIt) {
   }
   // The text after the table follows the table, not the picture.
   for (const TLine* line : page.CollectLines({BoxArea::Body}))
-    if (line->Par->PlainText().starts_with(u"After")) EXPECT_GE(LineTextOnPage(*line).Top, cells.front().Bottom);
+    if (line->Par->PlainText().starts_with(u"After")) { EXPECT_GE(LineTextOnPage(*line).Top, cells.front().Bottom); }
 }
 
 // The device pixels (96 dpi, 100 %) of character k of a placed line on its page.

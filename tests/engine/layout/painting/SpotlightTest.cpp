@@ -112,7 +112,7 @@ TEST_F(CaretTestDocument, SpotlightRectangleSpansTheColumnOrTheCell) {
     o.MinHeight = t.MinHeight;
     TRect r;
     ASSERT_EQ(t.Found, SpotlightRect(*View, t.Range, o, r));
-    if (t.Found) EXPECT_EQ(t.Expected, r);
+    if (t.Found) { EXPECT_EQ(t.Expected, r); }
   }
 }
 

@@ -100,8 +100,8 @@ TEST(DocPos, SymmetricDifference) {
     TDocRange outA{}, outB{};
     const int n = RangeSymmetricDifference(outA, outB, c.a, c.b);
     ASSERT_EQ(n, c.count);
-    if (n >= 1) EXPECT_EQ(Str(outA), c.outA);
-    if (n == 2) EXPECT_EQ(Str(outB), c.outB);
+    if (n >= 1) { EXPECT_EQ(Str(outA), c.outA); }
+    if (n == 2) { EXPECT_EQ(Str(outB), c.outB); }
   }
 }
 

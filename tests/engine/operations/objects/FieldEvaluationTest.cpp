@@ -312,7 +312,7 @@ TEST_F(FieldEvaluationTest, EveryKindEvaluatedHereGivesItsResult) {
   }
   EXPECT_EQ(TextOf(toc), "stored contents");
   for (const TFieldOutcome& o : report)
-    if (o.Field == toc) EXPECT_EQ(o.Status, TFieldResultStatus::NotEvaluatedHere);
+    if (o.Field == toc) { EXPECT_EQ(o.Status, TFieldResultStatus::NotEvaluatedHere); }
 }
 
 TEST_F(FieldEvaluationTest, NestedOutdatedFieldsRewriteOnlyTheOuterOne) {

@@ -128,8 +128,8 @@ TEST_F(HtmlReaderTest, TextComesThroughAsABrowserShowsIt) {
 }
 
 TEST_F(HtmlReaderTest, AnItemWithoutAUsableHeaderPastesNothingAndSucceeds) {
-  for (const std::string item : {std::string("<p>no header</p>"), std::string("StartHTML:9999999999<p>x</p>"),
-                                 std::string("StartHTML:x<p>x</p>")}) {
+  for (const std::string& item : {std::string("<p>no header</p>"), std::string("StartHTML:9999999999<p>x</p>"),
+                                  std::string("StartHTML:x<p>x</p>")}) {
     SCOPED_TRACE(item);
     bool ok = false;
     auto doc = LoadHtml(item, &ok);

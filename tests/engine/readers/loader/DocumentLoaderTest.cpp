@@ -331,7 +331,7 @@ TEST_F(DocumentLoaderTest, TheLastParagraphIsSettledByItsEnd) {
     EXPECT_EQ(doc->MainParagraphCount(), tc.ExpectedPars);
     EXPECT_EQ(count, tc.ExpectedCount);
     const TPar& last = doc->Paragraph(doc->MainParagraphCount() - 1);
-    if (tc.Complete) EXPECT_EQ(last.GetLastChar(), SpecialChar::ParagraphMark);
+    if (tc.Complete) { EXPECT_EQ(last.GetLastChar(), SpecialChar::ParagraphMark); }
   }
 }
 
@@ -381,8 +381,11 @@ TEST_F(DocumentLoaderTest, PlainTextTakesTheTemplateFromTheTemplatesFolder) {
   const String plain = UserFolderPath + u"/Templates/Plain.rtf";
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    if (c.Template) ASSERT_TRUE(platform::ReplaceFileAtomically(plain, c.Template));
-    else platform::DeleteFileAt(plain);
+    if (c.Template) {
+      ASSERT_TRUE(platform::ReplaceFileAtomically(plain, c.Template));
+    } else {
+      platform::DeleteFileAt(plain);
+    }
     auto doc = NewDoc();
     TDocOpeningOptions options = FileOptions(text);
     ASSERT_TRUE(LoadDocument(*doc, options));
@@ -427,7 +430,7 @@ TEST_F(DocumentLoaderTest, AnOverrideNumberedZeroKeepsItsListThroughLoading) {
     };
     EXPECT_EQ(listIdOf(0), 10);
     EXPECT_EQ(listIdOf(1), 20);
-    if (doc->ParagraphCount() > 3) EXPECT_EQ(listIdOf(2), 0);
+    if (doc->ParagraphCount() > 3) { EXPECT_EQ(listIdOf(2), 0); }
   }
 }
 

@@ -227,7 +227,7 @@ TEST(PlainTextDecoderTest, CodePageGuess) {
       1251, u"Съешь же ещё этих мягких французских булок, да выпей чаю. Это проверка текста на русском языке.");
   const int cyrillic = TextEncodingOfCodePage(1251);
   for (int encoding = kTextEncodingFirstCodePage; encoding <= kTextEncodingLastCodePage; ++encoding) {
-    if (encoding != cyrillic) EXPECT_GT(GuessCodePage(cyrillic, russian), GuessCodePage(encoding, russian)) << encoding;
+    if (encoding != cyrillic) { EXPECT_GT(GuessCodePage(cyrillic, russian), GuessCodePage(encoding, russian)) << encoding; }
   }
   EXPECT_EQ(Read(russian).Result.Encoding, cyrillic);
 

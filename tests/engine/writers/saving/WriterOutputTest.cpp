@@ -103,7 +103,7 @@ TEST(WriterOutputTest, EncryptedOutputOpensWithThePassword) {
     ASSERT_EQ(file.size(), TEncryptionManager::HeaderSize + body.size() + EncryptedDocumentCheckSize);
     EXPECT_EQ(file.substr(0, TEncryptionManager::HeaderSize), std::string(reinterpret_cast<char*>(header), sizeof header));
     // A one-byte body may encipher to itself (one key in 256), so only longer ones must differ.
-    if (body.size() > 16) EXPECT_NE(file.substr(TEncryptionManager::HeaderSize, body.size()), body);
+    if (body.size() > 16) { EXPECT_NE(file.substr(TEncryptionManager::HeaderSize, body.size()), body); }
     TEncryptionManager reader;
     Bytes opened;
     EXPECT_EQ(DecryptDocument(reader, file, password, opened), TDecryptResult::Opened);

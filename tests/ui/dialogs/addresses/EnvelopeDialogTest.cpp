@@ -54,7 +54,7 @@ class EnvelopeDialogTest : public testing::Test {
   void RunDialog(const std::function<std::string(TEnvelopeForm&)>& fill) {
     SetEnvelopeFormRunner([&](TEnvelopeForm& form) {
       const std::string button = fill(form);
-      if (!button.empty()) EXPECT_TRUE(form.Form().Click(button)) << button;
+      if (!button.empty()) { EXPECT_TRUE(form.Form().Click(button)) << button; }
       return form.ModalResult();
     });
     ASSERT_TRUE(GetCommandManager()->IsEnabled(kEnvelopes));

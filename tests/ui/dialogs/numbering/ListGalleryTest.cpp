@@ -89,7 +89,7 @@ TEST_F(ListGalleryTest, TheBuiltInGalleryHoldsItsListsByKindInOrder) {
     SCOPED_TRACE(testing::Message() << c.Kind << "/" << c.Index << "/" << c.Level);
     EXPECT_EQ(level.Style, c.Style);
     EXPECT_TRUE(level.LevelText == c.Text);
-    if (!c.Font.empty()) EXPECT_TRUE(FontOf(level) == c.Font);
+    if (!c.Font.empty()) { EXPECT_TRUE(FontOf(level) == c.Font); }
     EXPECT_EQ(GetParFormatField(level.LevelFormat, TParProp::LeftIndent), c.Left);
     EXPECT_EQ(GetParFormatField(level.LevelFormat, TParProp::FirstIndent), c.First);
     EXPECT_EQ(level.Alignment, c.Alignment);

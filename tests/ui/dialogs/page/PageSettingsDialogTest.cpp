@@ -54,7 +54,7 @@ TEST(PageSettingsDialogTest, MarginsOutsideThePrintableArea) {
     EXPECT_EQ(MarginsPrintable(f, area), c.Printable);
     RaiseMarginsToPrintable(f, area);
     EXPECT_TRUE(MarginsPrintable(f, area));
-    if (c.Printable) EXPECT_EQ(f.*c.Field, c.Value) << "what was printable stays";
+    if (c.Printable) { EXPECT_EQ(f.*c.Field, c.Value) << "what was printable stays"; }
   }
 }
 

@@ -114,8 +114,8 @@ TEST_F(DocumentCommandsTest, FontTogglesFollowTheSelectionsCommonState) {
     Select(c.Par, c.From, c.To);
     ASSERT_TRUE(ExecuteCommand(c.Command));
     EXPECT_EQ(CharAt(c.Par, c.From)[c.Prop], c.Expected);
-    if (c.To > c.From + 1) EXPECT_EQ(CharAt(c.Par, c.To - 1)[c.Prop], c.Expected) << "the whole span";
-    if (c.Partner >= 0) EXPECT_EQ(CharAt(c.Par, c.From)[c.Partner], 0);
+    if (c.To > c.From + 1) { EXPECT_EQ(CharAt(c.Par, c.To - 1)[c.Prop], c.Expected) << "the whole span"; }
+    if (c.Partner >= 0) { EXPECT_EQ(CharAt(c.Par, c.From)[c.Partner], 0); }
     // One command is one step: Undo gives the loaded document back.
     UndoEverything();
     EXPECT_EQ(test::DumpModel(Doc()), Loaded);

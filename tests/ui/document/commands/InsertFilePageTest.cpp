@@ -97,7 +97,7 @@ TEST_F(InsertFilePageTest, AnEmptyDocumentTakesTheInsertedPageAndUndoGivesItBack
     ASSERT_EQ(&doc, GetActiveDoc());
     SetSelection(doc, 0, 0, 0, 0, 0);
     doc.Caret = TDocPos{0, 0};
-    if (c.SelectAll) ASSERT_TRUE(ExecuteCommand(EditCmd::SelectAll));
+    if (c.SelectAll) { ASSERT_TRUE(ExecuteCommand(EditCmd::SelectAll)); }
     const TPageFormat startPage = doc.SectionsInOrder().front()->PageFormat;
     const std::string startRtf = test::SavedRtf(doc);
     const std::string startDump = test::DumpModel(doc);

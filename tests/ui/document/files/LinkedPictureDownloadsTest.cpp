@@ -48,7 +48,7 @@ TEST(LinkedPictureDownloadsTest, APictureIsFetchedOnlyWithinItsLimits) {
     limits.TimeoutMs = c.TimeoutMs;
     const std::optional<Bytes> got = FetchLinkedPicture(c.Url, limits, c.Trusted ? trusted : std::vector<String>{});
     ASSERT_EQ(got.has_value(), c.Fetched);
-    if (got) EXPECT_EQ(*got, picture);
+    if (got) { EXPECT_EQ(*got, picture); }
   }
 }
 

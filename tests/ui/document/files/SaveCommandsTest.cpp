@@ -299,7 +299,7 @@ TEST_F(SaveCommandsTest, AnEncryptedDocumentOpensOnlyWithItsPassword) {
     opening.FileName = name;
     const bool right = std::string(password) == "correct horse";
     ASSERT_EQ(back->LoadDocument(opening), right);
-    if (right) EXPECT_EQ(test::TrimmedMainTexts(*back), test::TrimmedMainTexts(doc));
+    if (right) { EXPECT_EQ(test::TrimmedMainTexts(*back), test::TrimmedMainTexts(doc)); }
     back->File.Close();
   }
   InstallPasswordDialogs();

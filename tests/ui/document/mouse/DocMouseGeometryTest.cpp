@@ -186,7 +186,7 @@ TEST(DocMouseGeometryTest, AColumnBlockTakesTheCharactersWhoseMiddleLiesBetweenI
     int32_t first = -1, count = -1;
     ColumnBlockSpan(line, c.X1, c.X2, first, count);
     EXPECT_EQ(count, c.Count);
-    if (c.Count > 0) EXPECT_EQ(first, c.First);
+    if (c.Count > 0) { EXPECT_EQ(first, c.First); }
   }
   int32_t first = -1, count = -1;
   ColumnBlockSpan({}, 0, 100, first, count);

@@ -66,7 +66,7 @@ TEST(PrintPlanTest, PageRangesFollowTheTypedTextAndFilters) {
     SCOPED_TRACE(std::string(c.Text, c.Text + std::char_traits<char16_t>::length(c.Text)));
     const auto ranges = ParsePrintPageRanges(c.Text, 10);
     ASSERT_EQ(ranges.has_value(), c.Valid);
-    if (ranges) EXPECT_EQ(ExpandPageRanges(*ranges, c.Filter, c.Reverse), c.Pages);
+    if (ranges) { EXPECT_EQ(ExpandPageRanges(*ranges, c.Filter, c.Reverse), c.Pages); }
   }
 }
 

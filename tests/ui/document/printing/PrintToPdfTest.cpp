@@ -101,7 +101,7 @@ std::string ExpectSameSheets(const std::string& folder, size_t sheets) {
     const std::string info = ToolOutput("pdfinfo " + ShellQuoted(folder + name));
     std::smatch pages;
     EXPECT_TRUE(std::regex_search(info, pages, pageCount)) << info;
-    if (pages.size() > 1) EXPECT_EQ(pages[1], std::to_string(sheets)) << name;
+    if (pages.size() > 1) { EXPECT_EQ(pages[1], std::to_string(sheets)) << name; }
   }
   const std::string text = ToolOutput("pdftotext " + ShellQuoted(folder + "/as-laid-out.pdf") + " -");
   EXPECT_EQ(text, ToolOutput("pdftotext " + ShellQuoted(folder + "/whole.pdf") + " -"));

@@ -155,8 +155,11 @@ TEST_F(SpellingCommandsTest, LanguageDialogsMarkTextAndSetTheDefaultLanguage) {
     });
     const int32_t before = Doc->DefaultLanguage;
     ExecuteCommand(SpellingCommand::DefaultLanguage);
-    if (!confirm) EXPECT_EQ(Doc->DefaultLanguage, before);
-    else EXPECT_NE(Doc->DefaultLanguage, 0);
+    if (!confirm) {
+      EXPECT_EQ(Doc->DefaultLanguage, before);
+    } else {
+      EXPECT_NE(Doc->DefaultLanguage, 0);
+    }
   }
 }
 

@@ -46,8 +46,11 @@ TEST(ClipLibPanelTest, RenameRefusesNamesAClipCannotTake) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(platform::Utf16ToUtf8(c.Name));
     const std::optional<std::string> problem = ClipNameProblem(c.Name, clip, letters);
-    if (c.Problem) EXPECT_EQ(problem, std::optional<std::string>(c.Problem));
-    else EXPECT_EQ(problem, std::nullopt);
+    if (c.Problem) {
+      EXPECT_EQ(problem, std::optional<std::string>(c.Problem));
+    } else {
+      EXPECT_EQ(problem, std::nullopt);
+    }
   }
 }
 

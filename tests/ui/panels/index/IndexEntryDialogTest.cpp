@@ -118,7 +118,7 @@ TEST_F(IndexEntryDialogTest, MarkAndMarkAllCheckTheEntryInOrder) {
       EXPECT_TRUE(boxes.Boxes->Shown.empty());
     }
     EXPECT_EQ(form.ModalResult(), c.Result);
-    if (c.Code) EXPECT_EQ(platform::Utf16ToUtf8(form.BuildCode()), platform::Utf16ToUtf8(c.Code));
+    if (c.Code) { EXPECT_EQ(platform::Utf16ToUtf8(form.BuildCode()), platform::Utf16ToUtf8(c.Code)); }
   }
 }
 

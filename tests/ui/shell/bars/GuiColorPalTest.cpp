@@ -189,7 +189,7 @@ TEST_F(GuiColorPalTest, TheArrowsMoveTheHighlightEnterChoosesAndEscRestores) {
     EXPECT_EQ(Applied, 0);
     Pal.ChooseHighlighted();
     EXPECT_EQ(Base, TGuiColorPal::SwatchColour(c.Highlighted));
-    if (Base != c.Opened) EXPECT_EQ(AppliedColour, Base);
+    if (Base != c.Opened) { EXPECT_EQ(AppliedColour, Base); }
     EXPECT_FALSE(Pal.Pending()) << "Enter applies at once";
     Pal.MouseDown(Middle(Pal.Swatch(12)), 1);
     Pal.RestoreOpeningColour();

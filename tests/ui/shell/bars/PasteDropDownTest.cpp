@@ -75,7 +75,7 @@ TEST_F(PasteDropDownTest, HistoryEntriesFollowPastesRuleAboutRowEnds) {
     } else {
       SetSelection(*Doc, c.Par, c.From, SelectFlag::NoUiRefresh, c.To, c.Par);
     }
-    if (!c.Enabled) EXPECT_FALSE(GetCommandManager()->IsEnabled(kPasteCommand)) << "Paste itself";
+    if (!c.Enabled) { EXPECT_FALSE(GetCommandManager()->IsEnabled(kPasteCommand)) << "Paste itself"; }
     EXPECT_EQ(EntryEnabled(), c.Enabled);
   }
 }

@@ -103,10 +103,10 @@ TEST_F(CommandCoverageTest, EveryNamedCommandHasAnArea) {
     int32_t par = c.Par + (c.InNote ? doc->GetStoryStart(TStory::Footnotes) : 0);
     if (c.AtSectionBreak)
       while (par + 1 < doc->ParagraphCount() && doc->Paragraph(par).GetSectionBreak() == 0) ++par;
-    if (c.AtSectionBreak) ASSERT_NE(doc->Paragraph(par).GetSectionBreak(), 0);
+    if (c.AtSectionBreak) { ASSERT_NE(doc->Paragraph(par).GetSectionBreak(), 0); }
     SetSelection(*doc, par, c.From, 0, c.To, par);
-    if (c.Split) ASSERT_TRUE(ExecuteCommand(8125));
-    if (c.EditHeader) ASSERT_TRUE(ExecuteCommand(7200));
+    if (c.Split) { ASSERT_TRUE(ExecuteCommand(8125)); }
+    if (c.EditHeader) { ASSERT_TRUE(ExecuteCommand(7200)); }
     if (c.FloatingShape) {
       const std::vector<TObjHandle> floating = FloatingShapesByZOrder(*doc);
       ASSERT_FALSE(floating.empty());

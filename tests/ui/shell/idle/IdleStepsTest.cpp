@@ -103,7 +103,7 @@ TEST_F(IdleStepsTest, AClipboardChangeTheSignalMissedIsTakenAfterFiveSeconds) {
     EXPECT_EQ(ClipboardResubscriptions() - before, step.Resubscriptions);
     EXPECT_EQ(manager.History().size(), step.HistoryItems);
   }
-  if (!manager.History().empty()) EXPECT_EQ(manager.History()[0]->Caption, u"\"from another program\"");
+  if (!manager.History().empty()) { EXPECT_EQ(manager.History()[0]->Caption, u"\"from another program\""); }
 
   SetClipboardWatchdogClock(nullptr);
   platform::SetClipboard(nullptr);

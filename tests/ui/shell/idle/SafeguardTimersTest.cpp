@@ -245,7 +245,7 @@ std::filesystem::path NewestBackup() {
 // which brings the history back to its length.
 enum class TEditBetweenSlices { Typing, UndoAndNewSteps };
 void MakeEditBetweenSlices(TEditedDocument& edited, TEditBetweenSlices edit) {
-  if (edit == TEditBetweenSlices::UndoAndNewSteps) ASSERT_TRUE(ExecuteCommand(EditCmd::Undo));
+  if (edit == TEditBetweenSlices::UndoAndNewSteps) { ASSERT_TRUE(ExecuteCommand(EditCmd::Undo)); }
   edited.Type(u"KLM");
 }
 

@@ -128,7 +128,7 @@ TEST_F(SelectedTextCounterShellTest, TheFinishedCountHandsItsInstancesToTheDocum
     const TDocRange& r = found.GetRange(i);
     ASSERT_EQ(r.Start.Par, r.End.Par);
     EXPECT_EQ(Doc->Paragraph(r.Start.Par).PlainText().substr(r.Start.Offset, r.End.Offset - r.Start.Offset), u"marks");
-    if (i > 0) EXPECT_GT(r.Start.Par, found.GetRange(i - 1).Start.Par) << "one a page, in order";
+    if (i > 0) { EXPECT_GT(r.Start.Par, found.GetRange(i - 1).Start.Par) << "one a page, in order"; }
   }
   // Another place of the same word: the change stops the highlight, the next count restores it.
   SelectIn(u"page", 0, 4);

@@ -68,8 +68,9 @@ TEST_F(DocBarDragOverTest, RestingOnAButtonActivatesItsDocumentWhenTheTimerFires
     EXPECT_EQ(drop.DragEnter(dragged, 0, ButtonMiddle(c.Button), true), platform::TDropEffect::Move);
     EXPECT_EQ(drop.DragOver(platform::ShiftState::Ctrl, ButtonMiddle(c.Button)), platform::TDropEffect::Copy);
     EXPECT_EQ(DocumentUnderBarDrag(), target);
-    if (c.End == TEnd::MoveOff)
+    if (c.End == TEnd::MoveOff) {
       EXPECT_EQ(drop.DragOver(0, {Bar->ClientSize().Width - 1, 1}), platform::TDropEffect::None);
+    }
     if (c.End == TEnd::Leave) drop.DragLeave();
     GetMainForm()->HandleTimer(MainTimer::DragActivate);
     EXPECT_EQ(documents.ActiveDoc(), c.Activates ? target : last);

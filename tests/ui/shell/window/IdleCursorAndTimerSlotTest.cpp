@@ -69,7 +69,7 @@ TEST_F(IdleCursorAndTimerSlotTest, TheHourglassGivesWayToTheDocumentsCursorOnceT
     gCursorTestNow += std::chrono::milliseconds(100);
     RunIdlePass();  // a pass after the pause restores it in every case over the document
     EXPECT_FALSE(CursorRestorePending());
-    if (c.OverDocument) EXPECT_FALSE(form.ShowsCursor(platform::TCursorShape::Wait));
+    if (c.OverDocument) { EXPECT_FALSE(form.ShowsCursor(platform::TCursorShape::Wait)); }
     form.SetCursor(platform::TCursorShape::IBeam);
   }
 }

@@ -36,7 +36,7 @@ TEST(StatusBarLayoutTest, NarrowBarsDropPanelsFromThirteenDown) {
     EXPECT_EQ(layout.Dropped, c.Dropped);
     // The right group never drops and ends at the bar's right edge when there is room.
     for (int panel = 14; panel < kStatusPanelCount; ++panel) EXPECT_TRUE(PanelPlaced(layout, panel));
-    if (c.Width >= 287) EXPECT_EQ(layout.Rects[19].Right, c.Width);
+    if (c.Width >= 287) { EXPECT_EQ(layout.Rects[19].Right, c.Width); }
   }
   // Panel 13 goes before any other.
   const TStatusLayout withTarget = LayoutStatusPanels(DesignWidths(), kDefault | (1u << 13), 600, 20, 1);
