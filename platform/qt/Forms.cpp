@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 
 #include "platform/qt/FormDialog.h"
+#include "platform/qt/ModalRun.h"
 
 #include "platform/Surface.h"
 #include "platform/Window.h"
@@ -673,7 +674,7 @@ int TForm::ShowModal() {
     PostTask([this, dialog = QPointer<TFormDialog>(Dialog.get())] {
       if (dialog && dialog->Running && InstalledModalFormHook()) InstalledModalFormHook()(*this);
     });
-  Dialog->exec();
+  RunModalDialog(*Dialog);
   Dialog->Running = false;
   return Dialog->ResultCode;
 }
