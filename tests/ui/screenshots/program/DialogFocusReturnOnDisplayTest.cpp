@@ -59,10 +59,11 @@ void SaveFocusShot(const platform::TSurface& shot, const std::string& name) {
   test::WriteSurfacePng(shot, std::string(QLX_SCREENSHOT_OUTPUT) + "/" + name + ".png");
 }
 
-// Started on the file with no window manager; the pointer rests on the page, as a user's
-// hand leaves it after a click into the text.
-std::unique_ptr<TProgramOnDisplay> StartBare(const std::string& path) {
-  auto program = std::make_unique<TProgramOnDisplay>(test::TProgramStart{.Arguments = {path}, .WindowManager = false});
+// Started on the file on a bare X server (no window manager); the pointer rests on the page,
+// as a user's hand leaves it after a click into the text.
+std::unique_ptr<TProgramOnDisplay> StartBare(const test::TPrivateDisplay& display, const std::string& path) {
+  auto program = std::make_unique<TProgramOnDisplay>(
+      test::TProgramStart{.Arguments = {path}, .Display = display.Name(), .WindowManager = false});
   EXPECT_TRUE(program->WaitForMainWindow()) << program->Output();
   EXPECT_TRUE(program->WaitForTitle("words.rtf")) << program->Title(program->MainWindow());
   program->MoveTo(program->MainWindow(), 500, 400);
@@ -83,7 +84,10 @@ TEST(DialogFocusReturnOnDisplayTest, TypingAfterAModalDialogGoesToTheDocument) {
   };
   const std::string path = test::MakeScratchFolder() + "/words.rtf";
   std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs24 One two three.\\par}";
-  std::unique_ptr<TProgramOnDisplay> program = StartBare(path);
+  // A server of the test's own: the shared one keeps its window manager for the other tests.
+  test::TPrivateDisplay display;
+  ASSERT_TRUE(display.Running());
+  std::unique_ptr<TProgramOnDisplay> program = StartBare(display, path);
   ASSERT_TRUE(program->Started());
   const test::TXWindow main = program->MainWindow();
   program->Keys("ctrl+Home ctrl+Right");
@@ -119,7 +123,7 @@ TEST(DialogFocusReturnOnDisplayTest, TypingAfterAModalDialogGoesToTheDocument) {
 
   // The caret may blink on in one picture and off in the other; nothing else may differ.
   constexpr int32_t kCaretPixels = 40;
-  std::unique_ptr<TProgramOnDisplay> fresh = StartBare(path);
+  std::unique_ptr<TProgramOnDisplay> fresh = StartBare(display, path);
   platform::TSurface reopened;
   const bool same = test::WaitUntil(
       [&] { return GrabMiddleOfWindow(*fresh, reopened) && PixelsThatDiffer(edited, reopened) <= kCaretPixels; }, 20s);
