@@ -5,6 +5,7 @@
 #include "platform/EventErrors.h"
 #include "platform/qt/ApplicationFilter.h"
 #include "platform/qt/InputEcho.h"
+#include "platform/qt/ModalRun.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -168,6 +169,7 @@ void StartApplication(int& argc, char** argv, ApplicationMode mode) {
   gFilter = std::make_unique<TApplicationFilter>();
   gApplication->installEventFilter(gFilter.get());
   if (mode == ApplicationMode::Windowed) InstallInputEcho();
+  FollowKeyboardPlace();
   gFilter->IdleWake.setSingleShot(true);
   // A pass asked for runs when its time comes, also while a caller spins the loop without
   // ever letting it wait (a long operation pumping events).

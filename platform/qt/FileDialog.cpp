@@ -2,6 +2,7 @@
 
 #include "platform/Surface.h"
 #include "platform/Window.h"
+#include "platform/qt/ModalRun.h"
 #include "platform/qt/WindowWidget.h"
 
 #include <QApplication>
@@ -193,7 +194,7 @@ class TExtendedFileDialog {
   TFileDialogResult Run() {
     PlaceOnScreen();
     TFileDialogResult result;
-    result.Accepted = Dialog.exec() == QDialog::Accepted;
+    result.Accepted = RunModalDialog(Dialog) == QDialog::Accepted;
     result.FilterIndex = CurrentFilterIndex();
     result.CheckBoxChecked = Check && Check->isChecked();
     result.PreviewChoice = Preview ? Preview->ChoiceIndex() : Spec.PreviewChoice;

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Window.h"
+#include "platform/qt/ModalRun.h"
 #include "platform/qt/WindowWidget.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ bool BrowseForFolder(StringView title, String& folder, TWindow* owner) {
   QFileDialog dialog(parent, QString::fromStdU16String(String(title)), start);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const String chosen = dialog.selectedFiles().front().toStdU16String();
   if (chosen.empty()) return false;
   folder = ExcludeTrailingSeparator(chosen);

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 
 #include "platform/qt/FormDialog.h"
+#include "platform/qt/ModalRun.h"
 
 #include "platform/Surface.h"
 #include "platform/Window.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -100,6 +102,26 @@ class TListKeyFilter : public QObject {
  private:
   TForm& Form;
   std::string Name;
+};
+
+// A button's access key presses it at once. The toolkit's own answer shows the button down
+// for a moment and clicks it only when a timer ends, so the keys typed after the access key
+// (Enter for OK, Esc) were handled first: the dialog closed and the press was lost, or came
+// after the dialog had gone.
+class TAccessKeyPressFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return QObject::eventFilter(watched, event);
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    // Two controls sharing a key: the toolkit moves between them, as it should.
+    if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button->isEnabled())
+      return QObject::eventFilter(watched, event);
+    button->click();
+    return true;
+  }
 };
 
 // Hands a double click on a label or an option button to the form: some dialogs take the
@@ -496,6 +518,7 @@ void TFormDialog::Connect(TControl& control) {
   };
   QWidget* w = control.Widget;
   if (qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w)) w->installEventFilter(new TDoubleClickFilter(Form, name, w));
+  if (qobject_cast<QAbstractButton*>(w)) w->installEventFilter(new TAccessKeyPressFilter(w));
   if (auto* b = qobject_cast<QPushButton*>(w)) {
     const TControlSpec spec = control.Spec;
     connect(b, &QPushButton::clicked, this, [this, spec] { PressButton(spec); });
@@ -673,7 +696,7 @@ int TForm::ShowModal() {
     PostTask([this, dialog = QPointer<TFormDialog>(Dialog.get())] {
       if (dialog && dialog->Running && InstalledModalFormHook()) InstalledModalFormHook()(*this);
     });
-  Dialog->exec();
+  RunModalDialog(*Dialog);
   Dialog->Running = false;
   return Dialog->ResultCode;
 }

@@ -55,6 +55,16 @@ bool Offers(const std::vector<TMenuItem>& items, int32_t command) {
   return false;
 }
 
+// A menu with nothing in it (its resource failed to load, or every item is hidden) shows one
+// disabled "(Empty)" line, which Esc or a click elsewhere closes as it closes any menu.
+std::vector<TMenuItem> MenuItemsOrEmptyLine(const std::vector<TMenuItem>& items) {
+  const bool anything = std::any_of(items.begin(), items.end(), [](const TMenuItem& item) {
+    return item.Command != 0 || !item.Caption.empty() || !item.Submenu.empty();
+  });
+  if (anything) return items;
+  return {TMenuItem{.Caption = "(Empty)", .Enabled = false}};
+}
+
 }  // namespace
 
 void SetPopupMenuChooser(TPopupMenuChooser chooser) { gChooser = std::move(chooser); }
@@ -66,7 +76,8 @@ TPoint PopupMenuOrigin(TSize menu, const TPopupPlacement& placement, const TRect
   return at;
 }
 
-int32_t TrackPopupMenuPlaced(const std::vector<TMenuItem>& items, const TPopupPlacement& placement, TWindow*) {
+int32_t TrackPopupMenuPlaced(const std::vector<TMenuItem>& given, const TPopupPlacement& placement, TWindow*) {
+  const std::vector<TMenuItem> items = MenuItemsOrEmptyLine(given);
   if (gChooser) {
     const int32_t command = gChooser(items);
     return Offers(items, command) ? command : 0;
@@ -90,7 +101,8 @@ int32_t TrackPopupMenuPlaced(const std::vector<TMenuItem>& items, const TPopupPl
   return chosen ? chosen->data().toInt() : 0;
 }
 
-int32_t TrackPopupMenu(const std::vector<TMenuItem>& items, TPoint screenPoint, TWindow*) {
+int32_t TrackPopupMenu(const std::vector<TMenuItem>& given, TPoint screenPoint, TWindow*) {
+  const std::vector<TMenuItem> items = MenuItemsOrEmptyLine(given);
   if (gChooser) {
     const int32_t command = gChooser(items);
     return Offers(items, command) ? command : 0;

@@ -1,6 +1,7 @@
 #include "platform/PreviewWindow.h"
 
 #include "platform/Surface.h"
+#include "platform/qt/ModalRun.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -64,7 +65,7 @@ void ShowPreviewWindow(const TSurface& picture, const std::string& caption, TCol
     window.setGeometry(screen->availableGeometry());
   window.setWindowState(Qt::WindowMaximized);
   scroll->setFocus();
-  window.exec();
+  RunModalDialog(window);
 }
 
 }  // namespace qlx::platform

@@ -329,5 +329,24 @@ TEST(PopupMenuTest, ChooserAnswersWithEnabledCommandsOnly) {
   EXPECT_EQ(got, (std::vector<int32_t>{101, 0, 201, 0, 0}));
 }
 
+// A menu with nothing to choose (no items, or separators alone) is offered as one disabled
+// "(Empty)" line, never as a menu of no lines.
+TEST(PopupMenuTest, AMenuOfNothingOffersOneDisabledEmptyLine) {
+  const std::vector<std::vector<TMenuItem>> menus = {{}, {{}, {}}};
+  for (const std::vector<TMenuItem>& menu : menus) {
+    SCOPED_TRACE(menu.size());
+    std::vector<TMenuItem> offered;
+    SetPopupMenuChooser([&offered](const std::vector<TMenuItem>& items) {
+      offered = items;
+      return 0;
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, {10, 10}), 0);
+    SetPopupMenuChooser({});
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].Caption, "(Empty)");
+    EXPECT_FALSE(offered[0].Enabled);
+  }
+}
+
 }  // namespace
 }  // namespace qlx::platform

@@ -760,10 +760,9 @@ TEST_F(OptionsDialogOnDisplay, ATextCursorThicknessConfirmedIsTheCaretsWidthOnSc
                },
                [&] { Input.Key(c.ClosingKey); }});
     EXPECT_EQ(nested.Seen.size(), 1u);
-    // The user's click gives the document the keyboard back, and with it the caret.
+    // The closed dialog gave the document the keyboard back; the user's click puts the caret.
     const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
     Input.MoveTo(inside);
-    Input.FocusUnderPointer();
     Input.Click(inside);
     test::SettleUntil([&] { return Form->Caret().OnScreen(); });
     if (c.Thickness == 6)
@@ -824,9 +823,7 @@ TEST_F(OptionsDialogOnDisplay, TheCaretSlantsInItalicTextUnlessTheOptionIsOff) {
   RunDialog({[&] { Input.ChooseItem("CategoryLstBx", 7); }, [&] { Input.ClickChild("ItalicCursorsChkBx"); },
              [&] { Input.Key(XKey::Return); }});
   EXPECT_EQ(GeneralOptions().FlagsDOn & kFlagsDOnItalicCursors, 0u);
-  const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
-  Input.MoveTo(inside);
-  Input.FocusUnderPointer();
+  // The closed dialog gave the document the keyboard back.
   Input.Key(XKey::End);
   ASSERT_TRUE(test::SettleUntil([&] { return Form->Caret().OnScreen(); }));
   EXPECT_LT(Form->Caret().Bounds().Width(), slantedWidth);
@@ -968,9 +965,7 @@ TEST_F(OptionsDialogOnDisplay, TheDefaultFormatConfirmedIsTheFormatOfNewDocument
       test::WriteSurfacePng(formatsShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_document_formats.png");
     EXPECT_EQ(GetOptionsHolder().Live.DefDocTemplates.DefDocFmt, c.NewFormat);
     const TDoc* before = GetActiveDoc();
-    const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
-    Input.MoveTo(inside);
-    Input.FocusUnderPointer();
+    // The closed dialog gave the document the keyboard back.
     Input.Key('n', XModifier::Ctrl);
     ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() != before; }));
     EXPECT_EQ(GetActiveDoc()->Format, c.NewFormat);
@@ -1017,9 +1012,7 @@ TEST_F(OptionsDialogOnDisplay, AlwaysShowingTheTemplatesWindowMakesNewAskForATem
         timers.push_back(std::make_unique<test::TOneShotTimer>(200, tick));
       };
       timers.push_back(std::make_unique<test::TOneShotTimer>(200, tick));
-      const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
-      Input.MoveTo(inside);
-      Input.FocusUnderPointer();
+      // The closed dialog gave the document the keyboard back.
       Input.Key('n', XModifier::Ctrl);
       ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() != before; }));
     }
@@ -1071,9 +1064,7 @@ TEST_F(OptionsDialogOnDisplay, ATemplatesPageMarginConfirmedIsTheMarginOfNewDocu
     if (c.NewMargin == typed)
       test::WriteSurfacePng(pageShot, std::string(QLX_SCREENSHOT_OUTPUT) + "/options_template_page.png");
     TDoc* last = GetActiveDoc();
-    const TPoint inside = Form->ClientToScreen({Form->ClientSize().Width / 2, Form->ClientSize().Height / 3});
-    Input.MoveTo(inside);
-    Input.FocusUnderPointer();
+    // The closed dialog gave the document the keyboard back.
     Input.Key('n', XModifier::Ctrl);
     ASSERT_TRUE(test::SettleUntil([&] { return GetActiveDoc() != last; }));
     EXPECT_EQ(GetActiveDoc()->SectionsInOrder().front()->PageFormat.LeftMargin, c.NewMargin);

@@ -358,15 +358,11 @@ TEST_F(StyleDialogsOnDisplayTest, AStylesHotKeyPressedInTheTextAppliesTheStyle) 
   ASSERT_EQ(StyleNamed("Quote")->HotKey, key) << HotKeyToText(StyleNamed("Quote")->HotKey);
   const Bytes keyed = test::SavedRtfOf(Doc());
 
-  // The user's click into the text, as after any dialog, gives the document the keyboard;
-  // Ctrl+End takes the caret into the last paragraph.
+  // The closed dialogs gave the document the keyboard back; Ctrl+End takes the caret into the
+  // last paragraph.
   PutCaretIn("Last line.");
   const int32_t lastLine = Doc().Caret.Par;
   PutCaretIn("A quoted line.");
-  const TPoint inside = Form().ClientToScreen({Form().ClientSize().Width / 2, Form().ClientSize().Height / 3});
-  Input.MoveTo(inside);
-  Input.FocusUnderPointer();
-  Input.Click(inside);
   Input.Key(XKey::End, XModifier::Ctrl);
   ASSERT_TRUE(test::SettleUntil([&] { return Doc().Caret.Par == lastLine; })) << Doc().Caret.Par;
   Input.Key(kKeyF9, XModifier::Ctrl | XModifier::Shift);

@@ -100,10 +100,11 @@ platform::TFormSpec AutocorrectOptionsSpec(int32_t language) {
       control("MoreOptBtn", TControlKind::Button, "More Options..."),
       control("RplcChkBx", TControlKind::CheckBox, "R&eplace text"),
       control("RplcGrpBx", TControlKind::GroupBox, ""),
+      // Each label stands right before the box its access key moves into.
       control("RplcLbl", TControlKind::Label, "&Replace:", "RplcGrpBx"),
-      control("WithLbl", TControlKind::Label, "&With:", "RplcGrpBx"),
       replaceEdit,
       control("RplcCharBtn", TControlKind::Button, kCharMapGlyph, "RplcGrpBx"),
+      control("WithLbl", TControlKind::Label, "&With:", "RplcGrpBx"),
       control("WithEdt", TControlKind::Edit, "", "RplcGrpBx"),
       control("WithCharBtn", TControlKind::Button, kCharMapGlyph, "RplcGrpBx"),
       control("RplcLstBx", TControlKind::Custom, "", "RplcGrpBx"),

@@ -66,8 +66,8 @@ bool IsClipboardCommandEnabled(TDoc& doc, int32_t id) {
       return false;
     case ClipboardCmd::EmptyScrapoBank:
     case ClipboardCmd::PasteFromScrapoBank: return !manager->GetScrapoBank().IsEmpty();
-    case ClipboardCmd::ScrapoBankCollects: return true;
-    case ClipboardCmd::CollectPlainText: return manager->BankCollects;
+    case ClipboardCmd::ScrapoBankCollects:
+    case ClipboardCmd::CollectPlainText: return true;
     default: return manager->CanPaste();
   }
 }
@@ -151,19 +151,27 @@ void ExecuteClipboardCommand(TDoc& doc, int32_t id) {
       if (TClipboardManager* manager = GetClipboardManager()) manager->GetScrapoBank().Clear();
       break;
     case ClipboardCmd::ScrapoBankCollects:
-      if (TClipboardManager* manager = GetClipboardManager()) {
-        manager->BankCollects = !manager->BankCollects;
-        // What is on the clipboard now is not collected; only what is copied from now on.
-        if (manager->BankCollects) manager->HasContentChanged();
-      }
-      break;
-    case ClipboardCmd::CollectPlainText:
-      if (TClipboardManager* manager = GetClipboardManager()) manager->BankCollectsPlainText = !manager->BankCollectsPlainText;
-      break;
+    case ClipboardCmd::CollectPlainText: FlipScrapoBankSwitch(id); break;
     case ClipboardCmd::PasteFromScrapoBank:
       if (TClipboardManager* manager = GetClipboardManager()) manager->GetScrapoBank().PasteInto(doc);
       break;
     default: PasteFromClipboard(doc, id); break;
+  }
+}
+
+bool IsScrapoBankSwitch(int32_t id) {
+  return id == ClipboardCmd::ScrapoBankCollects || id == ClipboardCmd::CollectPlainText;
+}
+
+void FlipScrapoBankSwitch(int32_t id) {
+  TClipboardManager* manager = GetClipboardManager();
+  if (!manager) return;
+  if (id == ClipboardCmd::CollectPlainText) {
+    manager->BankCollectsPlainText = !manager->BankCollectsPlainText;
+  } else if (id == ClipboardCmd::ScrapoBankCollects) {
+    manager->BankCollects = !manager->BankCollects;
+    // What is on the clipboard now is not collected; only what is copied from now on.
+    if (manager->BankCollects) manager->HasContentChanged();
   }
 }
 

@@ -26,6 +26,11 @@ bool IsClipboardCommandEnabled(TDoc& doc, int32_t id);
 void ExecuteClipboardCommand(TDoc& doc, int32_t id);
 // 1 while an on/off clipboard command (the bank's collecting) is on, else 0.
 int ClipboardCommandCheckState(int32_t id);
+// The bank's two switches (collecting the clipboard, and collecting its plain text only) are
+// program-wide settings: always available, also with no document open, and either one may be
+// set before the other.
+bool IsScrapoBankSwitch(int32_t id);
+void FlipScrapoBankSwitch(int32_t id);
 
 // The steps themselves, for callers that already know what to do. `format` 0 pastes the
 // best format on offer.

@@ -16,6 +16,7 @@
 #include "ui/document/keys/TypedCharFollowUps.h"
 #include "ui/document/files/DocDispatcher.h"
 #include "ui/document/window/DocForm.h"
+#include "ui/document/window/RefreshRequest.h"
 #include "ui/sounds/SoundEvents.h"
 
 #include <array>
@@ -142,6 +143,11 @@ void DeleteWord(TDoc& doc, bool forward) {
 class TDocEditCommands final : public ICommandExecutor {
  public:
   void Execute(int32_t id, const TVarCommandParam*) override {
+    if (IsScrapoBankSwitch(id)) {
+      FlipScrapoBankSwitch(id);
+      RequestUIUpdate();
+      return;
+    }
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return;
     if (id != EditCmd::Undo && id != EditCmd::Redo && id != EditCmd::SelectAll) doc->OvertypeMulSelection = false;
@@ -178,6 +184,7 @@ class TDocEditCommands final : public ICommandExecutor {
   int CheckState(int32_t id) override { return ClipboardCommandCheckState(id); }
 
   bool IsEnabled(int32_t id) override {
+    if (IsScrapoBankSwitch(id)) return true;
     TDoc* doc = GetCommandTargetDoc();
     if (!doc) return false;  // reason 0: no document
     if (IsClipboardCommand(id)) return IsClipboardCommandEnabled(*doc, id);

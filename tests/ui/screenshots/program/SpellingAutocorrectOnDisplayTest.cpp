@@ -126,5 +126,42 @@ TEST_F(SpellingAutocorrectOnDisplayTest, MoreOpensTheDialogOnTheWordAndOnlyOkKee
   }
 }
 
+// Tools > AutoCorrect Options by its menu keys, and the pair entered with the keys alone: the
+// access keys of Replace and With move into their boxes, Alt+A presses Add. Left with Cancel,
+// the pair is gone again; left with OK, the key typed in the document is replaced.
+TEST_F(SpellingAutocorrectOnDisplayTest, AccessKeysEnterAPairAndOnlyOkKeepsIt) {
+  Program = std::make_unique<TProgramOnDisplay>(test::TProgramStart{});
+  TProgramOnDisplay& program = *Program;
+  ASSERT_TRUE(program.WaitForMainWindow()) << program.Output();
+  ASSERT_TRUE(program.WaitForTitle("Doc01"));
+  const struct {
+    const char* Name;
+    const char* CloseKey;
+    const char* Expected;  // the text after the key typed in the document
+  } closings[] = {
+      {"Cancel", "Escape", "Some zqwv "},
+      {"OK", "Return", "Some zqwv zebra "},
+  };
+  // Not the start of a sentence, which AutoCorrect would capitalize.
+  program.Type("Some ");
+  for (const auto& closing : closings) {
+    SCOPED_TRACE(closing.Name);
+    program.Keys("alt+t p");
+    ASSERT_TRUE(program.WaitForWindows(HasAutocorrectDialog, 30s)) << "Tools > AutoCorrect Options opened no dialog";
+    ASSERT_TRUE(program.WaitForKeyboard());
+    program.Keys("alt+r");
+    program.Type("zqwv");
+    program.Keys("alt+w");
+    program.Type("zebra");
+    program.Keys("alt+a");
+    program.Keys(closing.CloseKey);
+    ASSERT_TRUE(program.WaitForWindows([](const auto& w) { return !HasAutocorrectDialog(w); }, 30s))
+        << closing.CloseKey << " did not close the dialog";
+    program.Keys("ctrl+End");
+    program.Type("zqwv ");
+    EXPECT_EQ(DocumentText(program), closing.Expected);
+  }
+}
+
 }  // namespace
 }  // namespace qlx

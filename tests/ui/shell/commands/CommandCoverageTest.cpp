@@ -118,6 +118,34 @@ TEST_F(CommandCoverageTest, EveryNamedCommandHasAnArea) {
   }
 }
 
+// The Scrapo Bank's switches, "Scrapo Bank collects clipboard data" (3485) and "Collect Plain
+// Text" (3486), are program-wide settings: offered and turned on and off by their command
+// with a document open and with none, and Collect Plain Text whether or not the bank collects.
+TEST_F(CommandCoverageTest, TheScrapoBankSwitchesAreOfferedWithAndWithoutADocument) {
+  const struct {
+    const char* Name;
+    bool Document;
+  } starts[] = {{"a document open", true}, {"no document", false}};
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.Name);
+    Session = start.Document ? test::StartTestShell({u"-dss", test::PrivateFixtureCopy("data/rtf/command_formats.rtf")})
+                             : test::StartTestShell({u"-dss"});
+    if (!start.Document)
+      while (TDoc* doc = GetActiveDoc()) GetDocDispatcher()->CloseDocument(*doc);
+    ASSERT_EQ(GetActiveDoc() != nullptr, start.Document);
+    TCommandManager& manager = *GetCommandManager();
+    ASSERT_EQ(manager.GetCheckState(3485), 0) << "the bank collects at start";
+    for (const int32_t id : {3486, 3485, 3486, 3485}) {
+      SCOPED_TRACE(id);
+      const int before = manager.GetCheckState(id);
+      ASSERT_TRUE(manager.IsEnabled(id)) << manager.GetUnavailableReasonText();
+      ASSERT_TRUE(ExecuteCommand(id)) << manager.GetUnavailableReasonText();
+      EXPECT_EQ(manager.GetCheckState(id), 1 - before);
+    }
+    test::StopTestShell(std::move(Session));
+  }
+}
+
 std::u16string StoryText(TDoc& doc) {
   std::u16string text;
   for (int32_t p = 0; p < doc.GetStoryEnd(TStory::Main) + 1; ++p) text += doc.Paragraph(p).PlainText() + u"|";
