@@ -35,22 +35,12 @@ class TSlicedWrite {
   TSlicedWrite(const TSlicedWrite&) = delete;
   TSlicedWrite& operator=(const TSlicedWrite&) = delete;
 
-  // The program's thread: lets the write run until it parks or ends. On a busy machine the
-  // write's thread may wait for a processor longer than its slice lasts: a slice it has not
-  // begun by the slice's end is taken back untouched, and the program goes on to its input
-  // instead of waiting for the thread to be scheduled (the next slice tries again).
+  // The program's thread: lets the write run until it parks or ends.
   void RunSlice() {
     std::unique_lock lock(Mutex);
     if (Finished || Beside) return;
     SliceEnd = std::chrono::steady_clock::now() + kSnapshotSliceBudget;
-    Turn = TTurn::Worker;
-    WorkerHasTurn = false;
-    TurnChanged.notify_all();
-    if (!TurnChanged.wait_until(lock, SliceEnd, [this] { return WorkerHasTurn || Turn != TTurn::Worker; })) {
-      Turn = TTurn::Program;
-      return;
-    }
-    TurnChanged.wait(lock, [this] { return Turn != TTurn::Worker; });
+    HandOver(lock, TTurn::Worker);
     if (Finished) JoinWorker(lock);
   }
 
@@ -85,9 +75,7 @@ class TSlicedWrite {
     for (auto swap = Swaps.rbegin(); swap != Swaps.rend(); ++swap) (*swap)->Leave();
     {
       std::unique_lock lock(Mutex);
-      Turn = TTurn::Program;
-      TurnChanged.notify_all();
-      WaitForTurn(lock);
+      HandOver(lock, TTurn::Program);
     }
     ResumeSlice();
   }
@@ -106,7 +94,7 @@ class TSlicedWrite {
     {
       std::unique_lock lock(Mutex);
       Beside = false;
-      WaitForTurn(lock);
+      TurnChanged.wait(lock, [this] { return Turn == TTurn::Worker; });
     }
     ResumeSlice();
     return done;
@@ -122,18 +110,11 @@ class TSlicedWrite {
     if (GivenUp) throw TSnapshotWriteAbandoned{};
   }
 
-  // The program's thread gives the turn to the write's and waits until it comes back.
+  // Gives the turn to `to` and waits until it comes back.
   void HandOver(std::unique_lock<std::mutex>& lock, TTurn to) {
     Turn = to;
     TurnChanged.notify_all();
     TurnChanged.wait(lock, [this, to] { return Turn != to; });
-  }
-
-  // The write's thread: waits for its turn and takes it, after which the program no longer
-  // takes the slice back but waits for it to end (the thread only then touches anything).
-  void WaitForTurn(std::unique_lock<std::mutex>& lock) {
-    TurnChanged.wait(lock, [this] { return Turn == TTurn::Worker; });
-    WorkerHasTurn = true;
   }
 
   void JoinWorker(std::unique_lock<std::mutex>& lock) {
@@ -149,7 +130,6 @@ class TSlicedWrite {
   std::mutex Mutex;
   std::condition_variable TurnChanged;
   TTurn Turn = TTurn::Program;
-  bool WorkerHasTurn = false;
   bool GivenUp = false;
   bool Finished = false;
   bool Beside = false;
@@ -196,7 +176,7 @@ void TSlicedWrite::RunOnWorker() {
   bool runs = false;
   {
     std::unique_lock lock(Mutex);
-    WaitForTurn(lock);
+    TurnChanged.wait(lock, [this] { return Turn == TTurn::Worker; });
     runs = !GivenUp;
   }
   if (runs) {
