@@ -153,13 +153,23 @@ bool WrittenBackupOfLongDocumentIn(const std::filesystem::path& home) {
   return false;
 }
 
-void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
+// The benchmark with backups on, and its baseline with them off (and no safe copies): the same
+// typing, and with backups off the keys "around" are those of the two seconds after the
+// minute for which the program holds a backup that falls due while the keys come. Those keys
+// go into a paragraph as long as the ones around the write do, and a key's own cost grows
+// with its paragraph: the keys before are no baseline for them.
+constexpr auto kBackupHeldForTyping = 60s;
+
+void TypeAcrossATimedBackup(benchmark::State& state, bool backupsOn) {
   TDisplayDriver display;
   if (!display.IsReady()) {
     state.SkipWithError("no X display with the XTest and DAMAGE extensions (Xvfb missing?)");
     return;
   }
-  const qlx::test::TProgramStart start = LongDocumentStart(display, "quillora-backup-keystroke-bench");
+  qlx::test::TProgramStart start =
+      LongDocumentStart(display, backupsOn ? "quillora-backup-keystroke-bench" : "quillora-nobackup-keystroke-bench");
+  // The default flags but backups, and no safe copies.
+  if (!backupsOn) start.Settings = "[LoadSave]\nFlags=23203\nAutoSave=0\n";
   std::vector<double> before, around;
   bool seen = false;
   std::optional<double> writtenMs, idleWrittenMs;
@@ -175,12 +185,15 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
     }
     const std::set<std::string> temporaries = ProgramTemporaryFiles(start.Home);
     std::optional<std::chrono::steady_clock::time_point> started;
-    const auto limit = std::chrono::steady_clock::now() + 150s;
+    const auto firstKey = std::chrono::steady_clock::now();
+    const auto limit = firstKey + 150s;
     for (int i = 0; std::chrono::steady_clock::now() < limit; ++i) {
       const uint32_t key = i % 7 == 6 ? static_cast<uint32_t>(' ') : static_cast<uint32_t>('a' + i % 26);
       const TDrawBurst burst = display.TapAndWatch(key, 60ms, 5s);
       const auto now = std::chrono::steady_clock::now();
-      if (!started && (ProgramHasChild(program.Id()) || NewTemporaryFile(start.Home, temporaries))) started = now;
+      if (!started && !backupsOn && now - firstKey >= kBackupHeldForTyping) started = now;
+      if (!started && backupsOn && (ProgramHasChild(program.Id()) || NewTemporaryFile(start.Home, temporaries)))
+        started = now;
       if (started && !writtenMs && WrittenBackupOfLongDocumentIn(start.Home))
         writtenMs = std::chrono::duration<double, std::milli>(now - *started).count();
       if (burst.FirstMs >= 0 && (!started || now - *started <= 2s)) (started ? around : before).push_back(burst.FirstMs);
@@ -189,7 +202,7 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
     seen = started.has_value();
     // The typing has stopped: the backup is written while the program is idle.
     const auto lastKey = std::chrono::steady_clock::now();
-    while (seen && !writtenMs && std::chrono::steady_clock::now() < lastKey + 120s) {
+    while (backupsOn && seen && !writtenMs && std::chrono::steady_clock::now() < lastKey + 120s) {
       if (WrittenBackupOfLongDocumentIn(start.Home)) {
         const auto now = std::chrono::steady_clock::now();
         writtenMs = std::chrono::duration<double, std::milli>(now - *started).count();
@@ -216,6 +229,10 @@ void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) {
   }
   std::filesystem::remove_all(start.Home);
 }
+void BM_KeystrokesAcrossATimedBackupOnPage900Window(benchmark::State& state) { TypeAcrossATimedBackup(state, true); }
 BENCHMARK(BM_KeystrokesAcrossATimedBackupOnPage900Window)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_KeystrokesWithoutBackupsOnPage900Window(benchmark::State& state) { TypeAcrossATimedBackup(state, false); }
+BENCHMARK(BM_KeystrokesWithoutBackupsOnPage900Window)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "foundation/text/Memory.h"
 #include "foundation/settings/OptionRecords.h"
 #include "platform/HookRegistry.h"
+#include "platform/Process.h"
 #include "platform/Unicode.h"
 
 #include <array>
@@ -138,13 +139,22 @@ bool AcceptUnmappableCharacters(TDoc& doc, const TDocSavingOptions& options, con
 
 bool Before(const TDocPos& a, const TDocPos& b) { return ComparePos(a, b) < 0; }
 
+// The passes over the whole document before a write begins are as long as the document: a
+// write made in slices may hand the program back inside them, every few dozen paragraphs (a
+// look at the clock at each would cost more than the paragraph's own step).
+void PauseDocumentPassForSlices(int32_t step) {
+  if ((step & 63) == 0) platform::SlicePoint();
+}
+
 // Which kinds of notes the written part holds: the whole document's notes for its whole
 // main text, else those whose reference mark lies inside the range.
 void DetectNotes(TSaveContext& context) {
   const TDocRange& range = context.Options.Range;
   const TDocRange whole = WholeMainStoryRange(context.Doc);
   const bool wholeText = SamePos(range.Start, whole.Start) && SamePos(range.End, whole.End);
+  int32_t seen = 0;
   for (const auto& object : context.Doc.RangeObjects()) {
+    PauseDocumentPassForSlices(seen++);
     if (!object || object->Kind != TRangeKind::NoteReference || !object->Linked()) continue;
     const TDocPos& at = object->Range.Start;
     if (!wholeText && (Before(at, range.Start) || !Before(at, range.End))) continue;
@@ -161,8 +171,10 @@ bool ParagraphInTable(TDoc& doc, int32_t par) {
 }
 
 bool HasTableParagraph(TDoc& doc) {
-  for (int32_t par = 0; par < doc.ParagraphCount(); ++par)
+  for (int32_t par = 0; par < doc.ParagraphCount(); ++par) {
     if (ParagraphInTable(doc, par)) return true;
+    PauseDocumentPassForSlices(par);
+  }
   return false;
 }
 
@@ -175,6 +187,7 @@ void ResolveAutoCellWidthsForSave(TDoc& doc) {
   if (width <= 0) return;
   // Each row-end paragraph names its row by handle.
   for (int32_t par = 0; par < doc.ParagraphCount(); ++par) {
+    PauseDocumentPassForSlices(par);
     const TPar& paragraph = doc.Paragraph(par);
     if (!ParagraphInTable(doc, par)) continue;
     const int32_t handle = LastTagValue(paragraph.Text.Data(), paragraph.Text.Size(),

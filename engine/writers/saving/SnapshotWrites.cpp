@@ -7,6 +7,7 @@
 #include "platform/Process.h"
 #include "platform/ReplacementFile.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -26,6 +27,14 @@ struct TSnapshotWriteAbandoned {};
 // thread and the write's under the mutex: whoever does not hold it waits, so the document and
 // every program-wide state are only ever touched by one of them, and each hand-over orders
 // what the one did before what the other does after.
+//
+// A thread that sleeps until the turn comes back must then wait for a processor, which on a
+// busy machine took 3 to 6 ms after one slice in a hundred: a key that came meanwhile waited
+// as long. So the one that gives the turn away keeps its processor for as long as the turn
+// is likely to come back soon (the program's thread for the slice, the write's for the
+// program's short pass between two slices), and only then sleeps.
+constexpr std::chrono::microseconds kHandBackAfterSlice{1000};
+constexpr std::chrono::microseconds kNextSliceSoon{300};
 class TSlicedWrite {
  public:
   explicit TSlicedWrite(std::function<int()> work) : Work(std::move(work)) {
@@ -40,7 +49,7 @@ class TSlicedWrite {
     std::unique_lock lock(Mutex);
     if (Finished || Beside) return;
     SliceEnd = std::chrono::steady_clock::now() + kSnapshotSliceBudget;
-    HandOver(lock, TTurn::Worker);
+    HandOver(lock, TTurn::Worker, SliceEnd + kHandBackAfterSlice);
     if (Finished) JoinWorker(lock);
   }
 
@@ -50,7 +59,7 @@ class TSlicedWrite {
     std::unique_lock lock(Mutex);
     if (!Finished) {
       GivenUp = true;
-      HandOver(lock, TTurn::Worker);
+      HandOver(lock, TTurn::Worker, std::chrono::steady_clock::now());
     }
     JoinWorker(lock);
   }
@@ -75,7 +84,7 @@ class TSlicedWrite {
     for (auto swap = Swaps.rbegin(); swap != Swaps.rend(); ++swap) (*swap)->Leave();
     {
       std::unique_lock lock(Mutex);
-      HandOver(lock, TTurn::Program);
+      HandOver(lock, TTurn::Program, std::chrono::steady_clock::now() + kNextSliceSoon);
     }
     ResumeSlice();
   }
@@ -110,10 +119,13 @@ class TSlicedWrite {
     if (GivenUp) throw TSnapshotWriteAbandoned{};
   }
 
-  // Gives the turn to `to` and waits until it comes back.
-  void HandOver(std::unique_lock<std::mutex>& lock, TTurn to) {
+  // Gives the turn to `to` and waits until it comes back, awake until `awakeUntil`.
+  void HandOver(std::unique_lock<std::mutex>& lock, TTurn to, std::chrono::steady_clock::time_point awakeUntil) {
     Turn = to;
     TurnChanged.notify_all();
+    lock.unlock();
+    while (Turn == to && std::chrono::steady_clock::now() < awakeUntil) std::this_thread::yield();
+    lock.lock();
     TurnChanged.wait(lock, [this, to] { return Turn != to; });
   }
 
@@ -129,7 +141,7 @@ class TSlicedWrite {
   std::function<int()> Work;
   std::mutex Mutex;
   std::condition_variable TurnChanged;
-  TTurn Turn = TTurn::Program;
+  std::atomic<TTurn> Turn = TTurn::Program;
   bool GivenUp = false;
   bool Finished = false;
   bool Beside = false;

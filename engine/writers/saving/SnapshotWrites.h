@@ -24,7 +24,7 @@ enum class TSnapshotWriteKind : uint8_t { Backup = 0, SafeCopy = 1 };
 // How often the main window asks whether a running write has ended.
 inline constexpr std::chrono::milliseconds kSnapshotWritePoll{100};
 // How long one slice may run before the write parks and hands the program back.
-inline constexpr std::chrono::milliseconds kSnapshotSliceBudget{2};
+inline constexpr std::chrono::milliseconds kSnapshotSliceBudget{1};
 
 // The result of a write that did not end by itself (an error escaped it): its files are left
 // as they were, the temporary one aside.
