@@ -591,6 +591,10 @@ class TArenaParser {
   }
 
   void ReadContent(TXmlNode& node, size_t depth) {
+    if (Skimming) {
+      SkimContent(node, depth);
+      return;
+    }
     const size_t first = Children.size();
     while (!AtEnd() && Status == TXmlParseStatus::Ok) {
       if (In[Pos] == '<') {
@@ -637,6 +641,47 @@ class TArenaParser {
       node.Children = {kept, count};
       Children.resize(first);
     }
+  }
+
+  // The content of `node` as ReadContent parses it while skimming, in one flat loop: the
+  // elements inside are counted, checked against the depth cap and passed over, and nothing is
+  // made of them (no node, no name classified), so that a first pass over a large part costs
+  // little more than finding its tags. `open` counts the elements entered inside `node`.
+  void SkimContent(TXmlNode& node, size_t depth) {
+    const size_t first = Children.size();
+    size_t open = 0;
+    TXmlNode attributesOnly;
+    while (!AtEnd() && Status == TXmlParseStatus::Ok) {
+      if (In[Pos] != '<') {
+        if (Opt.MixedContent && !CountNode()) break;
+        SkipText('<');
+        continue;
+      }
+      if (Pos + 1 < In.size() && In[Pos + 1] == '/') {
+        SkipPast('>');
+        if (open == 0) break;
+        --open;
+        continue;
+      }
+      ++Pos;
+      if (AtEnd()) break;
+      const std::string_view name = ReadName(false);
+      if (name == "!--") {
+        ReadComment(&node);  // the program's own comments count as nodes
+        continue;
+      }
+      if (name.empty() || name[0] == '!' || name[0] == '?') {
+        SkipMarkup();
+        continue;
+      }
+      if (depth + 1 + open >= Opt.MaxDepth) {
+        Status = TXmlParseStatus::TooDeep;
+        break;
+      }
+      if (!CountNode()) break;
+      if (ReadAttributes(attributesOnly)) ++open;
+    }
+    Children.resize(first);
   }
 
   // "<!--" read; the program's own "qlx:name=value" comments become child nodes.

@@ -298,6 +298,10 @@ TEST(Xml, AStreamHandsOutWhatTheWholeParseMakes) {
       "<r><body/><p>not in a body</p></r>",
       std::string("<r><body><p>x</p>\0<p>y</p></body></r>", 37),
       "<r xml:space=\"preserve\"><body><p> kept </p></body></r>",
+      // Markup, comments and odd attributes deep inside a child end where the whole parse
+      // ends them.
+      "<r><body><p><q><!-- qlx:a=b --><![CDATA[x<y>z]]><?pi x?></q><s a='q>r' b=\"s/>t\">u</s></p>"
+      "<p/ ><p x=\"1\"y=\"2\"><t>v</t><u/></p><p><v><w>unclosed</p><p>next</p></body><post/></r>",
       many,
   };
   TXmlParseOptions options;
@@ -347,6 +351,13 @@ TEST(Xml, AStreamStopsAtTheCapsOfTheWholeParse) {
       "<r><body><p" + Repeat(" x=\"1\"", 30) + "/></body></r>",
       "<r><body><p>" + std::string(60, 'x') + "</p></body><q>" + std::string(60, 'y') + "</q></r>",
       "<r><body>" + Repeat("<b/>", 5) + "</body></r>",
+      // The depth cap's edge, the deepest element inside a child of the body.
+      "<r><body><p>" + Repeat("<a>", 5) + Repeat("</a>", 5) + "</p></body></r>",
+      "<r><body><p>" + Repeat("<a>", 6) + Repeat("</a>", 6) + "</p></body></r>",
+      "<r><body><p>" + Repeat("<a>x</a>", 4) + "<a><a><a><a><a/></a></a></a></a></p></body></r>",
+      // The program's own comments count as nodes, however deep.
+      "<r><body><p><a>" + Repeat("<!-- qlx:k=v -->", 30) + "</a></p></body></r>",
+      "<r><body><p><a>" + Repeat("<!-- not ours -->", 30) + "</a></p></body></r>",
   };
   for (const std::string& xml : cases) {
     SCOPED_TRACE(xml.substr(0, 60));
