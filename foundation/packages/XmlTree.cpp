@@ -650,7 +650,6 @@ class TArenaParser {
   void SkimContent(TXmlNode& node, size_t depth) {
     const size_t first = Children.size();
     size_t open = 0;
-    TXmlNode attributesOnly;
     while (!AtEnd() && Status == TXmlParseStatus::Ok) {
       if (In[Pos] != '<') {
         if (Opt.MixedContent && !CountNode()) break;
@@ -658,7 +657,7 @@ class TArenaParser {
         continue;
       }
       if (Pos + 1 < In.size() && In[Pos + 1] == '/') {
-        SkipPast('>');
+        Pos = SkimPast('>', Pos + 2);
         if (open == 0) break;
         --open;
         continue;
@@ -679,9 +678,54 @@ class TArenaParser {
         break;
       }
       if (!CountNode()) break;
-      if (ReadAttributes(attributesOnly)) ++open;
+      if (SkimAttributes()) ++open;
     }
     Children.resize(first);
+  }
+
+  // Where the first `c` at or after `at` ends, or the input's end; for the short stretches a
+  // skim passes over (an end tag's name, an attribute's value) a look byte by byte costs less
+  // than a call of the library's search.
+  size_t SkimPast(char c, size_t at) const {
+    const char* const data = In.data();
+    const size_t size = In.size();
+    while (at < size && data[at] != c) ++at;
+    return at < size ? at + 1 : size;
+  }
+
+  // A start tag's attributes as ReadAttributes parses them while skimming, step for step:
+  // each named one with a value is counted, none is kept. False when the tag closes itself.
+  bool SkimAttributes() {
+    const char* const data = In.data();
+    const size_t size = In.size();
+    size_t at = Pos;
+    bool content = false;
+    for (;;) {
+      while (at < size && (XmlByteClass(data[at]) & kXmlSpace) != 0) ++at;
+      if (at >= size || Status != TXmlParseStatus::Ok) break;
+      if (data[at] == '/') {
+        at = SkimPast('>', at);
+        break;
+      }
+      if (data[at] == '>') {
+        ++at;
+        content = true;
+        break;
+      }
+      const size_t nameStart = at;
+      while (at < size && (XmlByteClass(data[at]) & kEndsAttributeName) == 0) ++at;
+      const bool named = at > nameStart;
+      while (at < size && (XmlByteClass(data[at]) & kBeforeAttributeValue) != 0) ++at;
+      if (at >= size || data[at] != '"') {
+        // Single-quoted and unquoted values are not recognised; the tag must still move on.
+        if (!named && at < size && data[at] != '/' && data[at] != '>') ++at;
+        continue;
+      }
+      at = SkimPast('"', at + 1);
+      if (named) CountNode();
+    }
+    Pos = at;
+    return content;
   }
 
   // "<!--" read; the program's own "qlx:name=value" comments become child nodes.

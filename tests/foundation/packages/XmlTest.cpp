@@ -349,6 +349,10 @@ TEST(Xml, AStreamStopsAtTheCapsOfTheWholeParse) {
       "<r><body>" + Repeat("<a>", 9) + "</body></r>",
       "<r><body>" + Repeat("<b/>", 30) + "</body></r>",
       "<r><body><p" + Repeat(" x=\"1\"", 30) + "/></body></r>",
+      // Attributes deep inside a child count when named, as the whole parse counts them (and
+      // the input is short enough to be skimmed).
+      "<r><body><p><q " + Repeat("x=\"\"", 18) + "/>",
+      "<r><body><p><q " + Repeat("=\"\"", 20) + "/>",
       "<r><body><p>" + std::string(60, 'x') + "</p></body><q>" + std::string(60, 'y') + "</q></r>",
       "<r><body>" + Repeat("<b/>", 5) + "</body></r>",
       // The depth cap's edge, the deepest element inside a child of the body.
