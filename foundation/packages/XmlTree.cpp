@@ -151,9 +151,6 @@ constexpr std::array<uint8_t, 256> kXmlByteClasses = [] {
 
 uint8_t XmlByteClass(char c) { return kXmlByteClasses[static_cast<unsigned char>(c)]; }
 
-// The hash of element names (FNV-1a), byte by byte.
-constexpr uint32_t kXmlNameHashSeed = 2166136261u;
-inline uint32_t XmlNameHashStep(uint32_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * 16777619u; }
 
 // Appends a code point as UTF-16 at `out`, returning the position after it.
 char16_t* PutCodePoint(char16_t* out, uint32_t code) {
@@ -192,6 +189,27 @@ T LoadBytes(const char* at) {
   T value;
   std::memcpy(&value, at, sizeof value);
   return value;
+}
+
+// The hash of element names, taken a word at a time from every byte of the name: a byte by
+// byte hash waits on a multiplication per byte, and every element's name is hashed. Loads
+// stay inside the name.
+uint32_t XmlNameHash(std::string_view name) {
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  const size_t n = name.size();
+  const char* const p = name.data();
+  uint64_t h = n * kMix;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) h = (h ^ LoadBytes<uint64_t>(p + i)) * kMix;
+    h = (h ^ LoadBytes<uint64_t>(p + n - 8)) * kMix;
+  } else if (n >= 4) {
+    h = (h ^ (uint64_t{LoadBytes<uint32_t>(p)} << 32 | LoadBytes<uint32_t>(p + n - 4))) * kMix;
+  } else {
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < n; ++i) bytes = bytes << 8 | static_cast<unsigned char>(p[i]);
+    h = (h ^ bytes) * kMix;
+  }
+  return static_cast<uint32_t>(h >> 32);
 }
 
 // Whether two names hold the same bytes, compared a word at a time: every element's name is
@@ -281,16 +299,11 @@ class TArenaParser {
     return In.substr(start, at - start);
   }
 
-  // An element's name with the hash its classification is found by, taken in the same pass
-  // over its bytes.
+  // An element's name with the hash its classification is found by.
   std::string_view ReadElementName(uint32_t& hash) {
-    const size_t start = Pos;
-    uint32_t h = kXmlNameHashSeed;
-    size_t at = start;
-    while (at < In.size() && (XmlByteClass(In[at]) & kEndsElementName) == 0) h = XmlNameHashStep(h, In[at++]);
-    Pos = at;
-    hash = h;
-    return In.substr(start, at - start);
+    const std::string_view name = ReadName(false);
+    hash = XmlNameHash(name);
+    return name;
   }
 
   // Text up to `terminator` (not consumed), as ReadText reads it. Most attribute values are a
@@ -750,8 +763,7 @@ class TArenaParser {
   }
 
   uint16_t Classify(std::string_view name) {
-    uint32_t hash = kXmlNameHashSeed;
-    for (const char c : name) hash = XmlNameHashStep(hash, c);
+    const uint32_t hash = XmlNameHash(name);
     return Classify(name, hash);
   }
 
