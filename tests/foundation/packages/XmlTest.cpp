@@ -1,9 +1,12 @@
 #include "foundation/packages/XmlTree.h"
+#include "platform/Unicode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qlx {
@@ -373,6 +376,37 @@ TEST(Xml, AStreamStopsAtTheCapsOfTheWholeParse) {
       skimmed.Skim();
       EXPECT_EQ(WalkStream(skimmed, nullptr).Status, expected);
     }
+  }
+}
+
+// Numbers in attributes: an optional sign and decimal digits that fit 32 bits, nothing else.
+TEST(Xml, IntegersAreReadWhenTheyAreWholeAndFit) {
+  const std::pair<StringView, std::optional<int32_t>> cases[] = {
+      {u"0", 0},
+      {u"240", 240},
+      {u"007", 7},
+      {u"123456789", 123456789},
+      {u"0000000001", 1},
+      {u"2147483647", 2147483647},
+      {u"-2147483648", -2147483647 - 1},
+      {u"-5", -5},
+      {u"+5", 5},
+      {u"2147483648", std::nullopt},
+      {u"9999999999", std::nullopt},
+      {u"1234567890123", std::nullopt},
+      {u"", std::nullopt},
+      {u"5x", std::nullopt},
+      {u"x5", std::nullopt},
+      {u" 5", std::nullopt},
+      {u"5 ", std::nullopt},
+      {u"-", std::nullopt},
+      {u"+", std::nullopt},
+      {u"1.5", std::nullopt},
+      {u"\uFF15", std::nullopt},  // a digit, but not an ASCII one
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(text));
+    EXPECT_EQ(ParseXmlInteger(text), expected);
   }
 }
 
