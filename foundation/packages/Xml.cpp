@@ -216,6 +216,14 @@ void TXml::SetTextInteger(int64_t value) { Text = platform::Utf8ToUtf16(std::to_
 std::optional<int32_t> ParseXmlInteger(StringView text) {
   constexpr size_t kMaxUnits = 12;
   if (text.empty() || text.size() > kMaxUnits) return std::nullopt;
+  // Most numbers are a few plain digits ("240", "2250"): up to nine of them always fit, and
+  // are read at once.
+  if (text.size() <= 9) {
+    int32_t plain = 0;
+    size_t i = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') plain = plain * 10 + (text[i++] - u'0');
+    if (i == text.size()) return plain;
+  }
   // Narrowed into a buffer on the stack: readers ask for every size, width and count of a
   // document, and building a string for each cost more than reading the number.
   char ascii[kMaxUnits];

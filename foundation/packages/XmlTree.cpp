@@ -151,9 +151,6 @@ constexpr std::array<uint8_t, 256> kXmlByteClasses = [] {
 
 uint8_t XmlByteClass(char c) { return kXmlByteClasses[static_cast<unsigned char>(c)]; }
 
-// The hash of element names (FNV-1a), byte by byte.
-constexpr uint32_t kXmlNameHashSeed = 2166136261u;
-inline uint32_t XmlNameHashStep(uint32_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * 16777619u; }
 
 // Appends a code point as UTF-16 at `out`, returning the position after it.
 char16_t* PutCodePoint(char16_t* out, uint32_t code) {
@@ -192,6 +189,27 @@ T LoadBytes(const char* at) {
   T value;
   std::memcpy(&value, at, sizeof value);
   return value;
+}
+
+// The hash of element names, taken a word at a time from every byte of the name: a byte by
+// byte hash waits on a multiplication per byte, and every element's name is hashed. Loads
+// stay inside the name.
+uint32_t XmlNameHash(std::string_view name) {
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  const size_t n = name.size();
+  const char* const p = name.data();
+  uint64_t h = n * kMix;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) h = (h ^ LoadBytes<uint64_t>(p + i)) * kMix;
+    h = (h ^ LoadBytes<uint64_t>(p + n - 8)) * kMix;
+  } else if (n >= 4) {
+    h = (h ^ (uint64_t{LoadBytes<uint32_t>(p)} << 32 | LoadBytes<uint32_t>(p + n - 4))) * kMix;
+  } else {
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < n; ++i) bytes = bytes << 8 | static_cast<unsigned char>(p[i]);
+    h = (h ^ bytes) * kMix;
+  }
+  return static_cast<uint32_t>(h >> 32);
 }
 
 // Whether two names hold the same bytes, compared a word at a time: every element's name is
@@ -281,16 +299,11 @@ class TArenaParser {
     return In.substr(start, at - start);
   }
 
-  // An element's name with the hash its classification is found by, taken in the same pass
-  // over its bytes.
+  // An element's name with the hash its classification is found by.
   std::string_view ReadElementName(uint32_t& hash) {
-    const size_t start = Pos;
-    uint32_t h = kXmlNameHashSeed;
-    size_t at = start;
-    while (at < In.size() && (XmlByteClass(In[at]) & kEndsElementName) == 0) h = XmlNameHashStep(h, In[at++]);
-    Pos = at;
-    hash = h;
-    return In.substr(start, at - start);
+    const std::string_view name = ReadName(false);
+    hash = XmlNameHash(name);
+    return name;
   }
 
   // Text up to `terminator` (not consumed), as ReadText reads it. Most attribute values are a
@@ -591,6 +604,10 @@ class TArenaParser {
   }
 
   void ReadContent(TXmlNode& node, size_t depth) {
+    if (Skimming) {
+      SkimContent(node, depth);
+      return;
+    }
     const size_t first = Children.size();
     while (!AtEnd() && Status == TXmlParseStatus::Ok) {
       if (In[Pos] == '<') {
@@ -639,6 +656,91 @@ class TArenaParser {
     }
   }
 
+  // The content of `node` as ReadContent parses it while skimming, in one flat loop: the
+  // elements inside are counted, checked against the depth cap and passed over, and nothing is
+  // made of them (no node, no name classified), so that a first pass over a large part costs
+  // little more than finding its tags. `open` counts the elements entered inside `node`.
+  void SkimContent(TXmlNode& node, size_t depth) {
+    const size_t first = Children.size();
+    size_t open = 0;
+    while (!AtEnd() && Status == TXmlParseStatus::Ok) {
+      if (In[Pos] != '<') {
+        if (Opt.MixedContent && !CountNode()) break;
+        SkipText('<');
+        continue;
+      }
+      if (Pos + 1 < In.size() && In[Pos + 1] == '/') {
+        Pos = SkimPast('>', Pos + 2);
+        if (open == 0) break;
+        --open;
+        continue;
+      }
+      ++Pos;
+      if (AtEnd()) break;
+      const std::string_view name = ReadName(false);
+      if (name == "!--") {
+        ReadComment(&node);  // the program's own comments count as nodes
+        continue;
+      }
+      if (name.empty() || name[0] == '!' || name[0] == '?') {
+        SkipMarkup();
+        continue;
+      }
+      if (depth + 1 + open >= Opt.MaxDepth) {
+        Status = TXmlParseStatus::TooDeep;
+        break;
+      }
+      if (!CountNode()) break;
+      if (SkimAttributes()) ++open;
+    }
+    Children.resize(first);
+  }
+
+  // Where the first `c` at or after `at` ends, or the input's end; for the short stretches a
+  // skim passes over (an end tag's name, an attribute's value) a look byte by byte costs less
+  // than a call of the library's search.
+  size_t SkimPast(char c, size_t at) const {
+    const char* const data = In.data();
+    const size_t size = In.size();
+    while (at < size && data[at] != c) ++at;
+    return at < size ? at + 1 : size;
+  }
+
+  // A start tag's attributes as ReadAttributes parses them while skimming, step for step:
+  // each named one with a value is counted, none is kept. False when the tag closes itself.
+  bool SkimAttributes() {
+    const char* const data = In.data();
+    const size_t size = In.size();
+    size_t at = Pos;
+    bool content = false;
+    for (;;) {
+      while (at < size && (XmlByteClass(data[at]) & kXmlSpace) != 0) ++at;
+      if (at >= size || Status != TXmlParseStatus::Ok) break;
+      if (data[at] == '/') {
+        at = SkimPast('>', at);
+        break;
+      }
+      if (data[at] == '>') {
+        ++at;
+        content = true;
+        break;
+      }
+      const size_t nameStart = at;
+      while (at < size && (XmlByteClass(data[at]) & kEndsAttributeName) == 0) ++at;
+      const bool named = at > nameStart;
+      while (at < size && (XmlByteClass(data[at]) & kBeforeAttributeValue) != 0) ++at;
+      if (at >= size || data[at] != '"') {
+        // Single-quoted and unquoted values are not recognised; the tag must still move on.
+        if (!named && at < size && data[at] != '/' && data[at] != '>') ++at;
+        continue;
+      }
+      at = SkimPast('"', at + 1);
+      if (named) CountNode();
+    }
+    Pos = at;
+    return content;
+  }
+
   // "<!--" read; the program's own "qlx:name=value" comments become child nodes.
   void ReadComment(TXmlNode* parent) {
     const size_t start = Pos;
@@ -661,8 +763,7 @@ class TArenaParser {
   }
 
   uint16_t Classify(std::string_view name) {
-    uint32_t hash = kXmlNameHashSeed;
-    for (const char c : name) hash = XmlNameHashStep(hash, c);
+    const uint32_t hash = XmlNameHash(name);
     return Classify(name, hash);
   }
 

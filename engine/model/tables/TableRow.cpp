@@ -1,5 +1,7 @@
 #include "engine/model/tables/TableRow.h"
 
+#include <algorithm>
+
 namespace qlx {
 
 bool BordersIdentical(const TBorder& a, const TBorder& b) {
@@ -24,8 +26,16 @@ bool RowFormatsIdentical(const TTableRowFormat& a, const TTableRowFormat& b) {
       a.CannotSplit != b.CannotSplit || a.HeaderRow != b.HeaderRow || a.ReferenceWidth != b.ReferenceWidth)
     return false;
   // Cells past the count are still part of the record (Insert Cells reads them), so all compare.
-  for (std::size_t i = 0; i < a.Cells.size(); ++i)
-    if (!CellsIdentical(a.Cells[i], b.Cells[i])) return false;
+  return a.Cells.IdenticalTo(b.Cells);
+}
+
+bool TRowCells::IdenticalTo(const TRowCells& other) const {
+  for (std::size_t b = 0; b < Blocks.size(); ++b) {
+    if (!Blocks[b] && !other.Blocks[b]) continue;
+    const std::size_t end = std::min(size(), (b + 1) * kBlockCells);
+    for (std::size_t i = b * kBlockCells; i < end; ++i)
+      if (!CellsIdentical((*this)[i], other[i])) return false;
+  }
   return true;
 }
 

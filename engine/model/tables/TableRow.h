@@ -94,6 +94,11 @@ class TRowCells {
   TIterator<const TRowCells, const TTableCell> begin() const { return {this, 0}; }
   TIterator<const TRowCells, const TTableCell> end() const { return {this, size()}; }
 
+  // Whether every cell of the two rows is identical (CellsIdentical). Cells neither row has
+  // written are default cells on both sides and are not compared one by one: rows are compared
+  // whenever a loaded table is settled, and most write a handful of their 63 cells.
+  bool IdenticalTo(const TRowCells& other) const;
+
  private:
   static constexpr std::size_t kBlockCells = 4;
   using TBlock = std::array<TTableCell, kBlockCells>;

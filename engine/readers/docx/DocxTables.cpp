@@ -29,6 +29,7 @@ bool IsDocxOnAttr(const TXmlNode& node, std::string_view name) {
 // Rows of a table and cells of a row (w:tr, w:tc), also those inside content controls.
 std::vector<const TXmlNode*> DocxTableChildren(const TXmlNode& parent, TDocxElement kind) {
   std::vector<const TXmlNode*> items;
+  items.reserve(parent.Children.size());  // nearly all of them, as a rule: one allocation
   for (const auto& child : parent.Children) {
     if (DocxElementOf(*child) == kind) items.push_back(child);
     else if (child->Name == "w:sdt")
@@ -360,6 +361,7 @@ void TDocxReadState::ReadTableRow(const TXmlNode& tr, const TXmlNode& tblPr, siz
   const size_t used = std::min(cells.size(), static_cast<size_t>(kMaxRowCells));
   const std::string rowCnf = MergeCnfStyle(std::string(), trPr);
   std::vector<std::string> cellCnfs;
+  cellCnfs.reserve(used);
   // The cell's own properties last, over the conditional formats it selects, over the styles.
   std::vector<TDocxCellPropNodes> cellProps;
   for (size_t c = 0; c < used; ++c) {

@@ -1,9 +1,12 @@
 #include "foundation/packages/XmlTree.h"
+#include "platform/Unicode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qlx {
@@ -298,6 +301,10 @@ TEST(Xml, AStreamHandsOutWhatTheWholeParseMakes) {
       "<r><body/><p>not in a body</p></r>",
       std::string("<r><body><p>x</p>\0<p>y</p></body></r>", 37),
       "<r xml:space=\"preserve\"><body><p> kept </p></body></r>",
+      // Markup, comments and odd attributes deep inside a child end where the whole parse
+      // ends them.
+      "<r><body><p><q><!-- qlx:a=b --><![CDATA[x<y>z]]><?pi x?></q><s a='q>r' b=\"s/>t\">u</s></p>"
+      "<p/ ><p x=\"1\"y=\"2\"><t>v</t><u/></p><p><v><w>unclosed</p><p>next</p></body><post/></r>",
       many,
   };
   TXmlParseOptions options;
@@ -345,8 +352,19 @@ TEST(Xml, AStreamStopsAtTheCapsOfTheWholeParse) {
       "<r><body>" + Repeat("<a>", 9) + "</body></r>",
       "<r><body>" + Repeat("<b/>", 30) + "</body></r>",
       "<r><body><p" + Repeat(" x=\"1\"", 30) + "/></body></r>",
+      // Attributes deep inside a child count when named, as the whole parse counts them (and
+      // the input is short enough to be skimmed).
+      "<r><body><p><q " + Repeat("x=\"\"", 18) + "/>",
+      "<r><body><p><q " + Repeat("=\"\"", 20) + "/>",
       "<r><body><p>" + std::string(60, 'x') + "</p></body><q>" + std::string(60, 'y') + "</q></r>",
       "<r><body>" + Repeat("<b/>", 5) + "</body></r>",
+      // The depth cap's edge, the deepest element inside a child of the body.
+      "<r><body><p>" + Repeat("<a>", 5) + Repeat("</a>", 5) + "</p></body></r>",
+      "<r><body><p>" + Repeat("<a>", 6) + Repeat("</a>", 6) + "</p></body></r>",
+      "<r><body><p>" + Repeat("<a>x</a>", 4) + "<a><a><a><a><a/></a></a></a></a></p></body></r>",
+      // The program's own comments count as nodes, however deep.
+      "<r><body><p><a>" + Repeat("<!-- qlx:k=v -->", 30) + "</a></p></body></r>",
+      "<r><body><p><a>" + Repeat("<!-- not ours -->", 30) + "</a></p></body></r>",
   };
   for (const std::string& xml : cases) {
     SCOPED_TRACE(xml.substr(0, 60));
@@ -358,6 +376,37 @@ TEST(Xml, AStreamStopsAtTheCapsOfTheWholeParse) {
       skimmed.Skim();
       EXPECT_EQ(WalkStream(skimmed, nullptr).Status, expected);
     }
+  }
+}
+
+// Numbers in attributes: an optional sign and decimal digits that fit 32 bits, nothing else.
+TEST(Xml, IntegersAreReadWhenTheyAreWholeAndFit) {
+  const std::pair<StringView, std::optional<int32_t>> cases[] = {
+      {u"0", 0},
+      {u"240", 240},
+      {u"007", 7},
+      {u"123456789", 123456789},
+      {u"0000000001", 1},
+      {u"2147483647", 2147483647},
+      {u"-2147483648", -2147483647 - 1},
+      {u"-5", -5},
+      {u"+5", 5},
+      {u"2147483648", std::nullopt},
+      {u"9999999999", std::nullopt},
+      {u"1234567890123", std::nullopt},
+      {u"", std::nullopt},
+      {u"5x", std::nullopt},
+      {u"x5", std::nullopt},
+      {u" 5", std::nullopt},
+      {u"5 ", std::nullopt},
+      {u"-", std::nullopt},
+      {u"+", std::nullopt},
+      {u"1.5", std::nullopt},
+      {u"\uFF15", std::nullopt},  // a digit, but not an ASCII one
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(text));
+    EXPECT_EQ(ParseXmlInteger(text), expected);
   }
 }
 

@@ -26,6 +26,24 @@ TEST(TableRowCells, UnwrittenCellsReadAsDefaultCellsUpToTheLimit) {
   EXPECT_EQ(row.CellLeft(kMaxRowCells - 1), kUndefined32);
 }
 
+// Rows compare cell by cell wherever either of them has written cells: a difference in any
+// cell, written on one side or both, in a block of its own or beside other written cells.
+TEST(TableRowCells, RowsDifferWhereverACellDiffers) {
+  for (const int32_t index : {0, 2, 3, 4, 5, 37, kMaxRowCells - 1}) {
+    SCOPED_TRACE(index);
+    const TTableRowFormat row = TemplateRowFormat(3);
+    TTableRowFormat other = row;
+    other.Cell(index).Shading = 0x123456;
+    EXPECT_FALSE(RowFormatsIdentical(row, other));
+    EXPECT_FALSE(RowFormatsIdentical(other, row));
+    TTableRowFormat same = row;
+    same.Cell(index).Shading = 0x123456;
+    EXPECT_TRUE(RowFormatsIdentical(same, other));
+    same.Cell(index < 4 ? 5 : 1).Merged = 1;
+    EXPECT_FALSE(RowFormatsIdentical(same, other));
+  }
+}
+
 TEST(TableRowCells, CopiesAreIndependentAndReferencesSurviveLaterCells) {
   TTableRowFormat a;
   TTableCell& first = a.Cell(0);
