@@ -93,6 +93,13 @@ std::string BorderText(const TBorder& b) {
   return "w" + Num(b.Width) + "/s" + Num(b.Style) + "/c" + Hex(b.Color) + "/sp" + Num(b.Space);
 }
 
+// A side of a shared border set. Sets that differ only in the width, colour or space of a side
+// without a line are one set, and the first of them stored keeps its values: such a side reads
+// "none", so the dump does not depend on what was loaded before.
+std::string BorderSetSideText(const TBorder& b) {
+  return b.Style == kBorderStyleNone ? "none" : BorderText(b);
+}
+
 std::string ParFormatText(const TParFormat& f) {
   std::string out;
   const TParFormat& base = DefaultParFormat();
@@ -114,7 +121,7 @@ std::string ParFormatText(const TParFormat& f) {
     } else if (p == 22 && v > 0) {
       const TBorderSet& set = GetBorderSet(v);
       out += "(";
-      for (size_t i = 0; i < set.Sides.size(); ++i) out += (i ? " " : "") + BorderText(set.Sides[i]);
+      for (size_t i = 0; i < set.Sides.size(); ++i) out += (i ? " " : "") + BorderSetSideText(set.Sides[i]);
       out += ")";
     } else if (p == 23) {
       out += Hex(v);

@@ -122,8 +122,9 @@ TEST(HelpPagesTest, EveryLinkOfEveryPageLeadsToAPageAndPlaceThatExist) {
       const std::string file = hash == std::string::npos ? target : target.substr(0, hash);
       const std::string linked = file.empty() ? text : ReadHelpPage(help, file);
       EXPECT_TRUE(file.empty() || std::filesystem::exists(folder / file)) << target;
-      if (hash != std::string::npos)
+      if (hash != std::string::npos) {
         EXPECT_NE(linked.find("id=\"" + target.substr(hash + 1) + "\""), std::string::npos) << target;
+      }
     }
   }
 }
