@@ -86,8 +86,8 @@ class TDocLayout {
 // The document's layout, made on first use with the installed defaults.
 TDocLayout& DocLayout(TDoc& doc);
 // The paragraphs the steps since the last call laid out again in place (from the first to the
-// last, every line), when that is all they did; none when some step paginated, or no step
-// ran. Forgets them either way.
+// last; of the first, its lines from the one before the first that changed), when that is all
+// they did; none when some step paginated, or no step ran. Forgets them either way.
 std::optional<TDocRange> TakeRelaidInPlace(TDoc& doc);
 
 // The builder and shape service a new layout starts with (start-up installs them).

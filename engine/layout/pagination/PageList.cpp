@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace qlx {
@@ -38,20 +39,38 @@ bool HasUniformLines(const TPar& par) {
   return true;
 }
 
-// What the window will paint after the step: the paragraph laid out in place, or (-1) the
-// whole view.
-void NoteRelaid(TDocLayout& layout, int32_t paragraph) {
+// What the window will paint after the step: the paragraph laid out in place from the offset
+// on, or (-1) the whole view.
+void NoteRelaid(TDocLayout& layout, int32_t paragraph, int32_t from) {
   TDocLayout::TRelaidSince& relaid = layout.Relaid;
   if (paragraph < 0) {
     relaid.AllInPlace = false;
   } else if (relaid.Steps == 0) {
     // To the paragraphs' ends, every line of them.
-    MakeRange(paragraph, 0, paragraph, INT32_MAX, relaid.Paragraphs);
+    MakeRange(paragraph, from, paragraph, INT32_MAX, relaid.Paragraphs);
   } else {
-    relaid.Paragraphs.Start.Par = std::min(relaid.Paragraphs.Start.Par, paragraph);
+    // Several steps: their paragraphs from the first one's start.
+    if (paragraph == relaid.Paragraphs.Start.Par) relaid.Paragraphs.Start.Offset = std::min(relaid.Paragraphs.Start.Offset, from);
+    else if (paragraph < relaid.Paragraphs.Start.Par) MakePos(paragraph, from, relaid.Paragraphs.Start);
     relaid.Paragraphs.End.Par = std::max(relaid.Paragraphs.End.Par, paragraph);
   }
   ++relaid.Steps;
+}
+
+// Where the lines laid out again in place start to differ from the old ones: lines wholly
+// before the edited text that kept their start and length show what they showed. The line
+// before the first changed one goes with it, since a word joined or split at its end
+// changes its marks there too.
+int32_t FirstChangedLineStart(const TPar& par, const std::vector<std::pair<int32_t, int32_t>>& oldLines, int32_t from) {
+  std::size_t changed = 0;
+  while (changed < par.Lines.size() && changed < oldLines.size()) {
+    const TLine& line = *par.Lines[changed];
+    const bool same = line.Start == oldLines[changed].first && line.Count == oldLines[changed].second;
+    if (!same || line.Start + line.Count >= from) break;
+    ++changed;
+  }
+  if (changed > 0) --changed;
+  return changed < par.Lines.size() ? par.Lines[changed]->Start : 0;
 }
 
 void FreeParagraphLines(TPar& par) {
@@ -65,16 +84,23 @@ class TLayoutPostActions final : public IPostActionsHandler {
     if (doc.Layout) {
       // Typing inside one paragraph: when its lines keep their heights they take the old
       // lines' places and every page stays; otherwise the restart page it records stands.
-      const int32_t edited = TakeInPlaceEdit(actions);
+      int32_t editedFrom = 0;
+      const int32_t edited = TakeInPlaceEdit(actions, &editedFrom);
       bool inPlace = false;
+      int32_t repaintFrom = 0;
       if (actions.FirstPage == static_cast<int32_t>(kUndefined32) && edited != static_cast<int32_t>(kUndefined32) &&
           edited == actions.FirstParagraph && edited >= 0 && edited < doc.ParagraphCount()) {
+        TPar& par = doc.Paragraph(edited);
+        std::vector<std::pair<int32_t, int32_t>> oldLines;
+        oldLines.reserve(par.Lines.size());
+        for (const TLine* line : par.Lines) oldLines.emplace_back(line->Start, line->Count);
         if (RelayoutParagraph(doc, edited)) {
           actions.FirstParagraph = kUndefined32;
           inPlace = actions.FirstPage == static_cast<int32_t>(kUndefined32);
+          repaintFrom = FirstChangedLineStart(par, oldLines, editedFrom);
         }
       }
-      NoteRelaid(*doc.Layout, inPlace ? edited : -1);
+      NoteRelaid(*doc.Layout, inPlace ? edited : -1, repaintFrom);
       if (actions.FirstPage == static_cast<int32_t>(kUndefined32) && actions.FirstParagraph != static_cast<int32_t>(kUndefined32)) {
         // A paragraph that is not placed yet (new text) restarts from the placed one before it.
         int32_t p = std::min(actions.FirstParagraph, doc.ParagraphCount() - 1);

@@ -7,6 +7,7 @@
 #include "engine/model/document/PostActions.h"
 #include "engine/operations/undo/Operation.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace qlx {
@@ -15,6 +16,7 @@ namespace {
 
 struct TInPlaceNote {
   int32_t Par = kUndefined32;
+  int32_t From = 0;  // the first offset changed, over every edit of the paragraph
   bool Other = false;
 };
 
@@ -43,7 +45,7 @@ bool IsHeadingParagraph(TDoc& doc, int32_t par) {
 
 }  // namespace
 
-void MarkTextChangedInPlace(TDoc& doc, int32_t par) {
+void MarkTextChangedInPlace(TDoc& doc, int32_t par, int32_t from) {
   TPostActions& actions = CurrentPostActions(doc);
   // The request itself, without counting as another kind.
   const bool other = Notes()[&actions].Other;
@@ -60,10 +62,15 @@ void MarkTextChangedInPlace(TDoc& doc, int32_t par) {
   if (stillOnlyHeading != kUndefined32) InPlaceHeadingEdits()[&doc] = stillOnlyHeading;
   TInPlaceNote& note = Notes()[&actions];
   note.Other = other;
-  if (note.Par == kUndefined32)
+  from = std::max(from, 0);
+  if (note.Par == kUndefined32) {
     note.Par = par;
-  else if (note.Par != par)
+    note.From = from;
+  } else if (note.Par != par) {
     note.Other = true;
+  } else {
+    note.From = std::min(note.From, from);
+  }
 }
 
 int32_t TakeHeadingEditedInPlace(const TDoc& doc) {
@@ -76,12 +83,15 @@ void ForgetHeadingEditedInPlace(const TDoc* doc) { InPlaceHeadingEdits().erase(d
 
 void NoteOtherRelayout(const TPostActions& actions) { Notes()[&actions].Other = true; }
 
-int32_t TakeInPlaceEdit(const TPostActions& actions) {
+int32_t TakeInPlaceEdit(const TPostActions& actions, int32_t* from) {
+  if (from) *from = 0;
   const auto it = Notes().find(&actions);
   if (it == Notes().end()) return kUndefined32;
   const TInPlaceNote note = it->second;
   Notes().erase(it);
-  return note.Other ? kUndefined32 : note.Par;
+  if (note.Other) return kUndefined32;
+  if (from) *from = note.From;
+  return note.Par;
 }
 
 }  // namespace qlx

@@ -24,12 +24,14 @@ int32_t TakeHeadingEditedInPlace(const TDoc& doc);
 void ForgetHeadingEditedInPlace(const TDoc* doc);
 
 // Asks for re-layout from the paragraph, as MarkRelayoutFrom does, and notes that only its
-// text changed in place.
-void MarkTextChangedInPlace(TDoc& doc, int32_t par);
+// text changed in place, from the character offset on (the text before it stands as it was;
+// 0 when the whole paragraph may have changed).
+void MarkTextChangedInPlace(TDoc& doc, int32_t par, int32_t from = 0);
 // Notes a re-layout request of any other kind (MarkRelayoutFrom calls it).
 void NoteOtherRelayout(const TPostActions& actions);
 // The paragraph of an in-place edit when that was the only re-layout the post-actions asked
-// for, else kUndefined32; either way the note is forgotten.
-int32_t TakeInPlaceEdit(const TPostActions& actions);
+// for, else kUndefined32; either way the note is forgotten. When asked, `from` receives the
+// first offset any of its edits changed.
+int32_t TakeInPlaceEdit(const TPostActions& actions, int32_t* from = nullptr);
 
 }  // namespace qlx

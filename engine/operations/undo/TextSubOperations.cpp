@@ -35,8 +35,8 @@ constexpr int32_t kAfterAllTags = INT32_MAX;
 // An edit inside one paragraph that moved no range-object mark: the paragraph is laid out
 // again in place, and a clean book of range objects is brought up to date for it at once,
 // so such edits never cost a rescan of the whole document.
-void FollowInPlaceEdit(TDoc& doc, int32_t par) {
-  MarkTextChangedInPlace(doc, par);
+void FollowInPlaceEdit(TDoc& doc, int32_t par, int32_t from) {
+  MarkTextChangedInPlace(doc, par, from);
   TRangeObjectBook& book = RangeBook(doc);
   const bool wasClean = !book.Dirty;
   book.Request(par, par);
@@ -443,7 +443,8 @@ void TInsDelOperation::Insert() {
 
 void TInsDelOperation::AfterChange(int32_t fromPar) {
   if (Breaks == 0 && fromPar >= 0 && fromPar < Doc.ParagraphCount() && !MovedRangeMarks) {
-    FollowInPlaceEdit(Doc, fromPar);
+    // The text before the edit's start stands as it was.
+    FollowInPlaceEdit(Doc, fromPar, fromPar == Start.Par ? Start.Offset : 0);
     return;
   }
   if (Breaks == 0 && fromPar >= 0)
@@ -471,7 +472,7 @@ void TExchangeParTextOperation::Undo() {
   TPar& par = Doc.Paragraph(Par);
   std::swap(par.Text, Held);
   Changed(par);
-  FollowInPlaceEdit(Doc, Par);
+  FollowInPlaceEdit(Doc, Par, 0);
   if (Doc.ModeFlag(OpMode::TextBeingChanged)) RememberEditPosition(Doc, EditedAt, platform::TickCount());
   std::swap(EditedAt, OtherEditedAt);
 }

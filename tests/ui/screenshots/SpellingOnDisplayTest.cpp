@@ -3,6 +3,7 @@
 // suggestions and replacing it is one undo step; the Spellcheck command (F7) runs through the
 // dialog, and the saved file reads as expected in the office suite; each spelling dialog is
 // pictured from its command.
+#include "engine/layout/lines/Line.h"
 #include "engine/model/document/Doc.h"
 #include "foundation/forms/FormBase.h"
 #include "foundation/forms/MessageDialogs.h"
@@ -18,6 +19,7 @@
 #include "tests/support/FakeHome.h"
 #include "tests/support/ScriptedBoxes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/support/FreshOpenComparison.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/ShellTestSupport.h"
 #include "tests/ui/support/UserOnDisplay.h"
@@ -167,6 +169,68 @@ TEST_F(SpellingOnDisplayTest, ATypedWordIsMarkedOnceLeftAndTheMenuReplacesItAsOn
   EXPECT_EQ(RedInk(Form()).Count, 0);
   X.Key('z', Ctrl);
   EXPECT_EQ(ParagraphText(doc, 0), "A sentense ") << "one undo step gives the word back";
+}
+
+// Whether two pictures of the view are the same, pixel for pixel.
+bool SamePicture(const platform::TSurface& a, const platform::TSurface& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if (a.PixelAt(x, y) != b.PixelAt(x, y)) return false;
+  return true;
+}
+
+// A key paints again only the lines of its paragraph that changed. A key at the start of a
+// wrapped line that joins the word ending the line above with the one after it (Backspace),
+// then splits them again (Space), changes the line above too: each time the joined word's
+// mark comes or goes, and the view shows what painting it all again shows.
+TEST_F(SpellingOnDisplayTest, AWordJoinedAndSplitAtALineStartGetsItsMarkAndItsLines) {
+  ASSERT_TRUE(X.Ok());
+  Start({u"-dss"});
+  if (!GetActiveDoc()) X.Key('n', Ctrl);
+  ASSERT_NE(GetActiveDoc(), nullptr);
+  FocusDocument();
+  TDoc& doc = *GetActiveDoc();
+  std::u16string filler = u"One two";
+  for (int i = 0; i < 14; ++i) filler += u" one two";
+  filler += u" ";
+  X.Type(filler);
+  test::WaitForIdle();
+  const TPar& par = doc.Paragraph(0);
+  ASSERT_GE(par.Lines.size(), 2u) << "the paragraph wraps";
+  // The caret to the start of the second line, after the first line's last word.
+  const int32_t secondLine = par.Lines[1]->Start;
+  X.Key(XKey::Home, Ctrl);
+  X.Key(XKey::Down);
+  X.Key(XKey::Home);
+  test::WaitForIdle();
+  ASSERT_EQ(doc.Caret.Offset, secondLine);
+  test::IdleUntil([&] { return RedInk(Form()).Count == 0; }, "no red line under the filler");
+  ASSERT_EQ(RedInk(Form()).Count, 0);
+
+  struct TStep {
+    uint32_t Key;
+    bool Marked;  // the joined word is underlined
+  };
+  const TStep steps[] = {{XKey::BackSpace, true}, {' ', false}, {XKey::BackSpace, true}, {XKey::Delete, true}};
+  std::u16string text = filler;
+  int32_t caret = secondLine;
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Key);
+    X.Key(step.Key);
+    if (step.Key == XKey::BackSpace) text.erase(static_cast<std::size_t>(--caret), 1);
+    else if (step.Key == XKey::Delete) text.erase(static_cast<std::size_t>(caret), 1);
+    else text.insert(static_cast<std::size_t>(caret++), 1, static_cast<char16_t>(step.Key));
+    test::IdleUntil([&] { return (RedInk(Form()).Count > 10) == step.Marked; }, "the joined word's red line");
+    EXPECT_EQ((RedInk(Form()).Count > 10), step.Marked);
+    EXPECT_EQ(platform::Utf8ToUtf16(ParagraphText(doc, 0)), text);
+    platform::TSurface typed, whole;
+    ASSERT_TRUE(test::CaptureDocumentView(Form(), typed));
+    Form().RepaintView();
+    test::WaitForIdle();
+    ASSERT_TRUE(test::CaptureDocumentView(Form(), whole));
+    EXPECT_TRUE(SamePicture(typed, whole)) << "the view shows what painting it all again shows";
+  }
 }
 
 TEST_F(SpellingOnDisplayTest, F7RunsTheSpellcheckDialogAndTheSavedFileReadsAsChanged) {

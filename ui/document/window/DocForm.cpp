@@ -678,7 +678,8 @@ void TDocForm::AfterEdit() {
   // Every edit, its undo and its redo count as editing time.
   AddEditingTime(Doc, platform::TickCount());
   // A step that only laid its paragraph out again in place (typing inside a line) leaves
-  // every other line where it was: only that paragraph's lines are painted again.
+  // every other line where it was: only that paragraph's lines that changed are painted
+  // again.
   std::optional<TDocRange> relaid = TakeRelaidInPlace(Doc);
   // An undo that took the edited header or footer away ends its editing before anything
   // is laid out around it; the page then shows the body text again, all of it.
