@@ -111,6 +111,14 @@ class SpellingOnDisplayTest : public testing::Test {
     test::FocusInMainWindow(form);
     ASSERT_TRUE(form.HasFocus());
   }
+  // As a user starts: the program with nothing open, then a new document, which has the keyboard.
+  void StartOnANewDocument() {
+    ASSERT_TRUE(X.Ok());
+    Start({u"-dss"});
+    if (!GetActiveDoc()) X.Key('n', Ctrl);
+    ASSERT_NE(GetActiveDoc(), nullptr);
+    FocusDocument();
+  }
   // The caret's left edge in the window.
   int32_t CaretX() {
     test::SettleEvents();
@@ -132,12 +140,7 @@ class SpellingOnDisplayTest : public testing::Test {
 };
 
 TEST_F(SpellingOnDisplayTest, ATypedWordIsMarkedOnceLeftAndTheMenuReplacesItAsOneStep) {
-  ASSERT_TRUE(X.Ok());
-  Start({u"-dss"});
-  // A user starting the program with nothing open makes a new document.
-  if (!GetActiveDoc()) X.Key('n', Ctrl);
-  ASSERT_NE(GetActiveDoc(), nullptr);
-  FocusDocument();
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
   TDoc& doc = *GetActiveDoc();
   X.Type(u"A ");
   const int32_t wordLeft = CaretX();
@@ -171,25 +174,12 @@ TEST_F(SpellingOnDisplayTest, ATypedWordIsMarkedOnceLeftAndTheMenuReplacesItAsOn
   EXPECT_EQ(ParagraphText(doc, 0), "A sentense ") << "one undo step gives the word back";
 }
 
-// Whether two pictures of the view are the same, pixel for pixel.
-bool SamePicture(const platform::TSurface& a, const platform::TSurface& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int32_t y = 0; y < a.Height(); ++y)
-    for (int32_t x = 0; x < a.Width(); ++x)
-      if (a.PixelAt(x, y) != b.PixelAt(x, y)) return false;
-  return true;
-}
-
 // A key paints again only the lines of its paragraph that changed. A key at the start of a
 // wrapped line that joins the word ending the line above with the one after it (Backspace),
 // then splits them again (Space), changes the line above too: each time the joined word's
 // mark comes or goes, and the view shows what painting it all again shows.
 TEST_F(SpellingOnDisplayTest, AWordJoinedAndSplitAtALineStartGetsItsMarkAndItsLines) {
-  ASSERT_TRUE(X.Ok());
-  Start({u"-dss"});
-  if (!GetActiveDoc()) X.Key('n', Ctrl);
-  ASSERT_NE(GetActiveDoc(), nullptr);
-  FocusDocument();
+  ASSERT_NO_FATAL_FAILURE(StartOnANewDocument());
   TDoc& doc = *GetActiveDoc();
   std::u16string filler = u"One two";
   for (int i = 0; i < 14; ++i) filler += u" one two";
@@ -229,7 +219,7 @@ TEST_F(SpellingOnDisplayTest, AWordJoinedAndSplitAtALineStartGetsItsMarkAndItsLi
     Form().RepaintView();
     test::WaitForIdle();
     ASSERT_TRUE(test::CaptureDocumentView(Form(), whole));
-    EXPECT_TRUE(SamePicture(typed, whole)) << "the view shows what painting it all again shows";
+    EXPECT_EQ(test::PixelsDiffering(typed, whole), 0) << "the view shows what painting it all again shows";
   }
 }
 
