@@ -6,8 +6,11 @@
 #include "foundation/controls/ListRowHint.h"
 #include "platform/Unicode.h"
 #include "proofing/overused/OverusedWordsData.h"
+#include "tests/platform/screenshots/OwnWindowsOnScreen.h"
 #include "tests/platform/screenshots/ScreenArea.h"
+#include "tests/platform/screenshots/ScreenTesting.h"
 #include "tests/support/SurfacePng.h"
+#include "tests/support/XServerInput.h"
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "ui/dialogs/proofing/FrequencyListBox.h"
 #include "ui/dialogs/proofing/OverusedWordsWindow.h"
@@ -71,6 +74,11 @@ TEST_F(OverusedWordsHintOnDisplayTest, ALineTooLongForTheListShowsWholeInAHintOv
   // It lies over the line, wider than the list, and shows the word and its count in the
   // tooltip yellow.
   const TListRowHint& hint = *list.ShownRowHint();
+  // The hint exists as soon as the move is handled; the screen holds it only once the server
+  // has mapped it and the program has painted what its exposure asked for.
+  ASSERT_TRUE(test::WaitExposed(const_cast<TListRowHint&>(hint)));
+  test::TXServerInput painted;
+  ASSERT_TRUE(test::HandleOwnInput(painted));
   const TPoint hintOnScreen = hint.ClientToScreen({0, 0});
   const TRect row = list.List().ItemRect(longLine);
   const TPoint rowOnScreen = list.ClientToScreen({row.Left, row.Top});
