@@ -271,7 +271,7 @@ bool RelayoutParagraph(TDoc& doc, int32_t index) {
   int32_t rightIndent = ParProp(par, static_cast<int>(TParProp::RightIndent));
   if (doc.ViewMode != 0 && rightIndent < 0) rightIndent = 0;
   const int32_t width = (box ? box->GetTextWidth() : par.Lines.front()->MaxWidth + rightIndent) - rightIndent;
-  doc.Layout->LineBuilder->BuildLines(par, 0, width, TLineExclusions{});
+  doc.Layout->LineBuilder->RebuildAfterTextEdit(par, width);
 
   bool same = par.Lines.size() == saved.size() && !oldFlag4;
   for (std::size_t i = 0; same && i < par.Lines.size(); ++i)
