@@ -226,6 +226,8 @@ void TypeAcrossATimedBackup(benchmark::State& state, bool backupsOn) {
     if (idleWrittenMs) state.counters["written_after_last_key_ms"] = *idleWrittenMs;
     state.counters["around_over_16ms"] =
         static_cast<double>(std::count_if(around.begin(), around.end(), [](double ms) { return ms >= 16; }));
+    state.counters["before_over_16ms"] =
+        static_cast<double>(std::count_if(before.begin(), before.end(), [](double ms) { return ms >= 16; }));
   }
   std::filesystem::remove_all(start.Home);
 }
