@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -36,8 +38,11 @@ constexpr int kSteadyKeys = 60;
 
 // The thousand-page document written into a scratch home of that name, and the program's start
 // that opens it there on the display.
+// The benchmark's process id is in the name: benchmarks run at the same time on one machine
+// must not share a home.
 qlx::test::TProgramStart LongDocumentStart(const TDisplayDriver& display, const std::string& homeName) {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / homeName;
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / (homeName + "-" + std::to_string(getpid()));
   std::filesystem::create_directories(home);
   const std::filesystem::path rtf = home / "long-document.rtf";
   std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
@@ -226,6 +231,8 @@ void TypeAcrossATimedBackup(benchmark::State& state, bool backupsOn) {
     if (idleWrittenMs) state.counters["written_after_last_key_ms"] = *idleWrittenMs;
     state.counters["around_over_16ms"] =
         static_cast<double>(std::count_if(around.begin(), around.end(), [](double ms) { return ms >= 16; }));
+    state.counters["before_over_16ms"] =
+        static_cast<double>(std::count_if(before.begin(), before.end(), [](double ms) { return ms >= 16; }));
   }
   std::filesystem::remove_all(start.Home);
 }

@@ -386,7 +386,7 @@ bool OpenCaretCheckerWhenIdle(TDoc& doc) {
 bool BackgroundSpellcheckTick(TDoc* active, const TTickConditions& conditions) {
   if (!active || !AsYouTypeOn() || conditions.ModalWindowOpen || conditions.PrintPreview || SpellRunState().RunActive)
     return false;
-  if (platform::HeapBytesInUse() >= kTickHeapLimit) return false;
+  if (platform::RecentHeapBytesInUse() >= kTickHeapLimit) return false;
   TDoc& doc = *active;
   const uint8_t before = doc.Spelling.State;
   if (doc.Spelling.State == SpellState::Running) {
@@ -421,7 +421,7 @@ bool SpellcheckLineBeforePaint(TLine& line, bool inPageBox) {
   }
   const bool hasMarks = par.SpellingIsCurrent() && par.Spelling.MarkCount() > 0;
   // Short of memory: the marks go once painted, and come back when checked again.
-  if (hasMarks && platform::HeapBytesInUse() > kMarksHeapLimit) return false;
+  if (hasMarks && platform::RecentHeapBytesInUse() > kMarksHeapLimit) return false;
   return hasMarks;
 }
 

@@ -311,6 +311,15 @@ void ReleaseLine(TLine* line) {
   pool.Held.push_back(line);
 }
 
+void UnplaceLine(TLine& line) {
+  DetachFromBox(line);
+  line.Top = 0;
+  line.BoxIndex = 0;
+  line.LineNumber = 0;
+  line.UnzoomedX = 0;
+  line.Flags &= ~LineFlag::ZoomWidths;
+}
+
 int32_t PooledLineCount() { return static_cast<int32_t>(Pool().Held.size()); }
 int32_t LinePoolCapacity() { return static_cast<int32_t>(Pool().Capacity); }
 

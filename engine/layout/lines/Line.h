@@ -72,6 +72,10 @@ class TLine {
   // Positions[0] is the x of the line start, Positions[k] the x after the first k characters
   // (layout units from the flow box's left edge). Empty while the line holds no positions.
   std::vector<int32_t> Positions;
+  // A fingerprint of the tagged text the line shows and of whether only breaks stand before
+  // it (which gives it the first-line indent), taken when it was laid out: laying the
+  // paragraph out again after an edit keeps the lines whose text did not change.
+  uint64_t TextKey = 0;
 
   bool Has(uint32_t flag) const { return (Flags & flag) != 0; }
   // The plain-text character at offset i of the line (0 <= i < Count).
@@ -140,6 +144,9 @@ TLine* NewLine(TPar& par, int32_t formatIndex);
 // Takes the line out of its box, frees its positions and keeps it for reuse, or frees it
 // when the process heap is large (EnginePools.h). nullptr is ignored.
 void ReleaseLine(TLine* line);
+// A line kept when its paragraph is laid out again: taken out of its box, with no placement,
+// line number or zoom widths, as a line built anew has none until pagination places it.
+void UnplaceLine(TLine& line);
 int32_t PooledLineCount();
 // The slots the pool has room for before it doubles.
 int32_t LinePoolCapacity();

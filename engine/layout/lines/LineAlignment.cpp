@@ -128,6 +128,10 @@ void TLineFormatter::FinishLine(TLine& L) {
       }
     }
   }
+  FinishLineHeight(L);
+}
+
+void TLineFormatter::FinishLineHeight(TLine& L) {
   if (!MeasureOnly && L.HasListLabel()) {
     const TLine& label = *Par.Label()->Lines.front();
     L.Ascent = std::max(L.Ascent, label.Ascent);

@@ -125,6 +125,9 @@ class TLineFormatter {
   // Fills the line from the span (see the unit comment); advances the span by what it took.
   void FormatLine(TLine& line, TTaggedTextRest& span, TWrapContext* wrap);
   void FinishLine(TLine& line);
+  // FinishLine's last part alone: the line's Height from its metrics, with the paragraph's
+  // spacing on its first and last lines (for a line kept from an earlier layout).
+  void FinishLineHeight(TLine& line);
 
   // While set every character fits (drop-cap lines, re-measuring at the zoom).
   bool MeasureOnly = false;

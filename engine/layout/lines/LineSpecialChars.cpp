@@ -71,6 +71,12 @@ int TLineFormatter::AddBreak(TRun& r, char16_t code) {
   }
   FinishPendingTab(r);
   LineEndHyphen(r);
+  // A format change just before the break applies to it, and to the next line, which starts
+  // without a pending change.
+  if (r.Flags & kReselect) {
+    SelectFont();
+    r.Flags &= ~kReselect;
+  }
   if ((viewMode == 1 || viewMode == 2) && code != SpecialChar::LineBreak && L.Count > 0) {
     L.TagLength = static_cast<int32_t>(r.Pos);
     r.Advance(r.Pos);

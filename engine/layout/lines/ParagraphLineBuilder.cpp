@@ -21,18 +21,25 @@ int32_t BorderSetOf(const TPar& par) {
 
 }  // namespace
 
+namespace {
+
+// Before a paragraph is laid out from its first line: its tags are tidied (only then, since
+// no line keeps offsets into the text) and its list label laid out, since the first line sits
+// on the label's baseline and starts after it (the label has one line of its own: it never
+// wraps).
+void PrepareParagraphFromTop(TPar& par, int32_t width) {
+  par.NormalizeTags();
+  if (TPar* label = par.HasListLabel() ? par.Label() : nullptr) {
+    label->NormalizeTags();
+    BuildLabelLines(*label, width);
+  }
+}
+
+}  // namespace
+
 void TParagraphLineBuilder::BuildLines(TPar& par, int32_t from, int32_t width, const TLineExclusions& exclusions) {
   from = std::clamp(from, 0, static_cast<int32_t>(par.Lines.size()));
-  // Tags are tidied only when no line keeps offsets into the text.
-  if (from == 0) {
-    par.NormalizeTags();
-    // The first line sits on the list label's baseline and starts after it, so the label
-    // is laid out first (on one line of its own: it never wraps).
-    if (TPar* label = par.HasListLabel() ? par.Label() : nullptr) {
-      label->NormalizeTags();
-      BuildLabelLines(*label, width);
-    }
-  }
+  if (from == 0) PrepareParagraphFromTop(par, width);
   if (exclusions.Rects.empty()) {
     qlx::BuildLines(par, from, width, nullptr);
   } else {
@@ -55,6 +62,12 @@ void TParagraphLineBuilder::BuildLines(TPar& par, int32_t from, int32_t width, c
     for (std::size_t i = static_cast<std::size_t>(from); i < par.Lines.size(); ++i)
       if (par.Lines[i]->Has(LineFlag::FixedTop)) par.Lines[i]->Top += top;
   }
+  par.Flags |= ParFlag::LaidOut;
+}
+
+void TParagraphLineBuilder::RebuildAfterTextEdit(TPar& par, int32_t width) {
+  PrepareParagraphFromTop(par, width);
+  RebuildLinesAfterTextEdit(par, width);
   par.Flags |= ParFlag::LaidOut;
 }
 

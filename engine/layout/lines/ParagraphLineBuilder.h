@@ -16,6 +16,7 @@ namespace qlx {
 class TParagraphLineBuilder final : public IParagraphLineBuilder {
  public:
   void BuildLines(TPar& par, int32_t from, int32_t width, const TLineExclusions& exclusions) override;
+  void RebuildAfterTextEdit(TPar& par, int32_t width) override;
 };
 
 // The spacing of a paragraph as the formatter adds it to line heights: the computed space

@@ -37,6 +37,10 @@ class IParagraphLineBuilder {
   // - PageBreakAtEnd (0x4000) on a line that must end the page.
   // The paragraph gets ParFlag::LaidOut.
   virtual void BuildLines(TPar& par, int32_t from, int32_t width, const TLineExclusions& exclusions) = 0;
+  // The same from line 0 without exclusions, after an edit that changed the paragraph's text
+  // and nothing else since its lines were built; a builder may keep the lines the edit left
+  // as they were.
+  virtual void RebuildAfterTextEdit(TPar& par, int32_t width) { BuildLines(par, 0, width, TLineExclusions{}); }
 };
 
 // The spacing box layout works out for a paragraph (merged with its neighbours), kept in the

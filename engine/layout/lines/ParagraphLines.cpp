@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <string_view>
 
 namespace qlx {
 
@@ -228,6 +230,121 @@ void BuildWrapped(TPar& par, int32_t width, TWrapContext& wrap, TLineFormatter& 
   }
 }
 
+// The fingerprint a line keeps of its text (TLine::TextKey) for the tagged text at tagStart
+// and the line start at character start; 0 when the bytes lie outside the text.
+uint64_t LineTextKey(const TPar& par, int64_t tagStart, int64_t tagLength, int32_t start) {
+  if (tagStart < 0 || tagLength < 0 || tagStart + tagLength > static_cast<int64_t>(par.Text.Size()) || start < 0)
+    return 0;
+  const auto* bytes = reinterpret_cast<const char*>(par.Text.Data());
+  const std::string_view text(bytes ? bytes + tagStart : "", static_cast<std::size_t>(tagLength));
+  const uint64_t hash = std::hash<std::string_view>{}(text);
+  const bool firstIndent = start == 0 || par.OnlyBreaksBefore(start);
+  // Never 0, so that a line never fingerprinted matches nothing.
+  return (firstIndent ? hash ^ 0x9E3779B97F4A7C15ull : hash) | 1;
+}
+
+// Whether the line's text, moved by the given bytes and characters, is what the line showed.
+bool LineTextStands(const TPar& par, const TLine& line, int64_t byteShift, int32_t charShift) {
+  return line.TextKey != 0 &&
+         LineTextKey(par, line.TagStart + byteShift, line.TagLength, line.Start + charShift) == line.TextKey;
+}
+
+// Whether the line holds a blank where a line may break: the word that ends a line before it
+// then ends within it, so that line's break reads no text after this one.
+bool LineHoldsBreakingBlank(const TPar& par, const TLine& line) {
+  for (int32_t i = 0; i < line.Count; ++i) {
+    const char16_t c = par.GetChar(line.Start + i);
+    if (IsBreakingBlank(c) && !IsNonBreakingSpace(c)) return true;
+  }
+  return false;
+}
+
+// The hyphenated lines that end the list just before index `end`.
+int32_t HyphenatedRunBefore(const std::vector<TLine*>& lines, std::size_t end) {
+  int32_t run = 0;
+  while (end > 0 && lines[end - 1]->Has(LineFlag::Hyphenated)) {
+    ++run;
+    --end;
+  }
+  return run;
+}
+
+// The lines a paragraph had before an edit of its text alone, while it is laid out again:
+// the new lines are built from Restart on until one ends where an old line whose text stands
+// (from SuffixStart on) starts, in the same format and after as many hyphenated lines; the
+// old lines from there on are then taken over with their offsets moved.
+struct TLinesBeforeEdit {
+  std::vector<TLine*> Lines;  // every old line, the kept ones included
+  std::size_t Restart = 0;
+  std::size_t SuffixStart = 0;
+  std::size_t Next = 0;  // the first old line that may still be taken over
+  int64_t ByteShift = 0;
+  int32_t CharShift = 0;
+  std::size_t TakenOverFrom = SIZE_MAX;  // where the taken-over lines start in par.Lines
+};
+
+// What of the old lines the new ones can keep; false when they cannot be compared (lines
+// laid out beside shapes, with a drop cap or joined across boxes, or for another width).
+bool CompareLinesBeforeEdit(TPar& par, int32_t width, TLinesBeforeEdit& old) {
+  constexpr uint32_t kIrregular = LineFlag::BesideShapes | LineFlag::FixedTop | LineFlag::DropCap |
+                                  LineFlag::JoinedNext | LineFlag::JoinedPrev | LineFlag::SectionBreak;
+  if (par.Lines.empty() || !par.Doc() || (par.Flags & (ParFlag::FlowsAroundShapes | ParFlag::StartsWithDropCap)))
+    return false;
+  for (std::size_t i = 0; i < par.Lines.size(); ++i) {
+    const TLine* line = par.Lines[i];
+    if (!line || line->MaxWidth != width || (line->Flags & kIrregular) || line->TextKey == 0) return false;
+    // The lines must cover the text one after another, as the formatter leaves them.
+    const TLine* previous = i > 0 ? par.Lines[i - 1] : nullptr;
+    const int32_t tagStart = previous ? previous->TagStart + previous->TagLength : 0;
+    const int32_t start = previous ? previous->Start + previous->Count : 0;
+    if (line->TagStart != tagStart || line->Start != start) return false;
+  }
+  old.Lines = par.Lines;
+  const std::size_t n = old.Lines.size();
+  const TLine& last = *old.Lines.back();
+  old.ByteShift = static_cast<int64_t>(par.Text.Size()) - (int64_t{last.TagStart} + last.TagLength);
+  old.CharShift = par.Length - (last.Start + last.Count);
+  std::size_t changed = 0;
+  while (changed < n && LineTextStands(par, *old.Lines[changed], 0, 0)) ++changed;
+  old.SuffixStart = n;
+  while (old.SuffixStart > 0 && LineTextStands(par, *old.Lines[old.SuffixStart - 1], old.ByteShift, old.CharShift))
+    --old.SuffixStart;
+  // The line before the first changed one may take a word from it or give one to it; before
+  // that, a line breaks within the next one's first word, so the line after it must hold a
+  // blank where it may break.
+  old.Restart = changed > 0 ? changed - 1 : 0;
+  while (old.Restart > 0 && !LineHoldsBreakingBlank(par, *old.Lines[old.Restart])) --old.Restart;
+  old.Next = old.Restart + 1;
+  return true;
+}
+
+// After a new line that ended at byte `end`: takes the old lines over when one of them starts
+// there as described above, and says whether it did.
+bool TakeOverLinesFrom(TPar& par, TLinesBeforeEdit& old, std::size_t end, const TLineFormatter& formatter) {
+  const std::size_t n = old.Lines.size();
+  while (old.Next < n && old.Lines[old.Next]->TagStart + old.ByteShift < static_cast<int64_t>(end)) ++old.Next;
+  if (old.Next >= n || old.Next < old.SuffixStart || old.Lines[old.Next]->TagStart + old.ByteShift != static_cast<int64_t>(end))
+    return false;
+  const TLine& first = *old.Lines[old.Next];
+  if (first.FormatIndex != FormatIndexOf(par, formatter.CurrentFormat()) ||
+      HyphenatedRunBefore(old.Lines, old.Next) != HyphenatedRunBefore(par.Lines, par.Lines.size()))
+    return false;
+  old.TakenOverFrom = par.Lines.size();
+  for (std::size_t i = old.Next; i < n; ++i) {
+    TLine* line = old.Lines[i];
+    line->TagStart = static_cast<int32_t>(line->TagStart + old.ByteShift);
+    line->Start += old.CharShift;
+    line->Index = static_cast<int32_t>(par.Lines.size());
+    line->Row = par.Lines.back()->Row + 1;
+    par.Lines.push_back(line);
+  }
+  for (std::size_t i = old.Restart; i < old.Next; ++i) ReleaseLine(old.Lines[i]);
+  old.Lines.resize(old.Next);
+  return true;
+}
+
+void BuildLinesFrom(TPar& par, int32_t fromLine, int32_t width, TWrapContext* wrap, TLinesBeforeEdit* old);
+
 }  // namespace
 
 int32_t ParLineStartX(const TPar& par, int32_t offset, const TZoomState* zoom) {
@@ -270,16 +387,44 @@ int32_t ParDropCapLineSpacing(const TPar& par) {
   return dropCap && dropCap->DropCap ? dropCap->DropCap->LineSpacing : 0;
 }
 
+namespace {
+
+// Every line reads the paragraph's plain text: it is built once and kept pinned while the
+// lines are built.
+struct TPinnedParText {
+  explicit TPinnedParText(const TPar& par) : Keep(PinnedPlainText().Par == &par) { CacheParPlainText(par); }
+  ~TPinnedParText() {
+    if (!Keep) ClearParPlainTextCache();
+  }
+  TPinnedParText(const TPinnedParText&) = delete;
+  TPinnedParText& operator=(const TPinnedParText&) = delete;
+  bool Keep;
+};
+
+}  // namespace
+
 void BuildLines(TPar& par, int32_t fromLine, int32_t width, TWrapContext* wrap) {
-  // Every line reads the paragraph's plain text: build it once and keep it pinned.
-  const bool pinned = PinnedPlainText().Par == &par;
-  CacheParPlainText(par);
-  struct TUnpin {
-    bool Keep;
-    ~TUnpin() {
-      if (!Keep) ClearParPlainTextCache();
-    }
-  } unpin{pinned};
+  const TPinnedParText pinned(par);
+  BuildLinesFrom(par, fromLine, width, wrap, nullptr);
+}
+
+void RebuildLinesAfterTextEdit(TPar& par, int32_t width) {
+  const TPinnedParText pinned(par);
+  TLinesBeforeEdit old;
+  if (!CompareLinesBeforeEdit(par, width, old)) {
+    BuildLinesFrom(par, 0, width, nullptr, nullptr);
+    return;
+  }
+  // The kept lines stand where a new line would: not placed until pagination or the caller
+  // puts them back.
+  par.Lines.resize(old.Restart);
+  for (TLine* line : par.Lines) UnplaceLine(*line);
+  BuildLinesFrom(par, static_cast<int32_t>(old.Restart), width, nullptr, &old);
+}
+
+namespace {
+
+void BuildLinesFrom(TPar& par, int32_t fromLine, int32_t width, TWrapContext* wrap, TLinesBeforeEdit* old) {
   if (fromLine <= 0) {
     fromLine = 0;
     par.Flags &= static_cast<uint16_t>(~ParFlag::FlowsAroundShapes);
@@ -327,7 +472,13 @@ void BuildLines(TPar& par, int32_t fromLine, int32_t width, TWrapContext* wrap) 
       const std::size_t before = span.Left;
       formatter.FormatLine(*line, span, nullptr);
       if (span.Left == before) break;  // a damaged tail that no line can take
+      if (old && TakeOverLinesFrom(par, *old, span.Offset, formatter)) break;
     }
+  }
+  // Old lines that were not taken over go.
+  if (old && old->TakenOverFrom == SIZE_MAX) {
+    for (std::size_t i = old->Restart; i < old->Lines.size(); ++i) ReleaseLine(old->Lines[i]);
+    old->Lines.clear();
   }
 
   // The band marks of the first and last bands.
@@ -345,8 +496,19 @@ void BuildLines(TPar& par, int32_t fromLine, int32_t width, TWrapContext* wrap) 
       if (lines[i]->Has(LineFlag::BandStart)) break;
     }
   }
-  for (std::size_t i = first; i < lines.size(); ++i) formatter.FinishLine(*lines[i]);
+  const std::size_t built = old ? std::min(old->TakenOverFrom, lines.size()) : lines.size();
+  for (std::size_t i = first; i < built; ++i) {
+    formatter.FinishLine(*lines[i]);
+    lines[i]->TextKey = LineTextKey(par, lines[i]->TagStart, lines[i]->TagLength, lines[i]->Start);
+  }
+  // Lines taken over keep their positions; their heights follow the spacing as it is now.
+  for (std::size_t i = built; i < lines.size(); ++i) {
+    UnplaceLine(*lines[i]);
+    formatter.FinishLineHeight(*lines[i]);
+  }
 }
+
+}  // namespace
 
 const std::vector<TLine*>& LayOutParagraph(TPar& par, int32_t width, std::span<const TRect> exclusions) {
   ResetLines(par, false, width);

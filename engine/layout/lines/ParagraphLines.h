@@ -27,6 +27,12 @@ class TPar;
 // taken off); lines from fromLine on are released first. With a wrap context the lines flow
 // beside its exclusion rectangles (its RightLimit is set to the width).
 void BuildLines(TPar& par, int32_t fromLine, int32_t width, TWrapContext* wrap = nullptr);
+// Lays the paragraph out again, from its first line, after an edit that changed its text and
+// nothing else (its format, the width and the spacing around it stand): the lines before the
+// edited text, and those after it once a new line ends where one of them starts, are kept
+// (their offsets moved, taken out of their boxes); the result is what BuildLines from line 0
+// without a wrap context gives.
+void RebuildLinesAfterTextEdit(TPar& par, int32_t width);
 
 // Where floating shapes keep text away from a paragraph: rectangles in twips, relative to the
 // paragraph's top-left in its flow box. Box layout provides it from the shapes of the page.

@@ -94,7 +94,7 @@ class TLayoutPostActions final : public IPostActionsHandler {
         std::vector<std::pair<int32_t, int32_t>> oldLines;
         oldLines.reserve(par.Lines.size());
         for (const TLine* line : par.Lines) oldLines.emplace_back(line->Start, line->Count);
-        if (RelayoutParagraph(doc, edited)) {
+        if (RelayoutParagraph(doc, edited, editedFrom)) {
           actions.FirstParagraph = kUndefined32;
           inPlace = actions.FirstPage == static_cast<int32_t>(kUndefined32);
           repaintFrom = FirstChangedLineStart(par, oldLines, editedFrom);
@@ -240,7 +240,7 @@ bool EnsureParagraphPaginated(TDoc& doc, int32_t par) {
   return IsPaginated(doc.Paragraph(par));
 }
 
-bool RelayoutParagraph(TDoc& doc, int32_t index) {
+bool RelayoutParagraph(TDoc& doc, int32_t index, int32_t editedFrom) {
   TPostActions& actions = CurrentPostActions(doc);
   TPar& par = doc.Paragraph(index);
   if (actions.FirstPage != static_cast<int32_t>(kUndefined32)) {
@@ -271,7 +271,12 @@ bool RelayoutParagraph(TDoc& doc, int32_t index) {
   int32_t rightIndent = ParProp(par, static_cast<int>(TParProp::RightIndent));
   if (doc.ViewMode != 0 && rightIndent < 0) rightIndent = 0;
   const int32_t width = (box ? box->GetTextWidth() : par.Lines.front()->MaxWidth + rightIndent) - rightIndent;
-  doc.Layout->LineBuilder->BuildLines(par, 0, width, TLineExclusions{});
+  // An object edited in place (an inline picture resized) changes no text: its paragraph is
+  // laid out whole.
+  if (editedFrom > 0)
+    doc.Layout->LineBuilder->RebuildAfterTextEdit(par, width);
+  else
+    doc.Layout->LineBuilder->BuildLines(par, 0, width, TLineExclusions{});
 
   bool same = par.Lines.size() == saved.size() && !oldFlag4;
   for (std::size_t i = 0; same && i < par.Lines.size(); ++i)

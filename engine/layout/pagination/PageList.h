@@ -50,8 +50,11 @@ bool EnsureParagraphPaginated(TDoc& doc, int32_t par);
 
 // After an edit inside the paragraph: when its line count and line heights stay the same,
 // the new lines take the old lines' places and only the paragraph needs repainting (true);
-// otherwise the restart page stands and its lines are freed for pagination (false).
-bool RelayoutParagraph(TDoc& doc, int32_t par);
+// otherwise the restart page stands and its lines are freed for pagination (false). An
+// edit of the text alone from offset editedFrom on (above 0: nothing before it changed, nor
+// any object the text shows) keeps the lines the edit left as they were; at 0 every line is
+// built again.
+bool RelayoutParagraph(TDoc& doc, int32_t par, int32_t editedFrom = 0);
 
 // --- pages in the view (pixel coordinates of the arrangement) ---
 // The first page of the row holding the scroll position (one less when the title page

@@ -1,10 +1,14 @@
 // The running counts of characters and words that the status bar shows, counted in short
 // slices while the program is idle. Each paragraph's counts are kept with a fingerprint of
-// its text, so a new sweep after an edit only counts the paragraphs that changed.
+// its text; once a sweep has counted the whole document, the paragraphs' change log tells
+// which paragraphs an edit touched, and only those are counted again.
 #pragma once
+
+#include "engine/model/paragraphs/ParChangeLog.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -26,7 +30,8 @@ class TBackgroundStatistics {
 
   // Counts paragraphs from the last one of the endnote story down to the first until the
   // budget is spent (at least one paragraph per call). Returns true when the sweep ended in
-  // this call and the totals were published.
+  // this call and the totals were published. After a restart, a document counted whole
+  // before has only the paragraphs changed since then counted again, in this one call.
   bool Step(TDoc& doc, const TClock& clock, uint32_t budgetMs);
   // The document's text may have changed: the next step starts a new sweep.
   void Restart(const TDoc& doc);
@@ -48,11 +53,18 @@ class TBackgroundStatistics {
     uint32_t Sweep = 0;
     std::unordered_map<const TPar*, TParCounts> Cache;
     std::optional<TCountTotals> Totals;
+    // The whole document's totals of the last sweep, kept up to date by the recounts.
+    TCountTotals DocumentTotals;
+    // The paragraphs changed since the last sweep or recount began, and whether the counts
+    // kept with them cover the whole document (a sweep ended since it was last begun).
+    std::unique_ptr<TParChangeReader> Changes;
+    bool CountedWhole = false;
   };
   static constexpr int32_t kStartOver = 0x7FFFFFFF;
 
   const TCountTotals& CountsOf(TDoc& doc, TDocCounting& state, int32_t par);
   void Publish(TDoc& doc, TDocCounting& state);
+  bool RecountChanged(TDoc& doc, TDocCounting& state);
   TCountTotals SelectionTotals(TDoc& doc, TDocCounting& state);
 
   std::unordered_map<const TDoc*, TDocCounting> Documents;

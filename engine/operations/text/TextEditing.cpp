@@ -179,6 +179,23 @@ bool IsCellEndParagraph(const TDoc& doc, int32_t par) {
   return par >= 0 && par < doc.ParagraphCount() && doc.Paragraph(par).GetLastChar() == SpecialChar::CellEnd;
 }
 
+namespace {
+
+// Whether tagged text is letters and format tags only: inserting it within a paragraph moves
+// no note reference past another, so the note texts keep their order.
+bool HoldsOnlyLettersAndFormats(const TMemory& text) {
+  bool only = true;
+  ForEachTextItem(
+      text.Data(), text.Size(), [](std::size_t, std::size_t, int32_t) { return true; },
+      [&only](std::size_t, const TTag& tag, int32_t) {
+        only = IsPropertyTag(tag.Kind);
+        return only;
+      });
+  return only;
+}
+
+}  // namespace
+
 TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& posIn, uint32_t flags, TStory story, int32_t parCount) {
   // Text goes into an existing paragraph, or (whole paragraphs) right after a story's last.
   if (posIn.Par < 0 || posIn.Par > doc.ParagraphCount()) return posIn;
@@ -245,7 +262,8 @@ TDocPos InsertTextAt(TDoc& doc, const TMemory& text, const TDocPos& posIn, uint3
   KeepHyperlinksInStep(doc, hyperlinks);
   if (pos.Par < doc.ParagraphCount()) ValidateDropCaps(doc, pos.Par);
   if (caret.Par != pos.Par) ValidateDropCaps(doc, caret.Par);
-  ReorderNotes(doc);
+  // Typing must not walk every note of the document for each key.
+  if (parCount > 0 || !HoldsOnlyLettersAndFormats(text)) ReorderNotes(doc);
   return caret;
 }
 

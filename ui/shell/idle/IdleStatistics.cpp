@@ -19,10 +19,10 @@ namespace {
 // the time a keystroke may take to show.
 constexpr uint32_t kCountingSliceMs = 4;
 constexpr uint32_t kCountingPauseMs = 50;
-// A finished sweep is run again after this pause when the program did anything since the
-// sweep began (every change raises a refresh pass): nothing tells the counter which text
-// changed, and the per-paragraph fingerprints make a sweep over unchanged text cheap. A
-// program left alone is not woken to count the same text again.
+// Counting starts again after this pause when the program did anything since the last
+// count began (every change raises a refresh pass): the counter then recounts only the
+// paragraphs changed since, and the pause keeps the status bar from being redrawn for every
+// key. A program left alone is not woken to count the same text again.
 constexpr uint32_t kRecountPauseMs = 1000;
 
 constexpr int32_t kWritingTargetReachedSound = 15000;

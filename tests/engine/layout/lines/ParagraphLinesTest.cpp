@@ -1,5 +1,6 @@
 #include "engine/layout/lines/ParagraphLines.h"
 
+#include "engine/layout/lines/ParagraphLineBuilder.h"
 #include "engine/layout/pagination/LayoutDump.h"
 #include "engine/layout/lines/Line.h"
 #include "engine/model/formats/BorderSets.h"
@@ -227,6 +228,19 @@ TEST_F(LineLayoutTest, BreakCharactersEndLines) {
       EXPECT_GE(mark, 150 * 16);
     }
     EXPECT_EQ(par.Lines[0]->Has(LineFlag::PageBreakAtEnd), c.Lines.size() == 1);
+  }
+}
+
+// The font and size set before a line break reach the break and the lines after it, also
+// when the break is the paragraph's first character.
+TEST_F(LineLayoutTest, LinesAfterALeadingLineBreakAreMeasuredInTheirFont) {
+  TPar& par = AddParagraph(u"/aaaa bbbb cccc");
+  LayOutParagraph(par, 5 * kLinesCellTwips);
+  ASSERT_EQ(ParagraphLineTexts(par), (std::vector<std::string>{"\x07", "aaaa ", "bbbb ", "cccc\x02"}));
+  for (const TLine* line : par.Lines) {
+    SCOPED_TRACE(line->Index);
+    EXPECT_EQ(line->Ascent, par.Lines[1]->Ascent);
+    if (line->Index > 0) EXPECT_EQ(line->Positions[4] - line->Positions[0], 4 * kLinesCell);
   }
 }
 
@@ -548,6 +562,138 @@ TEST_F(LineLayoutTest, AnyTaggedTextIsLaidOutWhole) {
       std::printf("%s", DumpParagraphLines(added).c_str());
       break;
     }
+  }
+}
+
+// The text of a paragraph made by AddParagraph replaced by other text in the same font, as an
+// edit leaves it: its lines stay as they were laid out.
+void ReplaceMonoText(TPar& par, int32_t face, std::u16string_view notation) {
+  par.Text.Clear();
+  par.AppendTag(static_cast<uint8_t>(TCharProp::Font), face);
+  par.AppendTag(static_cast<uint8_t>(TCharProp::Size), 20);
+  test::AppendNotation(par, notation);
+  par.AppendTag(TTagKind::Special, SpecialChar::ParagraphMark);
+  par.RecountLength();
+}
+
+// Everything a line records, for comparing two layouts of the same text.
+std::string LineRecord(const TLine& line) {
+  return DumpLinePositions(line) + " index " + std::to_string(line.Index) + " row " + std::to_string(line.Row) +
+         " height " + std::to_string(line.Height) + " bytes " + std::to_string(line.TagStart) + "+" +
+         std::to_string(line.TagLength) + " chars " + std::to_string(line.Start) + "+" + std::to_string(line.Count) +
+         " flags " + std::to_string(line.Flags) + " format " + std::to_string(line.FormatIndex) + " width " +
+         std::to_string(line.MaxWidth) + " notes " + std::to_string(reinterpret_cast<std::uintptr_t>(line.LastFootnoteRef)) +
+         " key " + std::to_string(line.TextKey) + (line.Box ? " placed" : "");
+}
+
+std::vector<std::string> LineRecords(const TPar& par) {
+  std::vector<std::string> records;
+  for (const TLine* line : par.Lines) records.push_back(LineRecord(*line));
+  return records;
+}
+
+// A paragraph laid out again after an edit of its text keeps the lines the edit left as they
+// were and comes out as a full layout of the edited text: the same lines, positions, heights
+// and offsets.
+TEST_F(LineLayoutTest, LinesLaidOutAgainAfterAnEditAreThoseOfAFullLayout) {
+  TStandInObjects objects;
+  LineLayoutServices().InlineObjects = &objects;
+  auto container = NewField(TRangeKind::NoteContainer);
+  auto mark = NewField(TRangeKind::NoteReference);
+  LinkNoteObjects(*container, *mark);
+  mark->MarkText = u"12";
+  Doc->AddRangeObject(std::move(container));
+  const std::string handle = std::to_string(Doc->AddRangeObject(std::move(mark)));
+  const std::string note = "[28:" + handle + "][23:16][29:" + handle + "]";
+  // 27 characters a line: five words and room for three letters more, but the line that a
+  // line break ends. The lines as laid out before each edit:
+  //   "aaaa bbbb cccc dddd eeee " "ffff gggg hhhh iiii jjjj " "kkkk llll/"
+  //   "mmmm nnnn oooo pppp qqqq " "rrrr ssss tttt uuuu vvvv " "wwww xxxx"
+  const std::string text = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll/"
+                           "mmmm nnnn oooo pppp qqqq rrrr ssss tttt uuuu vvvv wwww xxxx";
+  auto edit = [&text](std::size_t at, std::size_t erase, const std::string& insert) {
+    std::string edited = text;
+    return edited.replace(at, erase, insert);
+  };
+  const std::size_t lineThree = text.find("mmmm");
+  struct TCase {
+    const char* Name;
+    std::string Before;
+    std::string After;
+    int32_t FirstIndent;
+    std::size_t KeptLines;  // old line records in the new layout, counted by hand
+  } cases[] = {
+      {"a letter typed inside a line", text, edit(text.find("cccc") + 2, 0, "Z"), 0, 5},
+      {"a word wrapped to the next lines until a short line takes it", text, edit(text.find("bbbb") + 2, 0, "ZZZZ"), 0, 3},
+      {"a word taken back up when letters go", text, edit(text.find("bbbb"), 5, ""), 0, 3},
+      {"two words joined at a line end", text, edit(text.find("eeee") + 4, 1, ""), 0, 3},
+      {"a word split at a line end", text, edit(text.find("ffff") + 2, 0, " "), 0, 3},
+      {"a bigger font makes a line taller", text, edit(text.find("nnnn") + 2, 0, "[1:40]n[1:20]"), 0, 4},
+      {"a bigger font from the edit to the end", text, edit(text.find("gggg") + 2, 0, "[1:40]"), 0, 0},
+      {"a letter typed on the last line", text, edit(text.size() - 2, 0, "Z"), 0, 4},
+      {"a letter typed on the first line of a long paragraph", text + " " + text, edit(2, 0, "Z") + " " + text, 0, 10},
+      {"a line break typed", text, edit(text.find("iiii"), 0, "/"), 0, 3},
+      {"a line break typed at the paragraph's start", text, "/" + text, 0, 5},
+      {"text deleted across three lines", text, edit(text.find("cccc"), text.find("kkkk") - text.find("cccc"), ""), 0, 3},
+      {"a tab before the edit on its line", edit(lineThree, 5, "mm\t"), edit(lineThree, 5, "mmZ\t"), 0, 4},
+      {"a note reference after the edit on its line", edit(text.find("pppp") + 4, 0, note),
+       edit(text.find("nnnn") + 2, 0, "Z").replace(text.find("pppp") + 5, 0, note), 0, 4},
+      {"a picture after the edit on its line", edit(text.find("ssss"), 14, "ss[27:1]"),
+       edit(text.find("ssss"), 14, "ss[27:1]").replace(text.find("rrrr") + 1, 0, "Z"), 0, 4},
+      {"a letter typed before a page break that gave the next line the first-line indent", "#" + text, "Z#" + text, 360, 5},
+      {"the indent of a line after a page break stays", "#" + text, "#" + edit(text.find("gggg"), 0, "Z"), 360, 5},
+  };
+  const int32_t width = 27 * kLinesCellTwips;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPar& edited = AddParagraph(platform::Utf8ToUtf16(c.Before));
+    TPar& fresh = AddParagraph(platform::Utf8ToUtf16(c.After));
+    AddParagraph(u"next");
+    SetParFormatField(edited.Format, TParProp::FirstIndent, c.FirstIndent);
+    SetParFormatField(fresh.Format, TParProp::FirstIndent, c.FirstIndent);
+    DefaultParagraphLineBuilder().BuildLines(edited, 0, width, TLineExclusions{});
+    const std::vector<TLine*> before = edited.Lines;
+
+    ReplaceMonoText(edited, Face(u"Liberation Mono"), platform::Utf8ToUtf16(c.After));
+    DefaultParagraphLineBuilder().RebuildAfterTextEdit(edited, width);
+    DefaultParagraphLineBuilder().BuildLines(fresh, 0, width, TLineExclusions{});
+    EXPECT_EQ(LineRecords(edited), LineRecords(fresh));
+    EXPECT_EQ(ParagraphLineTexts(edited), ParagraphLineTexts(fresh));
+    const auto kept = std::count_if(edited.Lines.begin(), edited.Lines.end(), [&before](const TLine* line) {
+      return std::find(before.begin(), before.end(), line) != before.end();
+    });
+    EXPECT_EQ(static_cast<std::size_t>(kept), c.KeptLines);
+  }
+}
+
+// A word's hyphenation points depend on the whole word, and how many hyphenated lines may
+// follow each other on the lines above: laid out again after an edit, the lines come out as a
+// full layout of the edited text.
+TEST_F(HyphenationTest, LinesLaidOutAgainAfterAnEditKeepTheHyphenationOfAFullLayout) {
+  struct TCase {
+    const char* Name;
+    std::u16string Before;
+    std::u16string After;
+    int32_t Chars;
+    int32_t Limit;
+  } cases[] = {
+      {"the end of a hyphenated word changed: it has no points any more", u"hyphenation", u"hyphenationx", 5, 0},
+      {"a word made hyphenable by its last letters", u"hyphenationx aa", u"hyphenation aa", 5, 0},
+      {"a hyphenated line above, with a limit of one", u"aa hyphenation hyphenation", u"aa hyphenationx hyphenation", 10, 1},
+      {"a word split before the lines that its hyphenation limited, with a limit of one",
+       u"hyphenation hyphenation hyphenation", u"hyphen ation hyphenation hyphenation", 9, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Doc->HyphenationLimit = c.Limit;
+    TPar& edited = AddParagraph(c.Before);
+    TPar& fresh = AddParagraph(c.After);
+    const int32_t width = c.Chars * kLinesCellTwips;
+    DefaultParagraphLineBuilder().BuildLines(edited, 0, width, TLineExclusions{});
+    ReplaceMonoText(edited, Face(u"Liberation Mono"), c.After);
+    DefaultParagraphLineBuilder().RebuildAfterTextEdit(edited, width);
+    DefaultParagraphLineBuilder().BuildLines(fresh, 0, width, TLineExclusions{});
+    EXPECT_EQ(LineRecords(edited), LineRecords(fresh));
   }
 }
 

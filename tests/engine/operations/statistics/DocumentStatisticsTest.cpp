@@ -231,6 +231,78 @@ TEST_F(DocumentStatisticsTest, SlicedCountingFollowsEditsMadeBetweenSlices) {
   EXPECT_EQ(afterInsert.Words, 11);
 }
 
+// Once a sweep has counted the whole document, a restart after edits counts only the changed
+// paragraphs, at once (a sweep of six paragraphs at two a slice would take three steps), and
+// the totals still match the text. A paragraph removed and one made in its place may share an
+// address. A restart while a sweep is under way sweeps again.
+TEST_F(DocumentStatisticsTest, RestartAfterASweepRecountsOnlyTheChangedParagraphs) {
+  struct TCase {
+    const char* Name;
+    void (*Edit)(TDoc& doc);
+    int32_t Words;  // counted by hand
+  } cases[] = {
+      {"one paragraph's text", [](TDoc& doc) { SetParText(doc.Paragraph(2), u"four"); }, 8},
+      {"nothing", [](TDoc&) {}, 10},
+      {"a paragraph removed", [](TDoc& doc) { doc.RemoveParagraph(1); }, 9},
+      {"a paragraph inserted",
+       [](TDoc& doc) {
+         auto par = doc.CreatePar();
+         SetParText(*par, u"a new paragraph");
+         doc.InsertParagraph(TStory::Main, 4, std::move(par));
+       },
+       13},
+      {"a paragraph replaced by a new one",
+       [](TDoc& doc) {
+         doc.RemoveParagraph(5);
+         auto par = doc.CreatePar();
+         SetParText(*par, u"ten and more");
+         doc.InsertParagraph(TStory::Main, 5, std::move(par));
+       },
+       12},
+      {"two paragraphs' text and one removed",
+       [](TDoc& doc) {
+         SetParText(doc.Paragraph(0), u"");
+         SetParText(doc.Paragraph(5), u"x y z");
+         doc.RemoveParagraph(3);
+       },
+       9},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = MakeTextDoc({u"one two", u"three", u"four five six", u"seven", u"eight nine", u"ten"});
+    TBackgroundStatistics counter;
+    TSteppingClock clock;
+    SweepToEnd(counter, *doc, clock);
+    c.Edit(*doc);
+    counter.Restart(*doc);
+    EXPECT_TRUE(counter.Step(*doc, std::ref(clock), 2));
+    EXPECT_EQ(counter.Totals(*doc), ExpectedTotals(*doc));
+    EXPECT_EQ(counter.Totals(*doc)->Words, c.Words);
+  }
+}
+
+// Too many changed paragraphs for one go are swept in slices; a restart that cuts that sweep
+// short leaves paragraphs uncounted, so the next restart sweeps again rather than recounting
+// only what changed since.
+TEST_F(DocumentStatisticsTest, ASweepCutShortIsSweptAgain) {
+  auto doc = MakeTextDoc({u"one two", u"three"});
+  TBackgroundStatistics counter;
+  TSteppingClock clock;
+  SweepToEnd(counter, *doc, clock);
+  for (int i = 0; i < 400; ++i) {
+    auto par = doc->CreatePar();
+    SetParText(*par, u"pasted words");
+    doc->InsertParagraph(TStory::Main, 1, std::move(par));
+  }
+  counter.Restart(*doc);
+  EXPECT_FALSE(counter.Step(*doc, std::ref(clock), 2));
+  SetParText(doc->Paragraph(0), u"one");
+  counter.Restart(*doc);
+  const TCountTotals totals = SweepToEnd(counter, *doc, clock);
+  EXPECT_EQ(totals, ExpectedTotals(*doc));
+  EXPECT_EQ(totals.Words, 802);
+}
+
 TEST_F(DocumentStatisticsTest, ProgressVisitsEveryCountedParagraphInItsSpan) {
   auto doc = MakeTextDoc({u"a", u"b c", u"d", u"e"});
   std::vector<std::array<int32_t, 3>> seen;
