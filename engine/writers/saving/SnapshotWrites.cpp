@@ -57,8 +57,21 @@ class TSlicedWrite {
     if (Finished) JoinWorker(lock);
   }
 
+  // The program's thread: the write unwinds from where it parked, if its thread takes the
+  // turn in time (else it is asked again at the next slice); true once its thread has ended.
+  bool TryGiveUp() {
+    std::unique_lock lock(Mutex);
+    if (!Finished && !Beside) {
+      GivenUp = true;
+      OfferTurn(lock);
+    }
+    if (!Finished) return false;
+    JoinWorker(lock);
+    return true;
+  }
+
   // The program's thread: the write unwinds from where it parked (or never begins) and its
-  // thread ends.
+  // thread ends, however long its thread takes to wake.
   void Abandon() {
     std::unique_lock lock(Mutex);
     if (!Finished) {
@@ -378,9 +391,13 @@ bool RunSnapshotWriteSlice() {
     TDoc& doc = const_cast<TDoc&>(*key.first);
     if (write.Writer && (write.Writer->Ended() || write.Writer->BesideProgram())) continue;
     if (write.Writer && DocumentChangedSinceMoment(doc, key.second, write)) {
-      // The slices so far hold another moment than the next would: begun again from scratch.
-      write.Writer.reset();
-      RemoveUnfinishedOutput(write.Temporary);
+      // The slices so far hold another moment than the next would: begun again from scratch,
+      // at the next slice, once the run has unwound (its thread may not be awake yet).
+      if (write.Writer->TryGiveUp()) {
+        write.Writer.reset();
+        RemoveUnfinishedOutput(write.Temporary);
+      }
+      return true;
     }
     if (!write.Writer && !BeginRun(doc, key.second, write)) continue;
     write.Writer->RunSlice();
