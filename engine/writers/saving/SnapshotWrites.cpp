@@ -36,9 +36,22 @@ struct TSnapshotWriteAbandoned {};
 // write is only its own once its thread has taken it: one that finds no processor in time is
 // taken back, so the program never waits for the write's thread to wake up, only for a slice
 // it runs. The write's thread, woken too late, stays awake for the next offer.
+//
+// The program's thread waits without yielding its processor: on a busy machine a yield handed
+// it to another process until the system's next tick, 3 to 6 ms later, after the write had
+// long handed the turn back.
 constexpr std::chrono::microseconds kHandBackAfterSlice{1000};
 constexpr std::chrono::microseconds kNextSliceSoon{300};
 constexpr std::chrono::microseconds kTakeTurnWithin{500};
+// A moment's busy wait that keeps the processor (and tells it so, on the processors that can be).
+void PauseWhileTurnAway() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
 class TSlicedWrite {
  public:
   explicit TSlicedWrite(std::function<int()> work) : Work(std::move(work)) {
@@ -151,7 +164,7 @@ class TSlicedWrite {
     const auto awakeUntil = offered + kTakeTurnWithin + kSnapshotSliceBudget + kHandBackAfterSlice;
     for (auto now = offered; Turn == TTurn::Worker && now < awakeUntil; now = std::chrono::steady_clock::now()) {
       if (!Taken && now - offered >= kTakeTurnWithin && TakeBackUntakenTurn(lock)) return;
-      std::this_thread::yield();
+      PauseWhileTurnAway();
     }
     lock.lock();
     if (!Taken && Turn == TTurn::Worker) {
