@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -37,7 +39,9 @@ constexpr int kSteadyKeys = 60;
 // The thousand-page document written into a scratch home of that name, and the program's start
 // that opens it there on the display.
 qlx::test::TProgramStart LongDocumentStart(const TDisplayDriver& display, const std::string& homeName) {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / homeName;
+  // Another benchmark run on the same machine must not share (or remove) this one's home.
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / (homeName + "-" + std::to_string(getpid()));
   std::filesystem::create_directories(home);
   const std::filesystem::path rtf = home / "long-document.rtf";
   std::ofstream(rtf, std::ios::binary) << qlx::bench::GeneratedDocument();
