@@ -373,24 +373,37 @@ TEST(SafeguardTimersTest, ClosingADocumentMidWriteLeavesNoTemporaryAndNoThread) 
 }
 
 // The backup folder's part of a timed backup (the kept file copied in, the older backups
-// pruned, the written text moved in) runs beside the program: the folder still gets the kept
-// file first and the document as it is second, so with one copy allowed only the latter stays.
+// pruned, the written text moved in) runs beside the program and keeps its order: with two
+// copies allowed and one older backup there, the kept file's copy makes room by removing the
+// older one, and the document as it is joins it; the other way round the older one would stay.
 TEST(SafeguardTimersTest, ATimedBackupFillsTheFolderInTheSameOrderBesideTheProgram) {
   TEditedDocument edited;
   TDoc& doc = edited.Doc;
   ASSERT_TRUE(platform::SetFileWriteTime(edited.File, platform::CurrentFileTime() - int64_t{3600} * 1000000000));
+  const std::string folder = platform::Utf16ToUtf8(GetOptionsHolder().BackupFolder);
+  std::filesystem::create_directories(folder);
+  const String older = platform::Utf8ToUtf16(folder + "/ebook_book 20-01-01 0000.rtf");
+  ASSERT_TRUE(platform::ReplaceFileAtomically(older, "{\\rtf1 an older backup}"));
+  ASSERT_TRUE(platform::SetFileWriteTime(older, platform::CurrentFileTime() - int64_t{86400} * 1000000000));
   const int32_t limit = LoadSaveOptions().Backup_MaxFiles;
-  LoadSaveOptions().Backup_MaxFiles = 0;  // one copy of each document
+  LoadSaveOptions().Backup_MaxFiles = 1;  // two copies of each document
   RunSafeguardTick(edited.Start + std::chrono::minutes(1));
-  ASSERT_TRUE(TimedBackupRunning(doc));
+  const bool started = TimedBackupRunning(doc);
   RunSlicesUntilWritten(doc);
   LoadSaveOptions().Backup_MaxFiles = limit;
 
-  const std::filesystem::path newest = NewestBackup();
-  ASSERT_FALSE(newest.empty());
-  EXPECT_EQ(FilesBelow(platform::Utf16ToUtf8(GetOptionsHolder().BackupFolder)),
-            std::set<std::string>{newest.filename().string()});
-  EXPECT_NE(platform::ReadWholeFile(platform::Utf8ToUtf16(newest.string())).value_or("").find("XQJ"), std::string::npos);
+  ASSERT_TRUE(started);
+  const std::set<std::string> made = FilesBelow(folder);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_FALSE(made.count("ebook_book 20-01-01 0000.rtf"));
+  const std::string saved = platform::ReadWholeFile(edited.File).value_or("");
+  std::set<std::string> contents;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    const std::string bytes = platform::ReadWholeFile(platform::Utf8ToUtf16(e.path().string())).value_or("");
+    contents.insert(bytes == saved ? "the saved file" : bytes.find("XQJ") != std::string::npos ? "the edited text" : bytes);
+  }
+  EXPECT_EQ(contents, (std::set<std::string>{"the saved file", "the edited text"}));
 }
 
 // Every box a timed backup leads to, and the thread that showed it; each is answered Cancel.
