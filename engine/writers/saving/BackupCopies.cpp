@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace qlx {
@@ -105,6 +106,9 @@ bool CopyOrMoveBackup(const String& source, const String& target, bool move) {
     const bool done = move ? platform::MoveFileTo(source, target, platform::ExistingTarget::Replace, &error)
                            : platform::CopyFileTo(source, target, platform::ExistingTarget::Replace, &error);
     if (done) return true;
+    // A timed backup asks nobody (its boxes answer Cancel unseen, and beside the program no box
+    // may show at all): the failure is reported once the write has ended.
+    if (OnSnapshotWriteThread()) return false;
     if (MessageDlgFmtW(kErrorCreatingBackup, target, TMsgDlgType::Error,
                        MsgDlgButtons::Retry | MsgDlgButtons::Cancel) != ModalResult::Retry)
       return false;
@@ -314,17 +318,32 @@ uint8_t WriteBackupText(TDoc& doc, const String& temporary) {
   return WriteDocument(doc, options);
 }
 
+// Timed backups of two documents may be written at once: their work in the folder (listing,
+// pruning, copying and moving in) takes turns, so neither removes a folder the other is
+// about to fill.
+std::mutex gTimedBackupFolderWork;
+
+// The backup folder's part of a timed backup touches nothing but files: it runs beside the
+// program, which goes on with the user's keys while the disk works.
+bool BackUpBesideProgram(const TBackupSettings& settings, const TBackupSource& source, uint32_t mode,
+                         platform::FileTime now, String* made) {
+  return RunOutsideSnapshotTurn([&] {
+    const std::lock_guard folderWork(gTimedBackupFolderWork);
+    return MakeBackupCopyWith(settings, source, mode, now, made);
+  });
+}
+
 // The timed backup's work, made in slices: it records nothing of its own (backup times,
 // markers); the program records the result once it has ended.
 int WriteTimedBackupInSlices(TDoc& doc, const TBackupSettings& settings, const String& temporary,
                                platform::FileTime now) {
-  if (doc.File.IsKept() && !MakeBackupCopyWith(settings, BackupSourceOf(doc, {}, 0), 0, now))
+  if (doc.File.IsKept() && !BackUpBesideProgram(settings, BackupSourceOf(doc, {}, 0), 0, now, nullptr))
     return kSnapshotBackupNotMade;
   if (WriteBackupText(doc, temporary) != 0) return kSnapshotTextNotWritten;
   KeepDocumentModeOnBackup(doc, temporary);
   constexpr uint32_t kWrittenText = BackupMode::SkipInterval | BackupMode::MoveSource;
   String made;
-  if (!MakeBackupCopyWith(settings, BackupSourceOf(doc, temporary, kWrittenText), kWrittenText, now, &made) ||
+  if (!BackUpBesideProgram(settings, BackupSourceOf(doc, temporary, kWrittenText), kWrittenText, now, &made) ||
       made.empty())
     return kSnapshotBackupNotMade;
   return kSnapshotBackupMade;

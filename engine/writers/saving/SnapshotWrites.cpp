@@ -32,9 +32,26 @@ struct TSnapshotWriteAbandoned {};
 // busy machine took 3 to 6 ms after one slice in a hundred: a key that came meanwhile waited
 // as long. So the one that gives the turn away keeps its processor for as long as the turn
 // is likely to come back soon (the program's thread for the slice, the write's for the
-// program's short pass between two slices), and only then sleeps.
+// program's short pass between two slices), and only then sleeps. And a turn offered to the
+// write is only its own once its thread has taken it: one that finds no processor in time is
+// taken back, so the program never waits for the write's thread to wake up, only for a slice
+// it runs. The write's thread, woken too late, stays awake for the next offer.
+//
+// The program's thread waits without yielding its processor: on a busy machine a yield handed
+// it to another process until the system's next tick, 3 to 6 ms later, after the write had
+// long handed the turn back.
 constexpr std::chrono::microseconds kHandBackAfterSlice{1000};
 constexpr std::chrono::microseconds kNextSliceSoon{300};
+constexpr std::chrono::microseconds kTakeTurnWithin{500};
+// A moment's busy wait that keeps the processor (and tells it so, on the processors that can be).
+void PauseWhileTurnAway() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
 class TSlicedWrite {
  public:
   explicit TSlicedWrite(std::function<int()> work) : Work(std::move(work)) {
@@ -44,22 +61,37 @@ class TSlicedWrite {
   TSlicedWrite(const TSlicedWrite&) = delete;
   TSlicedWrite& operator=(const TSlicedWrite&) = delete;
 
-  // The program's thread: lets the write run until it parks or ends.
+  // The program's thread: lets the write run until it parks or ends, unless its thread does
+  // not take the turn in time.
   void RunSlice() {
     std::unique_lock lock(Mutex);
     if (Finished || Beside) return;
-    SliceEnd = std::chrono::steady_clock::now() + kSnapshotSliceBudget;
-    HandOver(lock, TTurn::Worker, SliceEnd + kHandBackAfterSlice);
+    OfferTurn(lock);
     if (Finished) JoinWorker(lock);
   }
 
+  // The program's thread: the write unwinds from where it parked, if its thread takes the
+  // turn in time (else it is asked again at the next slice); true once its thread has ended.
+  bool TryGiveUp() {
+    std::unique_lock lock(Mutex);
+    if (!Finished && !Beside) {
+      GivenUp = true;
+      OfferTurn(lock);
+    }
+    if (!Finished) return false;
+    JoinWorker(lock);
+    return true;
+  }
+
   // The program's thread: the write unwinds from where it parked (or never begins) and its
-  // thread ends.
+  // thread ends, however long its thread takes to wake.
   void Abandon() {
     std::unique_lock lock(Mutex);
     if (!Finished) {
       GivenUp = true;
-      HandOver(lock, TTurn::Worker, std::chrono::steady_clock::now());
+      Turn = TTurn::Worker;
+      TurnChanged.notify_all();
+      TurnChanged.wait(lock, [this] { return Turn != TTurn::Worker; });
     }
     JoinWorker(lock);
   }
@@ -84,7 +116,9 @@ class TSlicedWrite {
     for (auto swap = Swaps.rbegin(); swap != Swaps.rend(); ++swap) (*swap)->Leave();
     {
       std::unique_lock lock(Mutex);
-      HandOver(lock, TTurn::Program, std::chrono::steady_clock::now() + kNextSliceSoon);
+      Turn = TTurn::Program;
+      TurnChanged.notify_all();
+      TakeTurn(lock, std::chrono::steady_clock::now() + kNextSliceSoon);
     }
     ResumeSlice();
   }
@@ -103,7 +137,7 @@ class TSlicedWrite {
     {
       std::unique_lock lock(Mutex);
       Beside = false;
-      TurnChanged.wait(lock, [this] { return Turn == TTurn::Worker; });
+      TakeTurn(lock, std::chrono::steady_clock::now());
     }
     ResumeSlice();
     return done;
@@ -119,14 +153,53 @@ class TSlicedWrite {
     if (GivenUp) throw TSnapshotWriteAbandoned{};
   }
 
-  // Gives the turn to `to` and waits until it comes back, awake until `awakeUntil`.
-  void HandOver(std::unique_lock<std::mutex>& lock, TTurn to, std::chrono::steady_clock::time_point awakeUntil) {
-    Turn = to;
+  // The program's thread, holding the lock: offers the turn and waits until it comes back,
+  // or takes it back when the write's thread has not taken it within kTakeTurnWithin.
+  void OfferTurn(std::unique_lock<std::mutex>& lock) {
+    Taken = false;
+    Turn = TTurn::Worker;
     TurnChanged.notify_all();
     lock.unlock();
-    while (Turn == to && std::chrono::steady_clock::now() < awakeUntil) std::this_thread::yield();
+    const auto offered = std::chrono::steady_clock::now();
+    const auto awakeUntil = offered + kTakeTurnWithin + kSnapshotSliceBudget + kHandBackAfterSlice;
+    for (auto now = offered; Turn == TTurn::Worker && now < awakeUntil; now = std::chrono::steady_clock::now()) {
+      if (!Taken && now - offered >= kTakeTurnWithin && TakeBackUntakenTurn(lock)) return;
+      PauseWhileTurnAway();
+    }
     lock.lock();
-    TurnChanged.wait(lock, [this, to] { return Turn != to; });
+    if (!Taken && Turn == TTurn::Worker) {
+      Turn = TTurn::Program;
+      return;
+    }
+    TurnChanged.wait(lock, [this] { return Turn != TTurn::Worker; });
+  }
+
+  // The program's thread, not holding the lock: true (with the lock held again) when the turn
+  // was still untaken and is the program's again.
+  bool TakeBackUntakenTurn(std::unique_lock<std::mutex>& lock) {
+    lock.lock();
+    if (!Taken && Turn == TTurn::Worker) {
+      Turn = TTurn::Program;
+      return true;
+    }
+    lock.unlock();
+    return false;
+  }
+
+  // The write's thread, holding the lock: waits for an offer of the turn, awake until
+  // `awakeUntil` and again for a moment after an offer it was woken too late for, and takes
+  // it with a fresh slice.
+  void TakeTurn(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point awakeUntil) {
+    while (Turn != TTurn::Worker) {
+      lock.unlock();
+      while (Turn != TTurn::Worker && std::chrono::steady_clock::now() < awakeUntil) std::this_thread::yield();
+      lock.lock();
+      if (Turn == TTurn::Worker) break;
+      TurnChanged.wait(lock);
+      awakeUntil = std::chrono::steady_clock::now() + kNextSliceSoon;
+    }
+    Taken = true;
+    SliceEnd = std::chrono::steady_clock::now() + kSnapshotSliceBudget;
   }
 
   void JoinWorker(std::unique_lock<std::mutex>& lock) {
@@ -142,11 +215,12 @@ class TSlicedWrite {
   std::mutex Mutex;
   std::condition_variable TurnChanged;
   std::atomic<TTurn> Turn = TTurn::Program;
+  std::atomic<bool> Taken = false;  // the offered turn was taken (set under the mutex)
   bool GivenUp = false;
   bool Finished = false;
   bool Beside = false;
   int Outcome = kSnapshotWriteDied;
-  std::chrono::steady_clock::time_point SliceEnd;
+  std::chrono::steady_clock::time_point SliceEnd;  // the write's thread's own
   std::thread Worker;
 };
 
@@ -188,7 +262,7 @@ void TSlicedWrite::RunOnWorker() {
   bool runs = false;
   {
     std::unique_lock lock(Mutex);
-    TurnChanged.wait(lock, [this] { return Turn == TTurn::Worker; });
+    TakeTurn(lock, std::chrono::steady_clock::now());
     runs = !GivenUp;
   }
   if (runs) {
@@ -330,9 +404,13 @@ bool RunSnapshotWriteSlice() {
     TDoc& doc = const_cast<TDoc&>(*key.first);
     if (write.Writer && (write.Writer->Ended() || write.Writer->BesideProgram())) continue;
     if (write.Writer && DocumentChangedSinceMoment(doc, key.second, write)) {
-      // The slices so far hold another moment than the next would: begun again from scratch.
-      write.Writer.reset();
-      RemoveUnfinishedOutput(write.Temporary);
+      // The slices so far hold another moment than the next would: begun again from scratch,
+      // at the next slice, once the run has unwound (its thread may not be awake yet).
+      if (write.Writer->TryGiveUp()) {
+        write.Writer.reset();
+        RemoveUnfinishedOutput(write.Temporary);
+      }
+      return true;
     }
     if (!write.Writer && !BeginRun(doc, key.second, write)) continue;
     write.Writer->RunSlice();

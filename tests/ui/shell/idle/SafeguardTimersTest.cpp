@@ -4,10 +4,12 @@
 #include "engine/writers/saving/BackupCopies.h"
 #include "engine/writers/saving/SafeCopies.h"
 #include "engine/writers/saving/SaveDispatcher.h"
+#include "engine/writers/saving/SnapshotWrites.h"
 #include "engine/writers/plaintext/PlainTextDocSource.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/environment/AppFolders.h"
 #include "foundation/forms/MessageDialogs.h"
+#include "foundation/settings/OptionRecords.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
@@ -28,11 +30,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace qlx {
 namespace {
@@ -345,6 +350,11 @@ TEST(SafeguardTimersTest, ClosingADocumentMidWriteLeavesNoTemporaryAndNoThread) 
   RunSafeguardSlice();
   ASSERT_TRUE(TimedBackupRunning(doc) && SafeCopyRunning(doc)) << "a write ended in its first slice";
   EXPECT_GT(ThreadsOfThisProcess(), threads);
+  // The saved file may be being copied into the backups beside the program: a close waits for
+  // that copy, which counts as made before.
+  const auto copied = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (SnapshotWriteBesideProgram() && std::chrono::steady_clock::now() < copied) std::this_thread::yield();
+  ASSERT_FALSE(SnapshotWriteBesideProgram()) << "the copy beside the program never ended";
   const std::string backups = platform::Utf16ToUtf8(GetOptionsHolder().BackupFolder);
   const std::set<std::string> madeBefore = FilesBelow(backups);
 
@@ -360,6 +370,87 @@ TEST(SafeguardTimersTest, ClosingADocumentMidWriteLeavesNoTemporaryAndNoThread) 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (ThreadsOfThisProcess() > threads && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   EXPECT_EQ(ThreadsOfThisProcess(), threads);
+}
+
+// The backup folder's part of a timed backup (the kept file copied in, the older backups
+// pruned, the written text moved in) runs beside the program and keeps its order: with two
+// copies allowed and one older backup there, the kept file's copy makes room by removing the
+// older one, and the document as it is joins it; the other way round the older one would stay.
+TEST(SafeguardTimersTest, ATimedBackupFillsTheFolderInTheSameOrderBesideTheProgram) {
+  TEditedDocument edited;
+  TDoc& doc = edited.Doc;
+  ASSERT_TRUE(platform::SetFileWriteTime(edited.File, platform::CurrentFileTime() - int64_t{3600} * 1000000000));
+  const std::string folder = platform::Utf16ToUtf8(GetOptionsHolder().BackupFolder);
+  std::filesystem::create_directories(folder);
+  const String older = platform::Utf8ToUtf16(folder + "/ebook_book 20-01-01 0000.rtf");
+  ASSERT_TRUE(platform::ReplaceFileAtomically(older, "{\\rtf1 an older backup}"));
+  ASSERT_TRUE(platform::SetFileWriteTime(older, platform::CurrentFileTime() - int64_t{86400} * 1000000000));
+  const int32_t limit = LoadSaveOptions().Backup_MaxFiles;
+  LoadSaveOptions().Backup_MaxFiles = 1;  // two copies of each document
+  RunSafeguardTick(edited.Start + std::chrono::minutes(1));
+  const bool started = TimedBackupRunning(doc);
+  RunSlicesUntilWritten(doc);
+  LoadSaveOptions().Backup_MaxFiles = limit;
+
+  ASSERT_TRUE(started);
+  const std::set<std::string> made = FilesBelow(folder);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_FALSE(made.count("ebook_book 20-01-01 0000.rtf"));
+  const std::string saved = platform::ReadWholeFile(edited.File).value_or("");
+  std::set<std::string> contents;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    const std::string bytes = platform::ReadWholeFile(platform::Utf8ToUtf16(e.path().string())).value_or("");
+    contents.insert(bytes == saved ? "the saved file" : bytes.find("XQJ") != std::string::npos ? "the edited text" : bytes);
+  }
+  EXPECT_EQ(contents, (std::set<std::string>{"the saved file", "the edited text"}));
+}
+
+// Every box a timed backup leads to, and the thread that showed it; each is answered Cancel.
+class TBoxesSeenFromThreads : public IMessageBoxBackend {
+ public:
+  int Show(const TMessageBoxRequest& request) override {
+    const std::lock_guard lock(Mutex);
+    Shown.push_back({request.Text, std::this_thread::get_id()});
+    return ModalResult::Cancel;
+  }
+  std::vector<std::pair<std::string, std::thread::id>> Seen() {
+    const std::lock_guard lock(Mutex);
+    return Shown;
+  }
+
+ private:
+  std::mutex Mutex;
+  std::vector<std::pair<std::string, std::thread::id>> Shown;
+};
+
+// A timed backup whose work in the folder fails beside the program (the folder's place is
+// taken by a file) asks nothing there: the program reports it once, when the write has ended,
+// and no temporary file of the write stays.
+TEST(SafeguardTimersTest, ATimedBackupThatCannotJoinTheFolderIsReportedOnceByTheProgram) {
+  TEditedDocument edited;
+  TDoc& doc = edited.Doc;
+  const String folder = GetOptionsHolder().BackupFolder;
+  const String blocked = platform::Utf8ToUtf16(test::MakeScratchFolder()) + u"/not-a-folder";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(blocked, "a file where the backups would go"));
+  GetOptionsHolder().BackupFolder = blocked;
+  auto* boxes = new TBoxesSeenFromThreads;
+  std::unique_ptr<IMessageBoxBackend> previous = InstallMessageBoxBackend(std::unique_ptr<IMessageBoxBackend>(boxes));
+  const std::set<std::string> temporaries = ProgramTemporaryFiles();
+
+  RunSafeguardTick(edited.Start + std::chrono::minutes(1));
+  const bool started = TimedBackupRunning(doc);
+  RunSlicesUntilWritten(doc);
+  const std::vector<std::pair<std::string, std::thread::id>> seen = boxes->Seen();
+  InstallMessageBoxBackend(std::move(previous));
+  GetOptionsHolder().BackupFolder = folder;
+
+  ASSERT_TRUE(started);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].first.find("Error creating backup"), std::string::npos) << seen[0].first;
+  EXPECT_EQ(seen[0].second, std::this_thread::get_id());
+  EXPECT_EQ(ProgramTemporaryFiles(), temporaries);
+  EXPECT_EQ(platform::ReadWholeFile(blocked).value_or(""), "a file where the backups would go");
 }
 
 // A safe copy whose write fails (here: the file-size limit stops it at its first large
