@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -22,6 +23,15 @@ constexpr std::string_view kOwnCommentPrefix = "qlx:";
 // of its own, so large texts never waste the rest of a shared one.
 constexpr size_t kArenaBlockBytes = size_t{256} << 10;
 constexpr size_t kStreamArenaBlockBytes = size_t{64} << 10;
+// A small document's tree takes about twice its input: its blocks are sized to that, so that
+// a reader holding many small parts (settings, styles, relationships) for a whole read does
+// not hold a large, mostly empty block for each.
+constexpr size_t kSmallestArenaBlockBytes = size_t{4} << 10;
+
+size_t ArenaBlockBytesFor(size_t inputBytes) {
+  if (inputBytes >= kArenaBlockBytes / 2) return kArenaBlockBytes;
+  return std::max(kSmallestArenaBlockBytes, std::bit_ceil(inputBytes * 2));
+}
 
 }  // namespace
 
@@ -35,7 +45,7 @@ class TXmlTree {
 
   // The input, held in one of two ways: a string handed over, or a block of its own.
   Bytes InputString;
-  std::unique_ptr<char[]> InputBlock;
+  THeapBlock InputBlock;
   std::string_view Input;
 
   template <typename T>
@@ -847,6 +857,7 @@ namespace {
 using xmlarena::TArenaParser;
 
 TXmlParseResult ParseXmlTree(std::unique_ptr<TXmlTree> tree, const TXmlParseOptions& options) {
+  tree->BlockBytes = ArenaBlockBytesFor(tree->Input.size());
   TXmlParseResult result;
   TXmlNode* root = TArenaParser(*tree, options).Run(result.Status);
   if (root) result.Root = TXmlTreePtr(std::move(tree), root);
@@ -862,7 +873,7 @@ TXmlParseResult ParseXml(Bytes&& input, const TXmlParseOptions& options) {
   return ParseXmlTree(std::move(tree), options);
 }
 
-TXmlParseResult ParseXml(std::unique_ptr<char[]> input, size_t size, const TXmlParseOptions& options) {
+TXmlParseResult ParseXml(THeapBlock input, size_t size, const TXmlParseOptions& options) {
   auto tree = std::make_unique<TXmlTree>();
   tree->InputBlock = std::move(input);
   tree->Input = std::string_view(tree->InputBlock.get(), size);
