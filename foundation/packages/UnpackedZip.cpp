@@ -259,18 +259,18 @@ std::optional<TZipBytes> InflateZipEntryToBlock(const TZipEntry& entry, uint32_t
   TZipBytes out;
   if (!entry.Deflated) {
     if (entry.Data.size() != entry.UncompressedSize) return std::nullopt;
-    out.Data = std::make_unique_for_overwrite<char[]>(entry.Data.size());
+    out.Data = NewHeapBlock(entry.Data.size());
     out.Size = entry.Data.size();
     std::copy(entry.Data.begin(), entry.Data.end(), out.Data.get());
     if (crc) *crc = UpdateCrc32(*crc, out.Data.get(), out.Size);
     return out;
   }
   size_t capacity = std::min<size_t>(entry.UncompressedSize, kZipExpansionFloor);
-  out.Data = std::make_unique_for_overwrite<char[]>(capacity);
+  out.Data = NewHeapBlock(capacity);
   const bool inflated = InflateZipStream(entry, crc, [&out, &capacity, &entry](size_t done, size_t block) {
     if (done + block > capacity) {
       const size_t larger = std::min<size_t>(std::max(capacity * 2, done + block), entry.UncompressedSize);
-      auto moved = std::make_unique_for_overwrite<char[]>(larger);
+      THeapBlock moved = NewHeapBlock(larger);
       std::copy(out.Data.get(), out.Data.get() + done, moved.get());
       out.Data = std::move(moved);
       capacity = larger;

@@ -5,6 +5,7 @@
 // entries whose names could escape the target folder are not listed.
 #pragma once
 
+#include "foundation/packages/HeapBlock.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ inline constexpr uint64_t kZipPackageExcessBudget = kZipExpansionFloor;
 // An entry's bytes in a block of their own, which the inflater fills without clearing it
 // first: a package part parsed in place is written once instead of twice.
 struct TZipBytes {
-  std::unique_ptr<char[]> Data;
+  THeapBlock Data;
   size_t Size = 0;
   std::string_view View() const { return {Data.get(), Size}; }
 };

@@ -5,6 +5,7 @@
 // node. The nodes answer the same lookups as the built nodes of Xml.h.
 #pragma once
 
+#include "foundation/packages/HeapBlock.h"
 #include "foundation/packages/Xml.h"
 
 #include <functional>
@@ -159,7 +160,7 @@ struct TXmlParseResult {
 // handing it over saves the copy.
 TXmlParseResult ParseXml(Bytes&& input, const TXmlParseOptions& options = {});
 // The same over a block of `size` bytes the tree takes over.
-TXmlParseResult ParseXml(std::unique_ptr<char[]> input, size_t size, const TXmlParseOptions& options = {});
+TXmlParseResult ParseXml(THeapBlock input, size_t size, const TXmlParseOptions& options = {});
 TXmlParseResult ParseXml(std::string_view input, const TXmlParseOptions& options = {});
 inline TXmlParseResult ParseXml(const char* input, const TXmlParseOptions& options = {}) {
   return ParseXml(std::string_view(input), options);

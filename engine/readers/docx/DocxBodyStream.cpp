@@ -71,16 +71,14 @@ bool TDocxReadState::SurveyMainPart() {
   while (stream.NextStartTag()) ++rootChildren;
   if (stream.Status() != TXmlParseStatus::Ok) throw TDocxBroken{};
   SectionSources.push_back(lastProps ? TDocxSectionSource{*lastProps, -1, false} : TDocxSectionSource{0, -1, true});
-  // The read inflates the part again as it goes: its bytes are not kept meanwhile.
-  Package.DropUnparsed(*Main);
+  // The read takes the bytes on, in pieces it gives back as it passes them.
+  MainPieces = Package.TakeUnparsed(*Main);
   BodyStreamed = true;
   return rootChildren > 0;
 }
 
 void TDocxReadState::ReadMainBody() {
-  std::optional<TZipEntryReader> inflater;
-  if (Main->Entry) inflater.emplace(*Main->Entry);
-  TXmlStream stream([&inflater](char* out, size_t room) { return inflater ? inflater->Read(out, room) : 0; },
+  TXmlStream stream([this](char* out, size_t room) { return MainPieces.Read(out, room); },
                     TDocxPackage::PartParseOptions(Main->Trim));
   size_t rootChildren = 0;
   const TXmlNode* body = nullptr;
@@ -97,6 +95,7 @@ void TDocxReadState::ReadMainBody() {
       ReadBody(stream.FinishChild());
     }
   CloseStoryFields(openFields);
+  MainPieces = TDocxPartPieces();
   BodyStreamed = false;
 }
 

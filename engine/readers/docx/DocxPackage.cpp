@@ -217,10 +217,49 @@ void TDocxPackage::ParseNow(const TDocxPart& constPart) {
   }
   // The bytes stay for the pass that walks them still: the tree parses a copy.
   TZipBytes copy;
-  copy.Data = std::make_unique_for_overwrite<char[]>(part.Unparsed.Size);
+  copy.Data = NewHeapBlock(part.Unparsed.Size);
   copy.Size = part.Unparsed.Size;
   if (copy.Size) std::memcpy(copy.Data.get(), part.Unparsed.Data.get(), copy.Size);
   ParseInto(part, std::move(copy));
+}
+
+TDocxPartPieces TDocxPackage::TakeUnparsed(const TDocxPart& constPart) {
+  constexpr size_t kPieceBytes = size_t{256} << 10;
+  TDocxPartPieces pieces;
+  auto found = Parts.find(constPart.Path);
+  if (found == Parts.end() || !found->second->Unparsed.Data) return pieces;
+  TZipBytes bytes = std::move(found->second->Unparsed);
+  found->second->Unparsed = TZipBytes();
+  pieces.Pieces.resize(bytes.Size / kPieceBytes + 1);
+  // From the back: each piece is copied out of the block's end, which is then given back.
+  for (size_t i = pieces.Pieces.size(); i-- > 1;) {
+    const size_t start = i * kPieceBytes;
+    TZipBytes& piece = pieces.Pieces[i];
+    piece.Size = bytes.Size - start;
+    piece.Data = NewHeapBlock(piece.Size);
+    if (piece.Size) std::memcpy(piece.Data.get(), bytes.Data.get() + start, piece.Size);
+    ShrinkHeapBlock(bytes.Data, start);
+    bytes.Size = start;
+  }
+  pieces.Pieces[0] = std::move(bytes);
+  return pieces;
+}
+
+size_t TDocxPartPieces::Read(char* out, size_t room) {
+  size_t done = 0;
+  while (done < room && Piece < Pieces.size()) {
+    TZipBytes& piece = Pieces[Piece];
+    const size_t count = std::min(room - done, piece.Size - At);
+    if (count) std::memcpy(out + done, piece.Data.get() + At, count);
+    done += count;
+    At += count;
+    if (At == piece.Size) {
+      piece = TZipBytes();  // passed: given back now
+      ++Piece;
+      At = 0;
+    }
+  }
+  return done;
 }
 
 void TDocxPackage::DropUnparsed(const TDocxPart& constPart) {

@@ -33,8 +33,9 @@ struct TDocxPart {
   TXmlTreePtr Root;
   TXmlTreePtr Rels;  // its relationships; empty when it has none
   // A part opened to be read as it is parsed (the main document) has no tree: it keeps its
-  // bytes for the first pass over it (Unparsed, given back after it) and its entry, inflated
-  // again as it is read. Trim says how its texts are parsed.
+  // bytes for the first pass over it (Unparsed, handed to the second pass after it, see
+  // TakeUnparsed) and its entry, inflated again only when the part is wanted as a tree after
+  // that. Trim says how its texts are parsed.
   TZipBytes Unparsed;
   const TZipEntry* Entry = nullptr;
   bool Trim = false;
@@ -42,6 +43,21 @@ struct TDocxPart {
   std::string_view UnparsedView() const { return Unparsed.View(); }
 
   const TXmlNode& Tree() const { return Root ? *Root : TXmlNode::Empty(); }
+};
+
+// A part's bytes handed from its first pass to the pass that reads it as it is parsed, in
+// pieces that are given back one by one as the read passes them: the part is inflated once,
+// and what the read builds meanwhile grows as the bytes shrink.
+class TDocxPartPieces {
+ public:
+  // Up to `room` more bytes of the part into `out`; 0 at its end.
+  size_t Read(char* out, size_t room);
+  bool Empty() const { return Pieces.empty(); }
+
+ private:
+  friend class TDocxPackage;
+  std::vector<TZipBytes> Pieces;
+  size_t Piece = 0, At = 0;
 };
 
 struct TDocxRelationship {
@@ -74,6 +90,10 @@ class TDocxPackage {
   void ParseNow(const TDocxPart& part);
   // Gives back the bytes of a part opened unparsed once the first pass has read them.
   void DropUnparsed(const TDocxPart& part);
+  // Takes the bytes of a part opened unparsed from it for a second pass, in pieces (split off
+  // its end one at a time, so the bytes are never held twice); the part is then as after
+  // DropUnparsed.
+  TDocxPartPieces TakeUnparsed(const TDocxPart& part);
   // How the reader parses the parts: names classified, texts trimmed unless kept.
   static TXmlParseOptions PartParseOptions(bool trim);
   // Whether a part's root binds a namespace the reader reads to another prefix than the

@@ -203,7 +203,10 @@ void TDocxReadState::Read() {
   CurPar = C.CurPar;
   CurPar->Format = C.ParFmt;
   // A main part named again by a relationship has been parsed into a tree meanwhile.
-  if (Main->Root) BodyStreamed = false;
+  if (Main->Root) {
+    BodyStreamed = false;
+    MainPieces = TDocxPartPieces();
+  }
   if (!BodyStreamed) {
     const TXmlNode& body = Main->Tree().ChildByName("w:body");
     CollectSectionProps(body, 0);

@@ -312,9 +312,11 @@ class TDocxReadState {
   // The main body read as it is parsed: whether it is (false: it is read from a tree), where
   // each section's properties lie, in the order of SectionProps, and the parse of the last
   // ones read. The first pass notes where the body's content starts and where each of its
-  // children ends, so that the read inflates the part no further ahead than the child it
-  // reads.
+  // children ends, so that the read takes in the part no further ahead than the child it
+  // reads; it hands the part's bytes on to the read (MainPieces), which gives them back as it
+  // passes them.
   bool BodyStreamed = false;
+  TDocxPartPieces MainPieces;
   std::vector<TDocxSectionSource> SectionSources;
   // The markup of each child that holds section properties, kept once however many it holds;
   // the one parsed last, with the properties found in it.
