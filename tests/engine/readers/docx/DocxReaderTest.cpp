@@ -153,8 +153,9 @@ TEST_F(DocxReaderTest, NamespacesMatchByUriAndEquationsKeepTheirText) {
   EXPECT_EQ(LaidOutPages(*doc), 1);
 }
 
-// A body much longer than the reader's window, with sections, a table, a field and a note in
-// it, reads into the same document whether it is read as it is parsed or, bound to other
+// A body much longer than the reader's window, and than the pieces the first pass hands its
+// bytes on in (children lie across their seams), with sections, a table, a field and a note
+// in it, reads into the same document whether it is read as it is parsed or, bound to other
 // prefixes, from a whole tree.
 TEST_F(DocxReaderTest, ALongBodyReadsAlikeAsItIsParsedAndFromATree) {
   const auto package = [](const std::string& p) {
@@ -164,7 +165,7 @@ TEST_F(DocxReaderTest, ALongBodyReadsAlikeAsItIsParsedAndFromATree) {
                               prefix + "footnotes+xml\"/></Types>";
     const std::string ns = " xmlns:" + p + "=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
     std::string body;
-    for (int i = 0; i < 2500; ++i) {
+    for (int i = 0; i < 7000; ++i) {
       body += "<" + p + ":p><" + p + ":r><" + p + ":t xml:space=\"preserve\">Paragraph " + std::to_string(i) +
               " holds &amp; keeps a few words </" + p + ":t></" + p + ":r>";
       if (i % 500 == 7)
@@ -197,7 +198,7 @@ TEST_F(DocxReaderTest, ALongBodyReadsAlikeAsItIsParsedAndFromATree) {
     auto doc = NewDoc();
     doc->SetModeFlag(DocMode::CompleteDocument, true);
     ASSERT_TRUE(LoadDocxBytes(*doc, bytes));
-    EXPECT_GT(doc->MainParagraphCount(), 2500);
+    EXPECT_GT(doc->MainParagraphCount(), 7000);
     EXPECT_EQ(doc->SectionsInOrder().size(), 2u);
     rtf[i] = SaveRtfToMemory(*doc);
   }
