@@ -185,51 +185,6 @@ bool InflateZipStream(const TZipEntry& entry, uint32_t* crc, TGrow&& grow) {
   return status == Z_STREAM_END && produced == entry.UncompressedSize;
 }
 
-}  // namespace
-
-struct TZipEntryReader::TState {
-  z_stream Stream{};
-  bool Ready = false;
-  ~TState() {
-    if (Ready) inflateEnd(&Stream);
-  }
-};
-
-TZipEntryReader::TZipEntryReader(const TZipEntry& entry) : Entry(entry), State(std::make_unique<TState>()) {
-  if (!entry.Deflated) return;
-  if (inflateInit2(&State->Stream, -15) != Z_OK) {
-    Ended = true;
-    return;
-  }
-  State->Ready = true;
-  State->Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.Data.data()));
-  State->Stream.avail_in = static_cast<uInt>(entry.Data.size());
-}
-
-TZipEntryReader::~TZipEntryReader() = default;
-
-size_t TZipEntryReader::Read(char* out, size_t room) {
-  room = std::min<size_t>(room, Entry.UncompressedSize - std::min<size_t>(Done, Entry.UncompressedSize));
-  if (Ended || room == 0) return 0;
-  size_t produced = 0;
-  if (!Entry.Deflated) {
-    if (Done < Entry.Data.size()) produced = std::min(room, Entry.Data.size() - Done);
-    std::copy_n(Entry.Data.data() + Done, produced, out);
-  } else {
-    z_stream& stream = State->Stream;
-    stream.next_out = reinterpret_cast<Bytef*>(out);
-    stream.avail_out = static_cast<uInt>(std::min<size_t>(room, kZipInflateBlock));
-    const int status = inflate(&stream, Z_NO_FLUSH);
-    produced = static_cast<size_t>(reinterpret_cast<char*>(stream.next_out) - out);
-    if (status != Z_OK) Ended = true;
-  }
-  if (produced == 0) Ended = true;
-  Done += produced;
-  return produced;
-}
-
-namespace {
-
 // The entry's bytes; with `crc`, their CRC as well.
 std::optional<Bytes> InflateZipEntry(const TZipEntry& entry, uint32_t* crc) {
   Bytes out;

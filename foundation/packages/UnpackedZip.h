@@ -53,26 +53,6 @@ struct TZipEntry {
   uint32_t UnixMode = 0;   // the file type and permissions of an entry made on Unix, else 0
 };
 
-// An entry's bytes inflated piece by piece, for a reader that holds only part of them at a
-// time. It checks no CRC: it serves a reader that has read and checked the entry whole once
-// already. At most the entry's claimed size comes out.
-class TZipEntryReader {
- public:
-  explicit TZipEntryReader(const TZipEntry& entry);
-  ~TZipEntryReader();
-  TZipEntryReader(const TZipEntryReader&) = delete;
-  TZipEntryReader& operator=(const TZipEntryReader&) = delete;
-  // Up to `room` more bytes into `out`; 0 at the end, or when the stream is damaged.
-  size_t Read(char* out, size_t room);
-
- private:
-  struct TState;
-  const TZipEntry& Entry;
-  std::unique_ptr<TState> State;
-  size_t Done = 0;
-  bool Ended = false;
-};
-
 class TUnpackedZip {
  public:
   // Maps the archive at `path`. An unreadable or malformed archive yields an empty or

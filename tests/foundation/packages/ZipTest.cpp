@@ -260,12 +260,6 @@ TEST(ZipReader, ALongPartIsCheckedWholeAgainstItsCrc) {
         EXPECT_TRUE(*read == text);
         ASSERT_TRUE(block);
         EXPECT_TRUE(block->View() == text);
-        // Piece by piece, in pieces that do not divide the inflater's blocks, the same bytes.
-        TZipEntryReader reader(*zip.Find(u"long.txt"));
-        std::string pieces;
-        char piece[7777];
-        while (const size_t got = reader.Read(piece, sizeof piece)) pieces.append(piece, got);
-        EXPECT_TRUE(pieces == text);
       } else {
         EXPECT_FALSE(read);
         EXPECT_FALSE(block);
