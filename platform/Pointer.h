@@ -14,6 +14,10 @@ class TWindow;
 
 // The pointer's position in virtual-desktop pixels; empty without a desktop.
 std::optional<TPoint> PointerScreenPosition();
+// The mouse buttons held (ShiftState::Left, Right, Middle), as the program's own input
+// events left them: unlike the keyboard modifiers this asks the display nothing, so idle work
+// may look at it after every key.
+uint16_t HeldMouseButtons();
 // Moves the pointer (the windows under it get their enter, move and leave events).
 void MovePointerTo(TPoint screenPoint);
 // A window's client rectangle on the virtual desktop.

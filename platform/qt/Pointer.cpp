@@ -1,5 +1,6 @@
 #include "platform/Pointer.h"
 
+#include "platform/Keys.h"
 #include "platform/Window.h"
 #include "platform/qt/WindowWidget.h"
 
@@ -13,6 +14,16 @@ std::optional<TPoint> PointerScreenPosition() {
   if (!QGuiApplication::instance()) return std::nullopt;
   const QPoint at = QCursor::pos();
   return TPoint{at.x(), at.y()};
+}
+
+uint16_t HeldMouseButtons() {
+  if (!QGuiApplication::instance()) return 0;
+  const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+  uint16_t held = 0;
+  if (buttons & Qt::LeftButton) held |= ShiftState::Left;
+  if (buttons & Qt::RightButton) held |= ShiftState::Right;
+  if (buttons & Qt::MiddleButton) held |= ShiftState::Middle;
+  return held;
 }
 
 void MovePointerTo(TPoint screenPoint) {

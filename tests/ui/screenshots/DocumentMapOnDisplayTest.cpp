@@ -20,6 +20,8 @@
 #include "tests/ui/support/DialogsOnDisplayTest.h"
 #include "tests/ui/support/DocumentRtf.h"
 #include "tests/ui/support/UserOnDisplay.h"
+#include "ui/document/files/DocDispatcher.h"
+#include "ui/document/window/DocForm.h"
 #include "ui/panels/board/ControlBoard.h"
 #include "ui/panels/docmap/DocMapModel.h"
 #include "ui/panels/docmap/DocMapPanel.h"
@@ -316,6 +318,23 @@ TEST_F(DocumentMapWideHeadingOnDisplayTest, AWideHeadingScrollsSidewaysAndShowsW
   Input.MoveTo(RowTextOnScreen(map, 1, DocMapRowTextRect(1).Width() - 20));
   test::SettleEvents();
   SaveShot(*GetControlBoard(), "document_map_wide_heading_scrolled");
+}
+
+// Typing at the end of the widest heading widens what the bar scrolls over with it, so the
+// heading's new end can still be scrolled into view.
+TEST_F(DocumentMapWideHeadingOnDisplayTest, TypingInTheWidestHeadingWidensTheSidewaysRange) {
+  ShowMap();
+  TScrollBarExControl* bar = DocMapSidewaysBar();
+  ASSERT_NE(bar, nullptr) << "the wide heading brings the bar";
+  const int32_t rangeBefore = bar->Bar().Max;
+  const int32_t heading = HeadingListOf(Doc())[1].ParagraphIndex;
+  PlaceCaret(heading);
+  Doc().Caret.Offset = Doc().Paragraph(heading).Length - 1;
+  ASSERT_TRUE(test::FocusInMainWindow(*GetDocDispatcher()->FormOf(Doc())));
+  test::RunAsUser([](test::TXServerInput& user) { user.Type(u" at dawn"); });
+  ASSERT_TRUE(test::HandleEventsUntil([&] { return MapTexts()[1] == kWideHeadings[1] + " at dawn"; }))
+      << testing::PrintToString(MapTexts());
+  EXPECT_TRUE(test::HandleEventsUntil([&] { return bar->Bar().Max > rangeBefore; })) << rangeBefore;
 }
 
 // The scroll bar's down arrow held down goes on scrolling the headings, as a held arrow does

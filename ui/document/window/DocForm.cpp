@@ -728,6 +728,7 @@ void TDocForm::AfterCaretMove() {
 
 void TDocForm::TypeChar(char16_t unit) {
   if (!IsUsable() || unit < 32) return;
+  const bool refreshPendingBefore = UIUpdateRequested();
   // The key's code when a key typed it, else the character's own (a code typed by number).
   const uint32_t soundKey = LastKeyCode >= 32 && LastKeyCode <= 255 ? LastKeyCode : (unit > 127 ? 65u : unit);
   TypingWarningSound(unit);
@@ -757,6 +758,9 @@ void TDocForm::TypeChar(char16_t unit) {
   LastKeyCode = 0;
   AfterEdit();
   if (changed) UpdateTypingPopups(*this, unit, corrected);
+  // A refresh asked for by this character alone may leave the command bars for the pause
+  // after the typing; one asked for before it (or by AutoCorrect's change) may not.
+  if (!refreshPendingBefore && !corrected) MarkUIUpdateForTyping();
 }
 
 // A word character makes the word at the caret the word being typed; a separator after a

@@ -9,6 +9,8 @@ namespace qlx {
 namespace {
 
 bool gRefreshRequested = false;
+bool gForTypingOnly = false;
+bool gPassForTypingOnly = false;
 bool gInRefreshPass = false;
 uint64_t gRefreshPasses = 0;
 void (*gMainWindowPass)() = nullptr;
@@ -17,16 +19,27 @@ void (*gMainWindowPass)() = nullptr;
 
 void RequestUIUpdate() {
   gRefreshRequested = true;
+  gForTypingOnly = false;
   platform::RequestIdlePassIn(std::chrono::milliseconds(0));
 }
 
 bool UIUpdateRequested() { return gRefreshRequested; }
 
-void ClearUIUpdateRequest() { gRefreshRequested = false; }
+void MarkUIUpdateForTyping() {
+  if (gRefreshRequested) gForTypingOnly = true;
+}
+
+bool RefreshPassForTypingOnly() { return gInRefreshPass && gPassForTypingOnly; }
+
+void ClearUIUpdateRequest() {
+  gRefreshRequested = false;
+  gForTypingOnly = false;
+}
 
 void UpdateUI() {
   if (gInRefreshPass) return;
   gInRefreshPass = true;
+  gPassForTypingOnly = gRefreshRequested && gForTypingOnly;
   ClearUIUpdateRequest();
   ++gRefreshPasses;
   if (gMainWindowPass) gMainWindowPass();

@@ -11,6 +11,12 @@ namespace qlx {
 
 void RequestUIUpdate();
 bool UIUpdateRequested();
+// The request now pending came from a typed character alone (marked after the typing asked
+// for it; any other request takes the mark off): the idle pass may then leave the command
+// states that typing hardly changes until the keys pause.
+void MarkUIUpdateForTyping();
+// Inside the refresh pass: whether the request it serves was marked so.
+bool RefreshPassForTypingOnly();
 // The refresh pass took the request.
 void ClearUIUpdateRequest();
 // Runs the refresh pass now (not again from inside itself).

@@ -155,7 +155,9 @@ class TDocMapControl final : public TListBoxControl {
       const bool barBefore = SidewaysBar->IsShown();
       const int32_t scrollBefore = SidewaysScroll();
       const TSize rowsBefore = List().Size();
-      ContentWidth = WidestRow() + DocMapMargin() + 2;
+      // A heading grown past the widest row is the widest one now: only a heading that was
+      // the widest and got narrower makes the map measure every row again.
+      ContentWidth = (after > widest ? after : WidestRow()) + DocMapMargin() + 2;
       LayOutBars();
       if (barBefore != SidewaysBar->IsShown() || scrollBefore != SidewaysScroll() || rowsBefore != List().Size())
         Invalidate();

@@ -244,9 +244,11 @@ void TCommandBar::BuildButtons(const std::vector<int32_t>& list, size_t start, u
 
 bool TCommandBar::ItemEnabled(size_t item) const { return item < States.size() && States[item].Enabled; }
 uint8_t TCommandBar::ItemCheckState(size_t item) const { return item < States.size() ? States[item].Check : 0; }
-const std::string& TCommandBar::ItemHint(size_t item) const {
-  static const std::string none;
-  return item < States.size() ? States[item].Hint : none;
+std::string TCommandBar::ItemHint(size_t item) const {
+  if (item >= Layout.Items.size()) return {};
+  const TCommandManager* manager = GetCommandManager();
+  if (Layout.Items[item].Command == kToolbarSeparator && !(manager && manager->IsCustomizing())) return {};
+  return GetCommandHint(Layout.Items[item].Command, TooltipMode == 0 ? HintFlag::AppendHotKey : 0);
 }
 const String& TCommandBar::ComboText(size_t item) const {
   static const String none;
@@ -269,8 +271,6 @@ void TCommandBar::UpdateButtonStates() {
     next.Enabled = customizing || (manager && manager->IsEnabled(item.Command));
     if (!item.Combo && !customizing && CheckStateOf) next.Check = uint8_t(CheckStateOf(item.Command));
     else if (!item.Combo && !customizing && manager) next.Check = uint8_t(manager->GetCheckState(item.Command));
-    if (item.Command != kToolbarSeparator || customizing)
-      next.Hint = GetCommandHint(item.Command, TooltipMode == 0 ? HintFlag::AppendHotKey : 0);
     if (item.Combo && !customizing) next.ComboText = ComboCurrentText(item.Command);
     TItemState& state = States[i];
     if (state.Enabled != next.Enabled || state.Check != next.Check || state.ComboText != next.ComboText) changed = true;
@@ -775,7 +775,7 @@ void TCommandBar::OnMouseMove(platform::TShiftState, TPoint point) {
   HotItem = item;
   HotPart = part;
   // With advanced tooltips the brief one gives way to the rich one.
-  SetHint(item != SIZE_MAX && TooltipMode != 1 ? platform::Utf8ToUtf16(States[item].Hint) : String());
+  SetHint(item != SIZE_MAX && TooltipMode != 1 ? platform::Utf8ToUtf16(ItemHint(item)) : String());
   if (item != SIZE_MAX && part == TPart::Main) StartHover(item);
   Invalidate();
 }

@@ -104,7 +104,9 @@ class TCommandBar final : public platform::TWindow {
   // The item's state as last refreshed.
   bool ItemEnabled(size_t item) const;
   uint8_t ItemCheckState(size_t item) const;
-  const std::string& ItemHint(size_t item) const;
+  // The item's tooltip text, taken when asked: it changes only with the hot keys and the
+  // tooltip mode, so the refresh pass between keys does not build it for every button.
+  std::string ItemHint(size_t item) const;
   const String& ComboText(size_t item) const;
   // The index of the item (in Items) that shows the command; SIZE_MAX when none here.
   size_t FindItem(int32_t command) const;
@@ -141,7 +143,6 @@ class TCommandBar final : public platform::TWindow {
   struct TItemState {
     bool Enabled = true;
     uint8_t Check = 0;
-    std::string Hint;
     String ComboText;
   };
   enum class TPart : uint8_t { None, Main, Arrow };

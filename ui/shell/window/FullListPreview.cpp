@@ -175,7 +175,7 @@ void RunFullListPreviewStep() {
   // A held button means a drag or a press that owns the mouse.
   const platform::TShiftState buttons = platform::ShiftState::Left | platform::ShiftState::Right |
                                         platform::ShiftState::Middle;
-  if (platform::CurrentShiftState() & buttons) return;
+  if (platform::HeldMouseButtons() & buttons) return;
   const std::optional<TPoint> pointer = platform::PointerScreenPosition();
   if (!pointer) return HidePreviewButton();
   if (gButton && gButton->IsVisible() && PointInRect(platform::ClientScreenRect(*gButton), *pointer)) return;

@@ -46,6 +46,7 @@
 #include "ui/commands/HotKeyManager.h"
 #include "ui/shell/help/CheckUpdateForm.h"
 #include "ui/shell/idle/IdleStatistics.h"
+#include "ui/shell/idle/IdleInput.h"
 #include "ui/shell/idle/IdleSteps.h"
 #include "ui/shell/bars/MenuBar.h"
 #include "ui/shell/commands/ShellCommands.h"
@@ -97,6 +98,14 @@ class TWorkspace final : public platform::TWindow {
 };
 
 // The main window's part of the refresh pass.
+// The idle pass's own refresh, which may leave the command states of a typed character for
+// the pause after the typing; a refresh run anywhere else refreshes them all.
+bool gIdleRefresh = false;
+
+// How long the keys rest before the bars and menus show the state typing left: longer than
+// the time between two keys of steady typing, so that they are queried once per burst.
+constexpr int64_t kTypingPauseMs = 300;
+
 void RunMainWindowRefresh() {
   if (TMainForm* form = GetMainForm()) {
     // The caption follows the state: the active document's file name, marked while it has
@@ -111,7 +120,10 @@ void RunMainWindowRefresh() {
     form->SetCaption(caption);
     form->RefreshDocBar();
     UpdateControlBoards();
-    form->RefreshCommandStates();
+    if (gIdleRefresh && RefreshPassForTypingOnly())
+      form->RefreshStatesForTyping();
+    else
+      form->RefreshCommandStates();
     form->ArmSafeguardTimer();
   }
 }
@@ -521,6 +533,7 @@ void TMainForm::ApplyToolbarLayout() {
 }
 
 void TMainForm::RefreshCommandStates() {
+  CommandStatesStale_ = false;
   // A context toolbar comes or goes with the caret: the band and the documents move.
   if (Band_ && Band_->IsVisible() && Band_->ContextChanged()) LayoutChildren();
   if (Band_) Band_->UpdateAllStates();
@@ -530,6 +543,15 @@ void TMainForm::RefreshCommandStates() {
   RebuildRecentDocumentsMenu(MainMenu_);
   RebuildWindowMenu(MainMenu_);
   if (MenuBar_) MenuBar_->RefreshItems();
+}
+
+void TMainForm::RefreshStatesForTyping() {
+  if (Band_ && Band_->IsVisible() && Band_->ContextChanged()) {
+    RefreshCommandStates();
+    return;
+  }
+  if (StatusBar_ && StatusBarVisible()) StatusBar_->UpdatePanels(GetCommandTargetDoc());
+  CommandStatesStale_ = true;
 }
 
 TDocumentFrame& TMainForm::AddDocumentFrame(String title) {
@@ -942,7 +964,16 @@ void RunIdlePass() {
   // events: while the band hides itself, the pass looks again a tenth of a second later.
   form->UpdateAutoHideBand();
   if (form->IsCommandBandAutoHide()) platform::RequestIdlePassIn(std::chrono::milliseconds(100));
+  gIdleRefresh = true;
   if (UIUpdateRequested()) UpdateUI();
+  gIdleRefresh = false;
+  if (form->CommandStatesStale()) {
+    const int64_t quiet = MillisecondsWithoutInput();
+    if (quiet >= kTypingPauseMs)
+      form->RefreshCommandStates();
+    else
+      platform::RequestIdlePassIn(std::chrono::milliseconds(kTypingPauseMs - quiet));
+  }
   RunCursorRestoreStep();
   SideBySideView().RunRestoreStep();
   ShowNextQueuedMessageDlg();
@@ -980,7 +1011,9 @@ void RunIdlePass() {
   }
   // What the steps after the refresh pass changed (counts, a finished instance count) shows
   // now, not at the next event.
+  gIdleRefresh = true;
   if (UIUpdateRequested()) UpdateUI();
+  gIdleRefresh = false;
 }
 
 }  // namespace qlx

@@ -90,6 +90,12 @@ class TMainForm final : public platform::TWindow, public TDocumentHost {
   bool UpdateAutoHideBand();
   // Re-queries the menus' and bars' command states (the refresh pass).
   void RefreshCommandStates();
+  // The refresh pass for a typed character while the keys keep coming: the status bar follows
+  // the caret at once, the bars' and menus' states wait for the pause after the typing (a
+  // context toolbar that comes or goes does not wait).
+  void RefreshStatesForTyping();
+  // The bars' and menus' states are those before the keys typed since.
+  bool CommandStatesStale() const { return CommandStatesStale_; }
   TDocumentFrame& AddDocumentFrame(String title);
   // Takes a document window into the document area, cascaded and shown.
   TDocumentFrame& AdoptDocumentFrame(std::unique_ptr<TDocumentFrame> frame) override;
@@ -171,6 +177,7 @@ class TMainForm final : public platform::TWindow, public TDocumentHost {
   std::unique_ptr<TStatusBar> StatusBar_;
   std::unique_ptr<TDocBar> DocBar_;
   bool DocBarShown_ = false;
+  bool CommandStatesStale_ = false;
   bool BandRevealed_ = false;  // the auto-hiding band is up
   bool StatusBarShown_ = true;
   std::unique_ptr<platform::TWindow> Area;
