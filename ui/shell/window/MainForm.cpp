@@ -97,7 +97,6 @@ class TWorkspace final : public platform::TWindow {
   }
 };
 
-// The main window's part of the refresh pass.
 // The idle pass's own refresh, which may leave the command states of a typed character for
 // the pause after the typing; a refresh run anywhere else refreshes them all.
 bool gIdleRefresh = false;
@@ -106,6 +105,7 @@ bool gIdleRefresh = false;
 // the time between two keys of steady typing, so that they are queried once per burst.
 constexpr int64_t kTypingPauseMs = 300;
 
+// The main window's part of the refresh pass.
 void RunMainWindowRefresh() {
   if (TMainForm* form = GetMainForm()) {
     // The caption follows the state: the active document's file name, marked while it has
